@@ -1,0 +1,55 @@
+# Shared compile settings and the helpers every subsystem's CMakeLists uses.
+
+add_compile_options(-Wall -Wextra)
+
+if(LANTERN_SANITIZE)
+  string(REPLACE ";" "," _lantern_san "${LANTERN_SANITIZE}")
+  add_compile_options(-fsanitize=${_lantern_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_lantern_san})
+  set(LANTERN_SYSTEM_HEAP ON CACHE BOOL "" FORCE)
+  add_compile_definitions(LANTERN_SANITIZED=1)
+endif()
+
+if(LANTERN_SYSTEM_HEAP)
+  add_compile_definitions(LANTERN_SYSTEM_HEAP=1)
+endif()
+
+if(LANTERN_FUZZ)
+  # Libraries get coverage instrumentation; each fuzz target links the fuzzer driver itself.
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+  add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
+endif()
+
+# lantern_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
+function(lantern_library name dir)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# lantern_test(NAME DIR LABEL [DEPS ...]): one GoogleTest executable of every .cpp below DIR,
+# registered with CTest under LABEL.
+function(lantern_test name dir label)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label}
+                       DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# lantern_bench(NAME SOURCES... DEPS ...) is plain add_executable + benchmark; see bench/.
+
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)

@@ -1,0 +1,147 @@
+#include "Core/Common/Platform.h"
+#include "Core/Threading/CriticalSection.h"
+#include "Core/Threading/ManualResetEvent.h"
+#include "Core/Threading/Semaphore.h"
+#include "Core/Threading/ThreadLocalStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace kel;
+
+namespace
+{
+double ElapsedMs( u64 startTicks )
+{
+    return double( Platform_c::GetHiResTimerVal() - startTicks ) * 1000.0 / double( Platform_c::GetHiResTimerFreq() );
+}
+} // namespace
+
+TEST( CriticalSection, RecursiveLockNeedsMatchingUnlocks )
+{
+    CriticalSection_c lock;
+    lock.Lock();
+    lock.Lock();
+    auto tryFromOther = [&] {
+        bool taken = false;
+        std::thread other( [&] {
+            taken = lock.TryLock();
+            if ( taken )
+                lock.Unlock();
+        } );
+        other.join();
+        return taken;
+    };
+    EXPECT_FALSE( tryFromOther() );
+    lock.Unlock();
+    EXPECT_FALSE( tryFromOther() );
+    lock.Unlock();
+    EXPECT_TRUE( tryFromOther() );
+}
+
+TEST( ManualResetEvent, PollAndReset )
+{
+    ManualResetEvent_c event( false );
+    EXPECT_FALSE( event.Wait( 0 ) );
+    event.Set();
+    EXPECT_TRUE( event.Wait( 0 ) );
+    EXPECT_TRUE( event.Wait( 50 ) );
+    event.Reset();
+    EXPECT_FALSE( event.Wait( 0 ) );
+}
+
+TEST( ManualResetEvent, TimedWaitRunsItsFullTime )
+{
+    ManualResetEvent_c event( false );
+    u64 start = Platform_c::GetHiResTimerVal();
+    EXPECT_FALSE( event.Wait( 50 ) );
+    EXPECT_GE( ElapsedMs( start ), 49.0 );
+}
+
+TEST( ManualResetEvent, WaitForeverEndsAtSet )
+{
+    ManualResetEvent_c event( false );
+    std::thread setter( [&] {
+        Platform_c::SleepThread( 20000 );
+        event.Set();
+    } );
+    EXPECT_TRUE( event.Wait( kWaitForever ) );
+    setter.join();
+}
+
+TEST( Semaphore, TimedWaitTakesOneCountPerSignal )
+{
+    Semaphore_c semaphore( 0 );
+    u64 start = Platform_c::GetHiResTimerVal();
+    EXPECT_FALSE( semaphore.WaitTimed( 50 ) );
+    EXPECT_GE( ElapsedMs( start ), 49.0 );
+    EXPECT_TRUE( semaphore.Signal() );
+    EXPECT_TRUE( semaphore.WaitTimed( 50 ) );
+    EXPECT_FALSE( semaphore.WaitTimed( 10 ) );
+}
+
+TEST( Semaphore, AbortWakesWaiterAndStays )
+{
+    Semaphore_c semaphore( 0 );
+    std::atomic<int> result{ -1 };
+    std::thread waiter( [&] { result = semaphore.WaitTimed( kWaitForever ) ? 1 : 0; } );
+    Platform_c::SleepThread( 10000 );
+    EXPECT_TRUE( semaphore.Abort() );
+    waiter.join();
+    EXPECT_EQ( result.load(), 0 );
+    EXPECT_FALSE( semaphore.Abort() );
+    EXPECT_FALSE( semaphore.Signal() );
+    EXPECT_FALSE( semaphore.Wait( 10 ) );
+}
+
+TEST( Semaphore, SlicedWaitWarnsWithRoundedSeconds )
+{
+    Semaphore_c semaphore( 0 );
+    std::thread signaller( [&] {
+        Platform_c::SleepThread( 2200000 );
+        semaphore.Signal();
+    } );
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE( semaphore.Wait( 1000 ) );
+    std::string printed = testing::internal::GetCapturedStdout();
+    signaller.join();
+    EXPECT_EQ( printed, "Warning, blocked on semaphore for 1 seconds\n"
+                        "Warning, blocked on semaphore for 2 seconds\n" );
+}
+
+TEST( ThreadLocalStorage, EachThreadSeesItsOwnValue )
+{
+    ThreadLocalStorage_c<int> slot;
+    EXPECT_EQ( slot.Get(), 0 );
+    slot.Set( 7 );
+    int seenByOther = -1;
+    std::thread other( [&] {
+        seenByOther = slot.Get();
+        slot.Set( 3 );
+    } );
+    other.join();
+    EXPECT_EQ( seenByOther, 0 );
+    EXPECT_EQ( slot.Get(), 7 );
+}
+
+TEST( Platform, ThreadStartAndJoin )
+{
+    std::atomic<int> ran{ 0 };
+    auto body = []( void* argument ) { static_cast<std::atomic<int>*>( argument )->fetch_add( 1 ); };
+    Platform_c::ThreadHandle_t thread =
+        Platform_c::CreateThread( "worker", body, &ran, 65536, Platform_c::KEL_THREAD_PRIORITY_NORMAL, 0 );
+    ASSERT_NE( thread, nullptr );
+    Platform_c::JoinThread( thread );
+    EXPECT_EQ( ran.load(), 1 );
+}
+
+TEST( Platform, DateFieldsAreInRange )
+{
+    Date_s date = Platform_c::GetCurrentDate();
+    EXPECT_GE( date.year, 2000 );
+    EXPECT_GE( date.month, 1 );
+    EXPECT_LE( date.month, 12 );
+    EXPECT_EQ( date.microseconds, 0u );
+}
