@@ -21,35 +21,46 @@ if(LANTERN_FUZZ)
   add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
 endif()
 
-# lantern_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
-function(lantern_library name dir)
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+# lantern_library(NAME DIRS dir... DEPS dep...): a static library of every .cpp below the DIRS.
+function(lantern_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DIRS;DEPS")
+  set(_sources "")
+  foreach(_dir ${ARG_DIRS})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.c")
+    list(APPEND _sources ${_found})
+  endforeach()
   if(_sources)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
-# lantern_test(NAME DIR LABEL [DEPS ...]): one GoogleTest executable of every .cpp below DIR,
-# registered with CTest under LABEL.
-function(lantern_test name dir label)
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+# lantern_test(NAME LABEL DIRS dir... [EXCLUDE regex] DEPS dep...): one GoogleTest executable of
+# every .cpp below the DIRS, registered with CTest under LABEL.
+function(lantern_test name label)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "EXCLUDE" "DIRS;DEPS")
+  set(_sources "")
+  foreach(_dir ${ARG_DIRS})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp")
+    list(APPEND _sources ${_found})
+  endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT _sources)
     return()
   endif()
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label}
                        DISCOVERY_TIMEOUT 60)
 endfunction()
-
-# lantern_bench(NAME SOURCES... DEPS ...) is plain add_executable + benchmark; see bench/.
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
