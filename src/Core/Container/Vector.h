@@ -1,0 +1,274 @@
+#pragma once
+// Growable array of T. Elements [0, count) are constructed and lie contiguously; the
+// slots from count to capacity hold no object. Growth by one doubles the capacity
+// (1, 2, 4, ...). Storage comes from the global operator new[]; indexes are trusted.
+// A value passed in may be one of the vector's own elements, even when it grows.
+
+#include "Core/Common/Types.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace kel
+{
+
+namespace internal
+{
+
+// Copy-constructs count elements from source into raw storage at destination.
+template <typename T> void CopyConstructN( const T* source, s32 count, T* destination )
+{
+    if constexpr ( std::is_trivially_copyable_v<T> )
+    {
+        if ( count > 0 )
+            std::memcpy( static_cast<void*>( destination ), source, size_t( count ) * sizeof( T ) );
+    }
+    else
+    {
+        for ( s32 i = 0; i < count; ++i )
+            new ( destination + i ) T( source[i] );
+    }
+}
+
+} // namespace internal
+
+template <typename T> class Vector_c
+{
+    static_assert( alignof( T ) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Vector_c storage is not over-aligned" );
+
+public:
+    Vector_c() = default;
+    explicit Vector_c( s32 count ) { Resize( count ); }
+    Vector_c( s32 count, const T& value ) { Resize( count, value ); }
+    Vector_c( const Vector_c& other ) { *this = other; }
+    Vector_c( Vector_c&& other ) noexcept { Swap( other ); }
+    ~Vector_c() { Reset(); }
+
+    Vector_c& operator=( const Vector_c& other )
+    {
+        if ( this != &other )
+            Assign( other.Begin(), other.End() );
+        return *this;
+    }
+    Vector_c& operator=( Vector_c&& other ) noexcept
+    {
+        if ( this != &other )
+        {
+            Reset();
+            Swap( other );
+        }
+        return *this;
+    }
+
+    // Reallocates to exactly count slots when count exceeds the capacity.
+    void Reserve( s32 count )
+    {
+        if ( count <= m_Capacity )
+            return;
+        T* items = AllocateSlots( count );
+        internal::CopyConstructN( m_Items, m_Count, items );
+        std::destroy_n( m_Items, m_Count );
+        FreeSlots( m_Items );
+        m_Items = items;
+        m_Capacity = count;
+    }
+
+    void GrowByOne() { Reserve( m_Capacity == 0 ? 1 : m_Capacity * 2 ); }
+
+    void PushBack( const T& value )
+    {
+        if ( m_Count == m_Capacity )
+        {
+            T copy( value ); // value may live in the storage that growing frees
+            GrowByOne();
+            new ( m_Items + m_Count ) T( std::move( copy ) );
+        }
+        else
+        {
+            new ( m_Items + m_Count ) T( value );
+        }
+        ++m_Count;
+    }
+
+    // Appends a default-constructed element and returns it.
+    T& PushBack()
+    {
+        if ( m_Count == m_Capacity )
+            GrowByOne();
+        T* item = new ( m_Items + m_Count ) T();
+        ++m_Count;
+        return *item;
+    }
+
+    void PopBack()
+    {
+        --m_Count;
+        std::destroy_at( m_Items + m_Count );
+    }
+
+    void Resize( s32 count )
+    {
+        if ( count > m_Count )
+        {
+            Reserve( count );
+            std::uninitialized_value_construct_n( m_Items + m_Count, count - m_Count );
+        }
+        else
+        {
+            std::destroy_n( m_Items + count, m_Count - count );
+        }
+        m_Count = count;
+    }
+
+    void Resize( s32 count, const T& value )
+    {
+        if ( count > m_Capacity )
+        {
+            T copy( value ); // value may live in the storage that growing frees
+            Reserve( count );
+            std::uninitialized_fill_n( m_Items + m_Count, count - m_Count, copy );
+        }
+        else if ( count > m_Count )
+        {
+            std::uninitialized_fill_n( m_Items + m_Count, count - m_Count, value );
+        }
+        else
+        {
+            std::destroy_n( m_Items + count, m_Count - count );
+        }
+        m_Count = count;
+    }
+
+    // Copies [first, last) to the end; the range may be part of this vector.
+    void Append( const T* first, const T* last )
+    {
+        const s32 rangeCount = s32( last - first );
+        if ( first >= m_Items && first < m_Items + m_Count )
+        {
+            const ptrdiff_t offset = first - m_Items;
+            Reserve( m_Count + rangeCount );
+            first = m_Items + offset;
+        }
+        else
+        {
+            Reserve( m_Count + rangeCount );
+        }
+        internal::CopyConstructN( first, rangeCount, m_Items + m_Count );
+        m_Count += rangeCount;
+    }
+
+    // Replaces the contents with a copy of [first, last), in storage of exactly that size.
+    void Assign( const T* first, const T* last )
+    {
+        Vector_c copy;
+        copy.Reserve( s32( last - first ) );
+        copy.Append( first, last );
+        Reset();
+        Swap( copy );
+    }
+
+    // Inserts value before position and returns the new element.
+    T* Insert( T* position, const T& value )
+    {
+        const s32 index = s32( position - m_Items );
+        T copy( value ); // value may be an element that the shift or the growth moves
+        Resize( m_Count + 1 );
+        std::move_backward( m_Items + index, m_Items + m_Count - 1, m_Items + m_Count );
+        m_Items[index] = std::move( copy );
+        return m_Items + index;
+    }
+
+    // Inserts a copy of [first, last), which must not lie in this vector, before position.
+    T* Insert( T* position, const T* first, const T* last )
+    {
+        assert( last <= m_Items || first >= m_Items + m_Capacity );
+        const s32 index = s32( position - m_Items );
+        const s32 oldCount = m_Count;
+        Resize( m_Count + s32( last - first ) );
+        std::move_backward( m_Items + index, m_Items + oldCount, m_Items + m_Count );
+        std::copy( first, last, m_Items + index );
+        return m_Items + index;
+    }
+
+    // Removes the element at position, keeping the order; returns the element now there.
+    T* Erase( T* position )
+    {
+        const s32 index = s32( position - m_Items );
+        std::move( position + 1, m_Items + m_Count, position );
+        Resize( m_Count - 1 );
+        return m_Items + index;
+    }
+
+    void Erase( T* first, T* last )
+    {
+        std::move( last, m_Items + m_Count, first );
+        Resize( m_Count - s32( last - first ) );
+    }
+
+    // Removes the element at position by moving the last element into its place.
+    void EraseUnordered( T* position )
+    {
+        if ( position != m_Items + m_Count - 1 )
+            *position = std::move( m_Items[m_Count - 1] );
+        PopBack();
+    }
+
+    // Destroys every element and keeps the storage.
+    void Clear()
+    {
+        std::destroy_n( m_Items, m_Count );
+        m_Count = 0;
+    }
+
+    // Destroys every element and frees the storage.
+    void Reset()
+    {
+        Clear();
+        FreeSlots( m_Items );
+        m_Items = nullptr;
+        m_Capacity = 0;
+    }
+
+    void Swap( Vector_c& other )
+    {
+        std::swap( m_Items, other.m_Items );
+        std::swap( m_Count, other.m_Count );
+        std::swap( m_Capacity, other.m_Capacity );
+    }
+
+    T& operator[]( s32 index ) { return m_Items[index]; }
+    const T& operator[]( s32 index ) const { return m_Items[index]; }
+    T& Front() { return m_Items[0]; }
+    const T& Front() const { return m_Items[0]; }
+    T& Back() { return m_Items[m_Count - 1]; }
+    const T& Back() const { return m_Items[m_Count - 1]; }
+    T* Begin() { return m_Items; }
+    const T* Begin() const { return m_Items; }
+    T* End() { return m_Items + m_Count; }
+    const T* End() const { return m_Items + m_Count; }
+    T* begin() { return m_Items; }
+    const T* begin() const { return m_Items; }
+    T* end() { return m_Items + m_Count; }
+    const T* end() const { return m_Items + m_Count; }
+    s32 Size() const { return m_Count; }
+    s32 Capacity() const { return m_Capacity; }
+    bool IsEmpty() const { return m_Count == 0; }
+
+private:
+    static T* AllocateSlots( s32 count )
+    {
+        return static_cast<T*>( ::operator new[]( size_t( count ) * sizeof( T ) ) );
+    }
+    static void FreeSlots( T* items ) { ::operator delete[]( static_cast<void*>( items ) ); }
+
+    T* m_Items = nullptr; // element array, null while the capacity is 0
+    s32 m_Count = 0;      // constructed elements
+    s32 m_Capacity = 0;   // allocated slots
+};
+
+} // namespace kel

@@ -1,0 +1,53 @@
+#pragma once
+// First-in first-out queue shared by any number of producer and consumer threads.
+// The semaphore counts the queued items and the deque is touched only under the lock,
+// so a consumer that got past the semaphore always finds an item.
+
+#include "Core/Common/Types.h"
+#include "Core/Threading/CriticalSection.h"
+#include "Core/Threading/Semaphore.h"
+
+#include <deque>
+
+namespace kel
+{
+
+template <typename T> class WorkQueue_c
+{
+public:
+    // Appends item and wakes one consumer. False when the semaphore was aborted; the
+    // item then stays queued but no consumer will take it.
+    bool Put( const T& item )
+    {
+        {
+            ScopedLock_c lock( m_Lock );
+            m_Items.push_back( item );
+        }
+        return m_Available.Signal();
+    }
+
+    // Waits up to timeout milliseconds (-1 for ever) for an item and moves the oldest
+    // into item. False on time-out or abort.
+    bool Get( T& item, TimeoutMS_t timeout )
+    {
+        if ( !m_Available.WaitTimed( timeout ) )
+            return false;
+        ScopedLock_c lock( m_Lock );
+        item = m_Items.front();
+        m_Items.pop_front();
+        return true;
+    }
+
+    s32 Size() const
+    {
+        ScopedLock_c lock( m_Lock );
+        return s32( m_Items.size() );
+    }
+
+private:
+    Semaphore_c m_Available;     // one count per queued item
+    mutable CriticalSection_c m_Lock; // guards m_Items
+    std::deque<T> m_Items;       // oldest at the front
+};
+
+} // namespace kel
