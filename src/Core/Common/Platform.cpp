@@ -43,19 +43,22 @@ s64 Platform_c::GetTime()
     return s64( now.tv_sec );
 }
 
-void Platform_c::MemoryBarrier() { std::atomic_thread_fence( std::memory_order_seq_cst ); }
+// The builtin rather than std::atomic_thread_fence, which ThreadSanitizer builds warn about.
+void Platform_c::MemoryBarrier() { __sync_synchronize(); }
 
 namespace
 {
 // Lives on the creating thread's stack until the new thread has copied it out.
 struct ThreadStart_s
 {
-    Platform_c::ThreadFunc_t function;
-    void* argument;
-    std::atomic<bool> started;
+    Platform_c::ThreadFunc_t function; // what the thread runs
+    void* argument;                    // passed to function
+    std::atomic<bool> started;         // set once function and argument are copied
 };
+} // namespace
 
-void* ThreadEntry( void* record )
+// Entry routine of every engine thread; the function's own result is not kept.
+static void* AppleThreadCallback( void* record )
 {
     ThreadStart_s* start = static_cast<ThreadStart_s*>( record );
     Platform_c::ThreadFunc_t function = start->function;
@@ -64,7 +67,6 @@ void* ThreadEntry( void* record )
     function( argument );
     return nullptr;
 }
-} // namespace
 
 Platform_c::ThreadHandle_t Platform_c::CreateThread( const char*, ThreadFunc_t function, void* argument,
                                                      u32 stackSize, KEL_Thread_Priority, int )
@@ -80,7 +82,7 @@ Platform_c::ThreadHandle_t Platform_c::CreateThread( const char*, ThreadFunc_t f
 
     ThreadStart_s start{ function, argument, { false } };
     pthread_t* thread = new pthread_t;
-    int result = pthread_create( thread, &attributes, &ThreadEntry, &start );
+    int result = pthread_create( thread, &attributes, &AppleThreadCallback, &start );
     pthread_attr_destroy( &attributes );
     if ( result != 0 )
     {

@@ -5,12 +5,11 @@
 namespace kel
 {
 
+// Notifies under the mutex: a waiter may destroy the event as soon as it sees the state.
 void ManualResetEvent_c::Set()
 {
-    {
-        std::lock_guard<std::mutex> guard( m_mutex );
-        m_state = true;
-    }
+    std::lock_guard<std::mutex> guard( m_mutex );
+    m_state = true;
     m_condition.notify_all();
 }
 

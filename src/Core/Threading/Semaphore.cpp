@@ -38,26 +38,24 @@ bool Semaphore_c::Wait( TimeoutMS_t slice )
     return true;
 }
 
+// Signal and Abort notify while holding the mutex: a waiter may destroy the semaphore as
+// soon as it can see the change (job tags keep theirs on the waiter's stack).
 bool Semaphore_c::Signal()
 {
-    {
-        std::lock_guard<std::mutex> guard( m_mutex );
-        if ( m_aborted )
-            return false;
-        ++m_count;
-    }
+    std::lock_guard<std::mutex> guard( m_mutex );
+    if ( m_aborted )
+        return false;
+    ++m_count;
     m_condition.notify_one();
     return true;
 }
 
 bool Semaphore_c::Abort()
 {
-    {
-        std::lock_guard<std::mutex> guard( m_mutex );
-        if ( m_aborted )
-            return false;
-        m_aborted = true;
-    }
+    std::lock_guard<std::mutex> guard( m_mutex );
+    if ( m_aborted )
+        return false;
+    m_aborted = true;
     // Every waiter sees the abort (a stronger form of waking one).
     m_condition.notify_all();
     return true;

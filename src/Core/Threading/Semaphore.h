@@ -24,14 +24,14 @@ public:
     bool Wait( TimeoutMS_t slice = 1000 );
     // Adds one to the count, waking one waiter. False when aborted.
     bool Signal();
-    // Marks the semaphore aborted and wakes one waiter. False when already aborted.
+    // Marks the semaphore aborted and wakes every waiter. False when already aborted.
     bool Abort();
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_condition;
-    uint32_t m_count;        // guarded by m_mutex
-    bool m_aborted;          // guarded by m_mutex
+    uint32_t m_count; // guarded by m_mutex
+    bool m_aborted;   // guarded by m_mutex
 };
 
 } // namespace kel

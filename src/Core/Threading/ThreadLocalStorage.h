@@ -1,6 +1,7 @@
 #pragma once
 // One platform thread-local key holding a pointer or an int: each thread sees its own
 // value, null or 0 until it sets one. Destroying the object deletes the key.
+// Without a key (creation failed) every thread reads null or 0 and Set does nothing.
 
 #include "Core/Common/Platform.h"
 
@@ -26,7 +27,7 @@ public:
 
     T Get() const
     {
-        void* value = Platform_c::GetTlsValue( m_key );
+        void* value = m_valid ? Platform_c::GetTlsValue( m_key ) : nullptr;
         if constexpr ( std::is_pointer_v<T> )
             return static_cast<T>( value );
         else
@@ -34,6 +35,8 @@ public:
     }
     void Set( T value )
     {
+        if ( !m_valid )
+            return;
         if constexpr ( std::is_pointer_v<T> )
             Platform_c::SetTlsValue( m_key, const_cast<void*>( static_cast<const void*>( value ) ) );
         else
@@ -41,8 +44,8 @@ public:
     }
 
 private:
-    Platform_c::TlsKey_t m_key{};
-    bool m_valid = false;
+    Platform_c::TlsKey_t m_key{}; // meaningful only when m_valid
+    bool m_valid = false;         // the key was created
 };
 
 } // namespace kel

@@ -60,15 +60,20 @@ TEST( ManualResetEvent, TimedWaitRunsItsFullTime )
     EXPECT_GE( ElapsedMs( start ), 49.0 );
 }
 
-TEST( ManualResetEvent, WaitForeverEndsAtSet )
+TEST( ManualResetEvent, WaitEndsAtSet )
 {
-    ManualResetEvent_c event( false );
-    std::thread setter( [&] {
-        Platform_c::SleepThread( 20000 );
-        event.Set();
-    } );
-    EXPECT_TRUE( event.Wait( kWaitForever ) );
-    setter.join();
+    for ( TimeoutMS_t timeout : { kWaitForever, TimeoutMS_t( 10000 ) } )
+    {
+        ManualResetEvent_c event( false );
+        std::thread setter( [&] {
+            Platform_c::SleepThread( 20000 );
+            event.Set();
+        } );
+        u64 start = Platform_c::GetHiResTimerVal();
+        EXPECT_TRUE( event.Wait( timeout ) ) << "timeout " << timeout;
+        EXPECT_LT( ElapsedMs( start ), 5000.0 ) << "timeout " << timeout;
+        setter.join();
+    }
 }
 
 TEST( Semaphore, TimedWaitTakesOneCountPerSignal )
@@ -111,6 +116,46 @@ TEST( Semaphore, SlicedWaitWarnsWithRoundedSeconds )
                         "Warning, blocked on semaphore for 2 seconds\n" );
 }
 
+// A waiter may destroy the object as soon as its wait succeeds (a semaphore on the
+// waiter's stack is the job tags' pattern), so the waking side must not touch it after
+// the waiter can see the wake-up. Polling waiters make that window easy to hit.
+template <typename Sync_t> void DestroyRightAfterWakeUp( bool ( *wake )( Sync_t& ), bool ( *poll )( Sync_t& ) )
+{
+    std::atomic<Sync_t*> handOver{ nullptr };
+    std::atomic<bool> done{ false };
+    std::thread waker( [&] {
+        while ( !done.load() )
+        {
+            Sync_t* object = handOver.exchange( nullptr );
+            if ( object )
+                wake( *object );
+        }
+    } );
+    for ( int round = 0; round < 2000; ++round )
+    {
+        Sync_t* object = new Sync_t( 0 );
+        handOver.store( object );
+        while ( !poll( *object ) )
+        {
+        }
+        delete object;
+    }
+    done.store( true );
+    waker.join();
+}
+
+TEST( Semaphore, WaiterMayDestroyItRightAfterSignal )
+{
+    DestroyRightAfterWakeUp<Semaphore_c>( []( Semaphore_c& s ) { return s.Signal(); },
+                                          []( Semaphore_c& s ) { return s.WaitTimed( 0 ); } );
+}
+
+TEST( ManualResetEvent, WaiterMayDestroyItRightAfterSet )
+{
+    DestroyRightAfterWakeUp<ManualResetEvent_c>( []( ManualResetEvent_c& e ) { return e.Set(), true; },
+                                                 []( ManualResetEvent_c& e ) { return e.Wait( 0 ); } );
+}
+
 TEST( ThreadLocalStorage, EachThreadSeesItsOwnValue )
 {
     ThreadLocalStorage_c<int> slot;
@@ -135,6 +180,17 @@ TEST( Platform, ThreadStartAndJoin )
     ASSERT_NE( thread, nullptr );
     Platform_c::JoinThread( thread );
     EXPECT_EQ( ran.load(), 1 );
+}
+
+TEST( Platform, SleepZeroOnlyYields )
+{
+    u64 start = Platform_c::GetHiResTimerVal();
+    for ( int i = 0; i < 100; ++i )
+        Platform_c::SleepThread( 0 );
+    EXPECT_LT( ElapsedMs( start ), 500.0 );
+    start = Platform_c::GetHiResTimerVal();
+    Platform_c::SleepThread( 20000 );
+    EXPECT_GE( ElapsedMs( start ), 19.0 );
 }
 
 TEST( Platform, DateFieldsAreInRange )
