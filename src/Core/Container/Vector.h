@@ -4,6 +4,8 @@
 // (1, 2, 4, ...). Storage comes from the global operator new[]; indexes are trusted.
 // A value passed in may be one of the vector's own elements, even when it grows.
 
+#include "Core/Algorithm/Hash.h"
+#include "Core/Common/StrId.h"
 #include "Core/Common/Types.h"
 
 #include <algorithm>
@@ -258,6 +260,8 @@ public:
     s32 Size() const { return m_Count; }
     s32 Capacity() const { return m_Capacity; }
     bool IsEmpty() const { return m_Count == 0; }
+
+    static StrId_c StaticClassTag() { return StrId_c( "Vector_c", Hash( "Vector_c" ) ); }
 
 private:
     static T* AllocateSlots( s32 count )

@@ -45,9 +45,9 @@ public:
     }
 
 private:
-    Semaphore_c m_Available;     // one count per queued item
+    Semaphore_c m_Available;          // one count per queued item
     mutable CriticalSection_c m_Lock; // guards m_Items
-    std::deque<T> m_Items;       // oldest at the front
+    std::deque<T> m_Items;            // oldest at the front
 };
 
 } // namespace kel

@@ -39,16 +39,20 @@ TEST( WorkQueue, ManyProducersAndConsumers )
     std::vector<std::vector<int>> taken( kConsumerCount );
     std::vector<std::thread> threads;
     for ( int c = 0; c < kConsumerCount; ++c )
-        threads.emplace_back( [&queue, &mine = taken[c]] {
-            int item = 0;
-            while ( queue.Get( item, kWaitForever ) && item != kStop )
-                mine.push_back( item );
-        } );
+        threads.emplace_back(
+            [&queue, &mine = taken[c]]
+            {
+                int item = 0;
+                while ( queue.Get( item, kWaitForever ) && item != kStop )
+                    mine.push_back( item );
+            } );
     for ( int p = 0; p < kProducerCount; ++p )
-        threads.emplace_back( [&queue, p] {
-            for ( int i = 0; i < kItemsPerProducer; ++i )
-                queue.Put( p * kItemsPerProducer + i );
-        } );
+        threads.emplace_back(
+            [&queue, p]
+            {
+                for ( int i = 0; i < kItemsPerProducer; ++i )
+                    queue.Put( p * kItemsPerProducer + i );
+            } );
     for ( int p = 0; p < kProducerCount; ++p )
         threads[kConsumerCount + p].join();
     for ( int c = 0; c < kConsumerCount; ++c )
