@@ -1,0 +1,312 @@
+#include "gm/gmTableObject.h"
+
+#include <cstring>
+
+#include "gm/gmMachine.h"
+
+namespace
+{
+const int INITIAL_SLOTS = 4;
+}
+
+gmVariable gmTableObject::Get( gmMachine* machine, const char* key ) const
+{
+    return Get( gmVariable( machine->AllocStringObject( key ) ) );
+}
+
+gmTableNode* gmTableObject::AllocNodes( gmMachine* machine, int slotCount )
+{
+    gmTableNode* nodes = static_cast<gmTableNode*>( machine->GetFixedSet().AllocCounted(
+        int( sizeof( gmTableNode ) ) * slotCount, gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount ) ) );
+    std::memset( static_cast<void*>( nodes ), 0, sizeof( gmTableNode ) * size_t( slotCount ) );
+    return nodes;
+}
+
+void gmTableObject::Set( gmMachine* machine, const char* key, const gmVariable& value )
+{
+    bool wasEnabled = machine->EnableGC( false );
+    Set( machine, gmVariable( machine->AllocStringObject( key ) ), value );
+    machine->EnableGC( wasEnabled );
+}
+
+void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVariable& value, bool internal )
+{
+    if ( key.m_type == GM_NULL )
+    {
+        return;
+    }
+    if ( m_nodes == nullptr )
+    {
+        if ( value.IsNull() )
+        {
+            return;
+        }
+        m_nodes = AllocNodes( machine, INITIAL_SLOTS );
+        m_slotCount = INITIAL_SLOTS;
+        m_freeIndex = INITIAL_SLOTS - 1;
+    }
+
+    gmuint mainPosition = MainPosition( key );
+    for ( gmTableNode* node = &m_nodes[mainPosition]; node != nullptr; node = node->m_next )
+    {
+        if ( node->m_key == key )
+        {
+            if ( value.IsNull() )
+            {
+                Remove( machine, node, mainPosition, internal );
+                return;
+            }
+            if ( !internal && node->m_value.IsReference() )
+            {
+                machine->GetGC()->WriteBarrier( node->m_value.GetReference() );
+            }
+            node->m_value = value;
+            return;
+        }
+    }
+    if ( value.IsNull() )
+    {
+        return;
+    }
+
+    gmTableNode* main = &m_nodes[mainPosition];
+    if ( main->m_key.m_type != GM_NULL )
+    {
+        gmTableNode* free = &m_nodes[m_freeIndex];
+        gmuint occupantPosition = MainPosition( main->m_key );
+        if ( occupantPosition == mainPosition )
+        {
+            free->m_next = main->m_next;
+            main->m_next = free;
+            main = free;
+        }
+        else
+        {
+            // The occupant is chained from elsewhere: it moves to the free slot.
+            gmTableNode* previous = &m_nodes[occupantPosition];
+            while ( previous->m_next != main )
+            {
+                previous = previous->m_next;
+            }
+            previous->m_next = free;
+            *free = *main;
+            main->m_next = nullptr;
+        }
+    }
+    main->m_key = key;
+    main->m_value = value;
+    ++m_count;
+
+    while ( m_nodes[m_freeIndex].m_key.m_type != GM_NULL )
+    {
+        if ( m_freeIndex <= m_slotCount / 8 )
+        {
+            Resize( machine );
+            return;
+        }
+        --m_freeIndex;
+    }
+}
+
+void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPosition, bool internal )
+{
+    if ( !internal )
+    {
+        gmGarbageCollector* collector = machine->GetGC();
+        if ( node->m_key.m_type > GM_VEC3 )
+        {
+            collector->WriteBarrier( reinterpret_cast<gmObject*>( node->m_key.m_identity ) );
+        }
+        if ( node->m_value.IsReference() )
+        {
+            collector->WriteBarrier( node->m_value.GetReference() );
+        }
+    }
+    gmTableNode* first = &m_nodes[mainPosition];
+    if ( node == first )
+    {
+        gmTableNode* successor = node->m_next;
+        if ( successor != nullptr )
+        {
+            *node = *successor;
+            std::memset( static_cast<void*>( successor ), 0, sizeof( gmTableNode ) );
+        }
+        else
+        {
+            std::memset( static_cast<void*>( node ), 0, sizeof( gmTableNode ) );
+        }
+    }
+    else
+    {
+        gmTableNode* previous = first;
+        while ( previous->m_next != node )
+        {
+            previous = previous->m_next;
+        }
+        previous->m_next = node->m_next;
+        std::memset( static_cast<void*>( node ), 0, sizeof( gmTableNode ) );
+    }
+    --m_count;
+}
+
+void gmTableObject::Resize( gmMachine* machine )
+{
+    int slotCount;
+    if ( m_count >= m_slotCount - m_slotCount / 4 )
+    {
+        slotCount = m_slotCount * 2;
+    }
+    else if ( m_count > m_slotCount / 4 || m_slotCount < 5 )
+    {
+        for ( int index = m_slotCount - 1; index >= 0; --index )
+        {
+            if ( m_nodes[index].m_key.m_type == GM_NULL )
+            {
+                m_freeIndex = index;
+                return;
+            }
+        }
+        slotCount = m_slotCount * 2;
+    }
+    else
+    {
+        slotCount = m_slotCount / 2;
+    }
+
+    gmTableNode* old = m_nodes;
+    int oldCount = m_slotCount;
+    m_nodes = AllocNodes( machine, slotCount );
+    m_slotCount = slotCount;
+    m_freeIndex = slotCount - 1;
+    m_count = 0;
+    for ( int index = 0; index < oldCount; ++index )
+    {
+        if ( old[index].m_key.m_type != GM_NULL )
+        {
+            Set( machine, old[index].m_key, old[index].m_value, true );
+        }
+    }
+    machine->GetFixedSet().Free( old );
+}
+
+const gmTableNode* gmTableObject::GetNext( int& position ) const
+{
+    int index = position == -2 ? 0 : position;
+    if ( index >= 0 )
+    {
+        for ( ; index < m_slotCount; ++index )
+        {
+            if ( m_nodes[index].m_key.m_type != GM_NULL )
+            {
+                position = index + 1;
+                return &m_nodes[index];
+            }
+        }
+    }
+    position = -1;
+    return nullptr;
+}
+
+gmTableObject* gmTableObject::Duplicate( gmMachine* machine ) const
+{
+    gmTableObject* copy = machine->AllocTableObject();
+    if ( m_nodes != nullptr )
+    {
+        copy->AllocSize( machine, m_slotCount );
+        for ( int index = 0; index < m_slotCount; ++index )
+        {
+            if ( m_nodes[index].m_key.m_type != GM_NULL )
+            {
+                copy->Set( machine, m_nodes[index].m_key, m_nodes[index].m_value );
+            }
+        }
+    }
+    return copy;
+}
+
+void gmTableObject::AllocSize( gmMachine* machine, int slotCount )
+{
+    if ( m_nodes != nullptr || slotCount < 1 || ( slotCount & ( slotCount - 1 ) ) != 0 )
+    {
+        return;
+    }
+    m_nodes = AllocNodes( machine, slotCount );
+    m_slotCount = slotCount;
+    m_freeIndex = slotCount - 1;
+}
+
+gmVariable gmTableObject::GetLinearSearch( const char* key ) const
+{
+    for ( int index = 0; index < m_slotCount; ++index )
+    {
+        const gmTableNode& node = m_nodes[index];
+        if ( node.m_key.m_type == GM_STRING &&
+             std::strcmp( reinterpret_cast<const gmStringObject*>( node.m_key.m_identity )->GetString(), key ) == 0 )
+        {
+            return node.m_value;
+        }
+    }
+    return gmVariable::s_null;
+}
+
+void gmTableObject::LogStats( gmMachine& machine ) const
+{
+    int outOfPlace = 0;
+    int chains = 0;
+    int chainSlots = 0;
+    int longest = 0;
+    for ( int index = 0; index < m_slotCount; ++index )
+    {
+        const gmTableNode& node = m_nodes[index];
+        if ( node.m_key.m_type == GM_NULL )
+        {
+            continue;
+        }
+        if ( MainPosition( node.m_key ) != gmuint( index ) )
+        {
+            ++outOfPlace;
+        }
+        int length = 0;
+        for ( const gmTableNode* link = &node; link != nullptr; link = link->m_next )
+        {
+            ++length;
+        }
+        ++chains;
+        chainSlots += length;
+        longest = length > longest ? length : longest;
+    }
+    machine.GetLog().LogEntry( "TABLE STATS ## entries: %d,  size: %d, memory: ~%d bytes", m_count, m_slotCount,
+                               m_slotCount * GM_TABLE_SLOT_BYTES + GM_TABLE_OBJECT_BYTES );
+    machine.GetLog().LogEntry( "TABLE STATS ## out of place: %d,  avg chain: %g,  max chain: %d", outOfPlace,
+                               chains > 0 ? double( chainSlots ) / double( chains ) : 0.0, longest );
+}
+
+void gmTableObject::Destruct( gmMachine* machine )
+{
+    if ( m_nodes != nullptr )
+    {
+        machine->GetFixedSet().Free( m_nodes );
+        m_nodes = nullptr;
+    }
+    machine->FreeObject( this );
+}
+
+bool gmTableObject::Trace( gmMachine*, gmGarbageCollector* collector, int, int& workDone )
+{
+    for ( int index = 0; index < m_slotCount; ++index )
+    {
+        gmTableNode& node = m_nodes[index];
+        if ( node.m_key.m_type > GM_VEC3 )
+        {
+            collector->MarkObject( reinterpret_cast<gmObject*>( node.m_key.m_identity ) );
+            ++workDone;
+        }
+        if ( node.m_value.IsReference() )
+        {
+            collector->MarkObject( node.m_value.GetReference() );
+            ++workDone;
+        }
+    }
+    ++workDone;
+    return true;
+}

@@ -1,0 +1,727 @@
+// The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
+// finishes or raises an exception. Dispatch is a computed goto on the opcode word. The
+// instruction pointer, code start, base and top live in locals; m_top (and m_instruction where a
+// resume is possible) are written back before anything that can allocate, collect, call or fail,
+// and every stack position is reloaded from the thread after a call.
+
+#include <cstdio>
+#include <cstring>
+
+#include "gm/gmByteCode.h"
+#include "gm/gmMachine.h"
+
+namespace
+{
+// Operator failures raise a script exception without a log entry; this line on standard error
+// keeps them from passing unnoticed.
+void ReportOperatorFailure( gmThread* thread, const char* what, const gmVariable* a, const gmVariable* b )
+{
+    gmMachine* machine = thread->GetMachine();
+    if ( b != nullptr )
+    {
+        std::fprintf( stderr, "gm: thread %d: no operator %s for %s and %s\n", thread->GetId(), what,
+                      machine->GetTypeName( a->m_type ), machine->GetTypeName( b->m_type ) );
+    }
+    else
+    {
+        std::fprintf( stderr, "gm: thread %d: no operator %s for %s\n", thread->GetId(), what,
+                      machine->GetTypeName( a->m_type ) );
+    }
+}
+
+inline gmuint ReadWord( const gmuint8* ip )
+{
+    gmuint word;
+    std::memcpy( &word, ip, sizeof( word ) );
+    return word;
+}
+} // namespace
+
+int gmThread::Sys_Execute( gmVariable* returnValue )
+{
+    if ( m_state != RUNNING )
+    {
+        return m_state;
+    }
+    gmMachine* machine = m_machine;
+    if ( ( m_mask & machine->m_runMode & GM_RUN_MODE_MASK ) == 0 )
+    {
+        return RUNNING;
+    }
+    gmThread* previous = machine->m_currentThread;
+    machine->m_currentThread = this;
+    int result;
+    if ( m_frame == nullptr )
+    {
+        // The thread's only call was a native that has already returned.
+        Finish( returnValue );
+        result = KILLED;
+    }
+    else
+    {
+        result = Run( returnValue );
+    }
+    machine->m_currentThread = previous;
+    machine->TrimFreeThreads();
+    return result;
+}
+
+int gmThread::Run( gmVariable* returnValue )
+{
+    static void* const s_labels[BC_COUNT] = {
+        &&L_GETDOT,    &&L_SETDOT,     &&L_GETIND,   &&L_SETIND,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
+        &&L_BINARY,    &&L_BINARY,     &&L_BINARY,   &&L_BINARY,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
+        &&L_UNARY,     &&L_BINARY,     &&L_BINARY,   &&L_BINARY,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
+        &&L_UNARY,     &&L_UNARY,      &&L_UNARY,    &&L_NOP,        &&L_NOP,       &&L_BRA,       &&L_BRZ,
+        &&L_BRNZ,      &&L_BRZK,       &&L_BRNZK,    &&L_CALL,       &&L_RET,       &&L_RETV,      &&L_FOREACH,
+        &&L_POP,       &&L_POP2,       &&L_DUP,      &&L_DUP2,       &&L_SWAP,      &&L_PUSHNULL,  &&L_PUSHINT,
+        &&L_PUSHINT0,  &&L_PUSHINT1,   &&L_PUSHFP,   &&L_PUSHSTR,    &&L_PUSHTBL,   &&L_PUSHFN,    &&L_PUSHTHIS,
+        &&L_GETLOCAL,  &&L_SETLOCAL,   &&L_GETGLOBAL, &&L_SETGLOBAL, &&L_GETTHIS,   &&L_SETTHIS,   &&L_ISNULL,
+        &&L_NOTNULL,   &&L_FORK,       &&L_FORRANGE, &&L_TABLECOUNT, &&L_CLEANUP,   &&L_ENDFOREACH,
+    };
+
+    gmMachine* const machine = m_machine;
+    gmMachine::Type* types;
+    int typeCount;
+    const gmuint8* ip;
+    const gmuint8* cp;
+    gmVariable* base;
+    gmVariable* top;
+    gmObject* const* constants;
+    gmuint opcode;
+    int result;
+
+#define GM_LOAD_STATE()                                                                                            \
+    do                                                                                                             \
+    {                                                                                                              \
+        const gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() ); \
+        cp = function_->GetByteCode();                                                                             \
+        constants = function_->GetConstants();                                                                     \
+        base = m_stack + m_base;                                                                                   \
+        top = m_stack + m_top;                                                                                     \
+        types = machine->m_types;                                                                                  \
+        typeCount = machine->m_typeCount;                                                                          \
+    } while ( 0 )
+#define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
+#define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
+#define GM_DISPATCH()                                                                                              \
+    do                                                                                                             \
+    {                                                                                                              \
+        opcode = ReadWord( ip );                                                                                   \
+        ip += 4;                                                                                                   \
+        goto* s_labels[opcode < BC_COUNT ? opcode : gmuint( BC_NOP )];                                             \
+    } while ( 0 )
+#define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
+
+    GM_LOAD_STATE();
+    ip = m_instruction != nullptr ? m_instruction : cp;
+    GM_DISPATCH();
+
+L_GETDOT:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    gmVariable* object = top - 1;
+    gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+    if ( object->m_type == GM_TABLE )
+    {
+        const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( key );
+        if ( value == nullptr || value->IsNull() )
+        {
+            value = types[GM_TABLE].m_variables->Find( key );
+        }
+        *object = value != nullptr ? *value : gmVariable::s_null;
+        GM_DISPATCH();
+    }
+    if ( object->m_type == GM_NULL || object->m_type >= typeCount || object->m_type < 0 )
+    {
+        ReportOperatorFailure( this, "getdot", object, nullptr );
+        goto L_EXCEPTION;
+    }
+    gmint type = object->m_type;
+    gmOperatorFunction native = types[type].m_nativeOperators[O_GETDOT];
+    if ( native != nullptr )
+    {
+        top[0].SetString( symbol );
+        m_top = int( top - m_stack ) + 1;
+        native( this, object );
+        if ( !object->IsNull() )
+        {
+            GM_DISPATCH();
+        }
+    }
+    const gmVariable* method = types[type].m_variables->Find( key );
+    *object = method != nullptr ? *method : gmVariable::s_null;
+    GM_DISPATCH();
+}
+
+L_SETDOT:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    gmVariable* object = top - 2;
+    if ( object->m_type == GM_TABLE )
+    {
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, key, top[-1] );
+        top -= 2;
+        GM_DISPATCH();
+    }
+    gmOperatorFunction native = ( object->m_type >= 0 && object->m_type < typeCount )
+                                    ? types[object->m_type].m_nativeOperators[O_SETDOT]
+                                    : nullptr;
+    if ( native == nullptr )
+    {
+        ReportOperatorFailure( this, "setdot", object, nullptr );
+        goto L_EXCEPTION;
+    }
+    top[0].SetString( symbol );
+    m_top = int( top - m_stack ) + 1;
+    native( this, object );
+    top -= 2;
+    GM_DISPATCH();
+}
+
+L_GETIND:
+{
+    gmVariable* object = top - 2;
+    if ( object->m_type == GM_TABLE )
+    {
+        const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( gmMakeTableKey( top[-1] ) );
+        *object = value != nullptr ? *value : gmVariable::s_null;
+        --top;
+        GM_DISPATCH();
+    }
+    if ( object->m_type < 0 || object->m_type >= typeCount )
+    {
+        ReportOperatorFailure( this, "getind", object, nullptr );
+        goto L_EXCEPTION;
+    }
+    gmMachine::Type& record = types[object->m_type];
+    if ( record.m_nativeOperators[O_GETIND] != nullptr )
+    {
+        GM_SAVE_TOP();
+        record.m_nativeOperators[O_GETIND]( this, object );
+        --top;
+        GM_DISPATCH();
+    }
+    if ( record.m_operators[O_GETIND] != nullptr )
+    {
+        gmVariable a = object[0];
+        gmVariable b = object[1];
+        object[0].Nullify();
+        object[1].SetFunction( record.m_operators[O_GETIND] );
+        object[2] = a;
+        object[3] = b;
+        top = object + 4;
+        goto L_SCRIPT_OPERATOR;
+    }
+    ReportOperatorFailure( this, "getind", object, nullptr );
+    goto L_EXCEPTION;
+}
+
+L_SETIND:
+{
+    gmVariable* object = top - 3;
+    if ( object->m_type == GM_TABLE )
+    {
+        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, top[-2], top[-1] );
+        top -= 3;
+        GM_DISPATCH();
+    }
+    if ( object->m_type < 0 || object->m_type >= typeCount )
+    {
+        ReportOperatorFailure( this, "setind", object, nullptr );
+        goto L_EXCEPTION;
+    }
+    gmMachine::Type& record = types[object->m_type];
+    if ( record.m_nativeOperators[O_SETIND] != nullptr )
+    {
+        GM_SAVE_TOP();
+        record.m_nativeOperators[O_SETIND]( this, object );
+        top -= 3;
+        GM_DISPATCH();
+    }
+    if ( record.m_operators[O_SETIND] != nullptr )
+    {
+        gmVariable a = object[0];
+        gmVariable b = object[1];
+        gmVariable c = object[2];
+        object[0].Nullify();
+        object[1].SetFunction( record.m_operators[O_SETIND] );
+        object[2] = a;
+        object[3] = b;
+        object[4] = c;
+        top = object + 5;
+        GM_SAVE_TOP();
+        m_instruction = ip;
+        result = Call( 3, ip, returnValue );
+        if ( result != RUNNING )
+        {
+            goto L_CALL_RESULT;
+        }
+        GM_LOAD_STATE();
+        ip = m_instruction;
+        --top; // the operator's result is discarded with its slots
+        GM_DISPATCH();
+    }
+    ReportOperatorFailure( this, "setind", object, nullptr );
+    goto L_EXCEPTION;
+}
+
+L_BINARY:
+{
+    gmVariable* a = top - 2;
+    gmint type = a[0].m_type > a[1].m_type ? a[0].m_type : a[1].m_type;
+    if ( type < 0 || type >= typeCount )
+    {
+        ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, a + 1 );
+        goto L_EXCEPTION;
+    }
+    gmMachine::Type& record = types[type];
+    gmOperatorFunction native = record.m_nativeOperators[opcode];
+    if ( native != nullptr )
+    {
+        GM_SAVE_TOP();
+        native( this, a );
+        --top;
+        GM_DISPATCH();
+    }
+    if ( record.m_operators[opcode] != nullptr )
+    {
+        gmVariable left = a[0];
+        gmVariable right = a[1];
+        a[0].Nullify();
+        a[1].SetFunction( record.m_operators[opcode] );
+        a[2] = left;
+        a[3] = right;
+        top = a + 4;
+        goto L_SCRIPT_OPERATOR;
+    }
+    ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, a + 1 );
+    goto L_EXCEPTION;
+}
+
+L_UNARY:
+{
+    gmVariable* a = top - 1;
+    if ( a->m_type < 0 || a->m_type >= typeCount )
+    {
+        ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, nullptr );
+        goto L_EXCEPTION;
+    }
+    gmMachine::Type& record = types[a->m_type];
+    gmOperatorFunction native = record.m_nativeOperators[opcode];
+    if ( native != nullptr )
+    {
+        GM_SAVE_TOP();
+        native( this, a );
+        GM_DISPATCH();
+    }
+    if ( record.m_operators[opcode] != nullptr )
+    {
+        gmVariable operand = a[0];
+        a[0].Nullify();
+        a[1].SetFunction( record.m_operators[opcode] );
+        a[2] = operand;
+        top = a + 3;
+        GM_SAVE_TOP();
+        m_instruction = ip;
+        result = Call( 1, ip, returnValue );
+        if ( result != RUNNING )
+        {
+            goto L_CALL_RESULT;
+        }
+        GM_LOAD_STATE();
+        ip = m_instruction;
+        GM_DISPATCH();
+    }
+    ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, nullptr );
+    goto L_EXCEPTION;
+}
+
+L_SCRIPT_OPERATOR: // a binary script operator with this, function and two arguments in place
+    GM_SAVE_TOP();
+    m_instruction = ip;
+    result = Call( 2, ip, returnValue );
+    if ( result != RUNNING )
+    {
+        goto L_CALL_RESULT;
+    }
+    GM_LOAD_STATE();
+    ip = m_instruction;
+    GM_DISPATCH();
+
+L_NOP:
+    GM_DISPATCH();
+
+L_BRA:
+    ip = cp + GM_OPERAND();
+    GM_DISPATCH();
+
+L_BRZ:
+{
+    gmuint target = GM_OPERAND();
+    --top;
+    if ( !top->IsTrue() )
+    {
+        ip = cp + target;
+    }
+    GM_DISPATCH();
+}
+
+L_BRNZ:
+{
+    gmuint target = GM_OPERAND();
+    --top;
+    if ( top->IsTrue() )
+    {
+        ip = cp + target;
+    }
+    GM_DISPATCH();
+}
+
+L_BRZK:
+{
+    gmuint target = GM_OPERAND();
+    if ( !top[-1].IsTrue() )
+    {
+        ip = cp + target;
+    }
+    GM_DISPATCH();
+}
+
+L_BRNZK:
+{
+    gmuint target = GM_OPERAND();
+    if ( top[-1].IsTrue() )
+    {
+        ip = cp + target;
+    }
+    GM_DISPATCH();
+}
+
+L_CALL:
+{
+    int count = gmint( GM_OPERAND() );
+    GM_SAVE_TOP();
+    m_instruction = ip;
+    result = Call( count, ip, returnValue );
+    if ( result != RUNNING )
+    {
+        goto L_CALL_RESULT;
+    }
+    GM_LOAD_STATE();
+    ip = m_instruction;
+    GM_DISPATCH();
+}
+
+L_CALL_RESULT: // a call, operator call or return that did not continue
+    switch ( result )
+    {
+    case SYS_YIELD:
+        return RUNNING;
+    case SYS_EXCEPTION:
+        ip = m_instruction;
+        goto L_EXCEPTION_SAVED;
+    default:
+        return result;
+    }
+
+L_RET:
+    ( top++ )->Nullify();
+    goto L_RETV;
+L_RETV:
+    GM_SAVE_TOP();
+    result = Sys_PopStackFrame( ip, cp, returnValue );
+    if ( result != RUNNING )
+    {
+        if ( result == KILLED )
+        {
+            return KILLED;
+        }
+        goto L_EXCEPTION;
+    }
+    GM_LOAD_STATE();
+    GM_DISPATCH();
+
+L_FOREACH:
+{
+    gmuint locals = GM_OPERAND();
+    gmVariable* keyLocal = base + ( locals >> 16 );
+    gmVariable* valueLocal = base + ( locals & 0xffff );
+    gmVariable* container = top - 2;
+    gmVariable* iterator = top - 1;
+    if ( container->m_type == GM_TABLE )
+    {
+        int position = iterator->m_value.m_int;
+        const gmTableNode* node = static_cast<gmTableObject*>( container->GetReference() )->GetNext( position );
+        iterator->SetInt( position );
+        if ( node != nullptr )
+        {
+            *keyLocal = gmTableKeyToVariable( node->m_key );
+            *valueLocal = node->m_value;
+        }
+        ( top++ )->SetInt( node != nullptr ? 1 : 0 );
+        GM_DISPATCH();
+    }
+    gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < typeCount )
+                                          ? types[container->m_type].m_iterator
+                                          : nullptr;
+    if ( callback == nullptr )
+    {
+        ReportOperatorFailure( this, "foreach", container, nullptr );
+        goto L_EXCEPTION;
+    }
+    GM_SAVE_TOP();
+    int position = iterator->m_value.m_int;
+    gmVariable key, value;
+    const gmUserObject* object =
+        container->IsReference() ? static_cast<const gmUserObject*>( container->GetReference() ) : nullptr;
+    callback( this, object, position, &key, &value );
+    top = m_stack + m_top;
+    base = m_stack + m_base;
+    if ( position != -1 )
+    {
+        base[locals >> 16] = key;
+        base[locals & 0xffff] = value;
+    }
+    top[-1].SetInt( position );
+    ( top++ )->SetInt( position != -1 ? 1 : 0 );
+    GM_DISPATCH();
+}
+
+L_POP:
+    --top;
+    GM_DISPATCH();
+
+L_POP2:
+L_ENDFOREACH:
+    top -= 2;
+    GM_DISPATCH();
+
+L_DUP:
+    top[0] = top[-1];
+    ++top;
+    GM_DISPATCH();
+
+L_DUP2:
+    top[0] = top[-2];
+    top[1] = top[-1];
+    top += 2;
+    GM_DISPATCH();
+
+L_SWAP:
+{
+    gmVariable swap = top[-1];
+    top[-1] = top[-2];
+    top[-2] = swap;
+    GM_DISPATCH();
+}
+
+L_PUSHNULL:
+    ( top++ )->Nullify();
+    GM_DISPATCH();
+
+L_PUSHINT:
+    ( top++ )->SetInt( gmint( GM_OPERAND() ) );
+    GM_DISPATCH();
+
+L_PUSHINT0:
+    ( top++ )->SetInt( 0 );
+    GM_DISPATCH();
+
+L_PUSHINT1:
+    ( top++ )->SetInt( 1 );
+    GM_DISPATCH();
+
+L_PUSHFP:
+{
+    gmuint bits = GM_OPERAND();
+    gmfloat value;
+    std::memcpy( &value, &bits, sizeof( value ) );
+    ( top++ )->SetFloat( value );
+    GM_DISPATCH();
+}
+
+L_PUSHSTR:
+    ( top++ )->SetString( GM_SYMBOL( GM_OPERAND() ) );
+    GM_DISPATCH();
+
+L_PUSHTBL:
+{
+    GM_SAVE_TOP();
+    gmTableObject* table = machine->AllocTableObject();
+    ( top++ )->SetTable( table );
+    GM_DISPATCH();
+}
+
+L_PUSHFN:
+    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( constants[GM_OPERAND()] ) );
+    GM_DISPATCH();
+
+L_PUSHTHIS:
+    *( top++ ) = base[-2];
+    GM_DISPATCH();
+
+L_GETLOCAL:
+    *( top++ ) = base[GM_OPERAND()];
+    GM_DISPATCH();
+
+L_SETLOCAL:
+    base[GM_OPERAND()] = *( --top );
+    GM_DISPATCH();
+
+L_GETGLOBAL:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    const gmVariable* value =
+        machine->m_global->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    *( top++ ) = value != nullptr ? *value : gmVariable::s_null;
+    GM_DISPATCH();
+}
+
+L_SETGLOBAL:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    --top;
+    machine->m_global->Set( machine, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) }, *top );
+    GM_DISPATCH();
+}
+
+L_GETTHIS:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    const gmVariable& self = base[-2];
+    if ( self.m_type == GM_NULL || self.m_type < 0 || self.m_type >= typeCount )
+    {
+        ReportOperatorFailure( this, "getdot", &self, nullptr );
+        goto L_EXCEPTION;
+    }
+    gmMachine::Type& record = types[self.m_type];
+    if ( record.m_nativeOperators[O_GETDOT] != nullptr )
+    {
+        top[0] = self;
+        top[1].SetString( symbol );
+        m_top = int( top - m_stack ) + 2;
+        record.m_nativeOperators[O_GETDOT]( this, top );
+        if ( !top->IsNull() )
+        {
+            ++top;
+            GM_DISPATCH();
+        }
+    }
+    const gmVariable* method =
+        record.m_variables->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    *( top++ ) = method != nullptr ? *method : gmVariable::s_null;
+    GM_DISPATCH();
+}
+
+L_SETTHIS:
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    const gmVariable& self = base[-2];
+    gmOperatorFunction native =
+        ( self.m_type >= 0 && self.m_type < typeCount ) ? types[self.m_type].m_nativeOperators[O_SETDOT] : nullptr;
+    if ( native == nullptr )
+    {
+        ReportOperatorFailure( this, "setdot", &self, nullptr );
+        goto L_EXCEPTION;
+    }
+    top[0] = top[-1];
+    top[-1] = self;
+    top[1].SetString( symbol );
+    m_top = int( top - m_stack ) + 2;
+    native( this, top - 1 );
+    --top;
+    GM_DISPATCH();
+}
+
+L_ISNULL:
+    top[-1].SetInt( top[-1].m_type == GM_NULL ? 1 : 0 );
+    GM_DISPATCH();
+
+L_NOTNULL:
+    top[-1].SetInt( top[-1].m_type != GM_NULL ? 1 : 0 );
+    GM_DISPATCH();
+
+L_FORK:
+{
+    gmuint after = GM_OPERAND();
+    gmVariable thisValue = *( --top );
+    GM_SAVE_TOP();
+    int id = Fork( thisValue, ip );
+    top = m_stack + m_top;
+    base = m_stack + m_base;
+    if ( id != 0 )
+    {
+        ( top++ )->SetInt( id );
+    }
+    else
+    {
+        ( top++ )->Nullify();
+    }
+    ip = cp + after;
+    GM_DISPATCH();
+}
+
+L_FORRANGE:
+{
+    gmVariable* local = base + GM_OPERAND();
+    gmVariable* started = top - 3;
+    const gmVariable* end = top - 2;
+    const gmVariable* start = top - 1;
+    if ( end->m_type != GM_INT || start->m_type != GM_INT || local->m_type != GM_INT )
+    {
+        ReportOperatorFailure( this, "range", local, end );
+        goto L_EXCEPTION;
+    }
+    if ( started->m_value.m_int == 0 )
+    {
+        started->m_value.m_int = 1;
+    }
+    else
+    {
+        gmuint step = start->m_value.m_int < end->m_value.m_int ? 1u : gmuint( -1 );
+        local->m_value.m_int = gmint( gmuint( local->m_value.m_int ) + step );
+    }
+    ( top++ )->SetInt( local->m_value.m_int == end->m_value.m_int ? 1 : 0 );
+    GM_DISPATCH();
+}
+
+L_TABLECOUNT:
+    if ( top[-1].m_type != GM_TABLE )
+    {
+        ReportOperatorFailure( this, "tablecount", top - 1, nullptr );
+        goto L_EXCEPTION;
+    }
+    top[0].SetInt( static_cast<gmTableObject*>( top[-1].GetReference() )->Count() );
+    ++top;
+    GM_DISPATCH();
+
+L_CLEANUP:
+{
+    gmuint after = GM_OPERAND();
+    if ( ReadWord( ip ) == BC_RET )
+    {
+        m_frame->m_cleanup = nullptr;
+    }
+    else
+    {
+        m_frame->m_cleanup = ip;
+        m_frame->m_cleanupBase = m_base;
+        m_frame->m_cleanupTop = int( top - m_stack );
+    }
+    ip = cp + after;
+    GM_DISPATCH();
+}
+
+L_EXCEPTION:
+    GM_SAVE_TOP();
+L_EXCEPTION_SAVED:
+    return RaiseException( ip );
+
+#undef GM_LOAD_STATE
+#undef GM_SAVE_TOP
+#undef GM_OPERAND
+#undef GM_DISPATCH
+#undef GM_SYMBOL
+}
