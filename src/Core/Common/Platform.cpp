@@ -1,5 +1,7 @@
 #include "Core/Common/Platform.h"
 
+#include "Core/Common/String.h"
+
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -122,6 +124,8 @@ void Platform_c::SleepThread( TimeoutUS_t microseconds )
 }
 
 void Platform_c::YieldThread() { sched_yield(); }
+
+String_c Platform_c::GetThreadName() { return String_c( "defaultName" ); }
 
 u64 Platform_c::GetThreadId() { return u64( gettid() ); }
 

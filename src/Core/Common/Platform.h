@@ -10,6 +10,8 @@
 namespace kel
 {
 
+class String_c;
+
 // Calendar date and time; microseconds are always 0 from GetCurrentDate.
 struct Date_s
 {
@@ -63,6 +65,8 @@ public:
     static u64 GetThreadId();
     static int GetProcessID() { return 0; }
     static void SetThreadName( const char* ) {}
+    // Thread names are not kept: always "defaultName".
+    static String_c GetThreadName();
     static void ChangeThreadPriority( ThreadHandle_t, KEL_Thread_Priority ) {}
     static void ChangeThreadAffinity( ThreadHandle_t, int ) {}
 
