@@ -98,6 +98,8 @@ public:
     // Makes room for n more slots above the top; false when the stack cannot grow.
     bool Touch( int slots );
     gmVariable* GetBottom() const { return m_stack; }
+    // The first argument of the call in progress.
+    gmVariable* GetBase() const { return m_stack + m_base; }
     gmVariable* GetTop() const { return m_stack + m_top; }
     void SetTop( gmVariable* top ) { m_top = int( top - m_stack ); }
     int GetIntTop() const { return m_top; }

@@ -46,9 +46,9 @@ struct alignas( 8 ) gmVariable
 
     static const gmVariable s_null;
 
-    gmVariable() : m_type( GM_NULL ) { m_value.m_words[0] = 0; }
-    explicit gmVariable( gmint value ) : m_type( GM_INT ) { m_value.m_int = value; }
-    explicit gmVariable( gmfloat value ) : m_type( GM_FLOAT ) { m_value.m_float = value; }
+    gmVariable() : m_type( GM_NULL ), m_value{} {}
+    explicit gmVariable( gmint value ) : m_type( GM_INT ), m_value{} { m_value.m_int = value; }
+    explicit gmVariable( gmfloat value ) : m_type( GM_FLOAT ), m_value{} { m_value.m_float = value; }
     gmVariable( gmfloat x, gmfloat y, gmfloat z ) { SetVector( x, y, z ); }
     explicit gmVariable( gmStringObject* string ) { SetString( string ); }
     explicit gmVariable( gmTableObject* table ) { SetTable( table ); }
