@@ -30,7 +30,10 @@ namespace
 const char kTrimSet[] = "\n\t \r";
 
 // Index of the later of the last slash and the last backslash, or kNotFound.
-s32 LastSeparator( const String_c& path ) { return std::max( path.rfind( '/' ), path.rfind( '\\' ) ); }
+s32 LastSeparator( const String_c& path )
+{
+    return std::max( path.rfind( '/' ), path.rfind( '\\' ) );
+}
 
 // The first count characters of path; unlike the counted constructor, 0 gives "".
 String_c Prefix( const String_c& path, s32 count )
@@ -43,7 +46,10 @@ String_c Prefix( const String_c& path, s32 count )
 
 // [SECTION] Construction and assignment
 
-String_c::String_c() : m_Data( m_Inline ), m_Capacity( kInlineCapacity ), m_Length( 0 ) { m_Inline[0] = 0; }
+String_c::String_c() : m_Data( m_Inline ), m_Capacity( kInlineCapacity ), m_Length( 0 )
+{
+    m_Inline[0] = 0;
+}
 
 String_c::String_c( const char* text ) : String_c()
 {
@@ -57,7 +63,10 @@ String_c::String_c( const char* text, s32 count ) : String_c()
         Copy( text, count );
 }
 
-String_c::String_c( const String_c& other ) : String_c() { Copy( other.m_Data, other.m_Length ); }
+String_c::String_c( const String_c& other ) : String_c()
+{
+    Copy( other.m_Data, other.m_Length );
+}
 
 String_c::String_c( const String_c& other, s32 count ) : String_c()
 {
@@ -70,9 +79,15 @@ String_c::String_c( const Pair_s<const char*, const char*>& range ) : String_c()
         Copy( range.first, s32( range.second - range.first ) );
 }
 
-String_c::String_c( char c ) : String_c() { Copy( &c, 1 ); }
+String_c::String_c( char c ) : String_c()
+{
+    Copy( &c, 1 );
+}
 
-String_c::String_c( int reserveCount ) : String_c() { reserve( reserveCount ); }
+String_c::String_c( int reserveCount ) : String_c()
+{
+    reserve( reserveCount );
+}
 
 String_c::~String_c()
 {
@@ -331,7 +346,10 @@ int String_c::format( const char* format, ... )
     return added;
 }
 
-int String_c::format( const char* format, va_list arguments ) { return FormatAppend( -1, format, arguments ); }
+int String_c::format( const char* format, va_list arguments )
+{
+    return FormatAppend( -1, format, arguments );
+}
 
 int String_c::format( s32 room, const char* format, ... )
 {
@@ -403,7 +421,8 @@ void String_c::EraseInPlace( s32 position, s32 count )
         return;
     if ( count >= 0 && s64( position ) + count < m_Length )
     {
-        std::memmove( m_Data + position, m_Data + position + count, size_t( m_Length - position - count ) + 1 );
+        std::memmove( m_Data + position, m_Data + position + count,
+                      size_t( m_Length - position - count ) + 1 );
         m_Length -= count;
     }
     else
@@ -441,7 +460,8 @@ String_c& String_c::ReplaceBytes( s32 position, s32 count, const char* text, s32
 String_c& String_c::replace( s32 position, s32 count, const char* text, s32 textCount )
 {
     s32 textLength = s32( std::strlen( text ) );
-    return ReplaceBytes( position, count, text, textCount < 0 ? textLength : std::min( textCount, textLength ) );
+    return ReplaceBytes( position, count, text,
+                         textCount < 0 ? textLength : std::min( textCount, textLength ) );
 }
 
 String_c& String_c::replace( s32 position, s32 count, const char* text )
@@ -520,7 +540,10 @@ String_c& String_c::RTrim()
     return *this;
 }
 
-String_c& String_c::Trim() { return RTrim().LTrim(); }
+String_c& String_c::Trim()
+{
+    return RTrim().LTrim();
+}
 
 String_c& String_c::ToLower()
 {
@@ -546,7 +569,10 @@ s32 String_c::find( const char* text, s32 from ) const
     return found ? s32( found - m_Data ) : kNotFound;
 }
 
-s32 String_c::find( const String_c& other, s32 from ) const { return find( other.m_Data, from ); }
+s32 String_c::find( const String_c& other, s32 from ) const
+{
+    return find( other.m_Data, from );
+}
 
 s32 String_c::find( char c, s32 from ) const
 {
@@ -580,11 +606,20 @@ s32 String_c::RFindBytes( const char* text, s32 count, s32 from ) const
     return kNotFound;
 }
 
-s32 String_c::rfind( const char* text, s32 from ) const { return RFindBytes( text, s32( std::strlen( text ) ), from ); }
+s32 String_c::rfind( const char* text, s32 from ) const
+{
+    return RFindBytes( text, s32( std::strlen( text ) ), from );
+}
 
-s32 String_c::rfind( const String_c& other, s32 from ) const { return RFindBytes( other.m_Data, other.m_Length, from ); }
+s32 String_c::rfind( const String_c& other, s32 from ) const
+{
+    return RFindBytes( other.m_Data, other.m_Length, from );
+}
 
-s32 String_c::rfind( char c, s32 from ) const { return RFindBytes( &c, 1, from ); }
+s32 String_c::rfind( char c, s32 from ) const
+{
+    return RFindBytes( &c, 1, from );
+}
 
 s32 String_c::rfind( const char* text, s32 from, s32 count ) const
 {
@@ -597,7 +632,10 @@ s32 String_c::SpanEnd( s32 from, size_t span ) const
     return end < m_Length ? s32( end ) : kNotFound;
 }
 
-s32 String_c::find_first_of( char c, s32 from ) const { return find( c, from ); }
+s32 String_c::find_first_of( char c, s32 from ) const
+{
+    return find( c, from );
+}
 
 s32 String_c::find_first_of( const char* set, s32 from ) const
 {
@@ -606,7 +644,10 @@ s32 String_c::find_first_of( const char* set, s32 from ) const
     return SpanEnd( from, std::strcspn( m_Data + from, set ) );
 }
 
-s32 String_c::find_first_of( const String_c& set, s32 from ) const { return find_first_of( set.m_Data, from ); }
+s32 String_c::find_first_of( const String_c& set, s32 from ) const
+{
+    return find_first_of( set.m_Data, from );
+}
 
 s32 String_c::find_first_of( const char* set, s32 from, s32 count ) const
 {
@@ -629,7 +670,10 @@ s32 String_c::find_first_not_of( const char* set, s32 from ) const
     return SpanEnd( from, std::strspn( m_Data + from, set ) );
 }
 
-s32 String_c::find_last_of( char c, s32 from ) const { return rfind( c, from ); }
+s32 String_c::find_last_of( char c, s32 from ) const
+{
+    return rfind( c, from );
+}
 
 s32 String_c::find_last_of( const char* set, s32 from ) const
 {
@@ -654,9 +698,15 @@ s32 String_c::find_last_not_of( const char* set, s32 from ) const
 
 // [SECTION] Comparison and access
 
-int String_c::compare( const String_c& other ) const { return std::strcmp( m_Data, other.m_Data ); }
+int String_c::compare( const String_c& other ) const
+{
+    return std::strcmp( m_Data, other.m_Data );
+}
 
-int String_c::compare( const char* text ) const { return std::strcmp( m_Data, text ); }
+int String_c::compare( const char* text ) const
+{
+    return std::strcmp( m_Data, text );
+}
 
 int String_c::compare( s32 position, s32 count, const String_c& other ) const
 {
@@ -668,9 +718,11 @@ int String_c::compare( s32 position, s32 count, const char* text ) const
     return std::strncmp( m_Data + position, text, size_t( count ) );
 }
 
-int String_c::compare( s32 position, s32 count, const String_c& other, s32 otherPosition, s32 otherCount ) const
+int String_c::compare( s32 position, s32 count, const String_c& other, s32 otherPosition,
+                       s32 otherCount ) const
 {
-    return std::strncmp( m_Data + position, other.m_Data + otherPosition, size_t( std::min( count, otherCount ) ) );
+    return std::strncmp( m_Data + position, other.m_Data + otherPosition,
+                         size_t( std::min( count, otherCount ) ) );
 }
 
 int String_c::compare( s32 position, s32 count, const char* text, s32 textCount ) const
@@ -678,9 +730,15 @@ int String_c::compare( s32 position, s32 count, const char* text, s32 textCount 
     return std::strncmp( m_Data + position, text, size_t( std::min( count, textCount ) ) );
 }
 
-int String_c::icompare( const String_c& other ) const { return strcasecmp( m_Data, other.m_Data ); }
+int String_c::icompare( const String_c& other ) const
+{
+    return strcasecmp( m_Data, other.m_Data );
+}
 
-int String_c::icompare( const char* text ) const { return strcasecmp( m_Data, text ); }
+int String_c::icompare( const char* text ) const
+{
+    return strcasecmp( m_Data, text );
+}
 
 int String_c::icompare( s32 position, s32 count, const String_c& other ) const
 {
@@ -692,9 +750,11 @@ int String_c::icompare( s32 position, s32 count, const char* text ) const
     return strncasecmp( m_Data + position, text, size_t( count ) );
 }
 
-int String_c::icompare( s32 position, s32 count, const String_c& other, s32 otherPosition, s32 otherCount ) const
+int String_c::icompare( s32 position, s32 count, const String_c& other, s32 otherPosition,
+                        s32 otherCount ) const
 {
-    return strncasecmp( m_Data + position, other.m_Data + otherPosition, size_t( std::min( count, otherCount ) ) );
+    return strncasecmp( m_Data + position, other.m_Data + otherPosition,
+                        size_t( std::min( count, otherCount ) ) );
 }
 
 int String_c::icompare( s32 position, s32 count, const char* text, s32 textCount ) const
@@ -721,11 +781,20 @@ void String_c::CopyTo( char* buffer, s32 size ) const
     buffer[count] = 0;
 }
 
-int String_c::ToInt( s32 position ) const { return std::atoi( m_Data + position ); }
+int String_c::ToInt( s32 position ) const
+{
+    return std::atoi( m_Data + position );
+}
 
-bool String_c::HasLower() const { return std::any_of( Begin(), End(), []( char c ) { return c >= 'a' && c <= 'z'; } ); }
+bool String_c::HasLower() const
+{
+    return std::any_of( Begin(), End(), []( char c ) { return c >= 'a' && c <= 'z'; } );
+}
 
-bool String_c::HasUpper() const { return std::any_of( Begin(), End(), []( char c ) { return c >= 'A' && c <= 'Z'; } ); }
+bool String_c::HasUpper() const
+{
+    return std::any_of( Begin(), End(), []( char c ) { return c >= 'A' && c <= 'Z'; } );
+}
 
 // [SECTION] Paths
 
@@ -743,7 +812,10 @@ String_c String_c::RemoveFilePath( const String_c& path )
     return separator == kNotFound ? path : String_c( path.c_str() + separator + 1 );
 }
 
-String_c String_c::ExtractFilePath( const String_c& path ) { return Prefix( path, LastSeparator( path ) + 1 ); }
+String_c String_c::ExtractFilePath( const String_c& path )
+{
+    return Prefix( path, LastSeparator( path ) + 1 );
+}
 
 String_c String_c::ExtractFileName( const String_c& path )
 {
@@ -768,7 +840,10 @@ String_c String_c::GoBackOneFolder( const String_c& path )
     return folder;
 }
 
-void String_c::RemoveFilename() { *this = ExtractFilePath( *this ); }
+void String_c::RemoveFilename()
+{
+    *this = ExtractFilePath( *this );
+}
 
 void String_c::ReplaceFileExtension( const char* extension )
 {
@@ -777,7 +852,10 @@ void String_c::ReplaceFileExtension( const char* extension )
     append( aside );
 }
 
-void String_c::ConvertToForwardSlashes() { std::replace( Begin(), End(), '\\', '/' ); }
+void String_c::ConvertToForwardSlashes()
+{
+    std::replace( Begin(), End(), '\\', '/' );
+}
 
 void String_c::AppendPath( const char* path )
 {
@@ -792,6 +870,9 @@ void String_c::AppendPath( const char* path )
     append( path );
 }
 
-void String_c::AppendPath( const String_c& path ) { AppendPath( path.m_Data ); }
+void String_c::AppendPath( const String_c& path )
+{
+    AppendPath( path.m_Data );
+}
 
 } // namespace kel

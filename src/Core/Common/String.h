@@ -21,10 +21,10 @@ public:
     static constexpr s32 kNotFound = -1;       // search result, and "to the end" for counts
 
     String_c();
-    String_c( const char* text );               // null gives the empty string
-    String_c( const char* text, s32 count );    // exactly count bytes; 0: the whole text
+    String_c( const char* text );            // null gives the empty string
+    String_c( const char* text, s32 count ); // exactly count bytes; 0: the whole text
     String_c( const String_c& other );
-    String_c( const String_c& other, s32 count ); // the first count characters; 0: all
+    String_c( const String_c& other, s32 count );              // the first count characters; 0: all
     String_c( const Pair_s<const char*, const char*>& range ); // [first, second)
     explicit String_c( char c );
     explicit String_c( int reserveCount ); // empty, with room for reserveCount characters
@@ -160,8 +160,8 @@ public:
     // Path operations; a path may use slashes or backslashes.
     static String_c RemoveFileExtension( const String_c& path );
     static String_c RemoveFilePath( const String_c& path );
-    static String_c ExtractFilePath( const String_c& path ); // with its trailing separator
-    static String_c ExtractFileName( const String_c& path ); // empty when there is no separator
+    static String_c ExtractFilePath( const String_c& path );      // with its trailing separator
+    static String_c ExtractFileName( const String_c& path );      // empty when there is no separator
     static String_c ExtractFileExtension( const String_c& path ); // without the dot
     static String_c GoBackOneFolder( const String_c& path );      // "a/b/c/" gives "a/b/"
     void RemoveFilename();
@@ -189,10 +189,10 @@ private:
     // from + span when that lies before the length, else kNotFound.
     s32 SpanEnd( s32 from, size_t span ) const;
 
-    char* m_Data;                        // m_Inline or a heap buffer from new[]
-    char m_Inline[kInlineCapacity];      // used while m_Capacity == kInlineCapacity
-    s32 m_Capacity;                      // bytes at m_Data, terminator included
-    s32 m_Length;                        // characters before the terminator
+    char* m_Data;                   // m_Inline or a heap buffer from new[]
+    char m_Inline[kInlineCapacity]; // used while m_Capacity == kInlineCapacity
+    s32 m_Capacity;                 // bytes at m_Data, terminator included
+    s32 m_Length;                   // characters before the terminator
 };
 
 String_c operator+( const char* text, const String_c& string );

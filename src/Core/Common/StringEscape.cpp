@@ -16,15 +16,24 @@ char ShortEscape( u8 byte )
 {
     switch ( byte )
     {
-    case 0: return '0';
-    case 8: return 'b';
-    case 9: return 't';
-    case 10: return 'n';
-    case 12: return 'f';
-    case 13: return 'r';
-    case '"': return '"';
-    case '\\': return '\\';
-    default: return 0;
+    case 0:
+        return '0';
+    case 8:
+        return 'b';
+    case 9:
+        return 't';
+    case 10:
+        return 'n';
+    case 12:
+        return 'f';
+    case 13:
+        return 'r';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
     }
 }
 
@@ -33,13 +42,20 @@ char UnescapedByte( char letter )
 {
     switch ( letter )
     {
-    case '0': return 0;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    default: return letter;
+    case '0':
+        return 0;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    default:
+        return letter;
     }
 }
 
@@ -104,8 +120,13 @@ s32 EscapeString( String_c& out, const char* begin, const char* end, bool utf8 )
                 code = CharMultiByteToWChar( text, end );
             else
                 code = u16( s16( s8( *text++ ) ) );
-            const char escape[7] = { '\\', 'u', kHexDigits[code >> 12], kHexDigits[( code >> 8 ) & 15],
-                                     kHexDigits[( code >> 4 ) & 15], kHexDigits[code & 15], 0 };
+            const char escape[7] = { '\\',
+                                     'u',
+                                     kHexDigits[code >> 12],
+                                     kHexDigits[( code >> 8 ) & 15],
+                                     kHexDigits[( code >> 4 ) & 15],
+                                     kHexDigits[code & 15],
+                                     0 };
             out.append( escape );
         }
     }

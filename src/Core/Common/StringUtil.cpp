@@ -151,16 +151,31 @@ int CountDigits( u64 magnitude, s32 base )
     return digits;
 }
 
-u64 Magnitude( s64 value ) { return value < 0 ? 0 - u64( value ) : u64( value ); }
+u64 Magnitude( s64 value )
+{
+    return value < 0 ? 0 - u64( value ) : u64( value );
+}
 } // namespace
 
-int GetNumDigits( s32 value, s32 base ) { return CountDigits( Magnitude( value ), base ); }
+int GetNumDigits( s32 value, s32 base )
+{
+    return CountDigits( Magnitude( value ), base );
+}
 
-int GetNumDigits( s64 value, s32 base ) { return CountDigits( Magnitude( value ), base ); }
+int GetNumDigits( s64 value, s32 base )
+{
+    return CountDigits( Magnitude( value ), base );
+}
 
-int GetNumDigitsUint( u32 value, s32 base ) { return CountDigits( value, base ); }
+int GetNumDigitsUint( u32 value, s32 base )
+{
+    return CountDigits( value, base );
+}
 
-const char* GetPlatformCharString() { return "osx"; }
+const char* GetPlatformCharString()
+{
+    return "osx";
+}
 
 String_c PrettyPrint( u64 value )
 {
@@ -176,7 +191,8 @@ String_c PrettyPrint( u64 value )
     return text;
 }
 
-const char* Strtok2( const char* text, s32 length, const char* delimiters, const char*& cursor, bool skipRuns )
+const char* Strtok2( const char* text, s32 length, const char* delimiters, const char*& cursor,
+                     bool skipRuns )
 {
     const char* end = text + length;
     const char* start = cursor ? cursor : text;

@@ -1,5 +1,5 @@
-#include "Core/Common/String.h"
 #include "Core/Common/StringEscape.h"
+#include "Core/Common/String.h"
 #include "Core/Common/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +43,11 @@ TEST( StringEscape, EscapeTable )
         { std::string( "\0\b\n\f\r", 5 ), false, "\\0\\b\\n\\f\\r" },
         { "say \"hi\" \\o/", false, "say \\\"hi\\\" \\\\o/" },
         { "\x7f~ ", false, "\x7f~ " },
-        { "\xe9", false, "\\uffe9" },               // sign-extended without the flag
-        { "\xc3\xa9", true, "\\u00e9" },            // one two-byte character
-        { "\xe2\x82\xac!", true, "\\u20ac!" },      // one three-byte character
+        { "\xe9", false, "\\uffe9" },          // sign-extended without the flag
+        { "\xc3\xa9", true, "\\u00e9" },       // one two-byte character
+        { "\xe2\x82\xac!", true, "\\u20ac!" }, // one three-byte character
         { "\x1f", true, "\\u001f" },
-        { "\xe2\x82", true, "\\u0000" },            // cut short: decodes to 0 and stops at the end
+        { "\xe2\x82", true, "\\u0000" }, // cut short: decodes to 0 and stops at the end
     };
     for ( const Case_s& c : cases )
     {
@@ -76,10 +76,10 @@ TEST( StringEscape, UnescapeTable )
     const Case_s cases[] = {
         { "\\u00e9", true, "\xc3\xa9", 3 },
         { "\\u00e9", false, "\xe9", 2 },
-        { "\\u20AC", true, "\xe2\x82\xac", 4 },      // upper-case digits
-        { "ab\\u12", false, "ab", 3 },                // too few digits: decoding ends
-        { "ab\\u12g4cd", false, "ab", 3 },            // not hexadecimal: decoding ends
-        { "ab\\", false, "ab", 3 },                   // lone final backslash
+        { "\\u20AC", true, "\xe2\x82\xac", 4 }, // upper-case digits
+        { "ab\\u12", false, "ab", 3 },          // too few digits: decoding ends
+        { "ab\\u12g4cd", false, "ab", 3 },      // not hexadecimal: decoding ends
+        { "ab\\", false, "ab", 3 },             // lone final backslash
         { "\\t\\b\\f\\n\\r\\\"\\\\\\q", false, "\t\b\f\n\r\"\\q", 9 },
         { "a\\0b", false, std::string( "a\0b", 3 ), 4 },
     };
@@ -108,9 +108,9 @@ TEST( StringEscape, UnescapeStaysInsideItsBuffer )
     };
     const Case_s cases[] = {
         { "abcdef", 4, "abc" },
-        { "\\u20ac", 3, "" },    // three bytes do not fit before the terminator
+        { "\\u20ac", 3, "" }, // three bytes do not fit before the terminator
         { "\\u20ac", 4, "\xe2\x82\xac" },
-        { "a\\u00e9", 3, "a" },  // two bytes do not fit
+        { "a\\u00e9", 3, "a" }, // two bytes do not fit
         { "a\\u00e9", 4, "a\xc3\xa9" },
         { "\\n", 1, "" },
     };
@@ -147,9 +147,9 @@ TEST( Utf8, DecodeTable )
         { "\xdf\xbf", 0x7FF, 2 },
         { "\xe2\x82\xac", 0x20AC, 3 },
         { "\xef\xbf\xbf", 0xFFFF, 3 },
-        { "\x80\x80", 0x0, 2 },                 // a stray continuation byte leads two bytes
-        { "\xf0\x9f\x98\x80", 0x7D8, 3 },        // four-byte sequences read as three
-        { "\xc3", 0, 1 },                       // cut short: the pointer goes to the end
+        { "\x80\x80", 0x0, 2 },           // a stray continuation byte leads two bytes
+        { "\xf0\x9f\x98\x80", 0x7D8, 3 }, // four-byte sequences read as three
+        { "\xc3", 0, 1 },                 // cut short: the pointer goes to the end
         { "\xe2\x82", 0, 2 },
         { "", 0, 0 },
     };

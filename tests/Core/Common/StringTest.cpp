@@ -1,5 +1,5 @@
-#include "Core/Common/Platform.h"
 #include "Core/Common/String.h"
+#include "Core/Common/Platform.h"
 #include "Core/Container/HashMap.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@ using namespace kel;
 
 namespace
 {
-std::string Text( const String_c& s ) { return std::string( s.c_str(), size_t( s.length() ) ); }
+std::string Text( const String_c& s )
+{
+    return std::string( s.c_str(), size_t( s.length() ) );
+}
 
 // Length and terminator agree, and the inline buffer is used exactly at capacity 32.
 void ExpectWellFormed( const String_c& s )
@@ -35,25 +38,28 @@ TEST( String, GrowthByDoubling )
     const Case_s cases[] = {
         { "31 characters stay inline", []( String_c& s ) { s = std::string( 31, 'a' ).c_str(); }, 31, 32 },
         { "the 32nd appended character moves to 64",
-          []( String_c& s ) {
+          []( String_c& s )
+          {
               s = std::string( 31, 'a' ).c_str();
               s += 'b';
           },
           32, 64 },
         { "Copy of 32", []( String_c& s ) { s.Copy( std::string( 32, 'a' ).c_str(), 32 ); }, 32, 64 },
-        { "Copy of 63 needs more than 64", []( String_c& s ) { s.Copy( std::string( 63, 'a' ).c_str(), 0 ); }, 63,
-          128 },
+        { "Copy of 63 needs more than 64", []( String_c& s ) { s.Copy( std::string( 63, 'a' ).c_str(), 0 ); },
+          63, 128 },
         { "reserve 63", []( String_c& s ) { s.reserve( 63 ); }, 0, 64 },
         { "reserve 64", []( String_c& s ) { s.reserve( 64 ); }, 0, 128 },
         { "append across two doublings", []( String_c& s ) { s.append( 130, 'x' ); }, 130, 256 },
         { "clear returns inline",
-          []( String_c& s ) {
+          []( String_c& s )
+          {
               s.append( 100, 'x' );
               s.clear();
           },
           0, 32 },
         { "shrinking keeps the capacity",
-          []( String_c& s ) {
+          []( String_c& s )
+          {
               s.append( 100, 'x' );
               s = "short";
           },
@@ -141,8 +147,8 @@ TEST( String, FormatAppends )
 // while the string stays inline and while it moves to a bigger buffer.
 TEST( String, OwnTextAsSource )
 {
-    const std::string shortText = "abcdefghij";     // stays inline when doubled
-    const std::string longText( 20, 'k' );        // moves to the heap when doubled
+    const std::string shortText = "abcdefghij"; // stays inline when doubled
+    const std::string longText( 20, 'k' );      // moves to the heap when doubled
     for ( const std::string& base : { shortText, longText } )
     {
         SCOPED_TRACE( base );
@@ -206,7 +212,8 @@ TEST( String, Editing )
         { "insert text", []( String_c& s ) { s.insert( 2, "XY" ); }, "abXYcdef" },
         { "insert at the end", []( String_c& s ) { s.insert( 6, String_c( "XY" ) ); }, "abcdefXY" },
         { "insert text and a count past it", []( String_c& s ) { s.insert( 0, "XY", 9 ); }, "XYabcdef" },
-        { "insert part of a string", []( String_c& s ) { s.insert( 1, String_c( "0123" ), 1, 2 ); }, "a12bcdef" },
+        { "insert part of a string", []( String_c& s ) { s.insert( 1, String_c( "0123" ), 1, 2 ); },
+          "a12bcdef" },
         { "insert copies", []( String_c& s ) { s.insert( 3, 2, '-' ); }, "abc--def" },
         { "erase inside", []( String_c& s ) { s.erase( 1, 2 ); }, "adef" },
         { "erase to the end", []( String_c& s ) { s.erase( 2 ); }, "ab" },
@@ -218,22 +225,70 @@ TEST( String, Editing )
         { "replace from part of a string", []( String_c& s ) { s.replace( 0, 1, String_c( "0123" ), 2, 5 ); },
           "23bcdef" },
         { "replace with copies", []( String_c& s ) { s.replace( 1, 2, 3, '*' ); }, "a***def" },
-        { "replace with copies, nothing erased", []( String_c& s ) { s.replace( 1, 0, 1, '*' ); }, "a*bcdef" },
+        { "replace with copies, nothing erased", []( String_c& s ) { s.replace( 1, 0, 1, '*' ); },
+          "a*bcdef" },
         // A count reaching past the end stops at the end instead of writing past it.
         { "replace count past the end", []( String_c& s ) { s.replace( 4, 10, "0123456789AB" ); },
           "abcd0123456789AB" },
-        { "replaceAll", []( String_c& s ) { s = "a.b.c"; s.replaceAll( ".", ".." ); }, "a..b..c" },
-        { "replaceAll continues after the inserted text", []( String_c& s ) { s = "aa"; s.replaceAll( "a", "aa" ); },
+        { "replaceAll",
+          []( String_c& s )
+          {
+              s = "a.b.c";
+              s.replaceAll( ".", ".." );
+          },
+          "a..b..c" },
+        { "replaceAll continues after the inserted text",
+          []( String_c& s )
+          {
+              s = "aa";
+              s.replaceAll( "a", "aa" );
+          },
           "aaaa" },
         { "replaceAll with an empty search", []( String_c& s ) { s.replaceAll( "", "x" ); }, "abcdef" },
         { "resize pads with spaces", []( String_c& s ) { s.resize( 8 ); }, "abcdef  " },
         { "resize cuts", []( String_c& s ) { s.resize( 2 ); }, "ab" },
-        { "ToUpper", []( String_c& s ) { s = "aB1z"; s.ToUpper(); }, "AB1Z" },
-        { "ToLower", []( String_c& s ) { s = "aB1Z"; s.ToLower(); }, "ab1z" },
-        { "RTrim", []( String_c& s ) { s = "ab \t\n"; s.RTrim(); }, "ab" },
-        { "LTrim", []( String_c& s ) { s = "\r\n ab "; s.LTrim(); }, "ab " },
-        { "Trim of blanks only", []( String_c& s ) { s = "    "; s.Trim(); }, "" },
-        { "Trim", []( String_c& s ) { s = " \tab c\r\n"; s.Trim(); }, "ab c" },
+        { "ToUpper",
+          []( String_c& s )
+          {
+              s = "aB1z";
+              s.ToUpper();
+          },
+          "AB1Z" },
+        { "ToLower",
+          []( String_c& s )
+          {
+              s = "aB1Z";
+              s.ToLower();
+          },
+          "ab1z" },
+        { "RTrim",
+          []( String_c& s )
+          {
+              s = "ab \t\n";
+              s.RTrim();
+          },
+          "ab" },
+        { "LTrim",
+          []( String_c& s )
+          {
+              s = "\r\n ab ";
+              s.LTrim();
+          },
+          "ab " },
+        { "Trim of blanks only",
+          []( String_c& s )
+          {
+              s = "    ";
+              s.Trim();
+          },
+          "" },
+        { "Trim",
+          []( String_c& s )
+          {
+              s = " \tab c\r\n";
+              s.Trim();
+          },
+          "ab c" },
     };
     for ( const Case_s& c : cases )
     {
@@ -364,11 +419,14 @@ TEST( String, PathOperations )
     };
     const Case_s cases[] = {
         { "RemoveFileExtension", &String_c::RemoveFileExtension, "dir/file.txt", "dir/file" },
-        { "RemoveFileExtension keeps a folder's dot", &String_c::RemoveFileExtension, "dir.d/file", "dir.d/file" },
-        { "RemoveFileExtension cuts the last of two", &String_c::RemoveFileExtension, "a/file.tar.gz", "a/file.tar" },
+        { "RemoveFileExtension keeps a folder's dot", &String_c::RemoveFileExtension, "dir.d/file",
+          "dir.d/file" },
+        { "RemoveFileExtension cuts the last of two", &String_c::RemoveFileExtension, "a/file.tar.gz",
+          "a/file.tar" },
         { "RemoveFileExtension with backslashes", &String_c::RemoveFileExtension, "a.b\\c.d", "a.b\\c" },
         { "RemoveFileExtension without separator", &String_c::RemoveFileExtension, "file.txt", "file" },
-        { "RemoveFileExtension with mixed separators", &String_c::RemoveFileExtension, "a\\b.c/d", "a\\b.c/d" },
+        { "RemoveFileExtension with mixed separators", &String_c::RemoveFileExtension, "a\\b.c/d",
+          "a\\b.c/d" },
         { "RemoveFilePath", &String_c::RemoveFilePath, "a/b/c.txt", "c.txt" },
         { "RemoveFilePath backslash", &String_c::RemoveFilePath, "a\\b\\c.txt", "c.txt" },
         { "RemoveFilePath without separator", &String_c::RemoveFilePath, "c.txt", "c.txt" },

@@ -1,5 +1,5 @@
-#include "Core/Common/String.h"
 #include "Core/Common/StringUtil.h"
+#include "Core/Common/String.h"
 #include "Core/Container/Vector.h"
 
 #include <gtest/gtest.h>
@@ -101,10 +101,10 @@ TEST( StringUtil, BoundedCopies )
         const char want[8]; // the whole 7-byte buffer after the copy, pre-filled with '#'
     };
     const Case_s cases[] = {
-        { "abc", 5, "abc\0\0##" },    // source ended first: zero-fill up to count
-        { "abc", 2, "ab#####" },      // count reached: no terminator
+        { "abc", 5, "abc\0\0##" },      // source ended first: zero-fill up to count
+        { "abc", 2, "ab#####" },        // count reached: no terminator
         { "abcdefghij", 9, "abcdefg" }, // buffer full: no terminator
-        { "ab", 20, "ab\0\0\0\0\0" }, // zero-fill stops at the buffer's end
+        { "ab", 20, "ab\0\0\0\0\0" },   // zero-fill stops at the buffer's end
     };
     for ( const Case_s& c : cases )
     {
@@ -170,8 +170,12 @@ TEST( StringUtil, DigitsAndPrettyPrint )
         const char* want;
     };
     const Case_s cases[] = {
-        { 0, "0" },          { 999, "999" },         { 1000, "1,000" },
-        { 123456, "123,456" }, { 1234567, "1,234,567" }, { UINT64_MAX, "18,446,744,073,709,551,615" },
+        { 0, "0" },
+        { 999, "999" },
+        { 1000, "1,000" },
+        { 123456, "123,456" },
+        { 1234567, "1,234,567" },
+        { UINT64_MAX, "18,446,744,073,709,551,615" },
     };
     for ( const Case_s& c : cases )
         EXPECT_STREQ( PrettyPrint( c.value ).c_str(), c.want ) << c.value;
