@@ -24,7 +24,7 @@ u64 Platform_c::GetHiResTimerFreq() { return 1000000000ull; }
 Date_s Platform_c::GetCurrentDate()
 {
     time_t now = time( nullptr );
-    tm local;
+    tm local{};
     localtime_r( &now, &local );
     Date_s date;
     date.year = u16( local.tm_year + 1900 );
