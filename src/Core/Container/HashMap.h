@@ -5,8 +5,10 @@
 // deleted nodes stay below two thirds of the array, so every probe meets an empty node.
 
 #include "Core/Algorithm/Hash.h"
+#include "Core/Common/String.h"
 #include "Core/Common/Types.h"
 
+#include <cstring>
 #include <utility>
 
 namespace kel
@@ -25,6 +27,15 @@ template <> struct HashMapKey_s<u32>
 {
     static u32 Hash( u32 key ) { return IntegerHash( key ); }
     static bool Equal( u32 a, u32 b ) { return a == b; }
+};
+
+template <> struct HashMapKey_s<String_c>
+{
+    static u32 Hash( const String_c& key ) { return kel::Hash( key.c_str() ); }
+    static bool Equal( const String_c& a, const String_c& b )
+    {
+        return std::strcmp( a.c_str(), b.c_str() ) == 0;
+    }
 };
 
 template <typename K, typename V> class HashMap_c

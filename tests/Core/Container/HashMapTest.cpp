@@ -167,3 +167,25 @@ TEST( HashMap, ReserveRoundsUpToPowerOfTwo )
     EXPECT_EQ( map.Capacity(), 128 );
     EXPECT_EQ( map.Lookup( 1 )->m_Value, 1 );
 }
+
+TEST( HashMap, StringKeysHashWithFnv1AndCompareText )
+{
+    HashMap_c<String_c, int> map;
+    const char* names[] = { "", "Textures", "Textures/White.dds",
+                            "a somewhat longer name that needs the heap" };
+    for ( int i = 0; i < 4; ++i )
+        EXPECT_TRUE( map.Insert( { String_c( names[i] ), i } ).second );
+    for ( int i = 0; i < 4; ++i )
+    {
+        HashMap_c<String_c, int>::Node_c* node = map.Lookup( String_c( names[i] ) );
+        ASSERT_NE( node, nullptr ) << names[i];
+        EXPECT_EQ( node->m_Value, i );
+        EXPECT_EQ( node->m_Hash, Hash( names[i] ) & 0xFFFFFFFDu );
+    }
+    EXPECT_EQ( map.Lookup( String_c( "textures" ) ), nullptr );
+    HashMap_c<String_c, int>::Node_c* erased = map.Lookup( String_c( names[3] ) );
+    EXPECT_TRUE( map.Erase( String_c( names[3] ) ) );
+    EXPECT_TRUE( erased->m_Key.empty() ); // the key's text is released at once
+    EXPECT_EQ( map.Lookup( String_c( names[3] ) ), nullptr );
+    EXPECT_EQ( map.Size(), 3 );
+}

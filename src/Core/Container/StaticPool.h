@@ -1,0 +1,76 @@
+#pragma once
+// Fixed pool of SlotCount slots for objects of class T, stored inside the pool object,
+// with a free list threaded through the first word of each free slot. Slots are sized
+// and aligned from T itself. A pooled class routes its allocation here:
+//     static void* operator new( size_t size ) noexcept { return s_Pool.Allocate( size ); }
+//     static void operator delete( void* slot ) { s_Pool.Free( slot ); }
+// The noexcept matters: an exhausted pool gives null, and only a noexcept operator new
+// makes the new-expression yield null instead of constructing at address zero.
+// One thread at a time.
+
+#include "Core/Common/Types.h"
+
+#include <cstddef>
+
+namespace kel
+{
+
+template <typename T, s32 SlotCount = 256> class StaticPool_c
+{
+    static_assert( SlotCount > 0 );
+
+public:
+    // Every slot free, each linking to the one below it, the last slot at the head.
+    // Constant-initialised, so the pool is ready before any static initialiser runs.
+    constexpr StaticPool_c()
+    {
+        for ( s32 i = 0; i < SlotCount; ++i )
+            m_Slots[i].next = i == 0 ? nullptr : &m_Slots[i - 1];
+        m_FreeHead = &m_Slots[SlotCount - 1];
+    }
+    StaticPool_c( const StaticPool_c& ) = delete;
+    StaticPool_c& operator=( const StaticPool_c& ) = delete;
+
+    // A free slot for an object of size bytes; null when the pool is exhausted or the
+    // object (a class derived from T) does not fit a slot.
+    void* Allocate( size_t size )
+    {
+        if ( !m_FreeHead || size > sizeof( T ) )
+            return nullptr;
+        Slot_u* slot = m_FreeHead;
+        m_FreeHead = slot->next;
+        --m_FreeCount;
+        if ( SlotCount - m_FreeCount > m_HighWater )
+            m_HighWater = SlotCount - m_FreeCount;
+        return slot->bytes;
+    }
+
+    // Returns a slot given by Allocate; null is ignored.
+    void Free( void* memory )
+    {
+        if ( !memory )
+            return;
+        Slot_u* slot = reinterpret_cast<Slot_u*>( memory );
+        slot->next = m_FreeHead;
+        m_FreeHead = slot;
+        ++m_FreeCount;
+    }
+
+    s32 FreeCount() const { return m_FreeCount; }
+    static constexpr s32 Capacity() { return SlotCount; }
+    s32 HighWater() const { return m_HighWater; }
+
+private:
+    union Slot_u
+    {
+        Slot_u* next;                                  // while free: the next free slot
+        alignas( T ) unsigned char bytes[sizeof( T )]; // while used: the object
+    };
+
+    Slot_u* m_FreeHead = nullptr; // first free slot, null when exhausted
+    s32 m_FreeCount = SlotCount;  // free slots
+    s32 m_HighWater = 0;          // most slots ever in use at once
+    Slot_u m_Slots[SlotCount];    // the slots
+};
+
+} // namespace kel
