@@ -79,7 +79,10 @@ std::string Evaluate( gmMachine& machine, gmuint opcode, Value_s a, const Value_
 
 TEST( gmOperators, BuiltInTypes )
 {
+    for ( bool stress : gmTestStressModes() )
+    {
     gmMachine machine;
+    gmTestSetStress( machine, stress );
     static const gmFunctionEntry entries[] = { { "vec", MakeVector, nullptr } };
     machine.RegisterLibrary( entries, 1 );
     struct Case_s
@@ -155,6 +158,7 @@ TEST( gmOperators, BuiltInTypes )
     // Operator failures write nothing to the machine log.
     bool first = true;
     EXPECT_EQ( machine.GetLog().GetEntry( first ), nullptr );
+    }
 }
 
 namespace
@@ -233,7 +237,10 @@ TEST( gmInterpreter, CallStateAgainWithOneArgumentFewer )
 
 TEST( gmInterpreter, CallsMembersAndRanges )
 {
+    for ( bool stress : gmTestStressModes() )
+    {
     gmMachine machine;
+    gmTestSetStress( machine, stress );
     // Surplus arguments do not show through as locals.
     gmFunctionObject* callee = gmTestCode( machine ).Op( BC_GETLOCAL, 1 ).Op( BC_RETV ).Build( 1, 1 );
     gmFunctionObject* caller =
@@ -269,6 +276,7 @@ TEST( gmInterpreter, CallsMembersAndRanges )
             .Label( "end" ).Op( BC_POP2 ).Op( BC_POP ).Op( BC_GETLOCAL, 1 ).Op( BC_RETV );
         gmTestRun( machine, code.Build( 0, 2 ), &result );
         EXPECT_EQ( result.GetInt(), c.m_sum ) << c.m_start << ".." << c.m_end;
+    }
     }
 }
 

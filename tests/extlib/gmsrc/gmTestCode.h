@@ -14,7 +14,9 @@
 class gmTestCode
 {
 public:
-    explicit gmTestCode( gmMachine& machine ) : m_machine( machine ) {}
+    // Collection is suppressed while code is assembled, as it is while compiling.
+    explicit gmTestCode( gmMachine& machine ) : m_machine( machine ), m_wasEnabled( machine.EnableGC( false ) ) {}
+    ~gmTestCode() { m_machine.EnableGC( m_wasEnabled ); }
 
     gmTestCode& Op( gmuint opcode )
     {
@@ -67,10 +69,8 @@ public:
         info.localCount = locals;
         info.stackSize = stack;
         info.debugName = name;
-        bool wasEnabled = m_machine.EnableGC( false );
         gmFunctionObject* function = m_machine.AllocFunctionObject();
         bool ok = function->Init( &m_machine, false, info, 0, m_objects.data(), int( m_objects.size() ) );
-        m_machine.EnableGC( wasEnabled );
         return ok ? function : nullptr;
     }
 
@@ -87,6 +87,7 @@ private:
     }
 
     gmMachine& m_machine;
+    bool m_wasEnabled;
     std::vector<gmuint> m_words;
     std::vector<gmObject*> m_objects;
     std::vector<Patch> m_patches;
@@ -104,4 +105,25 @@ inline int gmTestRun( gmMachine& machine, gmFunctionObject* function, gmVariable
         return gmThread::KILLED;
     }
     return thread->Sys_Execute( result );
+}
+
+// Debug builds also run under full collection at every allocation with the heap checker.
+inline std::vector<bool> gmTestStressModes()
+{
+#if GM_DEBUG_GC
+    return { false, true };
+#else
+    return { false };
+#endif
+}
+
+inline void gmTestSetStress( gmMachine& machine, bool stress )
+{
+#if GM_DEBUG_GC
+    machine.SetDebugGCStress( stress );
+    machine.SetDebugHeapCheck( true );
+#else
+    ( void )machine;
+    ( void )stress;
+#endif
 }
