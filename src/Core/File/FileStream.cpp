@@ -1,0 +1,26 @@
+#include "Core/File/FileStream.h"
+
+#include "Core/File/FileSystem.h"
+
+namespace kel
+{
+
+FileStream_c::FileStream_c( const char* path, OpenMode_e mode, ShareMode_e share )
+{
+    Open( path, mode, share );
+}
+
+void FileStream_c::Open( const char* path, OpenMode_e mode, ShareMode_e share )
+{
+    delete m_Stream;
+    m_Stream = nullptr;
+    FileSystem_c* files = FileSystem_c::Get();
+    if ( !files )
+        return;
+    if ( mode == kOpenRead )
+        m_Stream = files->OpenForRead( path, share );
+    else
+        m_Stream = files->OpenForWrite( path, mode == kOpenAppend, share );
+}
+
+} // namespace kel

@@ -1,0 +1,32 @@
+#pragma once
+// A text built up in memory and saved whole to a file through the mount manager.
+
+#include "Core/Common/String.h"
+
+namespace kel
+{
+
+class TextFile_c
+{
+public:
+    TextFile_c() : m_FileName( "default.txt" ) {}
+    explicit TextFile_c( const char* fileName ) : m_FileName( fileName ) {}
+
+    void Clear() { m_Text.clear(); }
+    void SetFileName( const char* fileName ) { m_FileName = fileName; }
+    const char* GetText() const { return m_Text.c_str(); }
+    const char* GetFileName() const { return m_FileName.c_str(); }
+    // Appends printf-style text; nothing when formatting fails.
+    void AppendFormat( const char* format, ... ) __attribute__( ( format( printf, 2, 3 ) ) );
+    // Writes the held text (or the given one) over the file; true when every byte was written.
+    bool Save();
+    bool Save( const char* text );
+    // Saves, and empties the text on success.
+    bool SaveAndClear();
+
+private:
+    String_c m_Text;     // the text so far
+    String_c m_FileName; // the file Save writes
+};
+
+} // namespace kel
