@@ -80,9 +80,26 @@ public:
     typedef Pair_s<Node_c*, bool> InsertResult_s; // the key's node, and whether it is new
 
     HashMap_c() = default;
-    HashMap_c( const HashMap_c& ) = delete;
-    HashMap_c& operator=( const HashMap_c& ) = delete;
+    HashMap_c( const HashMap_c& other ) { *this = other; }
     ~HashMap_c() { DeleteNodes(); }
+
+    // Copies the node array as it is, tombstones included.
+    HashMap_c& operator=( const HashMap_c& other )
+    {
+        if ( this == &other )
+            return *this;
+        DeleteNodes();
+        if ( other.m_Capacity > 0 )
+        {
+            m_Nodes = new Node_c[other.m_Capacity];
+            for ( s32 i = 0; i < other.m_Capacity; ++i )
+                m_Nodes[i] = other.m_Nodes[i];
+        }
+        m_Count = other.m_Count;
+        m_Capacity = other.m_Capacity;
+        m_Used = other.m_Used;
+        return *this;
+    }
 
     static u32 KeyHash( const K& key ) { return HashMapKey_s<K>::Hash( key ) & ~2u; }
 

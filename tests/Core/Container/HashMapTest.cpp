@@ -1,4 +1,5 @@
 #include "Core/Container/HashMap.h"
+#include "Core/Container/Vector.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +189,21 @@ TEST( HashMap, StringKeysHashWithFnv1AndCompareText )
     EXPECT_TRUE( erased->m_Key.empty() ); // the key's text is released at once
     EXPECT_EQ( map.Lookup( String_c( names[3] ) ), nullptr );
     EXPECT_EQ( map.Size(), 3 );
+}
+
+// Maps are copied whole, as a Vector_c of maps does when it grows.
+TEST( HashMap, CopiesAreIndependent )
+{
+    Vector_c<HashMap_c<u32, std::string>> maps;
+    maps.PushBack()[1] = "one";
+    maps[0][2] = "two";
+    maps[0].Erase( 2u );
+    maps.PushBack()[3] = "three"; // grows the vector, copying the first map
+    HashMap_c<u32, std::string> copy = maps[0];
+    copy[1] = "uno";
+    EXPECT_EQ( maps[0][1], "one" );
+    EXPECT_EQ( copy[1], "uno" );
+    EXPECT_EQ( copy.Size(), 1 );
+    EXPECT_EQ( copy.UsedCount(), 2 );
+    EXPECT_EQ( maps[1].Lookup( 3 )->m_Value, "three" );
 }
