@@ -1,7 +1,8 @@
 #pragma once
 // Base of every engine system, and the template that gives a system class its single
 // instance: TEngineSystem_c<T>::Get returns the object from the start of its constructor
-// until its destructor, and null otherwise.
+// until its destructor, and null otherwise. A registered system belongs to the engine,
+// which shuts it down and deletes it.
 
 namespace kel
 {
@@ -14,6 +15,12 @@ public:
     // Releases what the system holds before the engine deletes it.
     virtual void Shutdown() {}
     virtual ~EngineSystem_c() = 0;
+
+    // Hands the system to the engine (a second registration is ignored); with perFrame it
+    // also gets Update every frame. Without an engine nothing happens.
+    void RegisterSystem( bool perFrame );
+    // Takes the system back from the engine, which then no longer updates or deletes it.
+    void UnregisterSystem();
 };
 
 inline EngineSystem_c::~EngineSystem_c() = default;

@@ -1,0 +1,28 @@
+#include "Core/Engine/CommandLine.h"
+
+#include "Core/Common/StringUtil.h"
+#include "Core/Container/Vector.h"
+
+namespace kel
+{
+
+bool SplitCommandLineArgument( const char* argument, CommandLineVariable_s& variable )
+{
+    const String_c whole( argument );
+    Vector_c<String_c> parts;
+    switch ( StrSplit( whole, "=", parts, true ) )
+    {
+    case 1:
+        variable.name = whole;
+        variable.value = whole;
+        return true;
+    case 2:
+        variable.name = parts[0];
+        variable.value = parts[1];
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace kel
