@@ -6,9 +6,10 @@
 //     static void operator delete( void* slot ) { s_Pool.Free( slot ); }
 // The noexcept matters: an exhausted pool gives null, and only a noexcept operator new
 // makes the new-expression yield null instead of constructing at address zero.
-// One thread at a time.
+// Objects may be created and released on any thread, so the free list is locked.
 
 #include "Core/Common/Types.h"
+#include "Core/Threading/CriticalSection.h"
 
 #include <cstddef>
 
@@ -21,8 +22,7 @@ template <typename T, s32 SlotCount = 256> class StaticPool_c
 
 public:
     // Every slot free, each linking to the one below it, the last slot at the head.
-    // Constant-initialised, so the pool is ready before any static initialiser runs.
-    constexpr StaticPool_c()
+    StaticPool_c()
     {
         for ( s32 i = 0; i < SlotCount; ++i )
             m_Slots[i].next = i == 0 ? nullptr : &m_Slots[i - 1];
@@ -35,7 +35,10 @@ public:
     // object (a class derived from T) does not fit a slot.
     void* Allocate( size_t size )
     {
-        if ( !m_FreeHead || size > sizeof( T ) )
+        if ( size > sizeof( T ) )
+            return nullptr;
+        ScopedLock_c lock( m_Lock );
+        if ( !m_FreeHead )
             return nullptr;
         Slot_u* slot = m_FreeHead;
         m_FreeHead = slot->next;
@@ -51,14 +54,23 @@ public:
         if ( !memory )
             return;
         Slot_u* slot = reinterpret_cast<Slot_u*>( memory );
+        ScopedLock_c lock( m_Lock );
         slot->next = m_FreeHead;
         m_FreeHead = slot;
         ++m_FreeCount;
     }
 
-    s32 FreeCount() const { return m_FreeCount; }
+    s32 FreeCount() const
+    {
+        ScopedLock_c lock( m_Lock );
+        return m_FreeCount;
+    }
     static constexpr s32 Capacity() { return SlotCount; }
-    s32 HighWater() const { return m_HighWater; }
+    s32 HighWater() const
+    {
+        ScopedLock_c lock( m_Lock );
+        return m_HighWater;
+    }
 
 private:
     union Slot_u
@@ -67,10 +79,11 @@ private:
         alignas( T ) unsigned char bytes[sizeof( T )]; // while used: the object
     };
 
-    Slot_u* m_FreeHead = nullptr; // first free slot, null when exhausted
-    s32 m_FreeCount = SlotCount;  // free slots
-    s32 m_HighWater = 0;          // most slots ever in use at once
-    Slot_u m_Slots[SlotCount];    // the slots
+    mutable CriticalSection_c m_Lock; // guards the three fields below and the free slots
+    Slot_u* m_FreeHead = nullptr;     // first free slot, null when exhausted
+    s32 m_FreeCount = SlotCount;      // free slots
+    s32 m_HighWater = 0;              // most slots ever in use at once
+    Slot_u m_Slots[SlotCount];        // the slots
 };
 
 } // namespace kel

@@ -26,7 +26,7 @@ private:
     double m_Weights[3] = {};
 };
 
-constinit StaticPool_c<PooledState_c> PooledState_c::s_Pool;
+StaticPool_c<PooledState_c> PooledState_c::s_Pool;
 } // namespace
 
 TEST( StaticPool, ExhaustedPoolYieldsNullAndSlotsComeBack )
