@@ -1,0 +1,50 @@
+// Script text through scanner, parser and code generator. The first byte picks the debug
+// comment level and debug information; the rest is the script. Every script that compiles is
+// also written as a library and loaded into a machine, whose checks must accept it: the
+// generator's output is always sound byte code.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "gm/gmCodeGen.h"
+#include "gm/gmCodeTree.h"
+#include "gm/gmLibHooks.h"
+#include "gm/gmLog.h"
+#include "gm/gmMachine.h"
+#include "gm/gmScanner.h"
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size == 0 || size > 1 << 16 )
+    {
+        return 0;
+    }
+    gmSetDebugCommentLevel( int( data[0] & 3 ) - 1 );
+    const bool debug = ( data[0] & 4 ) != 0;
+    std::string source( reinterpret_cast<const char*>( data ) + 1, size - 1 );
+
+    gmLog log;
+    gmStreamBufferDynamic image;
+    int errors = gmCodeTree::Get().Lock( source.c_str(), &log );
+    if ( errors == 0 )
+    {
+        gmLibHooks hooks( image, source.c_str() );
+        errors = gmCodeGen::Get().Lock( gmCodeTree::Get().GetCodeTree(), &hooks, debug, &log );
+        gmCodeGen::Get().Unlock();
+    }
+    gmCodeTree::Get().Unlock();
+    if ( errors != 0 )
+    {
+        return 0;
+    }
+
+    gmMachine machine;
+    machine.SetDebugMode( debug );
+    gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
+    if ( gmLibHooks::BindLib( machine, stream, "fuzz" ) == nullptr )
+    {
+        std::abort(); // compiled code the machine refuses
+    }
+    return 0;
+}
