@@ -10,10 +10,13 @@
 
 #include "gm/gmMachine.h"
 
+#include "gm/gmCodeGen.h"
+#include "gm/gmCodeTree.h"
+#include "gm/gmCrc32String.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <zlib.h>
 
 #if GM_DEBUG_GC
 #include "gm/gmHeapChecker.h"
@@ -226,6 +229,8 @@ void gmMachine::ResetAndFreeMemory()
     m_framePool.ResetAndFreeMemory();
     m_fixedSet.ResetAndFreeMemory();
     m_log.ResetAndFreeMemory();
+    gmCodeTree::Get().FreeMemory();
+    gmCodeGen::Get().FreeMemory();
     m_objectBytes = 0;
     ResetDefaults();
 }
@@ -574,7 +579,7 @@ gmuint gmMachine::AddSourceCode( const char* source, const char* filename )
     {
         return 0;
     }
-    gmuint id = gmuint( crc32( 0L, reinterpret_cast<const Bytef*>( source ), uInt( std::strlen( source ) ) ) );
+    gmuint id = gmCrc32String( source );
     for ( SourceEntry* entry = m_sources; entry != nullptr; entry = entry->m_next )
     {
         if ( entry->m_id == id )
