@@ -357,3 +357,17 @@ TEST( gmInterpreter, CallStackLog )
     gmGetLineFromString( "a", 4, buffer, sizeof( buffer ) );
     EXPECT_STREQ( buffer, "" );
 }
+
+TEST( gmInterpreter, ReplacedIntOperatorIsUsed )
+{
+    gmMachine machine;
+    gmFunctionObject* add = gmTestCode( machine ).Int( 2 ).Int( 3 ).Op( BC_OP_ADD ).Op( BC_RETV ).Build();
+    machine.GetGlobals()->Set( &machine, "add", gmVariable( add ) );
+    gmVariable result;
+    gmTestRun( machine, add, &result );
+    EXPECT_EQ( result.GetInt(), 5 );
+    machine.RegisterTypeOperator( GM_INT, O_ADD, nullptr,
+                                  []( gmThread*, gmVariable* operands ) { operands[0].SetInt( 100 ); } );
+    gmTestRun( machine, add, &result );
+    EXPECT_EQ( result.GetInt(), 100 );
+}

@@ -158,6 +158,7 @@ void gmMachine::ResetDefaultTypes()
         m_types[type].m_variables = nullptr;
     }
     m_typeCount = 0;
+    m_defaultIntOperators = true;
     bool wasEnabled = EnableGC( false );
     for ( int type = GM_NULL; type < GM_USER; ++type )
     {
@@ -295,6 +296,7 @@ bool gmMachine::RegisterTypeOperator( int type, gmOperator op, gmFunctionObject*
     else if ( native != nullptr )
     {
         m_types[type].m_nativeOperators[op] = native;
+        m_defaultIntOperators = m_defaultIntOperators && type != GM_INT;
     }
     return true;
 }

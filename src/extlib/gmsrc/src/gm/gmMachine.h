@@ -323,6 +323,7 @@ private:
     bool m_debugHeapCheck = false;
 #endif
 
+    bool m_defaultIntOperators = true;   // the int type's native operators are the built-in ones
     bool m_debug = false;                // compile with debug information, keep sources
     SourceEntry* m_sources = nullptr;    // source table
 

@@ -270,6 +270,54 @@ L_SETIND:
 L_BINARY:
 {
     gmVariable* a = top - 2;
+    // Ints (or null with int) under the default int operators: computed in place, keeping the
+    // left operand's type as the int operators do.
+    if ( ( a[0].m_type | a[1].m_type ) == GM_INT && machine->m_defaultIntOperators )
+    {
+        gmint x = a[0].m_value.m_int;
+        gmint y = a[1].m_value.m_int;
+        switch ( opcode )
+        {
+        case BC_OP_ADD:
+            a[0].m_value.m_int = gmint( gmuint( x ) + gmuint( y ) );
+            --top;
+            GM_DISPATCH();
+        case BC_OP_SUB:
+            a[0].m_value.m_int = gmint( gmuint( x ) - gmuint( y ) );
+            --top;
+            GM_DISPATCH();
+        case BC_OP_MUL:
+            a[0].m_value.m_int = gmint( gmuint( x ) * gmuint( y ) );
+            --top;
+            GM_DISPATCH();
+        case BC_OP_LT:
+            a[0].m_value.m_int = x < y;
+            --top;
+            GM_DISPATCH();
+        case BC_OP_GT:
+            a[0].m_value.m_int = x > y;
+            --top;
+            GM_DISPATCH();
+        case BC_OP_LTE:
+            a[0].m_value.m_int = x <= y;
+            --top;
+            GM_DISPATCH();
+        case BC_OP_GTE:
+            a[0].m_value.m_int = x >= y;
+            --top;
+            GM_DISPATCH();
+        case BC_OP_EQ:
+            a[0].m_value.m_int = x == y;
+            --top;
+            GM_DISPATCH();
+        case BC_OP_NEQ:
+            a[0].m_value.m_int = x != y;
+            --top;
+            GM_DISPATCH();
+        default:
+            break;
+        }
+    }
     gmint type = a[0].m_type > a[1].m_type ? a[0].m_type : a[1].m_type;
     if ( type < 0 || type >= typeCount )
     {
