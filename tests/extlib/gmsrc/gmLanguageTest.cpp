@@ -80,3 +80,71 @@ TEST( gmLanguage, CompileErrorsAndExceptions )
     EXPECT_EQ( machine.CheckSyntax( "local a = 1;" ), 0 );
     EXPECT_GT( machine.CheckSyntax( "local a = ;" ), 0 );
 }
+
+namespace
+{
+// Iterates a user object standing for the ints 10, 20, 30.
+void IterateThree( gmThread*, const gmUserObject*, int& position, gmVariable* key, gmVariable* value )
+{
+    position = position < 0 ? 0 : position + 1;
+    if ( position >= 3 )
+    {
+        position = -1;
+        return;
+    }
+    key->SetInt( position );
+    value->SetInt( ( position + 1 ) * 10 );
+}
+
+int MakeThree( gmThread* thread )
+{
+    thread->PushNewUser( nullptr, int( thread->GetFunctionObject()->m_userData ) );
+    return GM_OK;
+}
+
+int WaitFor( gmThread* thread )
+{
+    gmMachine* machine = thread->GetMachine();
+    gmThread* other = machine->GetThread( thread->ParamInt( 0 ) );
+    if ( other == nullptr )
+    {
+        return GM_OK;
+    }
+    gmVariable death( other->GetDeathSignal() );
+    machine->Sys_Block( thread, 1, &death );
+    return GM_SYS_BLOCK;
+}
+} // namespace
+
+TEST( gmLanguage, StackOverflowIteratorsAndDeath )
+{
+    gmMachine machine;
+    int id = 0;
+    ASSERT_EQ( machine.ExecuteString( "global f = function(n) { return f(n + 1); }; f(0);", &id ), 0 );
+    EXPECT_EQ( machine.GetThread( id )->GetState(), gmThread::BLOCKED );
+    bool first = true;
+    EXPECT_STREQ( machine.GetLog().GetEntry( first ), "stack overflow\n" );
+    machine.KillThread( id );
+
+    int type = machine.CreateUserType( "three" );
+    machine.RegisterTypeIterator( type, IterateThree );
+    const gmFunctionEntry entries[] = { { "three", MakeThree, reinterpret_cast<const void*>( gmptr( type ) ) },
+                                        { "waitFor", WaitFor, nullptr } };
+    machine.RegisterLibrary( entries, 2 );
+    ASSERT_EQ( machine.ExecuteString( "global r = 0; foreach (k and v in three()) { r = r + k * v; }" ), 0 );
+    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "r" ).GetInt(), 0 * 10 + 1 * 20 + 2 * 30 );
+
+    // A thread blocked on another's death signal resumes when that thread ends.
+    ASSERT_EQ( machine.ExecuteString( "global done = 0;" ), 0 );
+    int worker = 0;
+    static const gmFunctionEntry yield[] = { { "yield", []( gmThread* ) -> int { return GM_SYS_YIELD; }, nullptr } };
+    machine.RegisterLibrary( yield, 1 );
+    ASSERT_EQ( machine.ExecuteString( "yield();", &worker ), 0 );
+    char waiter[64];
+    std::snprintf( waiter, sizeof( waiter ), "waitFor(%d); global done = 1;", worker );
+    ASSERT_EQ( machine.ExecuteString( waiter ), 0 );
+    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "done" ).GetInt(), 0 );
+    machine.Execute( 0 );
+    machine.Execute( 0 );
+    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "done" ).GetInt(), 1 );
+}

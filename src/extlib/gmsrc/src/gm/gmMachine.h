@@ -254,7 +254,6 @@ public:
 private:
     friend class gmThread;
     friend class gmHeapChecker;
-    friend class gmHooks;
 
     struct SourceEntry;
     struct OwnedObject;
