@@ -154,7 +154,8 @@ TEST( gmParser, SyntaxErrorMessages )
         { "x:(g)(1);", "error (1) parse error, expecting `'('' or `'['' or `':'' or `'.''\n" },
         { "a:b:c();", "error (1) parse error, expecting `'('' or `'['' or `':'' or `'.''\n" },
         { "x = 1; }", "error (1) parse error, expecting `$'\n" },
-        { "if (a) {} else x = 1;", "error (1) parse error, expecting `KEYWORD_IF' or `'{''\n" },
+        { "if (a) {} else x = 1;",
+          "error (1) parse error, expecting `KEYWORD_IF' or `KEYWORD_FORK' or `KEYWORD_CLEANUP' or `'{''\n" },
         { "f = function(a b) {};", "error (1) parse error, expecting `')'' or `',''\n" },
         { "f = function(1) {};", "error (1) parse error, expecting `IDENTIFIER' or `')''\n" },
         { "f = function(a,) {};", "error (1) parse error, expecting `IDENTIFIER'\n" },
@@ -206,6 +207,7 @@ TEST( gmParser, TreeShapes )
         { "for (i = 0; i < 3; i += 1) { a; }", " (for 0=(= i 0) 1=(< i 3) 2=(= i (+ i 1)) 3=(block pop:a))" },
         { "if (a) {} else if (b) {} else { c; }", " (if 0=a 1=(block) 2=(if 0=b 1=(block) 2=(block pop:c)))" },
         { "fork t as 5 {}", " (fork 0=(block) 1=t 2=5)" },
+        { "if (a) {} else fork {}", " (if 0=a 1=(block) 2=(fork 0=(block)))" }, // fork is a selection statement
         { "cleanup {}", " (cleanup 0=(block))" },
         { "dowhile (a) {}", " (dowhile 0=a 1=(block))" },
         { "return; return 1; break; continue;", " (return) (return 0=1) (break) (continue)" },

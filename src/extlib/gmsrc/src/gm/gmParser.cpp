@@ -494,6 +494,7 @@ Parser::Node* Parser::VarStatement()
 
 // selection_statement: if '(' constant_expression ')' compound_statement
 //                      [else (compound_statement | selection_statement)]
+// (fork and cleanup statements are selection statements as well.)
 // An else-if chain is read in a loop; each if becomes child 2 of the one before.
 Parser::Node* Parser::IfStatement()
 {
@@ -538,12 +539,13 @@ Parser::Node* Parser::IfStatement()
             previous = node;
             continue;
         }
-        if ( token != TOKEN_LBRACE )
+        if ( token != TOKEN_LBRACE && token != KEYWORD_FORK && token != KEYWORD_CLEANUP )
         {
-            Fail( { KEYWORD_IF, TOKEN_LBRACE } );
+            Fail( { KEYWORD_IF, KEYWORD_FORK, KEYWORD_CLEANUP, TOKEN_LBRACE } );
             return nullptr;
         }
-        Node* otherwise = CompoundStatement();
+        // fork and cleanup statements are selection statements too
+        Node* otherwise = token == TOKEN_LBRACE ? CompoundStatement() : ForkStatement();
         if ( m_failed )
         {
             return nullptr;
