@@ -148,6 +148,7 @@ bool JobManager_c::Initialise()
         if ( thread )
             m_threads.PushBack( thread );
     }
+    RegisterSystem( false );
     return true;
 }
 

@@ -69,7 +69,8 @@ public:
 
     // Starts the two workers whatever the count asked for; returns the instance.
     static JobManager_c* Create( int threadCount );
-    // Starts the workers; the calling thread gets worker index 0.
+    // Starts the workers (the calling thread gets worker index 0) and hands the manager to
+    // the engine, which shuts it down and deletes it; not updated per frame.
     bool Initialise();
     // Queues a job, counting it on tag when one is given. False (tag left again) when the
     // workers have stopped or the queue refuses it.

@@ -1,3 +1,4 @@
+#include "Core/Engine/TestEngine.h"
 #include "Core/Threading/JobManager.h"
 #include "Core/Threading/ManualResetEvent.h"
 
@@ -338,4 +339,17 @@ TEST_F( JobManagerTest, ShutdownSkipsQueuedJobsButLeavesTheirTags )
     EXPECT_FALSE( m_jobs->SubmitJob( kPriority, &CountJob, &queuedRuns, &queuedTag, "Late" ) );
     EXPECT_FALSE( queuedTag.IsRunning() );
     EXPECT_EQ( queuedRuns.load(), 0 );
+}
+
+TEST( JobManager, TheEngineShutsItDownAndDeletesIt )
+{
+    TestEngine_c::Start();
+    JobManager_c* jobs = JobManager_c::Create( 1 );
+    std::atomic<int> runs{ 0 };
+    JobManager_c::Tag_c tag;
+    jobs->SubmitJob( kPriority, &CountJob, &runs, &tag, nullptr );
+    tag.WaitForCompletion();
+    Engine_c::Destroy();
+    EXPECT_EQ( JobManager_c::Get(), nullptr );
+    EXPECT_EQ( runs.load(), 1 );
 }
