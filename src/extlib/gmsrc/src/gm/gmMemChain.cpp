@@ -111,14 +111,13 @@ void gmMemChain::Presize( int kib )
 }
 
 gmMemFixed::gmMemFixed( unsigned int elementSize, unsigned int elementsPerBlock )
-    : m_chain( elementSize < sizeof( FreeElement ) ? sizeof( FreeElement ) : elementSize, elementsPerBlock ),
-      m_elementSize( elementSize < sizeof( FreeElement ) ? sizeof( FreeElement ) : elementSize )
+    : m_chain( elementSize < sizeof( FreeElement ) ? sizeof( FreeElement ) : elementSize, elementsPerBlock )
 {
 }
 
 #if defined( LANTERN_SANITIZED )
 
-void* gmMemFixed::Alloc() { return gmHeapAlloc( m_elementSize ); }
+void* gmMemFixed::Alloc() { return gmHeapAlloc( m_chain.GetElementSize() ); }
 void gmMemFixed::Free( void* element ) { std::free( element ); }
 void gmMemFixed::Reset() {}
 void gmMemFixed::ResetAndFreeMemory() {}

@@ -23,6 +23,7 @@ public:
     void Presize( int kib );
     // Bytes of block data held.
     unsigned int GetSystemMemUsed() const { return m_blockCount * m_blockDataSize; }
+    unsigned int GetElementSize() const { return m_elementSize; }
 
 private:
     struct Block
@@ -65,6 +66,5 @@ private:
     };
 
     gmMemChain m_chain;                  // element storage
-    FreeElement* m_free = nullptr;       // freed elements, reused first
-    unsigned int m_elementSize;          // bytes per element
+    [[maybe_unused]] FreeElement* m_free = nullptr;   // freed elements, reused first (unused when sanitized)
 };
