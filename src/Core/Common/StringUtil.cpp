@@ -30,6 +30,15 @@ int Vprintf( const char* format, va_list arguments )
     return std::printf( "%s", buffer );
 }
 
+int Printf( const char* format, ... )
+{
+    va_list arguments;
+    va_start( arguments, format );
+    const int result = Vprintf( format, arguments );
+    va_end( arguments );
+    return result;
+}
+
 int Vscprintf( const char* format, va_list arguments )
 {
     return std::vsnprintf( nullptr, 0, format, arguments );

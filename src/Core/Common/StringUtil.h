@@ -27,6 +27,7 @@ template <size_t N>
 int Sprintf( char ( &buffer )[N], const char* format, ... ) __attribute__( ( format( printf, 2, 3 ) ) );
 // Formats into a 4096-byte buffer and prints it on standard output.
 int Vprintf( const char* format, va_list arguments ) __attribute__( ( format( printf, 1, 0 ) ) );
+int Printf( const char* format, ... ) __attribute__( ( format( printf, 1, 2 ) ) );
 // The length the formatted text would have.
 int Vscprintf( const char* format, va_list arguments ) __attribute__( ( format( printf, 1, 0 ) ) );
 // Formats into a new[] buffer stored in *out; returns the length (-1 and null on failure).

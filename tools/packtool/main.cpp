@@ -1,0 +1,116 @@
+// packtool: builds the game's pack from a data folder.
+//   packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR
+// writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below DATA_DIR
+// under its path relative to DATA_DIR. By default the index has 16-byte entries and each
+// file is a zlib stream when that is smaller; --plain stores every file as it is,
+// --short-entries writes 12-byte entries (files stored as they are) and --whole
+// compresses the data file as one zlib stream.
+
+#include "Core/File/PackBuilder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace kel;
+
+namespace
+{
+
+int Usage()
+{
+    std::fprintf( stderr, "usage: packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR\n" );
+    return 2;
+}
+
+// Every regular file below folder, as paths relative to it with forward slashes, sorted
+// so that the same folder always gives the same pack.
+bool ListFiles( const fs::path& folder, std::vector<std::string>& paths )
+{
+    std::error_code error;
+    for ( fs::recursive_directory_iterator entry( folder, error ), end; !error && entry != end;
+          entry.increment( error ) )
+    {
+        if ( entry->is_regular_file() )
+            paths.push_back( entry->path().lexically_relative( folder ).generic_string() );
+    }
+    if ( error )
+    {
+        std::fprintf( stderr, "packtool: cannot list '%s': %s\n", folder.c_str(), error.message().c_str() );
+        return false;
+    }
+    std::sort( paths.begin(), paths.end() );
+    return true;
+}
+
+bool ReadFile( const fs::path& path, std::vector<char>& bytes )
+{
+    std::ifstream file( path, std::ios::binary );
+    bytes.assign( std::istreambuf_iterator<char>( file ), std::istreambuf_iterator<char>() );
+    return !file.bad() && file.is_open();
+}
+
+} // namespace
+
+int main( int argc, char** argv )
+{
+    PackForm_s form;
+    std::vector<const char*> folders;
+    for ( int i = 1; i < argc; ++i )
+    {
+        if ( std::strcmp( argv[i], "--plain" ) == 0 )
+            form.entries = kPackEntriesPlain;
+        else if ( std::strcmp( argv[i], "--short-entries" ) == 0 )
+            form.entries = kPackEntriesShort;
+        else if ( std::strcmp( argv[i], "--whole" ) == 0 )
+            form.compressWhole = true;
+        else if ( argv[i][0] == '-' )
+            return Usage();
+        else
+            folders.push_back( argv[i] );
+    }
+    if ( folders.size() != 2 )
+        return Usage();
+    const fs::path dataFolder( folders[0] );
+    const fs::path outFolder( folders[1] );
+
+    std::vector<std::string> paths;
+    if ( !ListFiles( dataFolder, paths ) )
+        return 1;
+    PackBuilder_c builder( form );
+    for ( const std::string& path : paths )
+    {
+        std::vector<char> bytes;
+        if ( !ReadFile( dataFolder / path, bytes ) || bytes.size() > size_t( INT32_MAX ) )
+        {
+            std::fprintf( stderr, "packtool: cannot read '%s'\n", path.c_str() );
+            return 1;
+        }
+        if ( bytes.empty() )
+            std::fprintf( stderr, "packtool: warning: '%s' is empty; the pack cannot open it\n",
+                          path.c_str() );
+        if ( !builder.AddFile( path.c_str(), bytes.data(), s32( bytes.size() ) ) )
+        {
+            std::fprintf( stderr, "packtool: %s\n", builder.GetError().c_str() );
+            return 1;
+        }
+    }
+    std::error_code error;
+    fs::create_directories( outFolder, error );
+    if ( error || !builder.Write( ( outFolder / "lantern" ).c_str() ) )
+    {
+        std::fprintf( stderr, "packtool: %s\n",
+                      error ? error.message().c_str() : builder.GetError().c_str() );
+        return 1;
+    }
+    std::printf( "packtool: %zu files into %s\n", paths.size(), outFolder.c_str() );
+    return 0;
+}
