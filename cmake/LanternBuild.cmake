@@ -21,14 +21,18 @@ if(LANTERN_FUZZ)
   add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
 endif()
 
-# lantern_library(NAME DIRS dir... DEPS dep...): a static library of every .cpp below the DIRS.
+# lantern_library(NAME DIRS dir... [EXCLUDE regex] DEPS dep...): a static library of every .cpp
+# below the DIRS.
 function(lantern_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DIRS;DEPS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "EXCLUDE" "DIRS;DEPS")
   set(_sources "")
   foreach(_dir ${ARG_DIRS})
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.c")
     list(APPEND _sources ${_found})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -64,3 +68,5 @@ endfunction()
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+# TinyXML parses the configuration file; Debian's tinyxml.h turns on TIXML_USE_STL itself.
+find_library(TINYXML_LIB tinyxml REQUIRED)
