@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <tinyxml.h>
 
@@ -56,8 +57,8 @@ bool IsNamespaceElement( const char* name )
 // The variable type an element name stands for; false for other names.
 bool VariableType( const char* name, ConfigVariable_c::Type_e& type )
 {
-    static const char* const kTypeNames[] = { "string", "bool", "int", "uint", "float" };
-    for ( int i = 0; i < 5; ++i )
+    static const char* const kTypeNames[] = { "string", "bool", "int", "uint", "float" }; // by Type_e value
+    for ( int i = 0; i < int( std::size( kTypeNames ) ); ++i )
     {
         if ( Stricmp( name, kTypeNames[i] ) == 0 )
         {

@@ -78,7 +78,6 @@ ResourceSystem_c::AddLoadingResource( Resource_c* resource, const char* name )
     IntrusivePtr_c<LoadingResource_s> record( new LoadingResource_s );
     record->resource = resource;
     record->id = resource->GetStrId();
-    // A record of another name under the same hash keeps its place; this load goes unshared.
     if ( instances->loading.Insert( { record->id.GetHash(), record.Get() } ).second )
         AddRef( record.Get() );
     return record;

@@ -3,8 +3,9 @@
 // resource (holding one reference each) and a map of loads in progress, so that a second
 // request for a name still loading waits for that load. A mapped resource whose only
 // reference is the map's is listed as unreferenced, each at most once; Update frees at
-// most the collection rate of them, oldest first. Every list listed below is guarded by
-// one recursive lock (a Release inside a locked operation re-enters); loads run outside it.
+// most the collection rate of them, oldest first. The classes, their maps and that list are
+// guarded by one recursive lock (a Release inside a locked operation re-enters it); loads
+// run outside it.
 
 #include "Core/Common/StrId.h"
 #include "Core/Common/String.h"
@@ -56,12 +57,14 @@ public:
 
     // The new class's id, or -1 when a class of that name (case-sensitive) exists.
     s32 RegisterResourceClass( const char* className );
-    // Names the resource (below) and puts it in its class map, which then holds a
-    // reference. A name whose hash the class already holds keeps the resource there.
-    // Without a name the resource gets "UnnamedResource::<n>" from a process-wide count.
+    // Names the resource and puts it in its class map, which then holds a reference; a
+    // hash the class already holds keeps its first resource. A null name gives
+    // "UnnamedResource::<n>" from a process-wide count, known by its hash alone.
     void AddResource( Resource_c* resource, const char* name );
-    // Names the resource and records a load of it for its class; the record comes with a
-    // reference for the caller. Null for a resource of an unregistered class.
+    // Names the resource (a null name gets a recorded "UnnamedResource::<n>") and records
+    // a load of it for its class; the record comes with a reference for the caller. A
+    // record of another name under the same hash keeps its place, leaving this one
+    // unshared. Null for a resource of an unregistered class.
     IntrusivePtr_c<LoadingResource_s> AddLoadingResource( Resource_c* resource, const char* name );
     // The load recorded for exactly that name, or null.
     IntrusivePtr_c<LoadingResource_s> GetLoadingResource( s32 classId, const char* name );
