@@ -1,0 +1,86 @@
+#include "Core/File/AtomicFile.h"
+
+#include "Core/Common/String.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kel
+{
+namespace os
+{
+
+namespace
+{
+
+bool WriteAll( int descriptor, const unsigned char* data, s64 length )
+{
+    while ( length > 0 )
+    {
+        const ssize_t count = write( descriptor, data, size_t( length ) );
+        if ( count < 0 && errno == EINTR )
+            continue;
+        if ( count <= 0 )
+            return false;
+        data += count;
+        length -= count;
+    }
+    return true;
+}
+
+// Flushes the folder that holds path, so a rename inside it is on the disk.
+bool SyncParentFolder( const String_c& path )
+{
+    const s32 slash = path.rfind( '/' );
+    const String_c folder = slash < 0    ? String_c( "." )
+                            : slash == 0 ? String_c( "/" )
+                                         : path.substr( 0, slash );
+    const int descriptor = open( folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC );
+    if ( descriptor < 0 )
+        return false;
+    const bool synced = fsync( descriptor ) == 0;
+    close( descriptor );
+    return synced;
+}
+
+// Takes the write lock of the whole file without waiting; held by this open file only.
+bool LockForWriting( int descriptor )
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl( descriptor, F_OFD_SETLK, &lock ) == 0;
+}
+
+} // namespace
+
+bool WriteFileAtomically( const char* path, const void* data, s64 length )
+{
+    if ( !path || !*path || length < 0 || ( length > 0 && !data ) )
+        return false;
+    const String_c target( path );
+    const String_c temporary = target + ".tmp";
+    const int descriptor = open( temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644 );
+    if ( descriptor < 0 )
+        return false;
+    // Another writer of the same file holds the lock: its temporary file is left alone.
+    if ( !LockForWriting( descriptor ) )
+    {
+        close( descriptor );
+        return false;
+    }
+    // The rename happens while the lock is held, so a failure removes this writer's file.
+    const bool replaced = ftruncate( descriptor, 0 ) == 0 &&
+                          WriteAll( descriptor, static_cast<const unsigned char*>( data ), length ) &&
+                          fsync( descriptor ) == 0 && rename( temporary.c_str(), target.c_str() ) == 0;
+    if ( !replaced )
+        unlink( temporary.c_str() );
+    if ( close( descriptor ) != 0 || !replaced )
+        return false;
+    return SyncParentFolder( target );
+}
+
+} // namespace os
+} // namespace kel
