@@ -57,7 +57,7 @@ public:
     // Argument i, or null when there are fewer arguments.
     const gmVariable& Param( int index ) const
     {
-        return index < m_numParameters ? m_stack[m_base + index] : gmVariable::s_null;
+        return index >= 0 && index < m_numParameters ? m_stack[m_base + index] : gmVariable::s_null;
     }
     int ParamType( int index ) const { return Param( index ).m_type; }
     gmint ParamInt( int index, gmint fallback = 0 ) const;
