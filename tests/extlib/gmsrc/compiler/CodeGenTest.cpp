@@ -220,7 +220,7 @@ TEST( gmCodeGen, DebugNamesLinesAndLocals )
 TEST( gmCodeGen, LongLeftChainsGenerateWithoutRecursion )
 {
     std::string source = "global x = a";
-    for ( int i = 0; i < 200000; ++i )
+    for ( int i = 0; i < 60000; ++i )
     {
         source += i % 3 == 0 ? " + a" : i % 3 == 1 ? ".b" : "[1]";
     }

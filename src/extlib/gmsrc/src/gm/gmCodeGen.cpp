@@ -219,6 +219,7 @@ private:
     FunctionState* m_function = nullptr;    // the function being generated
     std::vector<Loop_s> m_loops;            // open loops, all functions
     std::vector<Patch_s> m_patches;         // patch records of the open loops
+    std::vector<const Node*> m_spine;       // left-operand chains being generated
     std::vector<std::unique_ptr<FunctionState>> m_functionPool; // reused between compilations
     int m_functionDepth = 0;                // states in use from the pool
 
@@ -276,6 +277,7 @@ int gmCodeGenPrivate::Unlock()
     m_currentLoop = -1;
     m_loops.clear();
     m_patches.clear();
+    m_spine.clear();
     return 0;
 }
 
@@ -289,6 +291,7 @@ void gmCodeGenPrivate::FreeMemory()
     m_functionDepth = 0;
     std::vector<Loop_s>().swap( m_loops );
     std::vector<Patch_s>().swap( m_patches );
+    std::vector<const Node*>().swap( m_spine );
 }
 
 // Sets the current line for the node and, in debug, marks a line change with BC_LINE.
@@ -786,27 +789,23 @@ bool gmCodeGenPrivate::GenExprSpine( const Node* a_node )
     {
         return GenExprOperationTail( a_node );
     }
-    std::vector<const Node*> spine;
-    spine.push_back( a_node );
+    // The chain goes on the shared work stack above whatever enclosing chains left there.
+    const size_t base = m_spine.size();
+    m_spine.push_back( a_node );
     const Node* leaf = a_node->m_children[0];
     while ( IsLeftChained( leaf ) )
     {
         MarkLine( leaf );
-        spine.push_back( leaf );
+        m_spine.push_back( leaf );
         leaf = leaf->m_children[0];
     }
-    if ( !Generate( leaf, false ) )
+    bool ok = Generate( leaf, false );
+    for ( size_t index = m_spine.size(); ok && index > base; --index )
     {
-        return false;
+        ok = GenExprOperationTail( m_spine[index - 1] );
     }
-    for ( auto node = spine.rbegin(); node != spine.rend(); ++node )
-    {
-        if ( !GenExprOperationTail( *node ) )
-        {
-            return false;
-        }
-    }
-    return true;
+    m_spine.resize( base );
+    return ok;
 }
 
 // The code of an operation after its left operand (for left-chained ones), or all of it.
