@@ -1,0 +1,515 @@
+// Index:
+//   [SECTION] Readings
+//   [SECTION] Constructor and Rotate2d
+//   [SECTION] Components and lengths
+//   [SECTION] Angles
+//   [SECTION] Component-wise methods
+//   [SECTION] Text, comparison and binding
+
+#include "binds/gmVector3Lib.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "binds/gmBindArgs.h"
+#include "binds/gmVector3.h"
+#include "binds/gmVector4.h"
+#include "gm/gmMachine.h"
+
+namespace
+{
+// [SECTION] Readings
+
+gmVector3 This( gmThread* thread ) { return gmVector3::FromVariable( *thread->GetThis() ); }
+
+void Push( gmThread* thread, const gmVector3& v ) { thread->PushVector( v.x, v.y, v.z ); }
+
+// Vector arguments must be vector3 values.
+bool VectorParam( gmThread* thread, int index, gmVector3& value )
+{
+    const gmVariable& param = thread->Param( index );
+    if ( param.m_type != GM_VEC3 )
+    {
+        thread->LogException( "expecting param %d as vector3", index );
+        return false;
+    }
+    value = gmVector3::FromVariable( param );
+    return true;
+}
+
+// An int or float argument as a float; any other type counts as 0.
+gmfloat ConstructorComponent( const gmVariable& value )
+{
+    if ( value.m_type == GM_FLOAT )
+    {
+        return value.m_value.m_float;
+    }
+    return value.m_type == GM_INT ? gmfloat( value.m_value.m_int ) : 0.0f;
+}
+
+const char* const ZERO_LENGTH_MESSAGE = "vector of length zero passed to Vector.unit()";
+
+// [SECTION] Constructor and Rotate2d
+
+int gmfVector( gmThread* thread )
+{
+    int count = thread->GetNumParams();
+    gmfloat a = ConstructorComponent( thread->Param( 0 ) );
+    if ( count == 1 )
+    {
+        thread->PushVector( a, a, a );
+        return GM_OK;
+    }
+    thread->PushVector( a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ) );
+    return GM_OK;
+}
+
+int gmfRotateFloat( gmThread* thread )
+{
+    gmfloat angle = gmRotate2dAngle( *thread->GetThis() );
+    thread->PushVector( -std::cos( angle ), -std::sin( angle ), 0.0f );
+    return GM_OK;
+}
+
+// [SECTION] Components and lengths
+
+int gmfVectorExtractX( gmThread* thread )
+{
+    thread->PushFloat( This( thread ).x );
+    return GM_OK;
+}
+
+int gmfVectorExtractY( gmThread* thread )
+{
+    thread->PushFloat( This( thread ).y );
+    return GM_OK;
+}
+
+int gmfVectorExtractZ( gmThread* thread )
+{
+    thread->PushFloat( This( thread ).z );
+    return GM_OK;
+}
+
+int gmfVectorExtractXY( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    thread->PushVector( v.x, v.y, 0.0f );
+    return GM_OK;
+}
+
+int gmfVectorExtractXYZ( gmThread* thread )
+{
+    Push( thread, This( thread ) );
+    return GM_OK;
+}
+
+int PushVector4( gmThread* thread, gmfloat w )
+{
+    if ( !gmVector4IsBound( thread->GetMachine() ) )
+    {
+        thread->LogException( "vector4 is not bound" );
+        return GM_EXCEPTION;
+    }
+    gmVector3 v = This( thread );
+    thread->PushUser( gmVector4Alloc( thread, v.x, v.y, v.z, w ) );
+    return GM_OK;
+}
+
+int gmfVector4( gmThread* thread ) { return PushVector4( thread, 0.0f ); }
+
+int gmfVector4_1( gmThread* thread ) { return PushVector4( thread, 1.0f ); }
+
+int gmfVectorLength( gmThread* thread )
+{
+    thread->PushFloat( std::sqrt( This( thread ).LengthSquared() ) );
+    return GM_OK;
+}
+
+int gmfVectorLength2d( gmThread* thread )
+{
+    thread->PushFloat( std::sqrt( This( thread ).LengthSquared2d() ) );
+    return GM_OK;
+}
+
+int gmfVectorLengthSquared( gmThread* thread )
+{
+    thread->PushFloat( This( thread ).LengthSquared() );
+    return GM_OK;
+}
+
+int gmfVectorLengthSquared2d( gmThread* thread )
+{
+    thread->PushFloat( This( thread ).LengthSquared2d() );
+    return GM_OK;
+}
+
+int gmfVectorUnit( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    gmfloat length = std::sqrt( v.LengthSquared() );
+    if ( length == 0.0f )
+    {
+        thread->LogException( "%s", ZERO_LENGTH_MESSAGE );
+        return GM_EXCEPTION;
+    }
+    Push( thread, v * ( 1.0f / length ) );
+    return GM_OK;
+}
+
+int gmfVectorUnit2d( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    gmfloat length = std::sqrt( v.LengthSquared2d() );
+    if ( length == 0.0f )
+    {
+        thread->LogException( "%s", ZERO_LENGTH_MESSAGE );
+        return GM_EXCEPTION;
+    }
+    Push( thread, v * ( 1.0f / length ) );
+    return GM_OK;
+}
+
+int gmfVectorUnit2dSafe( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    gmfloat length = std::sqrt( v.LengthSquared2d() );
+    if ( length != 0.0f )
+    {
+        Push( thread, v * ( 1.0f / length ) );
+    }
+    return GM_OK;
+}
+
+int gmfVectorUnit2dSafeZero( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    gmfloat length = std::sqrt( v.LengthSquared2d() );
+    Push( thread, length >= 1e-9f ? v * ( 1.0f / length ) : gmVector3{ 0.0f, 0.0f, 0.0f } );
+    return GM_OK;
+}
+
+// [SECTION] Angles
+
+// Signed angle from a to b in the xy plane: positive when b lies counter-clockwise from a.
+gmfloat SignedAngle2d( gmVector3 a, gmVector3 b )
+{
+    gmfloat lengthA = std::sqrt( a.LengthSquared2d() );
+    gmfloat lengthB = std::sqrt( b.LengthSquared2d() );
+    if ( lengthA != 0.0f )
+    {
+        a = a * ( 1.0f / lengthA );
+    }
+    if ( lengthB != 0.0f )
+    {
+        b = b * ( 1.0f / lengthB );
+    }
+    gmfloat d = a.x * b.x + a.y * b.y;
+    d = d < -1.0f ? -1.0f : ( d > 1.0f ? 1.0f : d );
+    gmfloat theta = std::acos( d );
+    gmfloat s = a.x * b.y - a.y * b.x;
+    return s > 0.0f ? theta : -theta;
+}
+
+enum AngleMode
+{
+    ANGLE_PLAIN,       // angle2d
+    ANGLE_SAFE,        // null for a zero 2D length
+    ANGLE_SAFE_ZERO,   // 0.0 for a zero 2D length
+};
+
+int PushAngle( gmThread* thread, AngleMode mode )
+{
+    int count = thread->GetNumParams();
+    if ( count > 1 )
+    {
+        thread->LogException( "expecting 0 or 1 vector param" );
+        return GM_EXCEPTION;
+    }
+    gmVector3 a = This( thread );
+    gmVector3 b{};
+    if ( count == 1 && !VectorParam( thread, 0, b ) )
+    {
+        return GM_EXCEPTION;
+    }
+    bool degenerate = a.LengthSquared2d() == 0.0f || ( count == 1 && b.LengthSquared2d() == 0.0f );
+    if ( mode != ANGLE_PLAIN && degenerate )
+    {
+        if ( mode == ANGLE_SAFE_ZERO )
+        {
+            thread->PushFloat( 0.0f );
+        }
+        return GM_OK;
+    }
+    thread->PushFloat( count == 0 ? std::atan2( a.y, a.x ) : SignedAngle2d( a, b ) );
+    return GM_OK;
+}
+
+int gmfVectorAngle2d( gmThread* thread ) { return PushAngle( thread, ANGLE_PLAIN ); }
+
+int gmfVectorAngle2dSafe( gmThread* thread ) { return PushAngle( thread, ANGLE_SAFE ); }
+
+int gmfVectorAngle2dSafeZero( gmThread* thread ) { return PushAngle( thread, ANGLE_SAFE_ZERO ); }
+
+// [SECTION] Component-wise methods
+
+int gmfVectorPerp2d( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    thread->PushVector( -v.y, v.x, 0.0f );
+    return GM_OK;
+}
+
+int gmfVectorDot( gmThread* thread )
+{
+    gmVector3 v;
+    if ( !VectorParam( thread, 0, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    thread->PushFloat( This( thread ).Dot( v ) );
+    return GM_OK;
+}
+
+int gmfVectorDet2d( gmThread* thread )
+{
+    gmVector3 v;
+    if ( !VectorParam( thread, 0, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 a = This( thread );
+    thread->PushFloat( a.x * v.y - a.y * v.x );
+    return GM_OK;
+}
+
+int gmfVectorAbs( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    thread->PushVector( std::fabs( v.x ), std::fabs( v.y ), std::fabs( v.z ) );
+    return GM_OK;
+}
+
+int gmfVectorRot( gmThread* thread )
+{
+    gmfloat angle;
+    if ( !gmGetFloatParam( thread, 0, "angle", angle ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 v = This( thread );
+    gmfloat c = std::cos( angle );
+    gmfloat s = std::sin( angle );
+    thread->PushVector( v.x * c - v.y * s, v.x * s + v.y * c, 0.0f );
+    return GM_OK;
+}
+
+// Lower bound first; a NaN component takes the lower bound.
+gmfloat ClampComponent( gmfloat c, gmfloat lo, gmfloat hi )
+{
+    if ( c < lo || std::isnan( c ) )
+    {
+        return lo;
+    }
+    return c > hi ? hi : c;
+}
+
+int gmfVectorClamp( gmThread* thread )
+{
+    gmVector3 lo, hi;
+    if ( !VectorParam( thread, 0, lo ) || !VectorParam( thread, 1, hi ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 v = This( thread );
+    thread->PushVector( ClampComponent( v.x, lo.x, hi.x ), ClampComponent( v.y, lo.y, hi.y ),
+                        ClampComponent( v.z, lo.z, hi.z ) );
+    return GM_OK;
+}
+
+int gmfVectorExp( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    thread->PushVector( std::exp( v.x ), std::exp( v.y ), std::exp( v.z ) );
+    return GM_OK;
+}
+
+gmfloat Sign( gmfloat c ) { return c < 0.0f ? -1.0f : 1.0f; }
+
+int gmfVectorSign( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    thread->PushVector( Sign( v.x ), Sign( v.y ), Sign( v.z ) );
+    return GM_OK;
+}
+
+// On a tie the argument's component wins.
+gmfloat Smaller( gmfloat c, gmfloat other ) { return c < other ? c : other; }
+gmfloat Larger( gmfloat c, gmfloat other ) { return c > other ? c : other; }
+
+int gmfVectorMin( gmThread* thread )
+{
+    gmVector3 v;
+    if ( !VectorParam( thread, 0, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 a = This( thread );
+    thread->PushVector( Smaller( a.x, v.x ), Smaller( a.y, v.y ), Smaller( a.z, v.z ) );
+    return GM_OK;
+}
+
+int gmfVectorMax( gmThread* thread )
+{
+    gmVector3 v;
+    if ( !VectorParam( thread, 0, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 a = This( thread );
+    thread->PushVector( Larger( a.x, v.x ), Larger( a.y, v.y ), Larger( a.z, v.z ) );
+    return GM_OK;
+}
+
+int gmfVectorReflect( gmThread* thread )
+{
+    gmVector3 n;
+    if ( !VectorParam( thread, 0, n ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 v = This( thread );
+    gmfloat h = v.Dot( n ) / n.Dot( n );
+    Push( thread, v - n * ( 2.0f * h ) );
+    return GM_OK;
+}
+
+// Pushes `this` with one component replaced by the "value" argument.
+int PushWithComponent( gmThread* thread, int component )
+{
+    gmfloat value;
+    if ( !gmGetFloatParam( thread, 0, "value", value ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 v = This( thread );
+    gmfloat* components[3] = { &v.x, &v.y, &v.z };
+    *components[component] = value;
+    Push( thread, v );
+    return GM_OK;
+}
+
+int gmfVectorSetX( gmThread* thread ) { return PushWithComponent( thread, 0 ); }
+
+int gmfVectorSetY( gmThread* thread ) { return PushWithComponent( thread, 1 ); }
+
+int gmfVectorSetZ( gmThread* thread ) { return PushWithComponent( thread, 2 ); }
+
+int gmfVectorRcp( gmThread* thread )
+{
+    gmVector3 v = This( thread );
+    auto reciprocal = []( gmfloat c ) { return std::fabs( c ) > 1e-6f ? 1.0f / c : c; };
+    thread->PushVector( reciprocal( v.x ), reciprocal( v.y ), reciprocal( v.z ) );
+    return GM_OK;
+}
+
+// [SECTION] Text, comparison and binding
+
+int PushText( gmThread* thread, const char* format )
+{
+    gmVector3 v = This( thread );
+    char text[256];
+    int length = std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ) );
+    thread->PushNewString( text, length < int( sizeof( text ) ) ? length : int( sizeof( text ) ) - 1 );
+    return GM_OK;
+}
+
+int gmfVectorString( gmThread* thread ) { return PushText( thread, "vector3( %g,%g,%g )" ); }
+
+int gmfVectorStringFloat( gmThread* thread ) { return PushText( thread, "vector3( %f,%f,%f )" ); }
+
+int gmfVectorEqual( gmThread* thread )
+{
+    gmVector3 v;
+    gmfloat epsilon;
+    if ( !VectorParam( thread, 0, v ) || !gmGetFloatParam( thread, 1, "epsilon", epsilon ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmVector3 a = This( thread );
+    bool equal = std::fabs( a.x - v.x ) < epsilon && std::fabs( a.y - v.y ) < epsilon &&
+                 std::fabs( a.z - v.z ) < epsilon;
+    thread->PushInt( equal ? 1 : 0 );
+    return GM_OK;
+}
+
+const gmFunctionEntry s_constructor[] = {
+    { "vector3", gmfVector, nullptr },
+};
+
+const gmFunctionEntry s_rotate2d[] = {
+    { "Rotate2d", gmfRotateFloat, nullptr },
+};
+
+// "unit2d" appears twice, as it always has; the second entry sets the same function again.
+const gmFunctionEntry s_vec_binding[] = {
+    { "x", gmfVectorExtractX, nullptr },
+    { "y", gmfVectorExtractY, nullptr },
+    { "z", gmfVectorExtractZ, nullptr },
+    { "xy", gmfVectorExtractXY, nullptr },
+    { "xyz", gmfVectorExtractXYZ, nullptr },
+    { "v4", gmfVector4, nullptr },
+    { "v4_1", gmfVector4_1, nullptr },
+    { "len", gmfVectorLength, nullptr },
+    { "length", gmfVectorLength, nullptr },
+    { "Length", gmfVectorLength, nullptr },
+    { "len2d", gmfVectorLength2d, nullptr },
+    { "lensqr", gmfVectorLengthSquared, nullptr },
+    { "lengthSquared", gmfVectorLengthSquared, nullptr },
+    { "LengthSquared", gmfVectorLengthSquared, nullptr },
+    { "lensqr2d", gmfVectorLengthSquared2d, nullptr },
+    { "unit", gmfVectorUnit, nullptr },
+    { "Unit", gmfVectorUnit, nullptr },
+    { "unit2d", gmfVectorUnit2d, nullptr },
+    { "unit2d", gmfVectorUnit2d, nullptr },
+    { "unit2d_safe", gmfVectorUnit2dSafe, nullptr },
+    { "unit2d_safe_zero", gmfVectorUnit2dSafeZero, nullptr },
+    { "angle2d", gmfVectorAngle2d, nullptr },
+    { "angle", gmfVectorAngle2d, nullptr },
+    { "Angle", gmfVectorAngle2d, nullptr },
+    { "angle2d_safe", gmfVectorAngle2dSafe, nullptr },
+    { "AngleSafe", gmfVectorAngle2dSafe, nullptr },
+    { "angle2d_safe_zero", gmfVectorAngle2dSafeZero, nullptr },
+    { "AngleSafeZero", gmfVectorAngle2dSafeZero, nullptr },
+    { "perp2d", gmfVectorPerp2d, nullptr },
+    { "perp", gmfVectorPerp2d, nullptr },
+    { "dot", gmfVectorDot, nullptr },
+    { "det2d", gmfVectorDet2d, nullptr },
+    { "abs", gmfVectorAbs, nullptr },
+    { "rot", gmfVectorRot, nullptr },
+    { "clamp", gmfVectorClamp, nullptr },
+    { "exp", gmfVectorExp, nullptr },
+    { "sign", gmfVectorSign, nullptr },
+    { "min", gmfVectorMin, nullptr },
+    { "max", gmfVectorMax, nullptr },
+    { "reflect", gmfVectorReflect, nullptr },
+    { "set_x", gmfVectorSetX, nullptr },
+    { "set_y", gmfVectorSetY, nullptr },
+    { "set_z", gmfVectorSetZ, nullptr },
+    { "String", gmfVectorString, nullptr },
+    { "StringFloat", gmfVectorStringFloat, nullptr },
+    { "equal", gmfVectorEqual, nullptr },
+    { "Equal", gmfVectorEqual, nullptr },
+    { "rcp", gmfVectorRcp, nullptr },
+    { "Rcp", gmfVectorRcp, nullptr },
+};
+static_assert( sizeof( s_vec_binding ) / sizeof( s_vec_binding[0] ) == 49 );
+} // namespace
+
+void gmVectorLib( gmMachine* machine )
+{
+    machine->RegisterLibrary( s_constructor, 1 );
+    machine->RegisterTypeLibrary( GM_INT, s_rotate2d, 1 );
+    machine->RegisterTypeLibrary( GM_FLOAT, s_rotate2d, 1 );
+    machine->RegisterTypeLibrary( GM_VEC3, s_vec_binding, int( sizeof( s_vec_binding ) / sizeof( s_vec_binding[0] ) ) );
+}

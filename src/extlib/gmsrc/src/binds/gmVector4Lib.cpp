@@ -1,0 +1,451 @@
+// Index:
+//   [SECTION] Readings
+//   [SECTION] Constructor and Rotate2d
+//   [SECTION] Components and lengths
+//   [SECTION] Component-wise methods
+//   [SECTION] Text, comparison and binding
+//
+// Every method checks that `this` and its vector4 arguments are vector4 objects before it reads
+// them, and raises an exception with a message otherwise.
+
+#include "binds/gmVector4Lib.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "binds/gmBindArgs.h"
+#include "binds/gmVector3.h"
+#include "binds/gmVector4.h"
+#include "gm/gmMachine.h"
+
+namespace
+{
+// [SECTION] Readings
+
+// Copies `this` when it is a vector4; otherwise logs and returns false.
+bool ReadThis( gmThread* thread, gmVector4& v )
+{
+    const gmVector4* self = static_cast<const gmVector4*>( gmGetThisUser( thread, GM_VECTOR4, "vector4" ) );
+    if ( self == nullptr )
+    {
+        return false;
+    }
+    v = *self;
+    return true;
+}
+
+// Copies argument index when it is a vector4; otherwise logs and returns false.
+bool ReadParam( gmThread* thread, int index, gmVector4& v )
+{
+    const gmVector4* param = static_cast<const gmVector4*>( thread->ParamUser( index, GM_VECTOR4 ) );
+    if ( param == nullptr )
+    {
+        thread->LogException( "expecting param %d as vector4", index );
+        return false;
+    }
+    v = *param;
+    return true;
+}
+
+// `this` and the vector4 argument 0.
+bool ReadThisAndParam( gmThread* thread, gmVector4& v, gmVector4& other )
+{
+    return ReadThis( thread, v ) && ReadParam( thread, 0, other );
+}
+
+int Push( gmThread* thread, const gmVector4& v )
+{
+    thread->PushUser( gmVector4Alloc( thread, v ) );
+    return GM_OK;
+}
+
+int PushFloat( gmThread* thread, gmfloat value )
+{
+    thread->PushFloat( value );
+    return GM_OK;
+}
+
+// An int or float argument as a float; any other type counts as 0.
+gmfloat ConstructorComponent( const gmVariable& value )
+{
+    if ( value.m_type == GM_FLOAT )
+    {
+        return value.m_value.m_float;
+    }
+    return value.m_type == GM_INT ? gmfloat( value.m_value.m_int ) : 0.0f;
+}
+
+gmfloat LengthSquared( const gmVector4& v ) { return v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w; }
+
+gmfloat Dot( const gmVector4& a, const gmVector4& b ) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+// [SECTION] Constructor and Rotate2d
+
+int gmfVector4( gmThread* thread )
+{
+    gmfloat a = ConstructorComponent( thread->Param( 0 ) );
+    if ( thread->GetNumParams() == 1 )
+    {
+        return Push( thread, { a, a, a, a } );
+    }
+    return Push( thread, { a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ),
+                           ConstructorComponent( thread->Param( 3 ) ) } );
+}
+
+int gmfRotateFloat( gmThread* thread )
+{
+    gmfloat angle = gmRotate2dAngle( *thread->GetThis() );
+    return Push( thread, { -std::cos( angle ), -std::sin( angle ), 0.0f, 0.0f } );
+}
+
+// [SECTION] Components and lengths
+
+int gmfVectorExtractX( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, v.x ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractY( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, v.y ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractZ( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, v.z ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractW( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, v.w ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractXY( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, { v.x, v.y, 0.0f, 0.0f } ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractZW( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, { v.z, v.w, 0.0f, 0.0f } ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractXYZ( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, { v.x, v.y, v.z, 0.0f } ) : GM_EXCEPTION;
+}
+
+int gmfVectorExtractXYZW( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, v ) : GM_EXCEPTION;
+}
+
+int gmfVector3( gmThread* thread )
+{
+    gmVector4 v;
+    if ( !ReadThis( thread, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    thread->PushVector( v.x, v.y, v.z );
+    return GM_OK;
+}
+
+int gmfVectorLength( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, std::sqrt( LengthSquared( v ) ) ) : GM_EXCEPTION;
+}
+
+int gmfVectorLengthSquared( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? PushFloat( thread, LengthSquared( v ) ) : GM_EXCEPTION;
+}
+
+void PrintZeroLengthWarning()
+{
+    std::fflush( stdout );
+    std::printf( " *** warning: %s:%i\n", __FILE__, 164 );
+    std::printf( " *** warning: %s\n", "int gmfVectorUnit(gmThread *)" );
+    std::printf( " *** warning: assertion failed: %s\n", "false" );
+    std::printf( " *** warning: %s\n", "vector of length zero passed to Vector.unit() - build in Debug to get a stack" );
+    std::printf( "\n" );
+    std::fflush( stdout );
+}
+
+// A zero vector prints the warning block and gives (0, 0, 0, 0) without an exception.
+int gmfVectorUnit( gmThread* thread )
+{
+    gmVector4 v;
+    if ( !ReadThis( thread, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat length = std::sqrt( LengthSquared( v ) );
+    if ( length == 0.0f )
+    {
+        PrintZeroLengthWarning();
+        return Push( thread, { 0.0f, 0.0f, 0.0f, 0.0f } );
+    }
+    gmfloat scale = 1.0f / length;
+    return Push( thread, { v.x * scale, v.y * scale, v.z * scale, v.w * scale } );
+}
+
+// The inputs are not normalised: the dot product of the xy parts is clamped, and the angle is
+// negated unless the argument lies counter-clockwise.
+int gmfVectorAngle( gmThread* thread )
+{
+    gmVector4 a;
+    if ( !ReadThis( thread, a ) )
+    {
+        return GM_EXCEPTION;
+    }
+    int count = thread->GetNumParams();
+    if ( count > 1 )
+    {
+        thread->LogException( "expecting 0 or 1 vector param" );
+        return GM_EXCEPTION;
+    }
+    if ( count == 0 )
+    {
+        return PushFloat( thread, std::atan2( a.y, a.x ) );
+    }
+    gmVector4 b;
+    if ( !ReadParam( thread, 0, b ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat d = a.x * b.x + a.y * b.y;
+    d = d < -1.0f ? -1.0f : ( d > 1.0f ? 1.0f : d );
+    gmfloat theta = std::acos( d );
+    return PushFloat( thread, a.x * b.y - a.y * b.x > 0.0f ? theta : -theta );
+}
+
+// [SECTION] Component-wise methods
+
+int gmfVectorPerp( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, { -v.y, v.x, 0.0f, 0.0f } ) : GM_EXCEPTION;
+}
+
+int gmfVectorAbs( gmThread* thread )
+{
+    gmVector4 v;
+    if ( !ReadThis( thread, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    return Push( thread, { std::fabs( v.x ), std::fabs( v.y ), std::fabs( v.z ), std::fabs( v.w ) } );
+}
+
+int gmfVectorExp( gmThread* thread )
+{
+    gmVector4 v;
+    if ( !ReadThis( thread, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    return Push( thread, { std::exp( v.x ), std::exp( v.y ), std::exp( v.z ), std::exp( v.w ) } );
+}
+
+gmfloat Sign( gmfloat c ) { return c < 0.0f ? -1.0f : 1.0f; }
+
+int gmfVectorSign( gmThread* thread )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, { Sign( v.x ), Sign( v.y ), Sign( v.z ), Sign( v.w ) } )
+                                 : GM_EXCEPTION;
+}
+
+int gmfVectorDot( gmThread* thread )
+{
+    gmVector4 v, other;
+    return ReadThisAndParam( thread, v, other ) ? PushFloat( thread, Dot( v, other ) ) : GM_EXCEPTION;
+}
+
+// (m, m, m, n) with m the larger and n the smaller of the argument's x and this x.
+int gmfVectorClamp( gmThread* thread )
+{
+    gmVector4 v, other;
+    if ( !ReadThisAndParam( thread, v, other ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat m = other.x > v.x ? other.x : v.x;
+    gmfloat n = other.x < v.x ? other.x : v.x;
+    return Push( thread, { m, m, m, n } );
+}
+
+// Every component is compared with the argument's x; on a tie the component stays.
+gmfloat Smaller( gmfloat c, gmfloat bound ) { return bound < c ? bound : c; }
+gmfloat Larger( gmfloat c, gmfloat bound ) { return bound > c ? bound : c; }
+
+int gmfVectorMin( gmThread* thread )
+{
+    gmVector4 v, other;
+    if ( !ReadThisAndParam( thread, v, other ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat b = other.x;
+    return Push( thread, { Smaller( v.x, b ), Smaller( v.y, b ), Smaller( v.z, b ), Smaller( v.w, b ) } );
+}
+
+int gmfVectorMax( gmThread* thread )
+{
+    gmVector4 v, other;
+    if ( !ReadThisAndParam( thread, v, other ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat b = other.x;
+    return Push( thread, { Larger( v.x, b ), Larger( v.y, b ), Larger( v.z, b ), Larger( v.w, b ) } );
+}
+
+// v - 2 ((v . n) / (n . n)) n over all four components.
+int gmfVectorReflect( gmThread* thread )
+{
+    gmVector4 v, n;
+    if ( !ReadThisAndParam( thread, v, n ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat h = 2.0f * ( Dot( v, n ) / Dot( n, n ) );
+    return Push( thread, { v.x - h * n.x, v.y - h * n.y, v.z - h * n.z, v.w - h * n.w } );
+}
+
+int gmfVectorRot( gmThread* thread )
+{
+    gmVector4 v;
+    gmfloat angle;
+    if ( !ReadThis( thread, v ) || !gmGetFloatParam( thread, 0, "angle", angle ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat c = std::cos( angle );
+    gmfloat s = std::sin( angle );
+    return Push( thread, { v.x * c - v.y * s, v.x * s + v.y * c, 0.0f, 0.0f } );
+}
+
+// Pushes `this` with one component replaced by the number argument of that name.
+int PushWithComponent( gmThread* thread, int component, const char* name )
+{
+    gmVector4 v;
+    gmfloat value;
+    if ( !ReadThis( thread, v ) || !gmGetFloatParam( thread, 0, name, value ) )
+    {
+        return GM_EXCEPTION;
+    }
+    gmfloat* components[4] = { &v.x, &v.y, &v.z, &v.w };
+    *components[component] = value;
+    return Push( thread, v );
+}
+
+int gmfVectorSetX( gmThread* thread ) { return PushWithComponent( thread, 0, "x" ); }
+
+int gmfVectorSetY( gmThread* thread ) { return PushWithComponent( thread, 1, "y" ); }
+
+int gmfVectorSetZ( gmThread* thread ) { return PushWithComponent( thread, 2, "z" ); }
+
+int gmfVectorSetW( gmThread* thread ) { return PushWithComponent( thread, 3, "w" ); }
+
+// [SECTION] Text, comparison and binding
+
+int PushText( gmThread* thread, const char* format )
+{
+    gmVector4 v;
+    if ( !ReadThis( thread, v ) )
+    {
+        return GM_EXCEPTION;
+    }
+    char text[256];
+    int length =
+        std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ), double( v.w ) );
+    thread->PushNewString( text, length < int( sizeof( text ) ) ? length : int( sizeof( text ) ) - 1 );
+    return GM_OK;
+}
+
+int gmfVectorString( gmThread* thread ) { return PushText( thread, "vector4( %g,%g,%g,%g )" ); }
+
+int gmfVectorStringFloat( gmThread* thread ) { return PushText( thread, "vector4( %f,%f,%f,%f )" ); }
+
+int gmfVectorEqual( gmThread* thread )
+{
+    gmVector4 v, other;
+    gmfloat epsilon;
+    if ( !ReadThisAndParam( thread, v, other ) || !gmGetFloatParam( thread, 1, "epsilon", epsilon ) )
+    {
+        return GM_EXCEPTION;
+    }
+    bool equal = std::fabs( v.x - other.x ) < epsilon && std::fabs( v.y - other.y ) < epsilon &&
+                 std::fabs( v.z - other.z ) < epsilon && std::fabs( v.w - other.w ) < epsilon;
+    thread->PushInt( equal ? 1 : 0 );
+    return GM_OK;
+}
+
+const gmFunctionEntry s_vector4_binding[] = {
+    { "vector4", gmfVector4, nullptr },
+};
+
+const gmFunctionEntry s_rotate2d[] = {
+    { "Rotate2d", gmfRotateFloat, nullptr },
+};
+
+const gmFunctionEntry s_vector4_lib[] = {
+    { "x", gmfVectorExtractX, nullptr },
+    { "y", gmfVectorExtractY, nullptr },
+    { "z", gmfVectorExtractZ, nullptr },
+    { "w", gmfVectorExtractW, nullptr },
+    { "xy", gmfVectorExtractXY, nullptr },
+    { "zw", gmfVectorExtractZW, nullptr },
+    { "xyz", gmfVectorExtractXYZ, nullptr },
+    { "xyzw", gmfVectorExtractXYZW, nullptr },
+    { "v3", gmfVector3, nullptr },
+    { "length", gmfVectorLength, nullptr },
+    { "Length", gmfVectorLength, nullptr },
+    { "lengthSquared", gmfVectorLengthSquared, nullptr },
+    { "LengthSquared", gmfVectorLengthSquared, nullptr },
+    { "unit", gmfVectorUnit, nullptr },
+    { "Unit", gmfVectorUnit, nullptr },
+    { "angle", gmfVectorAngle, nullptr },
+    { "Angle", gmfVectorAngle, nullptr },
+    { "perp", gmfVectorPerp, nullptr },
+    { "dot", gmfVectorDot, nullptr },
+    { "abs", gmfVectorAbs, nullptr },
+    { "rot", gmfVectorRot, nullptr },
+    { "clamp", gmfVectorClamp, nullptr },
+    { "exp", gmfVectorExp, nullptr },
+    { "sign", gmfVectorSign, nullptr },
+    { "min", gmfVectorMin, nullptr },
+    { "max", gmfVectorMax, nullptr },
+    { "reflect", gmfVectorReflect, nullptr },
+    { "set_x", gmfVectorSetX, nullptr },
+    { "set_y", gmfVectorSetY, nullptr },
+    { "set_z", gmfVectorSetZ, nullptr },
+    { "set_w", gmfVectorSetW, nullptr },
+    { "String", gmfVectorString, nullptr },
+    { "StringFloat", gmfVectorStringFloat, nullptr },
+    { "equal", gmfVectorEqual, nullptr },
+    { "Equal", gmfVectorEqual, nullptr },
+};
+static_assert( sizeof( s_vector4_lib ) / sizeof( s_vector4_lib[0] ) == 35 );
+} // namespace
+
+void gmBindVector4Lib( gmMachine* machine )
+{
+    machine->RegisterLibrary( s_vector4_binding, 1 );
+    gmVector4CreateType( machine );
+    machine->RegisterTypeLibrary( GM_VECTOR4, s_vector4_lib, int( sizeof( s_vector4_lib ) / sizeof( s_vector4_lib[0] ) ) );
+    machine->RegisterTypeLibrary( GM_INT, s_rotate2d, 1 );
+    machine->RegisterTypeLibrary( GM_FLOAT, s_rotate2d, 1 );
+}
