@@ -45,15 +45,16 @@ bool gmLibHooks::Begin( bool a_debug )
 
 int gmLibHooks::GetStringId( const char* a_string )
 {
-    std::string text = a_string != nullptr ? a_string : "";
+    std::string_view text = a_string != nullptr ? a_string : "";
     auto found = m_stringIds.find( text );
     if ( found != m_stringIds.end() )
     {
         return found->second;
     }
     int id = int( m_strings.size() );
-    m_strings.append( text.c_str(), text.size() + 1 );
-    m_stringIds.emplace( std::move( text ), id );
+    m_strings.append( text );
+    m_strings.push_back( 0 );
+    m_stringIds.emplace( std::string( text ), id );
     return id;
 }
 

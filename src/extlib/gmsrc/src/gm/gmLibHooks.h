@@ -14,6 +14,7 @@
 //             pairs, one name id per parameter and local
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "gm/gmCodeGenHooks.h"
@@ -50,7 +51,14 @@ private:
     bool m_swapEndian;                                 // from the target stream
     bool m_debug = false;
     int m_nextFunctionId = 0;
+    // Looks texts up without copying them.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()( std::string_view a_text ) const { return std::hash<std::string_view>{}( a_text ); }
+    };
+
     std::string m_strings;                             // the string table's bytes
-    std::unordered_map<std::string, int> m_stringIds;  // text -> offset in m_strings
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_stringIds; // text -> offset
     gmStreamBufferDynamic m_functions;                 // function records written so far
 };
