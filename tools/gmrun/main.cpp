@@ -121,8 +121,8 @@ int Compile( const char* a_source, const char* a_output )
         return 1;
     }
     FILE* file = std::fopen( a_output, "wb" );
-    bool written = file != nullptr &&
-                   std::fwrite( image.GetData(), 1, size_t( image.GetSize() ), file ) == size_t( image.GetSize() );
+    bool written = file != nullptr && std::fwrite( image.GetData(), 1, size_t( image.GetSize() ), file ) ==
+                                          size_t( image.GetSize() );
     if ( file != nullptr && std::fclose( file ) != 0 )
     {
         written = false;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerTestUtil.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
-#include "CompilerTestUtil.h"
 
 namespace
 {
@@ -39,8 +39,8 @@ TEST( gmCodeGen, Constructs )
         { "local x = a | b ^ c & d << e >> f;",
           "GETGLOBAL a GETGLOBAL b GETGLOBAL c GETGLOBAL d GETGLOBAL e BIT_SHL GETGLOBAL f BIT_SHR BIT_AND "
           "BIT_XOR BIT_OR SETLOCAL 0 RET" },
-        { "local x = a and b; x = a or b;",
-          "GETGLOBAL a BRZK 28 POP GETGLOBAL b SETLOCAL 0 GETGLOBAL a BRNZK 64 POP GETGLOBAL b SETLOCAL 0 RET" },
+        { "local x = a and b; x = a or b;", "GETGLOBAL a BRZK 28 POP GETGLOBAL b SETLOCAL 0 GETGLOBAL a "
+                                            "BRNZK 64 POP GETGLOBAL b SETLOCAL 0 RET" },
         { "member m; m = 1; .n = 2; m;", "PUSHINT1 SETTHIS m PUSHINT 2 SETTHIS n GETTHIS m POP RET" },
         { "a.b = 1; a[2] = 3; a[] = 4;",
           "GETGLOBAL a PUSHINT1 SETDOT b GETGLOBAL a PUSHINT 2 PUSHINT 3 SETIND GETGLOBAL a TABLECOUNT "
@@ -49,13 +49,15 @@ TEST( gmCodeGen, Constructs )
         { "f(); f(1, 2); a.f(3); x:f(); x:(g)(); .h(); member m; m();",
           "PUSHNULL GETGLOBAL f CALL 0 POP PUSHNULL GETGLOBAL f PUSHINT1 PUSHINT 2 CALL 2 POP "
           "GETGLOBAL a DUP GETDOT f PUSHINT 3 CALL 1 POP GETGLOBAL x GETGLOBAL f CALL 0 POP "
-          "GETGLOBAL x GETGLOBAL g CALL 0 POP PUSHTHIS GETTHIS h CALL 0 POP PUSHTHIS GETTHIS m CALL 0 POP RET" },
+          "GETGLOBAL x GETGLOBAL g CALL 0 POP PUSHTHIS GETTHIS h CALL 0 POP PUSHTHIS GETTHIS m CALL 0 POP "
+          "RET" },
         // A this-call whose function is a member access calls it on the member's object.
         { "x:a.f();", "GETGLOBAL a DUP GETDOT f CALL 0 POP RET" },
         { "f()();", "PUSHNULL PUSHNULL GETGLOBAL f CALL 0 CALL 0 POP RET" },
         { "local t = {1, a = 2, 3, \"s\" = 4, 5 = 6, 1.5 = 7};",
           "PUSHTBL DUP PUSHINT 0 PUSHINT1 SETIND DUP PUSHINT 2 SETDOT a DUP PUSHINT 1 PUSHINT 3 SETIND "
-          "DUP PUSHINT 4 SETDOT s DUP PUSHINT 5 PUSHINT 6 SETIND DUP PUSHFP 1.5 PUSHINT 7 SETIND SETLOCAL 0 RET" },
+          "DUP PUSHINT 4 SETDOT s DUP PUSHINT 5 PUSHINT 6 SETIND DUP PUSHFP 1.5 PUSHINT 7 SETIND SETLOCAL 0 "
+          "RET" },
         { "return;", "RET RET" },
         { "return 1;", "PUSHINT1 RETV RET" },
         { "if (a) { b; }", "GETGLOBAL a BRZ 28 GETGLOBAL b POP RET" },
@@ -73,14 +75,15 @@ TEST( gmCodeGen, Constructs )
         { "foreach (k and v in t) {} foreach (w in t) {}",
           "GETGLOBAL t PUSHINT -2 FOREACH 0,1 BRZ 40 BRA 16 ENDFOREACH GETGLOBAL t PUSHINT -2 FOREACH 2,3 "
           "BRZ 84 BRA 60 ENDFOREACH RET" },
-        { "foreach (i within 3) { i; }",
-          "PUSHINT 0 PUSHINT 3 PUSHINT 0 DUP SETLOCAL 0 FORRANGE 0 BRNZ 72 GETLOCAL 0 POP BRA 36 POP2 POP RET" },
+        { "foreach (i within 3) { i; }", "PUSHINT 0 PUSHINT 3 PUSHINT 0 DUP SETLOCAL 0 FORRANGE 0 BRNZ 72 "
+                                         "GETLOCAL 0 POP BRA 36 POP2 POP RET" },
         { "foreach (i within a, b, c) {}",
           "PUSHINT 0 GETGLOBAL b GETGLOBAL a DUP SETLOCAL 0 FORRANGE 0 BRNZ 60 BRA 36 POP2 POP RET" },
         { "fork t as 5 { t; }", "PUSHINT 5 FORK 40 SETLOCAL 0 GETLOCAL 0 POP RET SETLOCAL 0 RET" },
         { "fork { a; }", "PUSHNULL FORK 32 POP GETGLOBAL a POP RET POP RET" },
         { "cleanup t as 1 { a; }", "CLEANUP 24 GETGLOBAL a POP RET RET" },
-        { "while (a) { fork { break; } }", "GETGLOBAL a BRZ 56 PUSHNULL FORK 44 POP BRA 56 RET POP BRA 0 RET" },
+        { "while (a) { fork { break; } }",
+          "GETGLOBAL a BRZ 56 PUSHNULL FORK 44 POP BRA 56 RET POP BRA 0 RET" },
         // A compound assignment evaluates its target twice.
         { "t[f()] += 1;",
           "GETGLOBAL t PUSHNULL GETGLOBAL f CALL 0 GETGLOBAL t PUSHNULL GETGLOBAL f CALL 0 GETIND PUSHINT1 "
@@ -155,7 +158,8 @@ TEST( gmCodeGen, StackSizeAndCounts )
 TEST( gmCodeGen, FunctionIdsAndDelivery )
 {
     CompileResult_s result;
-    gmtest::Compile( "global a = function() { global b = function() {}; }; global c = function() {};", result );
+    gmtest::Compile( "global a = function() { global b = function() {}; }; global c = function() {};",
+                     result );
     ASSERT_EQ( result.errors, 0 ) << result.log;
     ASSERT_EQ( result.hooks.functions.size(), 4u );
     // Nested functions are delivered before their holder; ids follow the constructors' starts;

@@ -34,7 +34,8 @@ bool RecordingHooks::AddFunction( gmFunctionInfo& a_info )
     {
         for ( int slot = 0; slot < a_info.paramCount + a_info.localCount; ++slot )
         {
-            function.localNames.push_back( a_info.localNames[slot] != nullptr ? a_info.localNames[slot] : "" );
+            function.localNames.push_back( a_info.localNames[slot] != nullptr ? a_info.localNames[slot]
+                                                                              : "" );
         }
     }
     function.lines.assign( a_info.lines, a_info.lines + a_info.lineCount );
@@ -119,14 +120,14 @@ namespace
 {
 
 const char* const s_opcodeNames[BC_COUNT] = {
-    "GETDOT",    "SETDOT",   "GETIND",    "SETIND",    "OP_ADD",    "OP_SUB",   "OP_MUL",     "OP_DIV",
-    "OP_REM",    "BIT_OR",   "BIT_XOR",   "BIT_AND",   "BIT_SHL",   "BIT_SHR",  "BIT_INV",    "OP_LT",
-    "OP_GT",     "OP_LTE",   "OP_GTE",    "OP_EQ",     "OP_NEQ",    "OP_NEG",   "OP_POS",     "OP_NOT",
-    "NOP",       "LINE",     "BRA",       "BRZ",       "BRNZ",      "BRZK",     "BRNZK",      "CALL",
-    "RET",       "RETV",     "FOREACH",   "POP",       "POP2",      "DUP",      "DUP2",       "SWAP",
-    "PUSHNULL",  "PUSHINT",  "PUSHINT0",  "PUSHINT1",  "PUSHFP",    "PUSHSTR",  "PUSHTBL",    "PUSHFN",
-    "PUSHTHIS",  "GETLOCAL", "SETLOCAL",  "GETGLOBAL", "SETGLOBAL", "GETTHIS",  "SETTHIS",    "ISNULL",
-    "NOTNULL",   "FORK",     "FORRANGE",  "TABLECOUNT", "CLEANUP",  "ENDFOREACH",
+    "GETDOT",   "SETDOT",   "GETIND",   "SETIND",     "OP_ADD",    "OP_SUB",     "OP_MUL",  "OP_DIV",
+    "OP_REM",   "BIT_OR",   "BIT_XOR",  "BIT_AND",    "BIT_SHL",   "BIT_SHR",    "BIT_INV", "OP_LT",
+    "OP_GT",    "OP_LTE",   "OP_GTE",   "OP_EQ",      "OP_NEQ",    "OP_NEG",     "OP_POS",  "OP_NOT",
+    "NOP",      "LINE",     "BRA",      "BRZ",        "BRNZ",      "BRZK",       "BRNZK",   "CALL",
+    "RET",      "RETV",     "FOREACH",  "POP",        "POP2",      "DUP",        "DUP2",    "SWAP",
+    "PUSHNULL", "PUSHINT",  "PUSHINT0", "PUSHINT1",   "PUSHFP",    "PUSHSTR",    "PUSHTBL", "PUSHFN",
+    "PUSHTHIS", "GETLOCAL", "SETLOCAL", "GETGLOBAL",  "SETGLOBAL", "GETTHIS",    "SETTHIS", "ISNULL",
+    "NOTNULL",  "FORK",     "FORRANGE", "TABLECOUNT", "CLEANUP",   "ENDFOREACH",
 };
 
 } // namespace

@@ -20,7 +20,7 @@ struct RecordedFunction_s
     int paramCount = 0;
     int localCount = 0;
     int stackSize = 0;
-    std::string debugName;          // "" without one
+    std::string debugName; // "" without one
     std::vector<std::string> localNames;
     std::vector<gmLineInfo> lines;
 };
@@ -55,9 +55,9 @@ private:
 
 struct CompileResult_s
 {
-    int parseResult = 0;    // gmCodeTree::Lock's result
-    int errors = 0;         // code generator failures
-    std::string log;        // every log entry, in order
+    int parseResult = 0; // gmCodeTree::Lock's result
+    int errors = 0;      // code generator failures
+    std::string log;     // every log entry, in order
     RecordingHooks hooks;
 };
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerTestUtil.h"
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
-#include "CompilerTestUtil.h"
 
 namespace
 {
@@ -41,7 +41,8 @@ std::string Global( gmMachine& a_machine, const char* a_name )
 int RunScript( gmMachine& a_machine, const char* a_source )
 {
     int threadId = 0;
-    EXPECT_EQ( a_machine.ExecuteString( a_source, &threadId, true ), 0 ) << gmtest::LogText( a_machine.GetLog() );
+    EXPECT_EQ( a_machine.ExecuteString( a_source, &threadId, true ), 0 )
+        << gmtest::LogText( a_machine.GetLog() );
     for ( int frame = 0; frame < 100 && a_machine.Execute( 17 ) > 0; ++frame )
     {
     }
@@ -66,7 +67,8 @@ TEST( gmEndToEnd, ConstructsComputeTheirValues )
         { "global r = 2 or 5;", "r", "2" },
         { "global r ?= 3; r ?= 4;", "r", "3" },
         { "global r = !!null + ?1 * 10 + !0 * 100;", "r", "111" },
-        { "global r = 0; local i = 0; while (1) { i += 1; if (i > 5) { break; } if (i % 2) { continue; } r += i; }",
+        { "global r = 0; local i = 0; while (1) { i += 1; if (i > 5) { break; } if (i % 2) { continue; } r "
+          "+= i; }",
           "r", "6" },
         { "global r = 0; dowhile (0) { r += 1; }", "r", "1" },
         { "global r = 0; global i; for (i = 0; i < 4; i += 1) { r += i; }", "r", "6" },
@@ -77,18 +79,22 @@ TEST( gmEndToEnd, ConstructsComputeTheirValues )
         // A parameter default is parsed but not compiled: a missing argument is null.
         { "global f = function(a, b = 10) { return b; }; global r = f(1);", "r", "null" },
         // x:f() reads f as a variable and calls it with this = x; x.f() calls x's member f on x.
-        { "global get = function() { return .v * 10; }; global o = { v = 2, get = function() { return .v; } };\n"
+        { "global get = function() { return .v * 10; }; global o = { v = 2, get = function() { return .v; } "
+          "};\n"
           "global r = o:get() + o.get();",
           "r", "22" },
-        { "global o = { v = 3 }; global g = function() { member v; return v; }; global r = o:g();", "r", "3" },
+        { "global o = { v = 3 }; global g = function() { member v; return v; }; global r = o:g();", "r",
+          "3" },
         { "global t = { 1, a = 2, 3 }; global r = t[0] * 100 + t[1] * 10 + t.a;", "r", "132" },
         { "global t = table(); t[] = 5; t[] = 6; global r = t[1];", "r", "6" },
         // A compound assignment evaluates its target twice.
-        { "global n = 0; global f = function() { global n; n += 1; return 0; }; global t = { 0 }; t[f()] += 1;",
+        { "global n = 0; global f = function() { global n; n += 1; return 0; }; global t = { 0 }; t[f()] += "
+          "1;",
           "n", "2" },
         { "global s = \"a\\tb\" + `c``d`;", "s", "\"a\tbc`d\"" },
         { "global r = 'ab';", "r", "24930" },
-        { "global r = 0; global f = function() { cleanup { global r; r = 1; } global r; r = 2; }; f();", "r", "1" },
+        { "global r = 0; global f = function() { cleanup { global r; r = 1; } global r; r = 2; }; f();", "r",
+          "1" },
         { "local x = 1; global f = function() { return x; }; global x = 7; global r = f();", "r", "7" },
     };
     for ( const Case_s& c : cases )
@@ -104,7 +110,7 @@ TEST( gmEndToEnd, ForkGivesTheNewThreadTheForkingThreadsIdAndTheAsValueAsThis )
 {
     gmMachine machine;
     int root = RunScript( machine, "fork t as 5 { global inner = t; global innerThis = this; }\n"
-                             "global outer = t;" );
+                                   "global outer = t;" );
     EXPECT_EQ( Global( machine, "inner" ), std::to_string( root ) );
     EXPECT_EQ( Global( machine, "innerThis" ), "5" );
     EXPECT_NE( Global( machine, "outer" ), std::to_string( root ) );

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerTestUtil.h"
 #include "gm/gmByteCode.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
@@ -15,7 +16,6 @@
 #include "gm/gmMachine.h"
 #include "gm/gmStringObject.h"
 #include "gm/gmTableObject.h"
-#include "CompilerTestUtil.h"
 
 namespace
 {

@@ -111,9 +111,8 @@ TEST( gmLibHooks, SwappedStreamWritesSwappedWords )
     ASSERT_EQ( WriteLibrary( "global a = 1;", swapped, false ), 0 );
     ASSERT_EQ( plain.GetSize(), swapped.GetSize() );
     EXPECT_EQ( std::memcmp( swapped.GetData(), "0lmg", 4 ), 0 );
-    auto swap = []( unsigned int w ) {
-        return ( w >> 24 ) | ( ( w >> 8 ) & 0xff00u ) | ( ( w << 8 ) & 0xff0000u ) | ( w << 24 );
-    };
+    auto swap = []( unsigned int w )
+    { return ( w >> 24 ) | ( ( w >> 8 ) & 0xff00u ) | ( ( w << 8 ) & 0xff0000u ) | ( w << 24 ); };
     // Header words, function count and record words are reversed; the texts are not.
     for ( int offset : { 4, 8, 12, 16, 20, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62 } )
     {

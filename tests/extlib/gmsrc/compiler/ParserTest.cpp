@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerTestUtil.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmLog.h"
-#include "CompilerTestUtil.h"
 
 namespace
 {
 
-const char* const s_operators[] = { "?",  ".",  "+u", "-u", "~",  "!",  "!!", "?u", "[]", "*",
-                                    "/",  "%",  "+",  "-",  "<",  ">",  "<=", ">=", "==", "!=",
-                                    "and", "or", "|", "^",  "&",  "<<", ">>", "=",  "?=", "field" };
+const char* const s_operators[] = {
+    "?", ".",  "+u", "-u", "~",  "!",   "!!", "?u", "[]", "*", "/",  "%",  "+", "-",  "<",
+    ">", "<=", ">=", "==", "!=", "and", "or", "|",  "^",  "&", "<<", ">>", "=", "?=", "field" };
 
 std::string Dump( const gmCodeTreeNode* a_node );
 
@@ -45,14 +45,16 @@ std::string Dump( const gmCodeTreeNode* a_node )
         {
             return "(param " + Dump( c[0] ) + ( c[1] ? " " + Dump( c[1] ) : "" ) + ")";
         }
-        return std::string( "(" ) + ( a_node->m_subTypeType == VAR_LOCAL    ? "local"
-                                      : a_node->m_subTypeType == VAR_GLOBAL ? "global"
-                                                                            : "member" ) +
+        return std::string( "(" ) +
+               ( a_node->m_subTypeType == VAR_LOCAL    ? "local"
+                 : a_node->m_subTypeType == VAR_GLOBAL ? "global"
+                                                       : "member" ) +
                " " + Dump( c[0] ) + ")";
     case CT_STATEMENT:
     {
-        static const char* const s_names[] = { "?",  "return", "break", "continue", "for",  "foreach", "while",
-                                               "dowhile", "if", "block", "fork", "forrange", "cleanup" };
+        static const char* const s_names[] = { "?",       "return",   "break",   "continue", "for",
+                                               "foreach", "while",    "dowhile", "if",       "block",
+                                               "fork",    "forrange", "cleanup" };
         std::string out = std::string( "(" ) + s_names[a_node->m_subType];
         if ( a_node->m_subType == STMT_BLOCK )
         {
@@ -75,7 +77,9 @@ std::string Dump( const gmCodeTreeNode* a_node )
     {
     case EXPR_OPERATION:
         return flags + "(" + s_operators[a_node->m_subTypeType] + " " + Dump( c[0] ) +
-               ( a_node->m_subTypeType >= OP_POS && a_node->m_subTypeType <= OP_NOTNULL ? "" : " " + Dump( c[1] ) ) +
+               ( a_node->m_subTypeType >= OP_POS && a_node->m_subTypeType <= OP_NOTNULL
+                     ? ""
+                     : " " + Dump( c[1] ) ) +
                ")";
     case EXPR_CONSTANT:
         switch ( a_node->m_subTypeType )
@@ -98,8 +102,8 @@ std::string Dump( const gmCodeTreeNode* a_node )
     case EXPR_THIS:
         return flags + "this";
     case EXPR_CALL:
-        return flags + "(call " + Dump( c[0] ) + " [" + DumpList( c[1] ) + " ]" + ( c[2] ? " this=" + Dump( c[2] ) : "" ) +
-               ")";
+        return flags + "(call " + Dump( c[0] ) + " [" + DumpList( c[1] ) + " ]" +
+               ( c[2] ? " this=" + Dump( c[2] ) : "" ) + ")";
     case EXPR_FUNCTION:
         return flags + "(function [" + DumpList( c[0] ) + " ] " + Dump( c[1] ) + ")";
     case EXPR_TABLE:
@@ -144,7 +148,8 @@ TEST( gmParser, SyntaxErrorMessages )
         { "{ x = 1; }", "error (1) parse error, expecting `'}'' or `',''\n" },
         { "local x\n", "error (2) parse error, expecting `SYMBOL_ASGN_IFNULL' or `';'' or `'=''\n" },
         { "local 5;", "error (1) parse error, expecting `IDENTIFIER'\n" },
-        { "foreach (x y) {}", "error (1) parse error, expecting `KEYWORD_AND' or `KEYWORD_IN' or `KEYWORD_WITHIN'\n" },
+        { "foreach (x y) {}",
+          "error (1) parse error, expecting `KEYWORD_AND' or `KEYWORD_IN' or `KEYWORD_WITHIN'\n" },
         { "foreach (k and v within t) {}", "error (1) parse error, expecting `KEYWORD_IN'\n" },
         { "foreach (i within 1 2) {}", "error (1) parse error, expecting `')'' or `',''\n" },
         { "fork 1 {}", "error (1) parse error, expecting `KEYWORD_AS' or `IDENTIFIER' or `'{''\n" },
@@ -205,14 +210,17 @@ TEST( gmParser, TreeShapes )
         { "foreach (i within 1, 5) {}", " (forrange 0=1 1=i 3=(block))" },
         { "for (;;) {}", " (for 3=(block))" },
         { "for (i = 0; i < 3; i += 1) { a; }", " (for 0=(= i 0) 1=(< i 3) 2=(= i (+ i 1)) 3=(block pop:a))" },
-        { "if (a) {} else if (b) {} else { c; }", " (if 0=a 1=(block) 2=(if 0=b 1=(block) 2=(block pop:c)))" },
+        { "if (a) {} else if (b) {} else { c; }",
+          " (if 0=a 1=(block) 2=(if 0=b 1=(block) 2=(block pop:c)))" },
         { "fork t as 5 {}", " (fork 0=(block) 1=t 2=5)" },
-        { "if (a) {} else fork {}", " (if 0=a 1=(block) 2=(fork 0=(block)))" }, // fork is a selection statement
+        { "if (a) {} else fork {}",
+          " (if 0=a 1=(block) 2=(fork 0=(block)))" }, // fork is a selection statement
         { "cleanup {}", " (cleanup 0=(block))" },
         { "dowhile (a) {}", " (dowhile 0=a 1=(block))" },
         { "return; return 1; break; continue;", " (return) (return 0=1) (break) (continue)" },
         { "f = function(a, b = 2) {};", " (= f (function [ (param a) (param b 2) ] (block)))" },
-        { "x = {1, a = 2, 3, \"s\" = 4, 5 = 6,};", " (= x (table 1 (field a 2) 3 (field \"s\" 4) (field 5 6)))" },
+        { "x = {1, a = 2, 3, \"s\" = 4, 5 = 6,};",
+          " (= x (table 1 (field a 2) 3 (field \"s\" 4) (field 5 6)))" },
         { "x = table(a + 1, b.c);", " (= x (table (+ a 1) (. b c)))" },
         { "x:f(1);", " pop:(call f [ 1 ] this=x)" },
         { "x:(g)();", " pop:(call g [ ] this=x)" },
@@ -244,10 +252,10 @@ TEST( gmParser, ConstantFolding )
         { "-2147483647 - 1", "-2147483648" },
         { "(-2147483647 - 1) / -1", "-2147483648" }, // no trap: the machine's rule
         { "(-2147483647 - 1) % -1", "0" },
-        { "-2147483648", "-2147483647" },             // the decimal text clamps first
+        { "-2147483648", "-2147483647" }, // the decimal text clamps first
         { "99999999999", "2147483647" },
         { "0xFFFFFFFF", "-1" },
-        { "0x1FFFFFFFF", "-1" },                      // more than 32 bits saturate
+        { "0x1FFFFFFFF", "-1" }, // more than 32 bits saturate
         { "0b11111111111111111111111111111111111", "-1" },
         { "2147483647 + 1", "-2147483648" },
         { "1 << 33", "2" },
@@ -299,13 +307,13 @@ TEST( gmParser, NodeLines )
     gmLog log;
     ASSERT_EQ( gmCodeTree::Get().Lock( "x =\n a\n +\n b\n;\nif (\nc) {\n}", &log ), 0 );
     const gmCodeTreeNode* assign = gmCodeTree::Get().GetCodeTree();
-    EXPECT_EQ( assign->m_lineNumber, 5 );                   // reduced at the ';' look-ahead
-    EXPECT_EQ( assign->m_children[1]->m_lineNumber, 5 );    // a + b, also seen at the ';'
-    EXPECT_EQ( assign->m_children[0]->m_lineNumber, 1 );    // identifiers keep their own line
+    EXPECT_EQ( assign->m_lineNumber, 5 );                // reduced at the ';' look-ahead
+    EXPECT_EQ( assign->m_children[1]->m_lineNumber, 5 ); // a + b, also seen at the ';'
+    EXPECT_EQ( assign->m_children[0]->m_lineNumber, 1 ); // identifiers keep their own line
     EXPECT_EQ( assign->m_children[1]->m_children[0]->m_lineNumber, 2 );
     const gmCodeTreeNode* ifNode = assign->m_sibling;
-    EXPECT_EQ( ifNode->m_lineNumber, 7 );                   // the condition's line
-    EXPECT_EQ( ifNode->m_children[1]->m_lineNumber, 8 );    // a block ends at its '}'
+    EXPECT_EQ( ifNode->m_lineNumber, 7 );                // the condition's line
+    EXPECT_EQ( ifNode->m_children[1]->m_lineNumber, 8 ); // a block ends at its '}'
     gmCodeTree::Get().Unlock();
 }
 

@@ -24,7 +24,8 @@ std::string Scan( const char* a_text, int a_level = 1 )
             out += ' ';
         }
         out += gmTokenName( token );
-        if ( token == IDENTIFIER || ( token >= CONSTANT_HEX && token <= CONSTANT_STRING ) || token == TOKEN_ERROR )
+        if ( token == IDENTIFIER || ( token >= CONSTANT_HEX && token <= CONSTANT_STRING ) ||
+             token == TOKEN_ERROR )
         {
             out += ':' + std::string( gmtext, size_t( gmleng ) );
         }
@@ -48,7 +49,8 @@ TEST( gmScanner, TokenTable )
           "KEYWORD_WHILE KEYWORD_FOR KEYWORD_FOREACH KEYWORD_IN KEYWORD_WITHIN KEYWORD_DOWHILE KEYWORD_BREAK "
           "KEYWORD_CONTINUE" },
         { "null return function table this true false fork cleanup as && ||",
-          "KEYWORD_NULL KEYWORD_RETURN KEYWORD_FUNCTION KEYWORD_TABLE KEYWORD_THIS KEYWORD_TRUE KEYWORD_FALSE "
+          "KEYWORD_NULL KEYWORD_RETURN KEYWORD_FUNCTION KEYWORD_TABLE KEYWORD_THIS KEYWORD_TRUE "
+          "KEYWORD_FALSE "
           "KEYWORD_FORK KEYWORD_CLEANUP KEYWORD_AS KEYWORD_AND KEYWORD_OR" },
         // Capitals and trailing identifier characters make identifiers.
         { "If locals _x9 as_", "IDENTIFIER:If IDENTIFIER:locals IDENTIFIER:_x9 IDENTIFIER:as_" },
@@ -56,10 +58,12 @@ TEST( gmScanner, TokenTable )
           "SYMBOL_ASGN_BSR SYMBOL_ASGN_BSL SYMBOL_ASGN_ADD SYMBOL_ASGN_MINUS SYMBOL_ASGN_TIMES "
           "SYMBOL_ASGN_DIVIDE SYMBOL_ASGN_REM SYMBOL_ASGN_BAND SYMBOL_ASGN_BOR SYMBOL_ASGN_BXOR "
           "SYMBOL_ASGN_IFNULL" },
-        { ">> << <= >= == != !!", "SYMBOL_RIGHT_SHIFT SYMBOL_LEFT_SHIFT SYMBOL_LTE SYMBOL_GTE SYMBOL_EQ SYMBOL_NEQ "
-                                  "SYMBOL_ISNULL" },
-        { "?;{},=()[].!-+*/%<>&|^~:", "'?' ';' '{' '}' ',' '=' '(' ')' '[' ']' '.' '!' '-' '+' '*' '/' '%' '<' "
-                                      "'>' '&' '|' '^' '~' ':'" },
+        { ">> << <= >= == != !!",
+          "SYMBOL_RIGHT_SHIFT SYMBOL_LEFT_SHIFT SYMBOL_LTE SYMBOL_GTE SYMBOL_EQ SYMBOL_NEQ "
+          "SYMBOL_ISNULL" },
+        { "?;{},=()[].!-+*/%<>&|^~:",
+          "'?' ';' '{' '}' ',' '=' '(' ')' '[' ']' '.' '!' '-' '+' '*' '/' '%' '<' "
+          "'>' '&' '|' '^' '~' ':'" },
         // Longest match among operators.
         { "!!! !!= <<<", "SYMBOL_ISNULL '!' SYMBOL_ISNULL '=' SYMBOL_LEFT_SHIFT '<'" },
         { "0x1F 0XaB 0b101 0B1 012", "CONSTANT_HEX:0x1F CONSTANT_HEX:0XaB CONSTANT_BINARY:0b101 "

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerTestUtil.h"
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
-#include "CompilerTestUtil.h"
 
 namespace
 {

@@ -20,7 +20,7 @@ TEST( gmStreamBuffer, StaticStreamReadsAndRefusesWrites )
     EXPECT_EQ( stream.GetStatus(), 0 );
     EXPECT_EQ( stream.Read( out, 4 ), 2 ); // short read latches its bit
     EXPECT_EQ( stream.GetStatus(), gmStream::STATUS_SHORT_READ );
-    EXPECT_EQ( stream.Seek( 6 ), 6 );      // the exact size is a valid position
+    EXPECT_EQ( stream.Seek( 6 ), 6 ); // the exact size is a valid position
     EXPECT_EQ( stream.Read( out, 1 ), 0 );
     EXPECT_EQ( stream.Seek( 7 ), -1 );
     EXPECT_EQ( stream.Seek( -1 ), -1 );
@@ -33,9 +33,9 @@ TEST( gmStreamBuffer, DynamicStreamGrowsAndPatchesInPlace )
 {
     gmStreamBufferDynamic stream;
     EXPECT_EQ( stream.Write( "0123456789", 10 ), 10 );
-    EXPECT_EQ( stream.Seek( 2 ), 10 );     // returns the previous position
+    EXPECT_EQ( stream.Seek( 2 ), 10 ); // returns the previous position
     EXPECT_EQ( stream.Write( "ab", 2 ), 2 );
-    EXPECT_EQ( stream.GetSize(), 10 );     // overwriting inside keeps the size
+    EXPECT_EQ( stream.GetSize(), 10 ); // overwriting inside keeps the size
     EXPECT_EQ( std::memcmp( stream.GetData(), "01ab456789", 10 ), 0 );
     stream.Seek( 10 );
     for ( int i = 0; i < 1000; ++i )

@@ -68,7 +68,8 @@ int StackChange( unsigned int a_opcode )
 
 unsigned int SwapWord( unsigned int a_word )
 {
-    return ( a_word >> 24 ) | ( ( a_word >> 8 ) & 0xff00u ) | ( ( a_word << 8 ) & 0xff0000u ) | ( a_word << 24 );
+    return ( a_word >> 24 ) | ( ( a_word >> 8 ) & 0xff00u ) | ( ( a_word << 8 ) & 0xff0000u ) |
+           ( a_word << 24 );
 }
 
 } // namespace

@@ -30,8 +30,8 @@ public:
 private:
     void WriteWord( unsigned int a_word );
 
-    int m_tos = 0;                             // tracked stack depth, value slots
-    int m_maxTos = 0;                          // largest m_tos so far
-    InstructionCallback m_callback = nullptr;  // null when no lines are recorded
-    void* m_context = nullptr;                 // handed to m_callback
+    int m_tos = 0;                            // tracked stack depth, value slots
+    int m_maxTos = 0;                         // largest m_tos so far
+    InstructionCallback m_callback = nullptr; // null when no lines are recorded
+    void* m_context = nullptr;                // handed to m_callback
 };

@@ -37,14 +37,14 @@ struct FunctionState
         int slot;         // local slot, -1 without one
     };
 
-    std::vector<Variable> variables;                     // in declaration order
-    std::unordered_map<std::string_view, int> byName;   // index into variables
-    int localCount = 0;                                 // slots handed out, parameters first
+    std::vector<Variable> variables;                  // in declaration order
+    std::unordered_map<std::string_view, int> byName; // index into variables
+    int localCount = 0;                               // slots handed out, parameters first
     gmByteCodeGen byteCode;
     const char* debugName = nullptr;
-    gmArraySimple<gmLineInfo> lines;                     // (offset, line) as instructions are emitted
-    int currentLine = 0;                                 // line of the node being generated
-    int loopBase = 0;                                    // first loop record of this function
+    gmArraySimple<gmLineInfo> lines; // (offset, line) as instructions are emitted
+    int currentLine = 0;             // line of the node being generated
+    int loopBase = 0;                // first loop record of this function
 
     void Reset()
     {
@@ -112,9 +112,9 @@ struct FunctionState
         {
             return;
         }
-        std::stable_sort( begin, begin + count, []( const gmLineInfo& a, const gmLineInfo& b ) {
-            return a.codeOffset < b.codeOffset;
-        } );
+        std::stable_sort( begin, begin + count,
+                          []( const gmLineInfo& a, const gmLineInfo& b )
+                          { return a.codeOffset < b.codeOffset; } );
         int kept = 1;
         for ( int i = 1; i < count; ++i )
         {
@@ -215,15 +215,15 @@ private:
     gmLog* m_log = nullptr;
     gmCodeGenHooks* m_hooks = nullptr;
     bool m_debug = false;
-    int m_currentLoop = -1;                 // innermost open loop of the current function
-    FunctionState* m_function = nullptr;    // the function being generated
-    std::vector<Loop_s> m_loops;            // open loops, all functions
-    std::vector<Patch_s> m_patches;         // patch records of the open loops
-    std::vector<const Node*> m_spine;       // left-operand chains being generated
+    int m_currentLoop = -1;                                     // innermost open loop of the current function
+    FunctionState* m_function = nullptr;                        // the function being generated
+    std::vector<Loop_s> m_loops;                                // open loops, all functions
+    std::vector<Patch_s> m_patches;                             // patch records of the open loops
+    std::vector<const Node*> m_spine;                           // left-operand chains being generated
     std::vector<std::unique_ptr<FunctionState>> m_functionPool; // reused between compilations
-    int m_functionDepth = 0;                // states in use from the pool
+    int m_functionDepth = 0;                                    // states in use from the pool
 
-    static int s_line;                      // last line marked with BC_LINE, never reset
+    static int s_line; // last line marked with BC_LINE, never reset
 };
 
 int gmCodeGenPrivate::s_line = 0;
@@ -236,7 +236,8 @@ void gmCodeGenPrivate::Error( int a_line, const char* a_message )
     }
 }
 
-int gmCodeGenPrivate::Lock( const gmCodeTreeNode* a_root, gmCodeGenHooks* a_hooks, bool a_debug, gmLog* a_log )
+int gmCodeGenPrivate::Lock( const gmCodeTreeNode* a_root, gmCodeGenHooks* a_hooks, bool a_debug,
+                            gmLog* a_log )
 {
     if ( m_locked )
     {
@@ -691,7 +692,8 @@ bool gmCodeGenPrivate::GenStmtFork( const Node* a_node )
     }
     int fork = Placeholder();
     // Both threads store what FORK leaves them: the new one at the body, the forking one after it.
-    auto storeThreadValue = [&]() {
+    auto storeThreadValue = [&]()
+    {
         if ( slot >= 0 )
         {
             Code().Emit( BC_SETLOCAL, unsigned( slot ) );
@@ -854,7 +856,8 @@ bool gmCodeGenPrivate::GenExprOperationTail( const Node* a_node )
         {
             return false;
         }
-        static const unsigned int s_unary[] = { BC_OP_POS, BC_OP_NEG, BC_BIT_INV, BC_OP_NOT, BC_ISNULL, BC_NOTNULL };
+        static const unsigned int s_unary[] = { BC_OP_POS, BC_OP_NEG, BC_BIT_INV,
+                                                BC_OP_NOT, BC_ISNULL, BC_NOTNULL };
         Code().Emit( s_unary[op - OP_POS] );
         return true;
     }
@@ -866,7 +869,7 @@ bool gmCodeGenPrivate::GenExprOperationTail( const Node* a_node )
         break;
     }
     static const unsigned int s_binary[] = {
-        BC_OP_MUL, BC_OP_DIV, BC_OP_REM, BC_OP_ADD, BC_OP_SUB, BC_OP_LT,   BC_OP_GT,   BC_OP_LTE, BC_OP_GTE,
+        BC_OP_MUL, BC_OP_DIV, BC_OP_REM, BC_OP_ADD, BC_OP_SUB, BC_OP_LT,   BC_OP_GT,   BC_OP_LTE,  BC_OP_GTE,
         BC_OP_EQ,  BC_OP_NEQ, 0,         0,         BC_BIT_OR, BC_BIT_XOR, BC_BIT_AND, BC_BIT_SHL, BC_BIT_SHR,
     };
     if ( op < OP_MUL || op > OP_SHR )
@@ -1159,7 +1162,8 @@ bool gmCodeGenPrivate::GenExprFunction( const Node* a_node )
     m_function->debugName = debugName;
     bool ok = true;
     int paramCount = 0;
-    for ( const Node* parameter = a_node->m_children[0]; parameter != nullptr; parameter = parameter->m_sibling )
+    for ( const Node* parameter = a_node->m_children[0]; parameter != nullptr;
+          parameter = parameter->m_sibling )
     {
         const char* name = parameter->m_children[0]->m_data.m_string;
         if ( m_function->SetVariableType( name, VAR_LOCAL ) != paramCount )

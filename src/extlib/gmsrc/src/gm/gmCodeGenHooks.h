@@ -14,17 +14,17 @@ struct gmLineInfo
 // A finished function as the generator delivers it. Pointers stay valid only during AddFunction.
 struct gmFunctionInfo
 {
-    int functionId;              // operand word from GetFunctionId (what BC_PUSHFN refers to)
-    bool isRoot;                 // the root function of the compilation
-    const void* code;            // the byte code, 32-bit words
-    int codeSize;                // bytes of code
-    int paramCount;              // parameters (local slots 0 .. paramCount-1)
-    int localCount;              // local slots beyond the parameters
-    int stackSize;               // largest tracked stack depth, in value slots
-    const char* debugName;       // null without a name
-    const char** localNames;     // paramCount + localCount names by slot, or null
-    int lineCount;               // entries in lines
-    const gmLineInfo* lines;     // sorted by code offset, or null
+    int functionId;          // operand word from GetFunctionId (what BC_PUSHFN refers to)
+    bool isRoot;             // the root function of the compilation
+    const void* code;        // the byte code, 32-bit words
+    int codeSize;            // bytes of code
+    int paramCount;          // parameters (local slots 0 .. paramCount-1)
+    int localCount;          // local slots beyond the parameters
+    int stackSize;           // largest tracked stack depth, in value slots
+    const char* debugName;   // null without a name
+    const char** localNames; // paramCount + localCount names by slot, or null
+    int lineCount;           // entries in lines
+    const gmLineInfo* lines; // sorted by code offset, or null
 };
 
 class gmCodeGenHooks

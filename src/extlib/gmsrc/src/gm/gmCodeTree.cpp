@@ -9,7 +9,8 @@
 
 // [SECTION] Nodes
 
-gmCodeTreeNode* gmCodeTreeNode::Create( gmCodeTreeNodeType a_type, int a_subType, int a_line, int a_subTypeType )
+gmCodeTreeNode* gmCodeTreeNode::Create( gmCodeTreeNodeType a_type, int a_subType, int a_line,
+                                        int a_subTypeType )
 {
     void* memory = gmCodeTree::Get().Alloc( sizeof( gmCodeTreeNode ), alignof( gmCodeTreeNode ) );
     gmCodeTreeNode* node = static_cast<gmCodeTreeNode*>( memory );

@@ -106,23 +106,24 @@ enum
 
 struct gmCodeTreeNode
 {
-    gmCodeTreeNodeType m_type;   // declaration, statement or expression
-    int m_subType;               // DECL_*, STMT_* or EXPR_*
-    int m_subTypeType;           // OP_* of an operation, CONST_* of a constant, VAR_* of a declaration
-    int m_flags;                 // NODE_FLAG_*
+    gmCodeTreeNodeType m_type; // declaration, statement or expression
+    int m_subType;             // DECL_*, STMT_* or EXPR_*
+    int m_subTypeType;         // OP_* of an operation, CONST_* of a constant, VAR_* of a declaration
+    int m_flags;               // NODE_FLAG_*
     gmCodeTreeNode* m_children[4];
-    gmCodeTreeNode* m_sibling;   // next statement, argument, field or parameter
-    gmCodeTreeNode* m_parent;    // holder of a child, or the list member before an appended one
-    int m_lineNumber;            // source line
+    gmCodeTreeNode* m_sibling; // next statement, argument, field or parameter
+    gmCodeTreeNode* m_parent;  // holder of a child, or the list member before an appended one
+    int m_lineNumber;          // source line
     union
     {
-        int m_iValue;            // CONST_INT
-        float m_fValue;          // CONST_FLOAT
-        char* m_string;          // identifier name or CONST_STRING text; null for CONST_NULL
+        int m_iValue;   // CONST_INT
+        float m_fValue; // CONST_FLOAT
+        char* m_string; // identifier name or CONST_STRING text; null for CONST_NULL
     } m_data;
 
     // A zeroed node from the holder's pool.
-    static gmCodeTreeNode* Create( gmCodeTreeNodeType a_type, int a_subType, int a_line, int a_subTypeType = 0 );
+    static gmCodeTreeNode* Create( gmCodeTreeNodeType a_type, int a_subType, int a_line,
+                                   int a_subTypeType = 0 );
     // Stores a child and points its back link here.
     void SetChild( int a_index, gmCodeTreeNode* a_node );
     // Replaces an operation on int or float constants by its result; true when folded.
@@ -153,11 +154,11 @@ public:
 private:
     gmCodeTree();
 
-    gmMemChain m_memory;              // nodes and texts
+    gmMemChain m_memory;                                // nodes and texts
     std::vector<std::unique_ptr<char[]>> m_largeBlocks; // texts too long for a pool chunk
     bool m_locked = false;
-    int m_errors = 0;                 // the parse result
-    gmLog* m_log = nullptr;           // receives syntax errors; may be null
+    int m_errors = 0;       // the parse result
+    gmLog* m_log = nullptr; // receives syntax errors; may be null
     gmCodeTreeNode* m_root = nullptr;
 };
 

@@ -27,7 +27,8 @@ void gmLibHooks::WriteWord( gmStream& a_stream, unsigned int a_word ) const
 {
     if ( m_swapEndian )
     {
-        a_word = ( a_word >> 24 ) | ( ( a_word >> 8 ) & 0xff00u ) | ( ( a_word << 8 ) & 0xff0000u ) | ( a_word << 24 );
+        a_word = ( a_word >> 24 ) | ( ( a_word >> 8 ) & 0xff00u ) | ( ( a_word << 8 ) & 0xff0000u ) |
+                 ( a_word << 24 );
     }
     a_stream.Write( &a_word, 4 );
 }
@@ -80,8 +81,9 @@ bool gmLibHooks::AddFunction( gmFunctionInfo& a_info )
         int slots = a_info.paramCount + a_info.localCount;
         for ( int slot = 0; slot < slots; ++slot )
         {
-            WriteWord( m_functions, a_info.localNames != nullptr ? unsigned( GetStringId( a_info.localNames[slot] ) )
-                                                                  : 0xffffffffu );
+            WriteWord( m_functions, a_info.localNames != nullptr
+                                        ? unsigned( GetStringId( a_info.localNames[slot] ) )
+                                        : 0xffffffffu );
         }
     }
     return true;

@@ -46,9 +46,9 @@ public:
 private:
     void WriteWord( gmStream& a_stream, unsigned int a_word ) const;
 
-    gmStream& m_stream;                                // the target
-    const char* m_source;                              // may be null
-    bool m_swapEndian;                                 // from the target stream
+    gmStream& m_stream;   // the target
+    const char* m_source; // may be null
+    bool m_swapEndian;    // from the target stream
     bool m_debug = false;
     int m_nextFunctionId = 0;
     // Looks texts up without copying them.
@@ -58,7 +58,7 @@ private:
         size_t operator()( std::string_view a_text ) const { return std::hash<std::string_view>{}( a_text ); }
     };
 
-    std::string m_strings;                             // the string table's bytes
+    std::string m_strings;                                                       // the string table's bytes
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_stringIds; // text -> offset
-    gmStreamBufferDynamic m_functions;                 // function records written so far
+    gmStreamBufferDynamic m_functions; // function records written so far
 };

@@ -47,7 +47,10 @@ private:
     bool Word( unsigned int& a_word ) { return m_stream.Read( &a_word, 4 ) == 4; }
     bool Words( std::vector<unsigned int>& a_words, unsigned int a_count );
     unsigned int Remaining() const { return unsigned( m_stream.GetSize() - m_stream.Tell() ); }
-    bool SeekTo( unsigned int a_offset ) { return a_offset <= 0x7fffffffu && m_stream.Seek( int( a_offset ) ) >= 0; }
+    bool SeekTo( unsigned int a_offset )
+    {
+        return a_offset <= 0x7fffffffu && m_stream.Seek( int( a_offset ) ) >= 0;
+    }
     bool IsText( unsigned int a_id ) const { return a_id < m_strings.size(); }
     const char* Text( unsigned int a_id ) const { return m_strings.data() + a_id; }
     bool LoadFunction( unsigned int a_sourceId, gmFunctionObject*& a_root );
@@ -57,11 +60,11 @@ private:
     gmStream& m_stream;
     const char* m_filename;
     bool m_damaged = false;
-    bool m_hasDebug = false;                          // the image carries debug information
-    std::vector<char> m_strings;                      // the string table, NUL-terminated texts
-    std::vector<gmFunctionObject*> m_functions;       // by id, made before any record is read
-    std::vector<bool> m_defined;                      // ids whose record has been loaded
-    std::vector<gmObject*> m_operandObjects;          // objects of the function being loaded
+    bool m_hasDebug = false;                                    // the image carries debug information
+    std::vector<char> m_strings;                                // the string table, NUL-terminated texts
+    std::vector<gmFunctionObject*> m_functions;                 // by id, made before any record is read
+    std::vector<bool> m_defined;                                // ids whose record has been loaded
+    std::vector<gmObject*> m_operandObjects;                    // objects of the function being loaded
     std::unordered_map<unsigned long long, int> m_operandIndex; // (kind, id) -> m_operandObjects
 };
 
@@ -91,8 +94,8 @@ gmFunctionObject* LibraryLoader::Load()
         return Damaged();
     }
     m_strings.resize( stringBytes );
-    if ( stringBytes > 0 &&
-         ( m_stream.Read( m_strings.data(), int( stringBytes ) ) != int( stringBytes ) || m_strings.back() != 0 ) )
+    if ( stringBytes > 0 && ( m_stream.Read( m_strings.data(), int( stringBytes ) ) != int( stringBytes ) ||
+                              m_strings.back() != 0 ) )
     {
         return Damaged();
     }
@@ -102,7 +105,8 @@ gmFunctionObject* LibraryLoader::Load()
     {
         unsigned int length = 0;
         unsigned int reserved = 0;
-        if ( !SeekTo( header[3] ) || !Word( length ) || !Word( reserved ) || length == 0 || length > Remaining() )
+        if ( !SeekTo( header[3] ) || !Word( length ) || !Word( reserved ) || length == 0 ||
+             length > Remaining() )
         {
             return Damaged();
         }
@@ -147,7 +151,7 @@ gmFunctionObject* LibraryLoader::Load()
 // The operand a symbol, string or function id becomes: an index into m_operandObjects.
 int LibraryLoader::OperandIndex( gmOperandKind a_kind, unsigned int a_id )
 {
-    unsigned long long key = ( ( unsigned long long )a_kind << 32 ) | a_id;
+    unsigned long long key = ( (unsigned long long)a_kind << 32 ) | a_id;
     auto found = m_operandIndex.find( key );
     if ( found != m_operandIndex.end() )
     {

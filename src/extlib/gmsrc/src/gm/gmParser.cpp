@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,17 +49,17 @@ struct TokenSet
 };
 
 // Tokens that start a primary expression, any expression, a statement, a table field.
-constexpr TokenSet kPrimaryStart = { IDENTIFIER,     TOKEN_DOT,      KEYWORD_THIS,    CONSTANT_HEX,
-                                     CONSTANT_BINARY, CONSTANT_INT,  CONSTANT_CHAR,   CONSTANT_FLOAT,
-                                     CONSTANT_STRING, KEYWORD_TRUE,  KEYWORD_FALSE,   KEYWORD_NULL,
-                                     KEYWORD_TABLE,   TOKEN_LBRACE,  KEYWORD_FUNCTION, TOKEN_LPAREN };
-constexpr TokenSet kExpressionStart =
-    kPrimaryStart | TokenSet{ TOKEN_PLUS, TOKEN_MINUS, TOKEN_BITNOT, SYMBOL_ISNULL, TOKEN_QUESTION, TOKEN_NOT };
+constexpr TokenSet kPrimaryStart = { IDENTIFIER,      TOKEN_DOT,    KEYWORD_THIS,     CONSTANT_HEX,
+                                     CONSTANT_BINARY, CONSTANT_INT, CONSTANT_CHAR,    CONSTANT_FLOAT,
+                                     CONSTANT_STRING, KEYWORD_TRUE, KEYWORD_FALSE,    KEYWORD_NULL,
+                                     KEYWORD_TABLE,   TOKEN_LBRACE, KEYWORD_FUNCTION, TOKEN_LPAREN };
+constexpr TokenSet kExpressionStart = kPrimaryStart | TokenSet{ TOKEN_PLUS,    TOKEN_MINUS,    TOKEN_BITNOT,
+                                                                SYMBOL_ISNULL, TOKEN_QUESTION, TOKEN_NOT };
 constexpr TokenSet kStatementStart =
-    kExpressionStart | TokenSet{ TOKEN_SEMICOLON,  KEYWORD_LOCAL,   KEYWORD_GLOBAL, KEYWORD_MEMBER,
-                                 KEYWORD_IF,       KEYWORD_FORK,    KEYWORD_CLEANUP, KEYWORD_WHILE,
-                                 KEYWORD_DOWHILE,  KEYWORD_FOR,     KEYWORD_FOREACH, KEYWORD_CONTINUE,
-                                 KEYWORD_BREAK,    KEYWORD_RETURN };
+    kExpressionStart | TokenSet{ TOKEN_SEMICOLON, KEYWORD_LOCAL, KEYWORD_GLOBAL,  KEYWORD_MEMBER,
+                                 KEYWORD_IF,      KEYWORD_FORK,  KEYWORD_CLEANUP, KEYWORD_WHILE,
+                                 KEYWORD_DOWHILE, KEYWORD_FOR,   KEYWORD_FOREACH, KEYWORD_CONTINUE,
+                                 KEYWORD_BREAK,   KEYWORD_RETURN };
 // After a postfix expression that must stay one (a this-call's function).
 constexpr TokenSet kPostfixContinue = { TOKEN_LPAREN, TOKEN_LBRACKET, TOKEN_COLON, TOKEN_DOT };
 
@@ -75,7 +75,7 @@ int ConvertUnsigned( const char* a_digits, int a_count, unsigned int a_base )
     for ( int i = 0; i < a_count; ++i )
     {
         char c = a_digits[i];
-        unsigned int digit = ( c >= '0' && c <= '9' ) ? unsigned( c - '0' )
+        unsigned int digit = ( c >= '0' && c <= '9' )   ? unsigned( c - '0' )
                              : ( c >= 'a' && c <= 'f' ) ? unsigned( c - 'a' + 10 )
                                                         : unsigned( c - 'A' + 10 );
         value = value * a_base + digit;
@@ -278,10 +278,10 @@ private:
     Node* Function();
     Node* ArgumentList();
 
-    int m_token = -1;     // look-ahead token, -1 when not read
-    int m_depth = 0;      // current nesting
+    int m_token = -1; // look-ahead token, -1 when not read
+    int m_depth = 0;  // current nesting
     bool m_failed = false;
-    int m_result = 0;     // 0, 1 syntax error, 2 nesting too deep
+    int m_result = 0; // 0, 1 syntax error, 2 nesting too deep
 };
 
 bool Parser::Accept( int a_token, const TokenSet& a_expected )
@@ -602,7 +602,8 @@ Parser::Node* Parser::ForkStatement()
     {
         return nullptr;
     }
-    Node* node = Node::Create( CT_STATEMENT, kind, name != nullptr ? name->m_lineNumber : body->m_lineNumber );
+    Node* node =
+        Node::Create( CT_STATEMENT, kind, name != nullptr ? name->m_lineNumber : body->m_lineNumber );
     node->SetChild( 0, body );
     node->SetChild( 1, name );
     node->SetChild( 2, value );
@@ -1453,10 +1454,10 @@ Parser::Node* Parser::Table()
 Parser::Node* Parser::Field()
 {
     int token = Peek();
-    bool keyCandidate = token == IDENTIFIER || ( kPrimaryStart.Has( token ) && token != TOKEN_DOT &&
-                                                 token != KEYWORD_THIS && token != KEYWORD_TABLE &&
-                                                 token != TOKEN_LBRACE && token != KEYWORD_FUNCTION &&
-                                                 token != TOKEN_LPAREN );
+    bool keyCandidate =
+        token == IDENTIFIER || ( kPrimaryStart.Has( token ) && token != TOKEN_DOT && token != KEYWORD_THIS &&
+                                 token != KEYWORD_TABLE && token != TOKEN_LBRACE &&
+                                 token != KEYWORD_FUNCTION && token != TOKEN_LPAREN );
     if ( !keyCandidate )
     {
         return ConstantExpression();

@@ -12,7 +12,7 @@ int gmleng = 0;
 
 struct gmScanBuffer
 {
-    char* text;       // copy of the source followed by NUL bytes
+    char* text;           // copy of the source followed by NUL bytes
     const char* position; // next unread byte
 };
 
@@ -109,14 +109,14 @@ struct Keyword_s
 };
 
 const Keyword_s s_keywords[] = {
-    { "local", KEYWORD_LOCAL },       { "global", KEYWORD_GLOBAL },   { "member", KEYWORD_MEMBER },
-    { "and", KEYWORD_AND },           { "or", KEYWORD_OR },           { "if", KEYWORD_IF },
-    { "else", KEYWORD_ELSE },         { "while", KEYWORD_WHILE },     { "for", KEYWORD_FOR },
-    { "foreach", KEYWORD_FOREACH },   { "in", KEYWORD_IN },           { "within", KEYWORD_WITHIN },
-    { "dowhile", KEYWORD_DOWHILE },   { "break", KEYWORD_BREAK },     { "continue", KEYWORD_CONTINUE },
-    { "null", KEYWORD_NULL },         { "return", KEYWORD_RETURN },   { "function", KEYWORD_FUNCTION },
-    { "table", KEYWORD_TABLE },       { "this", KEYWORD_THIS },       { "true", KEYWORD_TRUE },
-    { "false", KEYWORD_FALSE },       { "fork", KEYWORD_FORK },       { "cleanup", KEYWORD_CLEANUP },
+    { "local", KEYWORD_LOCAL },     { "global", KEYWORD_GLOBAL }, { "member", KEYWORD_MEMBER },
+    { "and", KEYWORD_AND },         { "or", KEYWORD_OR },         { "if", KEYWORD_IF },
+    { "else", KEYWORD_ELSE },       { "while", KEYWORD_WHILE },   { "for", KEYWORD_FOR },
+    { "foreach", KEYWORD_FOREACH }, { "in", KEYWORD_IN },         { "within", KEYWORD_WITHIN },
+    { "dowhile", KEYWORD_DOWHILE }, { "break", KEYWORD_BREAK },   { "continue", KEYWORD_CONTINUE },
+    { "null", KEYWORD_NULL },       { "return", KEYWORD_RETURN }, { "function", KEYWORD_FUNCTION },
+    { "table", KEYWORD_TABLE },     { "this", KEYWORD_THIS },     { "true", KEYWORD_TRUE },
+    { "false", KEYWORD_FALSE },     { "fork", KEYWORD_FORK },     { "cleanup", KEYWORD_CLEANUP },
     { "as", KEYWORD_AS },
 };
 

@@ -92,9 +92,9 @@ const char* gmTokenName( int a_token );
 
 struct gmScanBuffer; // the private copy of the text being scanned
 
-extern int gmlineno;         // current source line, from 1
-extern const char* gmtext;   // first byte of the last token (not NUL-terminated)
-extern int gmleng;           // bytes in the last token
+extern int gmlineno;       // current source line, from 1
+extern const char* gmtext; // first byte of the last token (not NUL-terminated)
+extern int gmleng;         // bytes in the last token
 
 // Starts scanning a copy of a_text; also closes any debug block left open by an earlier scan.
 gmScanBuffer* gm_scan_string( const char* a_text );

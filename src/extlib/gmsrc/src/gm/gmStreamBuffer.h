@@ -31,7 +31,7 @@ public:
     void SetSwapEndian( bool a_swap ) { m_swapEndian = a_swap; }
 
 protected:
-    int m_status = 0;         // Status_e bits
+    int m_status = 0;          // Status_e bits
     bool m_swapEndian = false; // writers emit byte-swapped words
 };
 
@@ -52,8 +52,8 @@ public:
     int Write( const void* a_source, int a_count ) override;
 
 private:
-    int m_position = 0;                   // bytes from the block start
-    int m_size = 0;                       // bytes in the block
+    int m_position = 0;                     // bytes from the block start
+    int m_size = 0;                         // bytes in the block
     const unsigned char* m_block = nullptr; // caller's memory
 };
 
@@ -77,7 +77,7 @@ public:
     const unsigned char* GetData() const { return m_buffer.GetData(); }
 
 private:
-    int m_position = 0;                     // bytes from the start
-    int m_size = 0;                         // bytes written (high-water mark)
+    int m_position = 0;                    // bytes from the start
+    int m_size = 0;                        // bytes written (high-water mark)
     gmArraySimple<unsigned char> m_buffer; // its capacity is the allocation
 };
