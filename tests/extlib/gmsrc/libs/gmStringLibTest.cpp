@@ -219,3 +219,18 @@ TEST_F( gmStringLibTest, ResultsAreInterned )
     gmVariable lower = m_result;
     EXPECT_TRUE( lower.IsSame( Str( "hello" ) ) );
 }
+
+// A zero byte written into a string stays part of it, and such a string leaves the machine's
+// string table cleanly when it is collected.
+TEST_F( gmStringLibTest, ZeroBytesInsideStrings )
+{
+    On( "abc", "SetAt", { Int( 1 ), Int( 0 ) } );
+    ASSERT_NE( m_result.GetStringObjectSafe(), nullptr );
+    EXPECT_EQ( m_result.GetStringObjectSafe()->GetLength(), 3 );
+    EXPECT_EQ( On( "abc", "SetAt", { Int( 1 ), Int( 0 ) } ), On( "abc", "SetAt", { Int( 1 ), Int( 256 ) } ) );
+    m_result = gmVariable();
+    m_machine.CollectGarbage( true );
+    gmStringObject* again = m_machine.AllocStringObject( "a\0c", 3 );
+    EXPECT_EQ( again->GetLength(), 3 );
+    EXPECT_EQ( std::memcmp( again->GetString(), "a\0c", 3 ), 0 );
+}

@@ -10,6 +10,7 @@
 
 #include "gm/gmMachine.h"
 
+#include "binds/gmMachineLib.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
@@ -139,6 +140,7 @@ void gmMachine::RegisterBuiltIns()
 {
     m_global = AllocTableObject();
     ResetDefaultTypes();
+    gmMachineLib( this );
 }
 
 void gmMachine::Init()
@@ -483,9 +485,12 @@ gmStringObject* gmMachine::AllocPermanantStringObject( const char* text, int len
     return string;
 }
 
-void gmMachine::Sys_FreeUniqueString( const char* text )
+void gmMachine::Sys_FreeUniqueString( const char* text, int length )
 {
-    int length = int( std::strlen( text ) );
+    if ( length < 0 )
+    {
+        length = int( std::strlen( text ) );
+    }
     gmuint bucket = StringBucket( text, length ) & ( STRING_BUCKETS - 1 );
     for ( gmStringObject** link = &m_strings[bucket]; *link != nullptr; link = &( *link )->m_hashNext )
     {

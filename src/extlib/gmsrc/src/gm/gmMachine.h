@@ -142,7 +142,9 @@ public:
     gmStringObject* AllocStringObject( const char* text, int length = -1 );
     gmStringObject* AllocPermanantStringObject( const char* text, int length = -1 );
     void FreeObject( gmObject* object );
-    void Sys_FreeUniqueString( const char* text );
+    // Removes the text from the string table and frees it (length -1: NUL-terminated; a string
+    // object passes its own length, since its text may hold zero bytes).
+    void Sys_FreeUniqueString( const char* text, int length = -1 );
     void AddCPPOwnedGMObject( gmObject* object );
     void RemoveCPPOwnedGMObject( gmObject* object );
     bool IsCPPOwnedGMObject( gmObject* object ) const;
