@@ -2,12 +2,16 @@
 
 #include "Core/Common/StrId.h"
 #include "Core/ComponentSystem/ComponentSystem.h"
+#include "Core/Config/ConfigFile.h"
+#include "Core/Config/ConfigSystem.h"
+#include "Core/Engine/CommandLine.h"
 #include "Core/Engine/EngineSystem.h"
 #include "Core/Engine/Profiler.h"
 #include "Core/Engine/Stopwatch.h"
 #include "Core/Event/EventSystem.h"
 #include "Core/Event/PlatformEvents.h"
 #include "Core/File/FileSystem.h"
+#include "Core/Resource/ResourceSystem.h"
 #include "Core/State/EngineState.h"
 
 #include <algorithm>
@@ -41,9 +45,10 @@ Engine_c::Engine_c() : m_name( "Engine" )
 
 void Engine_c::CreateCoreSystems()
 {
-    // todo: the configuration system comes first, before the file system, and ReadConfigFile
-    // ("Config.xml") and the resource system follow the file system, once they exist.
+    ConfigSystem_c::Create();
     FileSystem_c::Create();
+    ReadConfigFile();
+    ResourceSystem_c::Create();
     ComponentSystem_c::Create();
     EventSystem_c::Create();
 }
@@ -63,13 +68,34 @@ void Engine_c::Destroy()
     delete engine;
 }
 
-bool Engine_c::Initialise( [[maybe_unused]] int argumentCount, [[maybe_unused]] const char* const* arguments )
+bool Engine_c::ReadConfigFile()
+{
+    if ( !m_configFile )
+        m_configFile = new ConfigFile_c;
+    FileSystem_c* files = FileSystem_c::Get();
+    return files && files->DoesFileExist( kConfigFileName ) && m_configFile->Read( kConfigFileName );
+}
+
+void Engine_c::AddCommandLineVariable( const char* argument )
+{
+    ConfigSystem_c* config = ConfigSystem_c::Get();
+    CommandLineVariable_s variable;
+    if ( !config || !argument || !SplitCommandLineArgument( argument, variable ) )
+        return;
+    // An existing variable keeps its value through AddStringVariable: set it again.
+    ConfigVariable_c* added = config->AddStringVariable( variable.name.c_str(), GetCommandLineNameSpace(),
+                                                         variable.value.c_str(), false, false );
+    if ( added )
+        added->SetString( variable.value.c_str() );
+}
+
+bool Engine_c::Initialise( int argumentCount, const char* const* arguments )
 {
     m_stopwatch = new Stopwatch_c;
     m_profiler = new Profiler_c;
     m_engineState = new EngineState_c;
-    // todo: each argument after the program name becomes a string variable of the namespace
-    // GetCommandLineNameSpace() (see SplitCommandLineArgument) once the configuration system exists.
+    for ( int i = 1; arguments && i < argumentCount; ++i )
+        AddCommandLineVariable( arguments[i] );
     if ( EventSystem_c::Get() )
     {
         // Each registers itself with the event system, which owns it from then on.
@@ -149,12 +175,16 @@ void Engine_c::Shutdown()
 {
     delete m_engineState;
     m_engineState = nullptr;
-    // todo: shut the resource system down here, before any system is destroyed, once it exists.
+    // Resources hold device and audio objects: they go while those systems still exist.
+    if ( ResourceSystem_c* resources = ResourceSystem_c::Get() )
+        resources->Shutdown();
     DestroySystems();
     delete m_stopwatch;
     m_stopwatch = nullptr;
     delete m_profiler;
     m_profiler = nullptr;
+    delete m_configFile;
+    m_configFile = nullptr;
     StrId_c::Cleanup();
 }
 

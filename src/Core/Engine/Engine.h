@@ -12,6 +12,7 @@
 namespace kel
 {
 
+class ConfigFile_c;
 class EngineState_c;
 class EngineSystem_c;
 class Profiler_c;
@@ -24,14 +25,18 @@ public:
     static constexpr float kMinFrameTime = 0.0001f;        // seconds
     static constexpr float kMaxFrameTime = 10.0f;          // seconds: a stall advances at most this
 
+    static constexpr const char* kConfigFileName = "Config.xml"; // read at construction
+
     // Makes the platform engine.
     static Engine_c* Create();
     static Engine_c* Get() { return ms_instance; }
     // Shuts the engine down and deletes it; nothing without an engine.
     static void Destroy();
 
-    // Creates the stopwatch, the profiler, the engine state and the platform event
-    // managers. Always true.
+    // Creates the stopwatch, the profiler and the engine state, turns each argument after
+    // the program name into a string variable of GetCommandLineNameSpace() (see
+    // SplitCommandLineArgument; a later argument of the same name replaces the value) and
+    // creates the platform event managers. Always true.
     virtual bool Initialise( int argumentCount, const char* const* arguments );
     // Measures the frame time and updates the per-frame systems; returns the quit flag.
     virtual bool Update();
@@ -41,8 +46,10 @@ public:
     virtual void LoadSystemModule( [[maybe_unused]] int module ) {}
     virtual bool LoadDLL( [[maybe_unused]] const char* moduleName ) { return true; }
     virtual ~Engine_c();
-    // Deletes the engine state, destroys every registered system (last registered first),
-    // then the stopwatch and the profiler, and clears the string-id table last.
+    // Deletes the engine state, shuts the resource system down (every resource goes while
+    // the other systems still exist), destroys every registered system (last registered
+    // first), then the stopwatch, the profiler and the configuration file reader, and
+    // clears the string-id table last.
     virtual void Shutdown();
 
     // Updates every per-frame system with the stored frame time, without measuring.
@@ -53,6 +60,9 @@ public:
     void UnregisterSystem( EngineSystem_c* system );
     // Shuts down and deletes every registered system, last registered first.
     void DestroySystems();
+    // Reads kConfigFileName through the mount manager into the configuration system when
+    // the file exists there; the result of ConfigFile_c::Read, false without the file.
+    bool ReadConfigFile();
 
     // The measured frame time limited to [kMinFrameTime, kMaxFrameTime] in single
     // precision; not-a-number gives kMaxFrameTime.
@@ -73,20 +83,24 @@ public:
     Engine_c& operator=( const Engine_c& ) = delete;
 
 protected:
-    // Publishes the engine and creates the core systems.
+    // Publishes the engine, creates the core systems and reads the configuration file.
     Engine_c();
 
     bool m_useHighResolutionTimer = false; // copied by every stopwatch at its construction
 
 private:
-    // The systems the engine itself makes, in registration order.
+    // The systems the engine itself makes, in registration order; the configuration file
+    // is read as soon as the file system exists, before the systems that may use it.
     void CreateCoreSystems();
+    // Sets the command-line variable named by one argument; an unusable one is ignored.
+    static void AddCommandLineVariable( const char* argument );
 
     static Engine_c* ms_instance; // the live engine, null when none
 
     Vector_c<EngineSystem_c*> m_systems;        // registered systems in registration order; owned
     Vector_c<EngineSystem_c*> m_updatedSystems; // the per-frame subset, same order; not owned
     String_c m_name;                            // window title; "Engine" until the program names it
+    ConfigFile_c* m_configFile = nullptr;       // reader of kConfigFileName; owned
     Stopwatch_c* m_stopwatch = nullptr;         // frame timer, from Initialise; owned
     Profiler_c* m_profiler = nullptr;           // from Initialise; owned
     float m_frameTime = kFirstFrameTime;        // seconds, clamped

@@ -3,11 +3,7 @@
 #include "Core/Common/String.h"
 #include "Core/File/MountManager.h"
 #include "Core/File/PosixFileSystem.h"
-
-#if __has_include( "Core/File/RamFileSystem.h" )
 #include "Core/File/RamFileSystem.h"
-#define LANTERN_HAS_RAM_DISK 1
-#endif
 
 #include <algorithm>
 #include <climits>
@@ -118,9 +114,7 @@ FileSystem_c* FileSystem_c::Create()
         return g_MountManager;
     g_MountManager = new MountManager_c();
     g_MountManager->Mount( "/", new PosixFileSystem_c(), false );
-#ifdef LANTERN_HAS_RAM_DISK
     g_MountManager->Mount( "memory:", new RamFileSystem_c(), false );
-#endif
     return g_MountManager;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Algorithm/Hash.h"
 #include "Core/ComponentSystem/ComponentSystem.h"
+#include "Core/Config/ConfigSystem.h"
 #include "Core/Engine/Engine.h"
 
 #include <cassert>
@@ -13,6 +14,7 @@ namespace
 {
 constexpr const char* kClassSuffix = "_c";
 constexpr s32 kClassSuffixLength = 2;
+constexpr const char* kGameStateVariable = "GameState"; // root configuration variable
 } // namespace
 
 EngineState_c::~EngineState_c()
@@ -47,9 +49,9 @@ GameState_c* EngineState_c::CreateGameState( const char* name )
 
 GameState_c* EngineState_c::CreateConfigGameState()
 {
-    // todo: CreateGameState of the string value of the root configuration variable
-    // "GameState" once the configuration system exists; without the variable, null.
-    return nullptr;
+    ConfigSystem_c* config = ConfigSystem_c::Get();
+    const ConfigVariable_c* variable = config ? config->GetVariable( kGameStateVariable, "" ) : nullptr;
+    return variable ? CreateGameState( variable->GetString().c_str() ) : nullptr;
 }
 
 void EngineState_c::Update( float )

@@ -32,7 +32,8 @@ public:
     // A new game state from the factory registered under the class name (see
     // GameStateClassName), or null.
     GameState_c* CreateGameState( const char* name );
-    // The game state named by the configuration, or null.
+    // The game state named by the string value of the root configuration variable
+    // "GameState" (see CreateGameState), or null without that variable.
     GameState_c* CreateConfigGameState();
     // Runs the configured game state until the tree empties or the engine quits, then pops
     // and deletes it. The loop measures its own frames: seconds is not consulted.

@@ -1,6 +1,7 @@
 #include "Core/Engine/Engine.h"
 #include "Core/Common/Platform.h"
 #include "Core/ComponentSystem/ComponentSystem.h"
+#include "Core/Config/ConfigSystem.h"
 #include "Core/Engine/CommandLine.h"
 #include "Core/Engine/EngineSystem.h"
 #include "Core/Engine/OsxEngine.h"
@@ -8,10 +9,16 @@
 #include "Core/Event/EventSystem.h"
 #include "Core/Event/PlatformEvents.h"
 #include "Core/File/FileSystem.h"
+#include "Core/File/TempFolder.h"
+#include "Core/Resource/ResourceSystem.h"
+#include "Core/Resource/TestResource.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kel
@@ -106,6 +113,8 @@ TEST( EngineTest, RegistrationUpdateAndShutdownOrder )
     EXPECT_EQ( log, ( std::vector<std::string>{ "delete gone", "a " + frame, "c " + frame, "d " + frame } ) );
 
     log.clear();
+    ASSERT_NE( ConfigSystem_c::Get(), nullptr );
+    ASSERT_NE( ResourceSystem_c::Get(), nullptr );
     ASSERT_NE( EventSystem_c::Get(), nullptr );
     ASSERT_NE( ComponentSystem_c::Get(), nullptr );
     ASSERT_NE( SuspendEventManager_t::Get(), nullptr );
@@ -114,6 +123,8 @@ TEST( EngineTest, RegistrationUpdateAndShutdownOrder )
     EXPECT_EQ( log, ( std::vector<std::string>{ "shutdown d", "delete d", "shutdown c", "delete c",
                                                 "shutdown b", "delete b", "shutdown a", "delete a" } ) );
     EXPECT_EQ( Engine_c::Get(), nullptr );
+    EXPECT_EQ( ConfigSystem_c::Get(), nullptr );
+    EXPECT_EQ( ResourceSystem_c::Get(), nullptr );
     EXPECT_EQ( EventSystem_c::Get(), nullptr );
     EXPECT_EQ( ComponentSystem_c::Get(), nullptr );
     EXPECT_EQ( SuspendEventManager_t::Get(), nullptr );
@@ -167,6 +178,119 @@ TEST( EngineTest, SplitCommandLineArgument )
         EXPECT_STREQ( variable.name.c_str(), c.name ) << c.argument;
         EXPECT_STREQ( variable.value.c_str(), c.value ) << c.argument;
     }
+}
+
+TEST( EngineTest, CommandLineArgumentsBecomeStringVariables )
+{
+    Engine_c* engine = new TestEngine_c;
+    const char* space = Engine_c::GetCommandLineNameSpace();
+    ConfigSystem_c::Get()->AddIntVariable( "count", space, 3, true, true );
+    const char* arguments[] = { "lantern", "level=1", "fullscreen", "width=",  "=x",   "a==b",
+                                "a=b=c",   "=",       "count=7",    "level=2", "==y==" };
+    engine->Initialise( int( std::size( arguments ) ), arguments );
+
+    struct Case_s
+    {
+        const char* name;
+        const char* value; // null: no such variable
+    };
+    const Case_s cases[] = {
+        { "level", "2" },               // a later argument replaces the value
+        { "fullscreen", "fullscreen" }, // one part: the whole argument names itself
+        { "width=", "width=" },         // the trailing "=" is ignored: one part
+        { "=x", "=x" },                 // so is a leading one
+        { "==y==", "==y==" },           // and both
+        { "a", "b" },                   // a run of "=" is one separator
+        { "count", "7" },               // an existing int variable becomes a string
+        { "a=b=c", nullptr },           // three parts are ignored
+        { "b", nullptr },
+        { "c", nullptr },
+        { "=", nullptr },
+        { "x", nullptr },
+        { "y", nullptr },
+        { "lantern", nullptr }, // the program name is no argument
+    };
+    for ( const Case_s& c : cases )
+    {
+        const ConfigVariable_c* variable = ConfigSystem_c::Get()->GetVariable( c.name, space );
+        if ( !c.value )
+        {
+            EXPECT_EQ( variable, nullptr ) << c.name;
+            continue;
+        }
+        ASSERT_NE( variable, nullptr ) << c.name;
+        EXPECT_EQ( variable->GetType(), ConfigVariable_c::kString ) << c.name;
+        EXPECT_STREQ( variable->GetString().c_str(), c.value ) << c.name;
+    }
+    EXPECT_EQ( ConfigSystem_c::Get()->GetVariable( "level", "" ), nullptr ); // not in the root
+    Engine_c::Destroy();
+}
+
+// Makes a folder the current one for its lifetime.
+class CurrentFolder_c
+{
+public:
+    explicit CurrentFolder_c( const char* path )
+    {
+        EXPECT_NE( getcwd( m_previous, sizeof( m_previous ) ), nullptr );
+        EXPECT_EQ( chdir( path ), 0 );
+    }
+    ~CurrentFolder_c() { EXPECT_EQ( chdir( m_previous ), 0 ); }
+
+private:
+    char m_previous[PATH_MAX];
+};
+
+TEST( EngineTest, ConfigFileIsReadFromTheCurrentFolderAtConstruction )
+{
+    TempFolder_c folder;
+    folder.WriteFile( "Config.xml", "<?xml version=\"1.0\" ?>\n"
+                                    "<string GameState=\"Title\"/>\n"
+                                    "<namespace Name=\"Audio\"><int Volume=\"7\"/></namespace>\n" );
+    {
+        CurrentFolder_c current( folder.c_str() );
+        Engine_c* engine = new TestEngine_c;
+        const ConfigVariable_c* gameState = ConfigSystem_c::Get()->GetVariable( "GameState", "" );
+        ASSERT_NE( gameState, nullptr );
+        EXPECT_STREQ( gameState->GetString().c_str(), "Title" );
+        const ConfigVariable_c* volume = ConfigSystem_c::Get()->GetVariable( "Volume", "Audio" );
+        ASSERT_NE( volume, nullptr );
+        EXPECT_EQ( volume->GetInt(), 7 );
+        EXPECT_TRUE( engine->ReadConfigFile() ); // read again, into the same variables
+        Engine_c::Destroy();
+    }
+    {
+        TempFolder_c empty;
+        CurrentFolder_c current( empty.c_str() );
+        Engine_c* engine = new TestEngine_c;
+        EXPECT_EQ( ConfigSystem_c::Get()->GetVariable( "GameState", "" ), nullptr );
+        EXPECT_NE( ConfigSystem_c::Get()->GetVariable( "ShowAllVars", "Config" ), nullptr );
+        EXPECT_FALSE( engine->ReadConfigFile() );
+        Engine_c::Destroy();
+    }
+}
+
+// Logs its deletion, to show when resources go relative to the systems.
+class LoggedResource_c : public TestResource_c
+{
+public:
+    ~LoggedResource_c() override { ms_log->push_back( "delete resource" ); }
+    static inline std::vector<std::string>* ms_log = nullptr;
+};
+
+TEST( EngineTest, ResourcesGoBeforeAnySystemIsDestroyed )
+{
+    std::vector<std::string> log;
+    LoggedResource_c::ms_log = &log;
+    TestEngine_c::Start();
+    ( new RecordingSystem_c( "late", log ) )->RegisterSystem( false );
+    TestResource_c::ms_classId = ResourceSystem_c::Get()->RegisterResourceClass( "LoggedResource_c" );
+    ASSERT_GE( TestResource_c::ms_classId, 0 );
+    // Still held by the resource system when the engine shuts down.
+    EXPECT_NE( ResourceSystem_c::Get()->LoadPtr<LoggedResource_c>( "kept", false ), nullptr );
+    Engine_c::Destroy();
+    EXPECT_EQ( log, ( std::vector<std::string>{ "delete resource", "shutdown late", "delete late" } ) );
+    TestResource_c::ms_classId = -1;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Core/State/State.h"
+#include "Core/Config/ConfigSystem.h"
 #include "Core/Engine/TestEngine.h"
 #include "Core/State/EngineState.h"
 
@@ -184,6 +185,58 @@ TEST( StateTest, EngineStateRegistryAndPerFrameSteps )
     EXPECT_EQ( state->renderCount, 2 );
     engineState->Pop();
     delete state;
+    EXPECT_EQ( QuittingState_c::ms_liveCount, 0 );
+    Engine_c::Destroy();
+}
+
+// Sets the root configuration variable "GameState".
+void ConfigureGameState( const char* value )
+{
+    ConfigSystem_c::Get()->AddStringVariable( "GameState", "", value, false, false )->SetString( value );
+}
+
+TEST( StateTest, GameStateVariableSelectsTheState )
+{
+    TestEngine_c::Start();
+    EngineState_c* engineState = Engine_c::Get()->GetEngineState();
+    engineState->RegisterGameState( "Quitting_c", []() -> GameState_c* { return new QuittingState_c; } );
+    EXPECT_EQ( engineState->CreateConfigGameState(), nullptr ); // no variable
+
+    struct Case_s
+    {
+        const char* value;
+        bool found;
+    };
+    const Case_s cases[] = {
+        { "Quitting", true }, // the class suffix is added
+        { "Quitting_c", true },
+        { "Missing", false },
+        { "", false },
+    };
+    for ( const Case_s& c : cases )
+    {
+        ConfigureGameState( c.value );
+        GameState_c* state = engineState->CreateConfigGameState();
+        EXPECT_EQ( state != nullptr, c.found ) << c.value;
+        delete state;
+    }
+
+    // The per-frame steps push the configured state and delete it at the end.
+    ConfigureGameState( "Quitting" );
+    GameState_c* pushed = engineState->InitPerFrame();
+    ASSERT_NE( pushed, nullptr );
+    EXPECT_EQ( QuittingState_c::ms_liveCount, 1 );
+    EXPECT_EQ( pushed->GetParent(), engineState );
+    EXPECT_FALSE( engineState->UpdatePerFrame() );
+    EXPECT_EQ( static_cast<QuittingState_c*>( pushed )->updateCount, 1 );
+    engineState->ShutdownPerFrame();
+    EXPECT_FALSE( engineState->HasChildren() );
+    EXPECT_EQ( QuittingState_c::ms_liveCount, 0 );
+
+    // The loop runs the configured state until it quits the engine, then deletes it.
+    engineState->Update( 0.0f );
+    EXPECT_TRUE( Engine_c::Get()->IsQuitting() );
+    EXPECT_FALSE( engineState->HasChildren() );
     EXPECT_EQ( QuittingState_c::ms_liveCount, 0 );
     Engine_c::Destroy();
 }
