@@ -10,7 +10,6 @@
 
 #include "gm/gmMachine.h"
 
-#include "binds/gmMachineLib.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
@@ -140,7 +139,6 @@ void gmMachine::RegisterBuiltIns()
 {
     m_global = AllocTableObject();
     ResetDefaultTypes();
-    gmMachineLib( this );
 }
 
 void gmMachine::Init()
