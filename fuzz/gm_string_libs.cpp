@@ -13,7 +13,8 @@
 namespace
 {
 // Calls the native with this and the arguments as a thread's first call.
-void CallNative( gmMachine& machine, gmCFunction native, const gmVariable& self, const gmVariable* args, int count )
+void CallNative( gmMachine& machine, gmCFunction native, const gmVariable& self, const gmVariable* args,
+                 int count )
 {
     int id = 0;
     gmThread* thread = machine.CreateThread( &id );
@@ -31,7 +32,8 @@ void CallNative( gmMachine& machine, gmCFunction native, const gmVariable& self,
 }
 
 // Calls the string method of that name on self.
-void CallMethod( gmMachine& machine, const char* name, const gmVariable& self, const gmVariable* args, int count )
+void CallMethod( gmMachine& machine, const char* name, const gmVariable& self, const gmVariable* args,
+                 int count )
 {
     gmVariable method = machine.GetTypeTable( GM_STRING )->Get( &machine, name );
     gmFunctionObject* function = method.GetFunctionObjectSafe();
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     {
         return 0;
     }
-    static gmMachine* machine = []() {
+    static gmMachine* machine = []()
+    {
         gmMachine* made = new gmMachine();
         gmBindMathLib( made );
         gmBindStringLib( made );
@@ -84,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     CallNative( *machine, gmfToVector, string, nullptr, 0 );
     gmVariable start( gmint( data[0] ) - 128 );
     gmVariable needle[2] = { string, start };
-    for ( const char* name : { "Find", "ReverseFind", "SpanIncluding", "SpanExcluding", "AppendPath", "TrimLeft",
-                               "ReplaceCharsInSet", "SetExtension" } )
+    for ( const char* name : { "Find", "ReverseFind", "SpanIncluding", "SpanExcluding", "AppendPath",
+                               "TrimLeft", "ReplaceCharsInSet", "SetExtension" } )
     {
         CallMethod( *machine, name, string, needle, 2 );
     }

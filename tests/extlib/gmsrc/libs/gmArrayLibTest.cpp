@@ -22,9 +22,9 @@ protected:
     void StartCycle()
     {
         gmGarbageCollector* collector = m_machine.GetGC();
-        collector->FullCollect();   // ends by starting the next cycle
+        collector->FullCollect(); // ends by starting the next cycle
         ASSERT_TRUE( m_machine.IsGCRunning() );
-        collector->Collect();       // the roots only: no array is traced yet
+        collector->Collect(); // the roots only: no array is traced yet
     }
 };
 } // namespace
@@ -62,7 +62,7 @@ TEST_F( gmArrayLibTest, IndexOperators )
     EXPECT_EQ( Op( BC_GETIND, { a, Int( 1 ) } ), "int:20" );
     EXPECT_EQ( Op( BC_GETIND, { a, Int( 2 ) } ), "null:null" );
     EXPECT_EQ( Op( BC_GETIND, { a, Int( -1 ) } ), "null:null" );
-    EXPECT_EQ( Op( BC_GETIND, { a, Float( 1.0f ) } ), "null:null" );   // a float index is not accepted
+    EXPECT_EQ( Op( BC_GETIND, { a, Float( 1.0f ) } ), "null:null" ); // a float index is not accepted
     EXPECT_EQ( Op( BC_GETIND, { a, Str( "Size" ) } ), "null:null" );
     Op( BC_SETIND, { a, Int( 5 ), Int( 1 ) } );
     Op( BC_SETIND, { a, Float( 0.0f ), Int( 1 ) } );
@@ -84,13 +84,13 @@ TEST_F( gmArrayLibTest, SizeResizeAndCapacity )
     gmVariable* block = array->m_items;
     array->m_items[39] = Int( 5 );
     Method( a, "Resize", { Int( 33 ) } );
-    EXPECT_EQ( array->m_items, block );   // same capacity: same block
+    EXPECT_EQ( array->m_items, block ); // same capacity: same block
     Method( a, "Resize", { Int( 70 ) } );
     EXPECT_EQ( gmUserArray::Capacity( 70 ), 96 );
     EXPECT_EQ( Method( a, "Size" ), "int:70" );
     for ( int index = 33; index < 70; ++index )
     {
-        EXPECT_TRUE( array->m_items[index].IsNull() ) << index;   // regrown items are null again
+        EXPECT_TRUE( array->m_items[index].IsNull() ) << index; // regrown items are null again
     }
     Method( a, "Resize" );
     EXPECT_EQ( Method( a, "Size" ), "int:0" );
@@ -121,7 +121,7 @@ TEST_F( gmArrayLibTest, ShiftAndMove )
         { "Shift", { -2147483647 - 1 }, "array:{ null, null, null, null, null }" },
         { "Move", { 0, 2, 3 }, "array:{ 3, 4, 5, 4, 5 }" },
         { "Move", { 3, 0, 5 }, "array:{ 1, 2, 3, 1, 2 }" },
-        { "Move", { -1, 0, 2 }, "array:{ 2, 2, 3, 4, 5 }" },   // to -1 shifts from to 1 and n to 1
+        { "Move", { -1, 0, 2 }, "array:{ 2, 2, 3, 4, 5 }" }, // to -1 shifts from to 1 and n to 1
         { "Move", { 0, -1, 3 }, "array:{ 1, 1, 2, 4, 5 }" },
         { "Move", { 0, 5, 1 }, "array:{ 1, 2, 3, 4, 5 }" },
         { "Move", { 0, 1, 0 }, "array:{ 1, 2, 3, 4, 5 }" },
@@ -157,9 +157,9 @@ TEST_F( gmArrayLibTest, CopyTo )
 
     gmVariable c = Ints( { 1, 2, 3 } );
     gmVariable d = Ints( { 7, 7, 7, 7 } );
-    Method( c, "CopyTo", { Int( -1 ), Int( 3 ), d, Int( 1 ) } );   // source index -1 reads null
+    Method( c, "CopyTo", { Int( -1 ), Int( 3 ), d, Int( 1 ) } ); // source index -1 reads null
     EXPECT_EQ( Show( d ), "array:{ 7, null, 1, 2 }" );
-    Method( c, "CopyTo", { Int( 0 ), Int( 3 ), d, Int( -2 ) } );   // skipped until the destination starts
+    Method( c, "CopyTo", { Int( 0 ), Int( 3 ), d, Int( -2 ) } ); // skipped until the destination starts
     EXPECT_EQ( Show( d ), "array:{ 3, null, 1, 2 }" );
     Method( c, "CopyTo", { Int( -2147483647 - 1 ), Int( 2147483647 ), d, Int( -2147483647 - 1 ) } );
     EXPECT_EQ( Show( d ), "array:{ 3, null, 1, 2 }" );
@@ -184,12 +184,13 @@ TEST_F( gmArrayLibTest, DuplicateFillAndEqual )
     ASSERT_NE( copy, nullptr );
     EXPECT_FALSE( m_result.IsSame( a ) );
     EXPECT_EQ( copy->m_count, 2 );
-    EXPECT_TRUE( copy->m_items[1].IsSame( table ) );   // references are shared
+    EXPECT_TRUE( copy->m_items[1].IsSame( table ) ); // references are shared
 
     EXPECT_EQ( Method( Ints( { 1, 2 } ), "Equal", { Ints( { 1, 2 } ) } ), "int:1" );
     EXPECT_EQ( Method( Ints( { 1, 2 } ), "Equal", { Ints( { 1, 2, 3 } ) } ), "null:null" );
     EXPECT_EQ( Method( Array( { Float( 1.0f ) } ), "Equal", { Ints( { 1 } ) } ), "null:null" );
-    EXPECT_EQ( Method( Ints( { 1 } ), "Equal", { Vec4( 1, 0, 0, 0 ) } ), "exception: expecting param 0 as array" );
+    EXPECT_EQ( Method( Ints( { 1 } ), "Equal", { Vec4( 1, 0, 0, 0 ) } ),
+               "exception: expecting param 0 as array" );
     EXPECT_EQ( Method( Ints( { 1 } ), "Equal" ), "exception: expecting param 0 as array" );
 
     gmVariable f = Ints( { 1, 2, 3 } );
@@ -254,9 +255,9 @@ TEST_F( gmArrayLibTest, DroppedItemsSurviveTheCycle )
     gmGarbageCollector* collector = m_machine.GetGC();
     struct Case_s
     {
-        const char* m_method;   // null: the index operator writes item 0
+        const char* m_method; // null: the index operator writes item 0
         std::vector<gmVariable> m_args;
-        bool m_movedLast;       // the object sits in item 1 rather than item 0
+        bool m_movedLast; // the object sits in item 1 rather than item 0
     };
     const Case_s cases[] = {
         { nullptr, {}, false },

@@ -21,19 +21,25 @@ protected:
     }
 };
 
-gmVariable I( int value ) { return gmVariable( gmint( value ) ); }
-gmVariable F( float value ) { return gmVariable( gmfloat( value ) ); }
+gmVariable I( int value )
+{
+    return gmVariable( gmint( value ) );
+}
+gmVariable F( float value )
+{
+    return gmVariable( gmfloat( value ) );
+}
 } // namespace
 
 TEST_F( gmFormatTest, Directives )
 {
     EXPECT_EQ( Format( "%d%%", { I( 5 ) } ), "string:5%" );
-    EXPECT_EQ( Format( "%s", { I( 5 ) } ), "null:null" );   // empty result
+    EXPECT_EQ( Format( "%s", { I( 5 ) } ), "null:null" ); // empty result
     EXPECT_EQ( Format( "%5.1f", { F( 2.5f ) } ), "string:  2.5" );
     EXPECT_EQ( Format( "%5.1f", { I( 2 ) } ), "string:  0.0" );
     EXPECT_EQ( Format( "a=%d b=%s c=%x", { I( -3 ), Str( "txt" ), I( 255 ) } ), "string:a=-3 b=txt c=ff" );
     EXPECT_EQ( Format( "%-4d|%04d|%+d|% d", { I( 7 ), I( 7 ), I( 7 ), I( 7 ) } ), "string:7   |0007|+7| 7" );
-    EXPECT_EQ( Format( "%#X %o", { I( 255 ) } ), "string:0XFF %o" );   // o is not a conversion here
+    EXPECT_EQ( Format( "%#X %o", { I( 255 ) } ), "string:0XFF %o" ); // o is not a conversion here
     EXPECT_EQ( Format( "%c%C", { I( 'h' ), I( 'i' ) } ), "string:hi" );
     EXPECT_EQ( Format( "%u %U %D %i", { I( -1 ), I( 3 ), I( 4 ), I( 5 ) } ), "string:4294967295 3 4 5" );
     EXPECT_EQ( Format( "%ld %lf %hd %hhd", { I( 9 ), F( 0.5f ), I( 65537 ), I( 257 ) } ),

@@ -104,7 +104,8 @@ protected:
     }
 
     // function( args ) with self as `this`.
-    std::string CallOn( const gmVariable& self, const gmVariable& function, std::vector<gmVariable> args = {} )
+    std::string CallOn( const gmVariable& self, const gmVariable& function,
+                        std::vector<gmVariable> args = {} )
     {
         SetGlobal( "__self", self );
         SetGlobal( "__f", function );
@@ -132,7 +133,10 @@ protected:
     int m_keptCount = 0;
 
 private:
-    void SetGlobal( const char* name, const gmVariable& value ) { m_machine.GetGlobals()->Set( &m_machine, name, value ); }
+    void SetGlobal( const char* name, const gmVariable& value )
+    {
+        m_machine.GetGlobals()->Set( &m_machine, name, value );
+    }
 
     // Pushes the values from globals, then the instruction (with its operand when >= 0).
     std::string Run( gmTestCode& code, const std::vector<gmVariable>& values, gmuint opcode, int operand )

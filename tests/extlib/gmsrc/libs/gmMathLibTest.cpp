@@ -17,8 +17,14 @@ struct Case_s
     const char* m_want;
 };
 
-gmVariable I( int value ) { return gmVariable( gmint( value ) ); }
-gmVariable F( float value ) { return gmVariable( gmfloat( value ) ); }
+gmVariable I( int value )
+{
+    return gmVariable( gmint( value ) );
+}
+gmVariable F( float value )
+{
+    return gmVariable( gmfloat( value ) );
+}
 } // namespace
 
 TEST_F( gmMathLibTest, IntOrFloatFunctions )
@@ -26,8 +32,8 @@ TEST_F( gmMathLibTest, IntOrFloatFunctions )
     const Case_s cases[] = {
         { "abs", { I( -3 ) }, "int:3" },
         { "abs", { F( -2.5f ) }, "float:2.5" },
-        { "abs", { I( INT_MIN ) }, "int:-2147483648" },   // stays itself
-        { "abs", { Vec( 1, 1, 1 ) }, "exception" },          // silent
+        { "abs", { I( INT_MIN ) }, "int:-2147483648" }, // stays itself
+        { "abs", { Vec( 1, 1, 1 ) }, "exception" },     // silent
         { "sgn", { F( -0.0f ) }, "float:0" },
         { "sgn", { F( -4.0f ) }, "float:-1" },
         { "sgn", { I( 0 ) }, "int:0" },
@@ -37,7 +43,7 @@ TEST_F( gmMathLibTest, IntOrFloatFunctions )
         { "sqrt", { F( 10.0f ) }, "float:3.16228" },
         { "sqrt", { I( -1 ) }, "int:-2147483648" },
         { "power", { I( 2 ), I( 10 ) }, "int:1024" },
-        { "power", { I( 3 ), I( 19 ) }, "int:1162261467" },   // exact through double
+        { "power", { I( 3 ), I( 19 ) }, "int:1162261467" }, // exact through double
         { "power", { I( 2 ), F( 0.5f ) }, "float:1.41421" },
         { "power", { I( 2 ), I( 40 ) }, "int:-2147483648" },
         { "power", { I( 2 ), gmVariable() }, "exception" },
@@ -156,7 +162,8 @@ TEST_F( gmMathLibTest, RandomRanges )
     }
     EXPECT_EQ( Call( "randfloat", { I( 2 ), I( 2 ) } ), "float:2" );
     EXPECT_EQ( Call( "randfloat", { Str( "2" ) } ), "exception: expecting param 0 (max) as float or int" );
-    EXPECT_EQ( Call( "randfloat", { I( 1 ), Str( "2" ) } ), "exception: expecting param 1 (max) as float or int" );
+    EXPECT_EQ( Call( "randfloat", { I( 1 ), Str( "2" ) } ),
+               "exception: expecting param 1 (max) as float or int" );
     EXPECT_EQ( Call( "randint", { Str( "2" ) } ), "exception: expecting param 0 as int" );
     EXPECT_EQ( Call( "randseed", { Table() } ), "exception: expecting param 0 as int" );
 }
@@ -172,6 +179,7 @@ TEST_F( gmMathLibTest, SeedRepeatsTheSequence )
     Call( "randseed", { I( 99 ) } );
     for ( int draw = 0; draw < 20; ++draw )
     {
-        EXPECT_EQ( Call( "randint", { I( 1000 ) } ) + Call( "randfloat", { F( 1.0f ) } ), first[size_t( draw )] );
+        EXPECT_EQ( Call( "randint", { I( 1000 ) } ) + Call( "randfloat", { F( 1.0f ) } ),
+                   first[size_t( draw )] );
     }
 }

@@ -58,10 +58,10 @@ TEST( gmRandom, BoundedDraws )
     {
         int range = gmGetRandomIntRange( -6 );
         EXPECT_TRUE( range >= 0 && range < 6 );
-        int bounded = gmGetRandomIntBounds( 20, 10 );   // [lo, lo + (lo - hi))
+        int bounded = gmGetRandomIntBounds( 20, 10 ); // [lo, lo + (lo - hi))
         EXPECT_TRUE( bounded >= 20 && bounded < 30 );
-        int wide = gmRandomInt( INT_MAX - 1, INT_MIN );   // wraps in 32 bits, no overflow fault
-        ( void )wide;
+        int wide = gmRandomInt( INT_MAX - 1, INT_MIN ); // wraps in 32 bits, no overflow fault
+        (void)wide;
         float value = gmRandomFloat( 5.0f, -5.0f );
         EXPECT_TRUE( value >= -5.0f && value < 5.0f );
         float tiny = gmRandomFloat( 1.0f, 1.0000001f );

@@ -1,8 +1,8 @@
-// Runs the library check scripts under tests/extlib/gmsrc/scripts/<lib>/. Each line of a check
-// file is one check: script text, then "//=" and the text its print calls must produce (several
-// prints are joined with " | "), or "//= exception" (optionally ": message") when the line must
-// raise an exception. Lines share one machine, so globals carry from line to line. Blank lines and
-// lines starting with "//" are comments.
+// Runs the library check lists tests/extlib/gmsrc/scripts/<lib>/<lib>.gmchecks. Each line of a
+// check list is a script of its own and one check: script text, then "//=" and the text its print
+// calls must produce (several prints are joined with " | "), or "//= exception" (optionally
+// ": message") when the line must raise an exception. Lines share one machine, so globals carry
+// from line to line. Blank lines and lines starting with "//" are comments.
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string* s_printed = nullptr;   // output of print in the running check
+std::string* s_printed = nullptr; // output of print in the running check
 
 // print( values ... ): the printed forms joined by spaces.
 int Print( gmThread* thread )
@@ -40,7 +40,7 @@ std::string Trim( const std::string& text )
 std::string ScriptPath( const char* library )
 {
     std::string here = __FILE__;
-    return here.substr( 0, here.rfind( '/' ) ) + "/../scripts/" + library + "/" + library + ".gm";
+    return here.substr( 0, here.rfind( '/' ) ) + "/../scripts/" + library + "/" + library + ".gmchecks";
 }
 
 class gmScriptChecks : public gmLibTest, public ::testing::WithParamInterface<const char*>
@@ -48,7 +48,8 @@ class gmScriptChecks : public gmLibTest, public ::testing::WithParamInterface<co
 protected:
     gmScriptChecks()
     {
-        static const gmFunctionEntry entries[] = { { "print", Print, nullptr }, { "format", gmfFormat, nullptr } };
+        static const gmFunctionEntry entries[] = { { "print", Print, nullptr },
+                                                   { "format", gmfFormat, nullptr } };
         m_machine.RegisterLibrary( entries, 2 );
     }
 
@@ -107,7 +108,7 @@ TEST_P( gmScriptChecks, FileHolds )
             size_t marker = text.rfind( "//=" );
             ASSERT_NE( marker, std::string::npos ) << GetParam() << ":" << lineNumber << " has no \"//=\"";
             std::string failure = RunCheck( text.substr( 0, marker ), Trim( text.substr( marker + 3 ) ) );
-            EXPECT_EQ( failure, "" ) << GetParam() << ".gm:" << lineNumber << ": " << text.substr( 0, marker )
+            EXPECT_EQ( failure, "" ) << GetParam() << ".gmchecks:" << lineNumber << ": " << text.substr( 0, marker )
                                      << ( stress ? " (stress)" : "" );
             ++checks;
         }
@@ -117,5 +118,6 @@ TEST_P( gmScriptChecks, FileHolds )
 
 INSTANTIATE_TEST_SUITE_P( Libraries, gmScriptChecks,
                           ::testing::Values( "string", "vector3", "vector4", "array", "math", "format" ),
-                          []( const ::testing::TestParamInfo<const char*>& info ) { return std::string( info.param ); } );
+                          []( const ::testing::TestParamInfo<const char*>& info )
+                          { return std::string( info.param ); } );
 } // namespace

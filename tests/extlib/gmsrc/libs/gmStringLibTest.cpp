@@ -117,10 +117,10 @@ TEST_F( gmStringLibTest, ReverseAndReverseFind )
 {
     EXPECT_EQ( On( "abc", "Reverse" ), "string:cba" );
     EXPECT_EQ( On( "", "Reverse" ), "null:null" );
-    EXPECT_EQ( On( "aaa", "ReverseFind", { Str( "aa" ) } ), "int:0" );   // no overlapping matches
+    EXPECT_EQ( On( "aaa", "ReverseFind", { Str( "aa" ) } ), "int:0" ); // no overlapping matches
     EXPECT_EQ( On( "abab", "ReverseFind", { Str( "ab" ) } ), "int:2" );
     EXPECT_EQ( On( "abab", "ReverseFind", { Str( "x" ) } ), "int:-1" );
-    EXPECT_EQ( On( "abab", "ReverseFind", { Str( "" ) } ), "int:4" );     // ends
+    EXPECT_EQ( On( "abab", "ReverseFind", { Str( "" ) } ), "int:4" ); // ends
     EXPECT_EQ( On( "abab", "ReverseFind", { Int( 'a' ) } ), "int:2" );
     EXPECT_EQ( On( "abab", "ReverseFind", { Int( 0 ) } ), "int:4" );
     EXPECT_EQ( On( "abab", "ReverseFind", { Float( 1.0f ) } ), "exception" );
@@ -182,7 +182,7 @@ TEST_F( gmStringLibTest, Conversions )
     EXPECT_EQ( On( "<1.5, -2, 3>", "Vector" ), "vector:<1.5,-2,3>" );
     EXPECT_EQ( On( "7", "Vector" ), "vector:<7,7,7>" );
     EXPECT_EQ( On( "1 2", "Vector" ), "vector:<1,2,0>" );
-    EXPECT_EQ( On( "1e+5", "Vector" ), "vector:<100000,5,5>" );   // '+' stops the skip
+    EXPECT_EQ( On( "1e+5", "Vector" ), "vector:<100000,5,5>" ); // '+' stops the skip
     EXPECT_EQ( On( "", "Vector" ), "vector:<0,0,0>" );
 }
 

@@ -63,7 +63,8 @@ TEST_F( gmVector3LibTest, Normalising )
     EXPECT_EQ( Method( Vec( 3, 4, 0 ), "unit" ), "vector:<0.6,0.8,0>" );
     EXPECT_EQ( Method( Vec( 0, 0, 0 ), "Unit" ), "exception: vector of length zero passed to Vector.unit()" );
     EXPECT_EQ( Method( Vec( 3, 4, 8 ), "unit2d" ), "vector:<0.6,0.8,1.6>" );
-    EXPECT_EQ( Method( Vec( 0, 0, 5 ), "unit2d" ), "exception: vector of length zero passed to Vector.unit()" );
+    EXPECT_EQ( Method( Vec( 0, 0, 5 ), "unit2d" ),
+               "exception: vector of length zero passed to Vector.unit()" );
     EXPECT_EQ( Method( Vec( 0, 0, 5 ), "unit2d_safe" ), "null:null" );
     EXPECT_EQ( Method( Vec( 3, 4, 8 ), "unit2d_safe" ), "vector:<0.6,0.8,1.6>" );
     EXPECT_EQ( Method( Vec( 0, 0, 5 ), "unit2d_safe_zero" ), "vector:<0,0,0>" );
@@ -82,7 +83,7 @@ TEST_F( gmVector3LibTest, Angles )
     Method( Vec( 0, 1, 0 ), "angle2d" );
     EXPECT_FLOAT_EQ( ResultFloat(), PI / 2 );
     Method( Vec( 2, 0, 0 ), "Angle", { Vec( 5, 0, 0 ) } );
-    EXPECT_TRUE( std::signbit( ResultFloat() ) && ResultFloat() == 0.0f );   // parallel: -0.0
+    EXPECT_TRUE( std::signbit( ResultFloat() ) && ResultFloat() == 0.0f ); // parallel: -0.0
     Method( Vec( 1, 0, 0 ), "Angle", { Vec( -3, 0, 0 ) } );
     EXPECT_FLOAT_EQ( ResultFloat(), -PI );
     EXPECT_EQ( Method( Vec( 1, 0, 0 ), "angle", { Vec( 0, 1, 0 ), Vec( 0, 1, 0 ) } ),
@@ -104,20 +105,23 @@ TEST_F( gmVector3LibTest, ComponentWise )
     EXPECT_EQ( Method( Vec( 1, 2, 3 ), "dot", { Vec( 4, 5, 6 ) } ), "float:32" );
     EXPECT_EQ( Method( Vec( 1, 2, 3 ), "det2d", { Vec( 4, 5, 6 ) } ), "float:-3" );
     EXPECT_EQ( Method( Vec( -1, -0.0f, 2 ), "abs" ), "vector:<1,0,2>" );
-    EXPECT_EQ( Method( Vec( 5, -5, 0.5f ), "clamp", { Vec( 0, 0, 0 ), Vec( 1, 1, 1 ) } ), "vector:<1,0,0.5>" );
+    EXPECT_EQ( Method( Vec( 5, -5, 0.5f ), "clamp", { Vec( 0, 0, 0 ), Vec( 1, 1, 1 ) } ),
+               "vector:<1,0,0.5>" );
     EXPECT_EQ( Method( Vec( NAN, 2, 0 ), "clamp", { Vec( -1, 0, 0 ), Vec( 1, 1, 1 ) } ), "vector:<-1,1,0>" );
     EXPECT_EQ( Method( Vec( 0, 1, 0 ), "exp" ), "vector:<1,2.71828,1>" );
     EXPECT_EQ( Method( Vec( -2, 0, -0.0f ), "sign" ), "vector:<-1,1,1>" );
     EXPECT_EQ( Method( Vec( 1, 5, 3 ), "min", { Vec( 2, 3, 3 ) } ), "vector:<1,3,3>" );
     EXPECT_EQ( Method( Vec( 1, 5, 3 ), "max", { Vec( 2, 3, 3 ) } ), "vector:<2,5,3>" );
     EXPECT_EQ( Method( Vec( 1, -1, 0 ), "reflect", { Vec( 0, 2, 0 ) } ), "vector:<1,1,0>" );
-    EXPECT_EQ( Method( Vec( 1, 2, 3 ), "min", { Float( 1.0f ) } ), "exception: expecting param 0 as vector3" );
+    EXPECT_EQ( Method( Vec( 1, 2, 3 ), "min", { Float( 1.0f ) } ),
+               "exception: expecting param 0 as vector3" );
     Method( Vec( 1, 0, 7 ), "rot", { Float( PI / 2 ) } );
     gmVector3 r = Result();
     EXPECT_NEAR( r.x, 0.0f, 1e-6f );
     EXPECT_NEAR( r.y, 1.0f, 1e-6f );
     EXPECT_EQ( r.z, 0.0f );
-    EXPECT_EQ( Method( Vec( 1, 0, 7 ), "rot", { Str( "a" ) } ), "exception: expecting param 0 (angle) as float or int" );
+    EXPECT_EQ( Method( Vec( 1, 0, 7 ), "rot", { Str( "a" ) } ),
+               "exception: expecting param 0 (angle) as float or int" );
 }
 
 TEST_F( gmVector3LibTest, SettersAndEquality )
@@ -129,9 +133,10 @@ TEST_F( gmVector3LibTest, SettersAndEquality )
     EXPECT_EQ( Show( v ), "vector:<1,2,3>" );
     EXPECT_EQ( Method( v, "set_y", { Str( "7" ) } ), "exception: expecting param 0 (value) as float or int" );
     EXPECT_EQ( Method( v, "equal", { Vec( 1.05f, 2, 3 ), Float( 0.1f ) } ), "int:1" );
-    EXPECT_EQ( Method( v, "Equal", { Vec( 1.5f, 2, 3 ), Float( 0.5f ) } ), "int:0" );   // strictly less
+    EXPECT_EQ( Method( v, "Equal", { Vec( 1.5f, 2, 3 ), Float( 0.5f ) } ), "int:0" ); // strictly less
     EXPECT_EQ( Method( v, "Equal", { Vec( 1, 2, 3 ), Int( 0 ) } ), "int:0" );
-    EXPECT_EQ( Method( v, "equal", { Vec( 1, 2, 3 ) } ), "exception: expecting param 1 (epsilon) as float or int" );
+    EXPECT_EQ( Method( v, "equal", { Vec( 1, 2, 3 ) } ),
+               "exception: expecting param 1 (epsilon) as float or int" );
 }
 
 // A method value called with another `this` reads (0, 0, 0).

@@ -132,7 +132,8 @@ TEST_F( gmVector4Test, Methods )
     EXPECT_EQ( Method( Vec4( 5, 1, 2, 3 ), "clamp", { Vec4( 2, 0, 0, 0 ) } ), "vector4:vector4( 5,5,5,2 )" );
     EXPECT_EQ( Method( Vec4( 5, 1, 2, 3 ), "min", { Vec4( 2, 9, 9, 9 ) } ), "vector4:vector4( 2,1,2,2 )" );
     EXPECT_EQ( Method( Vec4( 5, 1, 2, 3 ), "max", { Vec4( 2, 9, 9, 9 ) } ), "vector4:vector4( 5,2,2,3 )" );
-    EXPECT_EQ( Method( Vec4( 1, -1, 0, 0 ), "reflect", { Vec4( 0, 2, 0, 0 ) } ), "vector4:vector4( 1,1,0,0 )" );
+    EXPECT_EQ( Method( Vec4( 1, -1, 0, 0 ), "reflect", { Vec4( 0, 2, 0, 0 ) } ),
+               "vector4:vector4( 1,1,0,0 )" );
     EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), "set_w", { Int( 9 ) } ), "vector4:vector4( 1,2,3,9 )" );
     EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), "set_y", { Float( 0.5f ) } ), "vector4:vector4( 1,0.5,3,4 )" );
     EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), "set_w", { Str( "9" ) } ),
@@ -155,11 +156,12 @@ TEST_F( gmVector4Test, ZeroUnitPrintsWarning )
     testing::internal::CaptureStdout();
     EXPECT_EQ( Method( Vec4( 0, 0, 0, 0 ), "Unit" ), "vector4:vector4( 0,0,0,0 )" );
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE( printed.find( ":164\n *** warning: int gmfVectorUnit(gmThread *)\n"
-                             " *** warning: assertion failed: false\n"
-                             " *** warning: vector of length zero passed to Vector.unit() - build in Debug to get "
-                             "a stack\n\n" ),
-               std::string::npos )
+    EXPECT_NE(
+        printed.find( ":164\n *** warning: int gmfVectorUnit(gmThread *)\n"
+                      " *** warning: assertion failed: false\n"
+                      " *** warning: vector of length zero passed to Vector.unit() - build in Debug to get "
+                      "a stack\n\n" ),
+        std::string::npos )
         << printed;
     EXPECT_EQ( printed.rfind( " *** warning: ", 0 ), 0u );
 }
@@ -192,9 +194,11 @@ TEST_F( gmVector4Test, TypeChecks )
     }
     for ( const char* method : { "dot", "clamp", "min", "max", "reflect", "equal", "angle" } )
     {
-        EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), method, { notVector } ), "exception: expecting param 0 as vector4" )
+        EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), method, { notVector } ),
+                   "exception: expecting param 0 as vector4" )
             << method;
-        EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), method, { Vec( 1, 2, 3 ) } ), "exception: expecting param 0 as vector4" )
+        EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), method, { Vec( 1, 2, 3 ) } ),
+                   "exception: expecting param 0 as vector4" )
             << method;
     }
     EXPECT_EQ( Method( Vec4( 1, 2, 3, 4 ), "dot" ), "exception: expecting param 0 as vector4" );
@@ -213,5 +217,5 @@ TEST_F( gmVector4Test, EachObjectCountsSixteenBytes )
     EXPECT_TRUE( gmVector4IsBound( &m_machine ) );
     m_machine.CollectGarbage( true );
     EXPECT_EQ( m_machine.GetFixedSet().GetMemUsed(), before );
-    ( void )v;
+    (void)v;
 }

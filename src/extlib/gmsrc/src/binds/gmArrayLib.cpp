@@ -21,8 +21,8 @@ namespace
 {
 // [SECTION] Type callbacks and operators
 
-bool gmGCTraceArrayUserType( gmMachine* machine, gmUserObject* object, gmGarbageCollector* collector, int workLeft,
-                             int& workDone )
+bool gmGCTraceArrayUserType( gmMachine* machine, gmUserObject* object, gmGarbageCollector* collector,
+                             int workLeft, int& workDone )
 {
     return static_cast<gmUserArray*>( object->m_user )->Trace( machine, collector, workLeft, workDone );
 }
@@ -44,7 +44,8 @@ void gmUserArray_AsString( gmMachine* machine, gmUserObject* object, char* buffe
 {
     const gmUserArray* array = static_cast<const gmUserArray*>( object->m_user );
     int used = 0;
-    auto append = [&]( const char* text ) {
+    auto append = [&]( const char* text )
+    {
         int length = int( std::strlen( text ) );
         int room = size - 1 - used;
         int count = length < room ? length : room;
@@ -227,7 +228,8 @@ int gmfArrayDuplicate( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    std::memcpy( static_cast<void*>( copy->m_items ), array->m_items, sizeof( gmVariable ) * size_t( array->m_count ) );
+    std::memcpy( static_cast<void*>( copy->m_items ), array->m_items,
+                 sizeof( gmVariable ) * size_t( array->m_count ) );
     return GM_OK;
 }
 
@@ -284,10 +286,10 @@ const gmFunctionEntry s_arrayLib[] = {
 };
 
 const gmFunctionEntry s_arrayTypeLib[] = {
-    { "Size", gmfArraySize, nullptr },         { "Resize", gmfArrayResize, nullptr },
-    { "Shift", gmfArrayShift, nullptr },       { "Move", gmfArrayMove, nullptr },
-    { "CopyTo", gmfArrayCopyTo, nullptr },     { "Duplicate", gmfArrayDuplicate, nullptr },
-    { "Fill", gmfArrayFill, nullptr },         { "Equal", gmfArrayEqual, nullptr },
+    { "Size", gmfArraySize, nullptr },     { "Resize", gmfArrayResize, nullptr },
+    { "Shift", gmfArrayShift, nullptr },   { "Move", gmfArrayMove, nullptr },
+    { "CopyTo", gmfArrayCopyTo, nullptr }, { "Duplicate", gmfArrayDuplicate, nullptr },
+    { "Fill", gmfArrayFill, nullptr },     { "Equal", gmfArrayEqual, nullptr },
 };
 } // namespace
 
@@ -295,8 +297,10 @@ void gmBindArrayLib( gmMachine* machine )
 {
     machine->RegisterLibrary( s_arrayLib, 1 );
     GM_ARRAY = machine->CreateUserType( "array" );
-    machine->RegisterTypeLibrary( GM_ARRAY, s_arrayTypeLib, int( sizeof( s_arrayTypeLib ) / sizeof( s_arrayTypeLib[0] ) ) );
-    machine->RegisterUserCallbacks( GM_ARRAY, gmGCTraceArrayUserType, gmGCDestructArrayUserType, gmUserArray_AsString );
+    machine->RegisterTypeLibrary( GM_ARRAY, s_arrayTypeLib,
+                                  int( sizeof( s_arrayTypeLib ) / sizeof( s_arrayTypeLib[0] ) ) );
+    machine->RegisterUserCallbacks( GM_ARRAY, gmGCTraceArrayUserType, gmGCDestructArrayUserType,
+                                    gmUserArray_AsString );
     machine->RegisterTypeOperator( GM_ARRAY, O_GETIND, nullptr, gmArrayGetInd );
     machine->RegisterTypeOperator( GM_ARRAY, O_SETIND, nullptr, gmArraySetInd );
 }

@@ -22,29 +22,32 @@
 namespace
 {
 const int DIRECTIVE_MAX_CHARS = 127;
-const int FIELD_MAX = 127;   // largest width or precision
+const int FIELD_MAX = 127; // largest width or precision
 
 enum ValueKind
 {
     VALUE_INT,
     VALUE_FLOAT,
     VALUE_STRING,
-    VALUE_LETTER,   // prints the conversion letter itself
+    VALUE_LETTER, // prints the conversion letter itself
 };
 
 struct Directive_s
 {
-    char m_flags[8];        // the flags that apply to the conversion, NUL-terminated
-    int m_width;            // -1 when absent
-    int m_precision;        // -1 when absent
-    char m_narrow[3];       // "", "h" or "hh" (integer conversions only)
-    char m_conversion;      // the printf letter used
-    char m_letter;          // the letter as written
+    char m_flags[8];   // the flags that apply to the conversion, NUL-terminated
+    int m_width;       // -1 when absent
+    int m_precision;   // -1 when absent
+    char m_narrow[3];  // "", "h" or "hh" (integer conversions only)
+    char m_conversion; // the printf letter used
+    char m_letter;     // the letter as written
     ValueKind m_kind;
-    int m_length;           // characters from the "%" through the conversion letter
+    int m_length; // characters from the "%" through the conversion letter
 };
 
-bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
+bool IsDigit( char c )
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads up to three digits of a field; false when the field is above FIELD_MAX.
 bool ReadField( const char*& p, const char* end, int& value )
@@ -120,7 +123,7 @@ bool ParseDirective( const char* text, const char* end, Directive_s& directive )
             return false;
         }
     }
-    int narrow = 0;   // count of 'h'
+    int narrow = 0; // count of 'h'
     bool wide = false;
     while ( p < end && *p == 'h' && narrow < 2 )
     {
@@ -203,12 +206,13 @@ int FormatValue( const Directive_s& directive, const gmVariable& value, char* bu
     int length = std::snprintf( format, sizeof( format ), "%%%s", directive.m_flags );
     if ( directive.m_width >= 0 )
     {
-        length += std::snprintf( format + length, sizeof( format ) - size_t( length ), "%d", directive.m_width );
+        length +=
+            std::snprintf( format + length, sizeof( format ) - size_t( length ), "%d", directive.m_width );
     }
     if ( directive.m_precision >= 0 )
     {
-        length +=
-            std::snprintf( format + length, sizeof( format ) - size_t( length ), ".%d", directive.m_precision );
+        length += std::snprintf( format + length, sizeof( format ) - size_t( length ), ".%d",
+                                 directive.m_precision );
     }
     std::snprintf( format + length, sizeof( format ) - size_t( length ), "%s%c", directive.m_narrow,
                    directive.m_conversion );
@@ -217,7 +221,8 @@ int FormatValue( const Directive_s& directive, const gmVariable& value, char* bu
     switch ( directive.m_kind )
     {
     case VALUE_INT:
-        written = std::snprintf( buffer, size_t( size ), format, value.m_type == GM_INT ? value.m_value.m_int : 0 );
+        written =
+            std::snprintf( buffer, size_t( size ), format, value.m_type == GM_INT ? value.m_value.m_int : 0 );
         break;
     case VALUE_FLOAT:
         written = std::snprintf( buffer, size_t( size ), format,
@@ -284,12 +289,13 @@ int gmfFormat( gmThread* thread )
             continue;
         }
         // The conversion and the text after it share one 127-character output.
-        char piece[DIRECTIVE_MAX_CHARS + 1];
-        int length = FormatValue( directive, thread->Param( valueIndex++ ), piece, int( sizeof( piece ) ) );
+        char converted[DIRECTIVE_MAX_CHARS + 1];
+        int length =
+            FormatValue( directive, thread->Param( valueIndex++ ), converted, int( sizeof( converted ) ) );
         const char* trailing = text + directive.m_length;
         int room = DIRECTIVE_MAX_CHARS - length;
         int trailingLength = int( directiveEnd - trailing );
-        out.Append( piece, length );
+        out.Append( converted, length );
         out.Append( trailing, trailingLength < room ? trailingLength : room );
         text = directiveEnd;
     }

@@ -27,9 +27,9 @@ namespace
 
 enum NumberKind
 {
-    KIND_INT,     // every argument is an int
-    KIND_FLOAT,   // at least one float; ints converted
-    KIND_BAD,     // null or a type above float
+    KIND_INT,   // every argument is an int
+    KIND_FLOAT, // at least one float; ints converted
+    KIND_BAD,   // null or a type above float
 };
 
 // Reads the first count arguments into both forms.
@@ -414,7 +414,10 @@ gmint LeadingInt( const char* text )
 }
 
 // The leading number of a text, as atof reads it; 0 when there is none.
-gmfloat LeadingFloat( const char* text ) { return gmfloat( std::strtod( text, nullptr ) ); }
+gmfloat LeadingFloat( const char* text )
+{
+    return gmfloat( std::strtod( text, nullptr ) );
+}
 
 // Three numbers of "<x, y, z>": separators are tabs, spaces, commas and '<'; '>' ends the text.
 // After each number the characters '-', '.', digits and 'e' are skipped; one number fills all
@@ -578,6 +581,8 @@ int gmfToVector( gmThread* thread )
 void gmBindMathLib( gmMachine* machine )
 {
     machine->RegisterLibrary( s_mathLib, int( sizeof( s_mathLib ) / sizeof( s_mathLib[0] ) ) );
-    machine->RegisterTypeLibrary( GM_INT, s_numberLib, int( sizeof( s_numberLib ) / sizeof( s_numberLib[0] ) ) );
-    machine->RegisterTypeLibrary( GM_FLOAT, s_numberLib, int( sizeof( s_numberLib ) / sizeof( s_numberLib[0] ) ) );
+    machine->RegisterTypeLibrary( GM_INT, s_numberLib,
+                                  int( sizeof( s_numberLib ) / sizeof( s_numberLib[0] ) ) );
+    machine->RegisterTypeLibrary( GM_FLOAT, s_numberLib,
+                                  int( sizeof( s_numberLib ) / sizeof( s_numberLib[0] ) ) );
 }

@@ -10,8 +10,8 @@ const gmuint UPPER_MASK = 0x80000000u;
 const gmuint LOWER_MASK = 0x7fffffffu;
 const gmuint UNSEEDED_SEED = 54894172u;
 
-gmuint mt[STATE_WORDS];       // generator state
-int mti = STATE_WORDS + 1;    // next word to use; STATE_WORDS + 1: never seeded
+gmuint mt[STATE_WORDS];    // generator state
+int mti = STATE_WORDS + 1; // next word to use; STATE_WORDS + 1: never seeded
 
 void Regenerate()
 {
@@ -53,7 +53,8 @@ void gm_init_by_array( unsigned long* key, int keyLength )
     int j = 0;
     for ( int k = STATE_WORDS > keyLength ? STATE_WORDS : keyLength; k > 0; --k )
     {
-        mt[i] = ( mt[i] ^ ( ( mt[i - 1] ^ ( mt[i - 1] >> 30 ) ) * 1664525u ) ) + gmuint( key[j] ) + gmuint( j );
+        mt[i] =
+            ( mt[i] ^ ( ( mt[i - 1] ^ ( mt[i - 1] >> 30 ) ) * 1664525u ) ) + gmuint( key[j] ) + gmuint( j );
         ++i;
         ++j;
         if ( i >= STATE_WORDS )
@@ -97,9 +98,15 @@ int GetRand()
     return int( y >> 1 );
 }
 
-int gmGetRandomInt() { return GetRand(); }
+int gmGetRandomInt()
+{
+    return GetRand();
+}
 
-int gmGetRandomIntRange( int n ) { return n == 0 ? 0 : GetRand() % n; }
+int gmGetRandomIntRange( int n )
+{
+    return n == 0 ? 0 : GetRand() % n;
+}
 
 int gmGetRandomIntBounds( int a, int b )
 {
@@ -111,7 +118,10 @@ int gmGetRandomIntBounds( int a, int b )
     return gmint( gmuint( gmint64( a ) + offset ) );
 }
 
-int gmRandomInt( int a, int b ) { return gmGetRandomIntBounds( a, b ); }
+int gmRandomInt( int a, int b )
+{
+    return gmGetRandomIntBounds( a, b );
+}
 
 float gmRandomFloat( float a, float b )
 {

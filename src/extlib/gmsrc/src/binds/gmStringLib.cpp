@@ -84,12 +84,21 @@ int PushInt( gmThread* thread, gmint value )
     return GM_OK;
 }
 
-bool IsSeparator( char c ) { return c == '/' || c == '\\'; }
+bool IsSeparator( char c )
+{
+    return c == '/' || c == '\\';
+}
 
-bool InSet( std::string_view set, char c ) { return set.find( c ) != std::string_view::npos; }
+bool InSet( std::string_view set, char c )
+{
+    return set.find( c ) != std::string_view::npos;
+}
 
 // Index of the last slash or backslash, npos when there is none.
-size_t LastSeparator( std::string_view text ) { return text.find_last_of( "/\\" ); }
+size_t LastSeparator( std::string_view text )
+{
+    return text.find_last_of( "/\\" );
+}
 
 // Clamps an int to 0..limit.
 size_t ClampPosition( gmint value, size_t limit )
@@ -244,7 +253,8 @@ int gmfStringCompareNoCase( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    auto lower = []( char c ) { return int( ( c >= 'A' && c <= 'Z' ) ? c + 32 : static_cast<unsigned char>( c ) ); };
+    auto lower = []( char c )
+    { return int( ( c >= 'A' && c <= 'Z' ) ? c + 32 : static_cast<unsigned char>( c ) ); };
     const char* a = self.data();
     const char* b = other.data();
     while ( *a != '\0' && lower( *a ) == lower( *b ) )
@@ -270,9 +280,15 @@ int ChangeCase( gmThread* thread, char* ( *change )( char*, size_t ) )
     return PushBuilt( thread, text );
 }
 
-int gmfStringUpper( gmThread* thread ) { return ChangeCase( thread, kel::Strupr ); }
+int gmfStringUpper( gmThread* thread )
+{
+    return ChangeCase( thread, kel::Strupr );
+}
 
-int gmfStringLower( gmThread* thread ) { return ChangeCase( thread, kel::Strlwr ); }
+int gmfStringLower( gmThread* thread )
+{
+    return ChangeCase( thread, kel::Strlwr );
+}
 
 // The longest prefix made only of bytes in the set.
 int gmfStringSpanIncluding( gmThread* thread )
@@ -308,7 +324,8 @@ int gmfStringReplaceCharsInSet( gmThread* thread )
         return GM_EXCEPTION;
     }
     char replacement = char( thread->ParamInt( 0, '_' ) & 0xff );
-    std::string_view set = StringParamOr( thread, 1, std::string_view( s_defaultSet, sizeof( s_defaultSet ) - 1 ) );
+    std::string_view set =
+        StringParamOr( thread, 1, std::string_view( s_defaultSet, sizeof( s_defaultSet ) - 1 ) );
     if ( replacement == '\0' || InSet( set, replacement ) )
     {
         return GM_EXCEPTION;
@@ -553,7 +570,8 @@ int gmfStringGetFilenameNoExt( gmThread* thread )
     }
     std::string_view name = FileName( self );
     size_t dot = name.rfind( '.' );
-    return PushPart( thread, self, self.size() - name.size(), dot == std::string_view::npos ? name.size() : dot );
+    return PushPart( thread, self, self.size() - name.size(),
+                     dot == std::string_view::npos ? name.size() : dot );
 }
 
 // The part after the last "." of the whole string (with the "." for a nonzero flag).
@@ -655,5 +673,6 @@ void gmBindStringLib( gmMachine* machine )
 {
     machine->RegisterTypeOperator( GM_STRING, O_BIT_XOR, nullptr, gmStringOpPathJoin );
     machine->RegisterTypeOperator( GM_STRING, O_GETIND, nullptr, gmStringOpGetInd );
-    machine->RegisterTypeLibrary( GM_STRING, s_stringLib, int( sizeof( s_stringLib ) / sizeof( s_stringLib[0] ) ) );
+    machine->RegisterTypeLibrary( GM_STRING, s_stringLib,
+                                  int( sizeof( s_stringLib ) / sizeof( s_stringLib[0] ) ) );
 }

@@ -45,7 +45,8 @@ bool gmUserArray::Resize( gmMachine* machine, int n )
     if ( m_items == nullptr || Capacity( n ) != Capacity( m_count ) )
     {
         gmMemFixedSet& memory = machine->GetFixedSet();
-        gmVariable* items = static_cast<gmVariable*>( memory.Alloc( Capacity( n ) * int( sizeof( gmVariable ) ) ) );
+        gmVariable* items =
+            static_cast<gmVariable*>( memory.Alloc( Capacity( n ) * int( sizeof( gmVariable ) ) ) );
         int kept = n < m_count ? n : m_count;
         if ( kept > 0 )
         {
@@ -70,13 +71,15 @@ bool gmUserArray::Shift( gmMachine* machine, int k )
     if ( k > 0 && k < m_count )
     {
         Barrier( machine, m_count - k, k );
-        std::memmove( static_cast<void*>( m_items + k ), m_items, sizeof( gmVariable ) * size_t( m_count - k ) );
+        std::memmove( static_cast<void*>( m_items + k ), m_items,
+                      sizeof( gmVariable ) * size_t( m_count - k ) );
         SetNull( m_items, k );
     }
     else if ( k < 0 && k > -m_count )
     {
         Barrier( machine, 0, -k );
-        std::memmove( static_cast<void*>( m_items ), m_items - k, sizeof( gmVariable ) * size_t( m_count + k ) );
+        std::memmove( static_cast<void*>( m_items ), m_items - k,
+                      sizeof( gmVariable ) * size_t( m_count + k ) );
         SetNull( m_items + m_count + k, -k );
     }
     else if ( k != 0 )
@@ -122,7 +125,8 @@ int gmUserArray::Move( gmMachine* machine, int to, int from, int n )
         return 0;
     }
     Barrier( machine, int( target ), int( count ) );
-    std::memmove( static_cast<void*>( m_items + target ), m_items + source, sizeof( gmVariable ) * size_t( count ) );
+    std::memmove( static_cast<void*>( m_items + target ), m_items + source,
+                  sizeof( gmVariable ) * size_t( count ) );
     return int( count );
 }
 
@@ -221,8 +225,8 @@ gmUserArray* gmUserArray_Create( gmMachine* machine, int n )
     }
     // The record is counted at its nominal 8 bytes whatever the pointer width.
     gmMemFixedSet& memory = machine->GetFixedSet();
-    gmUserArray* array =
-        static_cast<gmUserArray*>( memory.AllocCounted( int( sizeof( gmUserArray ) ), gmMemFixedSet::CountedBytes( 8 ) ) );
+    gmUserArray* array = static_cast<gmUserArray*>(
+        memory.AllocCounted( int( sizeof( gmUserArray ) ), gmMemFixedSet::CountedBytes( 8 ) ) );
     array->Construct( machine, n );
     return array;
 }

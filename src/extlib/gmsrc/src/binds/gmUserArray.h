@@ -14,8 +14,8 @@ const int GM_USER_ARRAY_MAX_COUNT = 1 << 20;
 
 struct gmUserArray
 {
-    gmVariable* m_items;   // Capacity( m_count ) values; null only before the first resize
-    int m_count;           // length, 0 or more
+    gmVariable* m_items; // Capacity( m_count ) values; null only before the first resize
+    int m_count;         // length, 0 or more
 
     // The result of every read outside the array.
     static const gmVariable m_null;

@@ -20,9 +20,15 @@ namespace
 {
 // [SECTION] Readings
 
-gmVector3 This( gmThread* thread ) { return gmVector3::FromVariable( *thread->GetThis() ); }
+gmVector3 This( gmThread* thread )
+{
+    return gmVector3::FromVariable( *thread->GetThis() );
+}
 
-void Push( gmThread* thread, const gmVector3& v ) { thread->PushVector( v.x, v.y, v.z ); }
+void Push( gmThread* thread, const gmVector3& v )
+{
+    thread->PushVector( v.x, v.y, v.z );
+}
 
 // Vector arguments must be vector3 values.
 bool VectorParam( gmThread* thread, int index, gmVector3& value )
@@ -60,7 +66,8 @@ int gmfVector( gmThread* thread )
         thread->PushVector( a, a, a );
         return GM_OK;
     }
-    thread->PushVector( a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ) );
+    thread->PushVector( a, ConstructorComponent( thread->Param( 1 ) ),
+                        ConstructorComponent( thread->Param( 2 ) ) );
     return GM_OK;
 }
 
@@ -116,9 +123,15 @@ int PushVector4( gmThread* thread, gmfloat w )
     return GM_OK;
 }
 
-int gmfVector4( gmThread* thread ) { return PushVector4( thread, 0.0f ); }
+int gmfVector4( gmThread* thread )
+{
+    return PushVector4( thread, 0.0f );
+}
 
-int gmfVector4_1( gmThread* thread ) { return PushVector4( thread, 1.0f ); }
+int gmfVector4_1( gmThread* thread )
+{
+    return PushVector4( thread, 1.0f );
+}
 
 int gmfVectorLength( gmThread* thread )
 {
@@ -213,9 +226,9 @@ gmfloat SignedAngle2d( gmVector3 a, gmVector3 b )
 
 enum AngleMode
 {
-    ANGLE_PLAIN,       // angle2d
-    ANGLE_SAFE,        // null for a zero 2D length
-    ANGLE_SAFE_ZERO,   // 0.0 for a zero 2D length
+    ANGLE_PLAIN,     // angle2d
+    ANGLE_SAFE,      // null for a zero 2D length
+    ANGLE_SAFE_ZERO, // 0.0 for a zero 2D length
 };
 
 int PushAngle( gmThread* thread, AngleMode mode )
@@ -245,11 +258,20 @@ int PushAngle( gmThread* thread, AngleMode mode )
     return GM_OK;
 }
 
-int gmfVectorAngle2d( gmThread* thread ) { return PushAngle( thread, ANGLE_PLAIN ); }
+int gmfVectorAngle2d( gmThread* thread )
+{
+    return PushAngle( thread, ANGLE_PLAIN );
+}
 
-int gmfVectorAngle2dSafe( gmThread* thread ) { return PushAngle( thread, ANGLE_SAFE ); }
+int gmfVectorAngle2dSafe( gmThread* thread )
+{
+    return PushAngle( thread, ANGLE_SAFE );
+}
 
-int gmfVectorAngle2dSafeZero( gmThread* thread ) { return PushAngle( thread, ANGLE_SAFE_ZERO ); }
+int gmfVectorAngle2dSafeZero( gmThread* thread )
+{
+    return PushAngle( thread, ANGLE_SAFE_ZERO );
+}
 
 // [SECTION] Component-wise methods
 
@@ -334,7 +356,10 @@ int gmfVectorExp( gmThread* thread )
     return GM_OK;
 }
 
-gmfloat Sign( gmfloat c ) { return c < 0.0f ? -1.0f : 1.0f; }
+gmfloat Sign( gmfloat c )
+{
+    return c < 0.0f ? -1.0f : 1.0f;
+}
 
 int gmfVectorSign( gmThread* thread )
 {
@@ -344,8 +369,14 @@ int gmfVectorSign( gmThread* thread )
 }
 
 // On a tie the argument's component wins.
-gmfloat Smaller( gmfloat c, gmfloat other ) { return c < other ? c : other; }
-gmfloat Larger( gmfloat c, gmfloat other ) { return c > other ? c : other; }
+gmfloat Smaller( gmfloat c, gmfloat other )
+{
+    return c < other ? c : other;
+}
+gmfloat Larger( gmfloat c, gmfloat other )
+{
+    return c > other ? c : other;
+}
 
 int gmfVectorMin( gmThread* thread )
 {
@@ -399,11 +430,20 @@ int PushWithComponent( gmThread* thread, int component )
     return GM_OK;
 }
 
-int gmfVectorSetX( gmThread* thread ) { return PushWithComponent( thread, 0 ); }
+int gmfVectorSetX( gmThread* thread )
+{
+    return PushWithComponent( thread, 0 );
+}
 
-int gmfVectorSetY( gmThread* thread ) { return PushWithComponent( thread, 1 ); }
+int gmfVectorSetY( gmThread* thread )
+{
+    return PushWithComponent( thread, 1 );
+}
 
-int gmfVectorSetZ( gmThread* thread ) { return PushWithComponent( thread, 2 ); }
+int gmfVectorSetZ( gmThread* thread )
+{
+    return PushWithComponent( thread, 2 );
+}
 
 int gmfVectorRcp( gmThread* thread )
 {
@@ -424,9 +464,15 @@ int PushText( gmThread* thread, const char* format )
     return GM_OK;
 }
 
-int gmfVectorString( gmThread* thread ) { return PushText( thread, "vector3( %g,%g,%g )" ); }
+int gmfVectorString( gmThread* thread )
+{
+    return PushText( thread, "vector3( %g,%g,%g )" );
+}
 
-int gmfVectorStringFloat( gmThread* thread ) { return PushText( thread, "vector3( %f,%f,%f )" ); }
+int gmfVectorStringFloat( gmThread* thread )
+{
+    return PushText( thread, "vector3( %f,%f,%f )" );
+}
 
 int gmfVectorEqual( gmThread* thread )
 {
@@ -511,5 +557,6 @@ void gmVectorLib( gmMachine* machine )
     machine->RegisterLibrary( s_constructor, 1 );
     machine->RegisterTypeLibrary( GM_INT, s_rotate2d, 1 );
     machine->RegisterTypeLibrary( GM_FLOAT, s_rotate2d, 1 );
-    machine->RegisterTypeLibrary( GM_VEC3, s_vec_binding, int( sizeof( s_vec_binding ) / sizeof( s_vec_binding[0] ) ) );
+    machine->RegisterTypeLibrary( GM_VEC3, s_vec_binding,
+                                  int( sizeof( s_vec_binding ) / sizeof( s_vec_binding[0] ) ) );
 }

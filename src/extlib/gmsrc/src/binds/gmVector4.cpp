@@ -26,8 +26,8 @@ void gmVector4GCFree( gmMachine* machine, gmUserObject* object )
 void gmVector4AsString( gmMachine*, gmUserObject* object, char* buffer, int size )
 {
     const gmVector4* v = static_cast<const gmVector4*>( object->m_user );
-    std::snprintf( buffer, size_t( size ), "vector4( %g,%g,%g,%g )", double( v->x ), double( v->y ), double( v->z ),
-                   double( v->w ) );
+    std::snprintf( buffer, size_t( size ), "vector4( %g,%g,%g,%g )", double( v->x ), double( v->y ),
+                   double( v->z ), double( v->w ) );
 }
 
 // [SECTION] Index operators
@@ -190,11 +190,20 @@ void gmVector4Add( gmThread* thread, gmVariable* operands )
     Arithmetic( thread, operands, ADD, "add" );
 }
 
-void gmVector4Sub( gmThread* thread, gmVariable* operands ) { Arithmetic( thread, operands, SUB, "sub" ); }
+void gmVector4Sub( gmThread* thread, gmVariable* operands )
+{
+    Arithmetic( thread, operands, SUB, "sub" );
+}
 
-void gmVector4Mul( gmThread* thread, gmVariable* operands ) { Arithmetic( thread, operands, MUL, "mul" ); }
+void gmVector4Mul( gmThread* thread, gmVariable* operands )
+{
+    Arithmetic( thread, operands, MUL, "mul" );
+}
 
-void gmVector4Div( gmThread* thread, gmVariable* operands ) { Arithmetic( thread, operands, DIV, "div" ); }
+void gmVector4Div( gmThread* thread, gmVariable* operands )
+{
+    Arithmetic( thread, operands, DIV, "div" );
+}
 } // namespace
 
 // [SECTION] Allocation and type

@@ -75,9 +75,15 @@ gmfloat ConstructorComponent( const gmVariable& value )
     return value.m_type == GM_INT ? gmfloat( value.m_value.m_int ) : 0.0f;
 }
 
-gmfloat LengthSquared( const gmVector4& v ) { return v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w; }
+gmfloat LengthSquared( const gmVector4& v )
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w;
+}
 
-gmfloat Dot( const gmVector4& a, const gmVector4& b ) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+gmfloat Dot( const gmVector4& a, const gmVector4& b )
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // [SECTION] Constructor and Rotate2d
 
@@ -88,8 +94,9 @@ int gmfVector4( gmThread* thread )
     {
         return Push( thread, { a, a, a, a } );
     }
-    return Push( thread, { a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ),
-                           ConstructorComponent( thread->Param( 3 ) ) } );
+    return Push( thread,
+                 { a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ),
+                   ConstructorComponent( thread->Param( 3 ) ) } );
 }
 
 int gmfRotateFloat( gmThread* thread )
@@ -177,7 +184,8 @@ void PrintZeroLengthWarning()
     std::printf( " *** warning: %s:%i\n", __FILE__, 164 );
     std::printf( " *** warning: %s\n", "int gmfVectorUnit(gmThread *)" );
     std::printf( " *** warning: assertion failed: %s\n", "false" );
-    std::printf( " *** warning: %s\n", "vector of length zero passed to Vector.unit() - build in Debug to get a stack" );
+    std::printf( " *** warning: %s\n",
+                 "vector of length zero passed to Vector.unit() - build in Debug to get a stack" );
     std::printf( "\n" );
     std::fflush( stdout );
 }
@@ -258,7 +266,10 @@ int gmfVectorExp( gmThread* thread )
     return Push( thread, { std::exp( v.x ), std::exp( v.y ), std::exp( v.z ), std::exp( v.w ) } );
 }
 
-gmfloat Sign( gmfloat c ) { return c < 0.0f ? -1.0f : 1.0f; }
+gmfloat Sign( gmfloat c )
+{
+    return c < 0.0f ? -1.0f : 1.0f;
+}
 
 int gmfVectorSign( gmThread* thread )
 {
@@ -287,8 +298,14 @@ int gmfVectorClamp( gmThread* thread )
 }
 
 // Every component is compared with the argument's x; on a tie the component stays.
-gmfloat Smaller( gmfloat c, gmfloat bound ) { return bound < c ? bound : c; }
-gmfloat Larger( gmfloat c, gmfloat bound ) { return bound > c ? bound : c; }
+gmfloat Smaller( gmfloat c, gmfloat bound )
+{
+    return bound < c ? bound : c;
+}
+gmfloat Larger( gmfloat c, gmfloat bound )
+{
+    return bound > c ? bound : c;
+}
 
 int gmfVectorMin( gmThread* thread )
 {
@@ -351,13 +368,25 @@ int PushWithComponent( gmThread* thread, int component, const char* name )
     return Push( thread, v );
 }
 
-int gmfVectorSetX( gmThread* thread ) { return PushWithComponent( thread, 0, "x" ); }
+int gmfVectorSetX( gmThread* thread )
+{
+    return PushWithComponent( thread, 0, "x" );
+}
 
-int gmfVectorSetY( gmThread* thread ) { return PushWithComponent( thread, 1, "y" ); }
+int gmfVectorSetY( gmThread* thread )
+{
+    return PushWithComponent( thread, 1, "y" );
+}
 
-int gmfVectorSetZ( gmThread* thread ) { return PushWithComponent( thread, 2, "z" ); }
+int gmfVectorSetZ( gmThread* thread )
+{
+    return PushWithComponent( thread, 2, "z" );
+}
 
-int gmfVectorSetW( gmThread* thread ) { return PushWithComponent( thread, 3, "w" ); }
+int gmfVectorSetW( gmThread* thread )
+{
+    return PushWithComponent( thread, 3, "w" );
+}
 
 // [SECTION] Text, comparison and binding
 
@@ -369,15 +398,21 @@ int PushText( gmThread* thread, const char* format )
         return GM_EXCEPTION;
     }
     char text[256];
-    int length =
-        std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ), double( v.w ) );
+    int length = std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ),
+                                double( v.w ) );
     thread->PushNewString( text, length < int( sizeof( text ) ) ? length : int( sizeof( text ) ) - 1 );
     return GM_OK;
 }
 
-int gmfVectorString( gmThread* thread ) { return PushText( thread, "vector4( %g,%g,%g,%g )" ); }
+int gmfVectorString( gmThread* thread )
+{
+    return PushText( thread, "vector4( %g,%g,%g,%g )" );
+}
 
-int gmfVectorStringFloat( gmThread* thread ) { return PushText( thread, "vector4( %f,%f,%f,%f )" ); }
+int gmfVectorStringFloat( gmThread* thread )
+{
+    return PushText( thread, "vector4( %f,%f,%f,%f )" );
+}
 
 int gmfVectorEqual( gmThread* thread )
 {
@@ -445,7 +480,8 @@ void gmBindVector4Lib( gmMachine* machine )
 {
     machine->RegisterLibrary( s_vector4_binding, 1 );
     gmVector4CreateType( machine );
-    machine->RegisterTypeLibrary( GM_VECTOR4, s_vector4_lib, int( sizeof( s_vector4_lib ) / sizeof( s_vector4_lib[0] ) ) );
+    machine->RegisterTypeLibrary( GM_VECTOR4, s_vector4_lib,
+                                  int( sizeof( s_vector4_lib ) / sizeof( s_vector4_lib[0] ) ) );
     machine->RegisterTypeLibrary( GM_INT, s_rotate2d, 1 );
     machine->RegisterTypeLibrary( GM_FLOAT, s_rotate2d, 1 );
 }
