@@ -44,6 +44,17 @@ public:
         return *this;
     }
 
+    // Takes over a strong count that the caller already holds on object (from detach).
+    static StrongHandle adopt( T* object )
+    {
+        StrongHandle handle;
+        handle.m_object = object;
+        return handle;
+    }
+    // Gives up the object without releasing its count: the caller now owns that count and
+    // must hand it back through adopt. The handle is null afterwards.
+    T* detach() { return std::exchange( m_object, nullptr ); }
+
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }

@@ -32,6 +32,9 @@ public:
         handle_internal::WeakHandleBase::release( m_weakBlock );
     }
 
+    // Strong counts held on the object: one per handle and per detached count not yet adopted.
+    int32_t strong_count() const { return m_strongCount; }
+
 protected:
     StrongHandledObject() = default;
     // A copy is a new object: no handles refer to it yet.

@@ -72,6 +72,29 @@ TEST( StrongHandle, SelfAndSameObjectAssignmentKeepTheObject )
     EXPECT_EQ( live, 0 );
 }
 
+TEST( StrongHandle, DetachedCountKeepsTheObjectUntilAdopted )
+{
+    int live = 0;
+    StrongHandle<Tracked> handle( new Tracked( live ) );
+    Tracked* object = handle.get();
+    EXPECT_EQ( object->strong_count(), 1 );
+
+    StrongHandle<Tracked> extra = handle;
+    Tracked* detached = extra.detach();
+    EXPECT_FALSE( extra );
+    EXPECT_EQ( detached, object );
+    EXPECT_EQ( object->strong_count(), 2 ); // the detached count is still held
+
+    handle = StrongHandle<Tracked>();
+    EXPECT_EQ( live, 1 );
+    EXPECT_EQ( object->strong_count(), 1 );
+    {
+        StrongHandle<Tracked> adopted = StrongHandle<Tracked>::adopt( detached );
+        EXPECT_EQ( object->strong_count(), 1 ); // adopting adds nothing
+    }
+    EXPECT_EQ( live, 0 );
+}
+
 TEST( StrongHandle, CopyOfAnObjectStartsUncounted )
 {
     int live = 0;
