@@ -49,7 +49,7 @@ bool IsDigit( char c )
     return c >= '0' && c <= '9';
 }
 
-// Reads up to three digits of a field; false when the field is above FIELD_MAX.
+// Reads the digits of a field; false as soon as it is above FIELD_MAX.
 bool ReadField( const char*& p, const char* end, int& value )
 {
     value = 0;
