@@ -32,8 +32,9 @@ TEST( gmValue, LayoutAndTruth )
 TEST( gmValue, PrintedForms )
 {
     gmMachine machine;
+    // The machine library's state type is always the first user type.
     int type = machine.CreateUserType( "thing" );
-    EXPECT_EQ( type, GM_USER );
+    EXPECT_EQ( type, GM_USER + 1 );
     char buffer[64];
     gmVariable user;
     user.SetUser( &machine, reinterpret_cast<void*>( 0x1234 ), type );
@@ -173,7 +174,8 @@ TEST( gmMachine, BindingChecks )
     EXPECT_NE( machine.RegisterLibrary( entries, 1, "lib", true ), first );
 
     machine.Init();
-    EXPECT_EQ( machine.CreateUserType( "again" ), GM_USER );
+    EXPECT_STREQ( machine.GetTypeName( GM_USER ), "gmState" );
+    EXPECT_EQ( machine.CreateUserType( "again" ), GM_USER + 1 );
     EXPECT_EQ( machine.AddSourceCode( "x = 1;" ), 0u );
     const char* source;
     const char* file;
