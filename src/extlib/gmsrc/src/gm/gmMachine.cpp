@@ -10,6 +10,7 @@
 
 #include "gm/gmMachine.h"
 
+#include "binds/gmMachineLib.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
@@ -139,6 +140,7 @@ void gmMachine::RegisterBuiltIns()
 {
     m_global = AllocTableObject();
     ResetDefaultTypes();
+    gmMachineLib( this );
 }
 
 void gmMachine::Init()
