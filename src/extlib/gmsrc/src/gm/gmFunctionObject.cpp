@@ -347,6 +347,7 @@ void gmFunctionObject::FreeContents( gmMachine* machine )
     gmMemFixedSet& memory = machine->GetFixedSet();
     memory.Free( m_constants );
     memory.Free( m_byteCode );
+    memory.Free( m_dispatch );
     if ( m_debugInfo != nullptr )
     {
         memory.Free( m_debugInfo->m_debugName );
@@ -363,6 +364,7 @@ void gmFunctionObject::FreeContents( gmMachine* machine )
     }
     m_constants = nullptr;
     m_byteCode = nullptr;
+    m_dispatch = nullptr;
     m_debugInfo = nullptr;
     m_constantCount = m_referenceCount = 0;
     m_byteCodeLength = 0;

@@ -55,6 +55,11 @@ public:
     // Name of a parameter or local slot, or null.
     const char* GetSymbol( int slot ) const;
 
+    // The interpreter's handler for each code word (gmFusedCode.h), made on the first run; null
+    // before. It lives in uncounted memory and goes with the code.
+    void* const* GetDispatch() const { return m_dispatch; }
+    void SetDispatch( void** dispatch ) { m_dispatch = dispatch; }
+
     void Destruct( gmMachine* machine ) override;
     bool Trace( gmMachine* machine, gmGarbageCollector* collector, int workLeft, int& workDone ) override;
 
@@ -74,4 +79,5 @@ private:
     gmObject** m_constants = nullptr;            // strings and functions pushed, then symbols named
     int m_constantCount = 0;                     // entries of m_constants
     int m_referenceCount = 0;                    // leading entries that are traced
+    void** m_dispatch = nullptr;                 // handlers by code word, or null
 };

@@ -1,5 +1,6 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
-// finishes or raises an exception. Dispatch is a computed goto on the opcode word. The
+// finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
+// table, one handler per code word, which also holds the fused sequences of gmFusedCode.h. The
 // instruction pointer, code start, base and top live in locals; m_top (and m_instruction where a
 // resume is possible) are written back before anything that can allocate, collect, call or fail,
 // and every stack position is reloaded from the thread after a call.
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "gm/gmByteCode.h"
+#include "gm/gmFusedCode.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -34,6 +36,26 @@ inline gmuint ReadWord( const gmuint8* ip )
     gmuint word;
     std::memcpy( &word, ip, sizeof( word ) );
     return word;
+}
+
+// The function's dispatch table: the handler of each instruction's id; operand words, never
+// dispatched, get the no-op.
+void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
+{
+    const gmuint8* code = function->GetByteCode();
+    int length = function->GetByteCodeLength();
+    void** table = static_cast<void**>(
+        machine->GetFixedSet().AllocCounted( int( sizeof( void* ) ) * ( length / 4 ), 0 ) );
+    for ( int offset = 0; offset < length; offset += 4 )
+    {
+        table[offset / 4] = handlers[BC_NOP];
+    }
+    for ( int offset = 0; offset < length; offset += gmByteCodeSize( ReadWord( code + offset ) ) )
+    {
+        table[offset / 4] = handlers[gmFusedHandler( code, length, offset )];
+    }
+    function->SetDispatch( table );
+    return table;
 }
 } // namespace
 
@@ -68,17 +90,56 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
 
 int gmThread::Run( gmVariable* returnValue )
 {
-    static void* const s_labels[BC_COUNT] = {
-        &&L_GETDOT,    &&L_SETDOT,     &&L_GETIND,   &&L_SETIND,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
-        &&L_BINARY,    &&L_BINARY,     &&L_BINARY,   &&L_BINARY,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
-        &&L_UNARY,     &&L_BINARY,     &&L_BINARY,   &&L_BINARY,     &&L_BINARY,    &&L_BINARY,    &&L_BINARY,
-        &&L_UNARY,     &&L_UNARY,      &&L_UNARY,    &&L_NOP,        &&L_NOP,       &&L_BRA,       &&L_BRZ,
-        &&L_BRNZ,      &&L_BRZK,       &&L_BRNZK,    &&L_CALL,       &&L_RET,       &&L_RETV,      &&L_FOREACH,
-        &&L_POP,       &&L_POP2,       &&L_DUP,      &&L_DUP2,       &&L_SWAP,      &&L_PUSHNULL,  &&L_PUSHINT,
-        &&L_PUSHINT0,  &&L_PUSHINT1,   &&L_PUSHFP,   &&L_PUSHSTR,    &&L_PUSHTBL,   &&L_PUSHFN,    &&L_PUSHTHIS,
-        &&L_GETLOCAL,  &&L_SETLOCAL,   &&L_GETGLOBAL, &&L_SETGLOBAL, &&L_GETTHIS,   &&L_SETTHIS,   &&L_ISNULL,
-        &&L_NOTNULL,   &&L_FORK,       &&L_FORRANGE, &&L_TABLECOUNT, &&L_CLEANUP,   &&L_ENDFOREACH,
+    // Handlers by id (gmFusedCode.h): the instructions in opcode order, then the fused families.
+#define GM_FUSED_LABEL( family, source, name ) &&L_##family##_##source##_##name,
+#define GM_LABEL_STORE_LOCAL( name, opcode ) GM_FUSED_LABEL( STORE, LOCAL, name )
+#define GM_LABEL_STORE_INT( name, opcode ) GM_FUSED_LABEL( STORE, INT, name )
+#define GM_LABEL_STORE_ZERO( name, opcode ) GM_FUSED_LABEL( STORE, ZERO, name )
+#define GM_LABEL_STORE_ONE( name, opcode ) GM_FUSED_LABEL( STORE, ONE, name )
+#define GM_LABEL_BRANCH_LOCAL( name, opcode ) GM_FUSED_LABEL( BRANCH, LOCAL, name )
+#define GM_LABEL_BRANCH_INT( name, opcode ) GM_FUSED_LABEL( BRANCH, INT, name )
+#define GM_LABEL_BRANCH_ZERO( name, opcode ) GM_FUSED_LABEL( BRANCH, ZERO, name )
+#define GM_LABEL_BRANCH_ONE( name, opcode ) GM_FUSED_LABEL( BRANCH, ONE, name )
+#define GM_LABEL_CONSTANT_INT( name, opcode ) GM_FUSED_LABEL( CONSTANT, INT, name )
+#define GM_LABEL_CONSTANT_ZERO( name, opcode ) GM_FUSED_LABEL( CONSTANT, ZERO, name )
+#define GM_LABEL_CONSTANT_ONE( name, opcode ) GM_FUSED_LABEL( CONSTANT, ONE, name )
+#define GM_LABEL_OPERATOR_STORE( name, opcode ) GM_FUSED_LABEL( OPERATOR, STORE, name )
+#define GM_LABEL_OPERATOR_BRANCH( name, opcode ) GM_FUSED_LABEL( OPERATOR, BRANCH, name )
+    static void* const s_handlers[GM_HANDLER_COUNT] = {
+        &&L_GETDOT,    &&L_SETDOT,     &&L_GETIND,    &&L_SETIND,     &&L_INT_ADD,   &&L_INT_SUB,   &&L_INT_MUL,
+        &&L_BINARY,    &&L_BINARY,     &&L_INT_BIT_OR, &&L_INT_BIT_XOR, &&L_INT_BIT_AND, &&L_INT_BIT_SHL,
+        &&L_INT_BIT_SHR, &&L_UNARY,    &&L_INT_LT,    &&L_INT_GT,     &&L_INT_LTE,   &&L_INT_GTE,   &&L_INT_EQ,
+        &&L_INT_NEQ,   &&L_UNARY,      &&L_UNARY,     &&L_UNARY,      &&L_NOP,       &&L_NOP,       &&L_BRA,
+        &&L_BRZ,       &&L_BRNZ,       &&L_BRZK,      &&L_BRNZK,      &&L_CALL,      &&L_RET,       &&L_RETV,
+        &&L_FOREACH,   &&L_POP,        &&L_POP2,      &&L_DUP,        &&L_DUP2,      &&L_SWAP,      &&L_PUSHNULL,
+        &&L_PUSHINT,   &&L_PUSHINT0,   &&L_PUSHINT1,  &&L_PUSHFP,     &&L_PUSHSTR,   &&L_PUSHTBL,   &&L_PUSHFN,
+        &&L_PUSHTHIS,  &&L_GETLOCAL,   &&L_SETLOCAL,  &&L_GETGLOBAL,  &&L_SETGLOBAL, &&L_GETTHIS,   &&L_SETTHIS,
+        &&L_ISNULL,    &&L_NOTNULL,    &&L_FORK,      &&L_FORRANGE,   &&L_TABLECOUNT, &&L_CLEANUP,  &&L_ENDFOREACH,
+        &&L_PAIR,
+        GM_FUSED_ARITHMETIC( GM_LABEL_STORE_LOCAL ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_INT )
+        GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ZERO ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ONE )
+        GM_FUSED_COMPARISON( GM_LABEL_BRANCH_LOCAL ) GM_FUSED_COMPARISON( GM_LABEL_BRANCH_INT )
+        GM_FUSED_COMPARISON( GM_LABEL_BRANCH_ZERO ) GM_FUSED_COMPARISON( GM_LABEL_BRANCH_ONE )
+        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_INT ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_INT )
+        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_ZERO ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_ZERO )
+        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_ONE ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_ONE )
+        GM_FUSED_ARITHMETIC( GM_LABEL_OPERATOR_STORE )
+        GM_FUSED_COMPARISON( GM_LABEL_OPERATOR_BRANCH )
     };
+#undef GM_FUSED_LABEL
+#undef GM_LABEL_STORE_LOCAL
+#undef GM_LABEL_STORE_INT
+#undef GM_LABEL_STORE_ZERO
+#undef GM_LABEL_STORE_ONE
+#undef GM_LABEL_BRANCH_LOCAL
+#undef GM_LABEL_BRANCH_INT
+#undef GM_LABEL_BRANCH_ZERO
+#undef GM_LABEL_BRANCH_ONE
+#undef GM_LABEL_CONSTANT_INT
+#undef GM_LABEL_CONSTANT_ZERO
+#undef GM_LABEL_CONSTANT_ONE
+#undef GM_LABEL_OPERATOR_STORE
+#undef GM_LABEL_OPERATOR_BRANCH
 
     gmMachine* const machine = m_machine;
     gmMachine::Type* types;
@@ -88,15 +149,20 @@ int gmThread::Run( gmVariable* returnValue )
     gmVariable* base;
     gmVariable* top;
     gmObject* const* constants;
-    gmuint opcode;
+    void* const* dispatch;
     int result;
 
 #define GM_LOAD_STATE()                                                                                            \
     do                                                                                                             \
     {                                                                                                              \
-        const gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() ); \
+        gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() );        \
         cp = function_->GetByteCode();                                                                             \
         constants = function_->GetConstants();                                                                     \
+        dispatch = function_->GetDispatch();                                                                       \
+        if ( dispatch == nullptr )                                                                                 \
+        {                                                                                                          \
+            dispatch = MakeDispatch( machine, function_, s_handlers );                                             \
+        }                                                                                                          \
         base = m_stack + m_base;                                                                                   \
         top = m_stack + m_top;                                                                                     \
         types = machine->m_types;                                                                                  \
@@ -107,9 +173,9 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_DISPATCH()                                                                                              \
     do                                                                                                             \
     {                                                                                                              \
-        opcode = ReadWord( ip );                                                                                   \
+        void* handler_ = dispatch[( ip - cp ) >> 2];                                                               \
         ip += 4;                                                                                                   \
-        goto* s_labels[opcode < BC_COUNT ? opcode : gmuint( BC_NOP )];                                             \
+        goto* handler_;                                                                                            \
     } while ( 0 )
 #define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
 
@@ -267,57 +333,242 @@ L_SETIND:
     goto L_EXCEPTION;
 }
 
+    // Ints (or null with int) under the default int operators are computed in place, keeping the
+    // left operand's type as the int operators do; everything else goes through L_BINARY. The
+    // fused sequences below apply the same test to their operands.
+#define GM_INT_ADD gmint( gmuint( x ) + gmuint( y ) )
+#define GM_INT_SUB gmint( gmuint( x ) - gmuint( y ) )
+#define GM_INT_MUL gmint( gmuint( x ) * gmuint( y ) )
+#define GM_INT_BIT_OR ( x | y )
+#define GM_INT_BIT_XOR ( x ^ y )
+#define GM_INT_BIT_AND ( x & y )
+#define GM_INT_BIT_SHL gmint( gmuint( x ) << ( y & 31 ) )
+#define GM_INT_BIT_SHR ( x >> ( y & 31 ) )
+#define GM_INT_LT gmint( x < y )
+#define GM_INT_GT gmint( x > y )
+#define GM_INT_LTE gmint( x <= y )
+#define GM_INT_GTE gmint( x >= y )
+#define GM_INT_EQ gmint( x == y )
+#define GM_INT_NEQ gmint( x != y )
+#define GM_INTS( leftType, rightType ) ( ( ( leftType ) | ( rightType ) ) == GM_INT && machine->m_defaultIntOperators )
+
+#define GM_PLAIN_INT( name, opcode )                                                                               \
+    L_INT_##name:                                                                                                  \
+    {                                                                                                              \
+        gmVariable* a = top - 2;                                                                                   \
+        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
+        {                                                                                                          \
+            gmint x = a[0].m_value.m_int;                                                                          \
+            gmint y = a[1].m_value.m_int;                                                                          \
+            a->SetTypeAndWord( a->m_type, gmuint( GM_INT_##name ) );                                               \
+            --top;                                                                                                 \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_BINARY;                                                                                             \
+    }
+    GM_FUSED_ARITHMETIC( GM_PLAIN_INT )
+    GM_FUSED_COMPARISON( GM_PLAIN_INT )
+#undef GM_PLAIN_INT
+
+    // Fused sequences. On entry ip is past the first opcode, as for any handler; when the operands
+    // do not qualify, the first instruction runs through its own handler. The second operand of
+    // the local families: its type and value and the bytes of the instruction that pushes it.
+#define GM_SOURCE_TYPE_LOCAL base[ReadWord( ip + 8 )].m_type
+#define GM_SOURCE_VALUE_LOCAL base[ReadWord( ip + 8 )].m_value.m_int
+#define GM_SOURCE_SIZE_LOCAL 8
+#define GM_SOURCE_TYPE_INT GM_INT
+#define GM_SOURCE_VALUE_INT gmint( ReadWord( ip + 8 ) )
+#define GM_SOURCE_SIZE_INT 8
+#define GM_SOURCE_TYPE_ZERO GM_INT
+#define GM_SOURCE_VALUE_ZERO 0
+#define GM_SOURCE_SIZE_ZERO 4
+#define GM_SOURCE_TYPE_ONE GM_INT
+#define GM_SOURCE_VALUE_ONE 1
+#define GM_SOURCE_SIZE_ONE 4
+
+L_PAIR: // GETLOCAL a; GETLOCAL b
+    gmVariable::Copy( top, base + ReadWord( ip ) );
+    gmVariable::Copy( top + 1, base + ReadWord( ip + 8 ) );
+    top += 2;
+    ip += 12;
+    GM_DISPATCH();
+
+    // GETLOCAL a; source; arithmetic; SETLOCAL c: c = a op source.
+#define GM_FUSED_STORE( source, name )                                                                             \
+    L_STORE_##source##_##name:                                                                                     \
+    {                                                                                                              \
+        const gmVariable& left = base[ReadWord( ip )];                                                             \
+        if ( GM_INTS( left.m_type, GM_SOURCE_TYPE_##source ) )                                                     \
+        {                                                                                                          \
+            gmint x = left.m_value.m_int;                                                                          \
+            gmint y = GM_SOURCE_VALUE_##source;                                                                    \
+            gmuint value = gmuint( GM_INT_##name );                                                                \
+            base[ReadWord( ip + 12 + GM_SOURCE_SIZE_##source )].SetTypeAndWord( left.m_type, value );              \
+            ip += 16 + GM_SOURCE_SIZE_##source;                                                                    \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_GETLOCAL;                                                                                           \
+    }
+#define GM_STORE_LOCAL( name, opcode ) GM_FUSED_STORE( LOCAL, name )
+#define GM_STORE_INT( name, opcode ) GM_FUSED_STORE( INT, name )
+#define GM_STORE_ZERO( name, opcode ) GM_FUSED_STORE( ZERO, name )
+#define GM_STORE_ONE( name, opcode ) GM_FUSED_STORE( ONE, name )
+    GM_FUSED_ARITHMETIC( GM_STORE_LOCAL )
+    GM_FUSED_ARITHMETIC( GM_STORE_INT )
+    GM_FUSED_ARITHMETIC( GM_STORE_ZERO )
+    GM_FUSED_ARITHMETIC( GM_STORE_ONE )
+#undef GM_FUSED_STORE
+#undef GM_STORE_LOCAL
+#undef GM_STORE_INT
+#undef GM_STORE_ZERO
+#undef GM_STORE_ONE
+
+    // GETLOCAL a; source; comparison; BRZ target: jump unless a op source.
+#define GM_FUSED_BRANCH( source, name )                                                                            \
+    L_BRANCH_##source##_##name:                                                                                    \
+    {                                                                                                              \
+        const gmVariable& left = base[ReadWord( ip )];                                                             \
+        if ( GM_INTS( left.m_type, GM_SOURCE_TYPE_##source ) )                                                     \
+        {                                                                                                          \
+            gmint x = left.m_value.m_int;                                                                          \
+            gmint y = GM_SOURCE_VALUE_##source;                                                                    \
+            ip = GM_INT_##name ? ip + 16 + GM_SOURCE_SIZE_##source                                                 \
+                               : cp + ReadWord( ip + 12 + GM_SOURCE_SIZE_##source );                               \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_GETLOCAL;                                                                                           \
+    }
+#define GM_BRANCH_LOCAL( name, opcode ) GM_FUSED_BRANCH( LOCAL, name )
+#define GM_BRANCH_INT( name, opcode ) GM_FUSED_BRANCH( INT, name )
+#define GM_BRANCH_ZERO( name, opcode ) GM_FUSED_BRANCH( ZERO, name )
+#define GM_BRANCH_ONE( name, opcode ) GM_FUSED_BRANCH( ONE, name )
+    GM_FUSED_COMPARISON( GM_BRANCH_LOCAL )
+    GM_FUSED_COMPARISON( GM_BRANCH_INT )
+    GM_FUSED_COMPARISON( GM_BRANCH_ZERO )
+    GM_FUSED_COMPARISON( GM_BRANCH_ONE )
+#undef GM_FUSED_BRANCH
+#undef GM_BRANCH_LOCAL
+#undef GM_BRANCH_INT
+#undef GM_BRANCH_ZERO
+#undef GM_BRANCH_ONE
+
+    // constant source; operator: the top value op the constant, in place. The constant's
+    // operand (PUSHINT only) is at ip; the operator follows it.
+#define GM_CONSTANT_VALUE_INT gmint( ReadWord( ip ) )
+#define GM_CONSTANT_SIZE_INT 4
+#define GM_CONSTANT_PLAIN_INT L_PUSHINT
+#define GM_CONSTANT_VALUE_ZERO 0
+#define GM_CONSTANT_SIZE_ZERO 0
+#define GM_CONSTANT_PLAIN_ZERO L_PUSHINT0
+#define GM_CONSTANT_VALUE_ONE 1
+#define GM_CONSTANT_SIZE_ONE 0
+#define GM_CONSTANT_PLAIN_ONE L_PUSHINT1
+#define GM_FUSED_CONSTANT( source, name )                                                                          \
+    L_CONSTANT_##source##_##name:                                                                                  \
+    {                                                                                                              \
+        gmVariable* left = top - 1;                                                                                \
+        if ( GM_INTS( left->m_type, GM_INT ) )                                                                     \
+        {                                                                                                          \
+            gmint x = left->m_value.m_int;                                                                         \
+            gmint y = GM_CONSTANT_VALUE_##source;                                                                  \
+            left->SetTypeAndWord( left->m_type, gmuint( GM_INT_##name ) );                                         \
+            ip += GM_CONSTANT_SIZE_##source + 4;                                                                   \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto GM_CONSTANT_PLAIN_##source;                                                                           \
+    }
+#define GM_CONSTANT_INT( name, opcode ) GM_FUSED_CONSTANT( INT, name )
+#define GM_CONSTANT_ZERO( name, opcode ) GM_FUSED_CONSTANT( ZERO, name )
+#define GM_CONSTANT_ONE( name, opcode ) GM_FUSED_CONSTANT( ONE, name )
+    GM_FUSED_ARITHMETIC( GM_CONSTANT_INT )
+    GM_FUSED_COMPARISON( GM_CONSTANT_INT )
+    GM_FUSED_ARITHMETIC( GM_CONSTANT_ZERO )
+    GM_FUSED_COMPARISON( GM_CONSTANT_ZERO )
+    GM_FUSED_ARITHMETIC( GM_CONSTANT_ONE )
+    GM_FUSED_COMPARISON( GM_CONSTANT_ONE )
+#undef GM_FUSED_CONSTANT
+#undef GM_CONSTANT_INT
+#undef GM_CONSTANT_ZERO
+#undef GM_CONSTANT_ONE
+#undef GM_CONSTANT_VALUE_INT
+#undef GM_CONSTANT_SIZE_INT
+#undef GM_CONSTANT_PLAIN_INT
+#undef GM_CONSTANT_VALUE_ZERO
+#undef GM_CONSTANT_SIZE_ZERO
+#undef GM_CONSTANT_PLAIN_ZERO
+#undef GM_CONSTANT_VALUE_ONE
+#undef GM_CONSTANT_SIZE_ONE
+#undef GM_CONSTANT_PLAIN_ONE
+
+    // arithmetic; SETLOCAL c: the two top values combined into local c.
+#define GM_OPERATOR_STORE( name, opcode )                                                                          \
+    L_OPERATOR_STORE_##name:                                                                                       \
+    {                                                                                                              \
+        gmVariable* a = top - 2;                                                                                   \
+        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
+        {                                                                                                          \
+            gmint x = a[0].m_value.m_int;                                                                          \
+            gmint y = a[1].m_value.m_int;                                                                          \
+            base[ReadWord( ip + 4 )].SetTypeAndWord( a->m_type, gmuint( GM_INT_##name ) );                         \
+            top = a;                                                                                               \
+            ip += 8;                                                                                               \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_INT_##name;                                                                                         \
+    }
+    GM_FUSED_ARITHMETIC( GM_OPERATOR_STORE )
+#undef GM_OPERATOR_STORE
+
+    // comparison; BRZ target: the two top values compared, jump unless true.
+#define GM_OPERATOR_BRANCH( name, opcode )                                                                         \
+    L_OPERATOR_BRANCH_##name:                                                                                      \
+    {                                                                                                              \
+        gmVariable* a = top - 2;                                                                                   \
+        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
+        {                                                                                                          \
+            gmint x = a[0].m_value.m_int;                                                                          \
+            gmint y = a[1].m_value.m_int;                                                                          \
+            top = a;                                                                                               \
+            ip = GM_INT_##name ? ip + 8 : cp + ReadWord( ip + 4 );                                                 \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_INT_##name;                                                                                         \
+    }
+    GM_FUSED_COMPARISON( GM_OPERATOR_BRANCH )
+#undef GM_OPERATOR_BRANCH
+
+#undef GM_SOURCE_TYPE_LOCAL
+#undef GM_SOURCE_VALUE_LOCAL
+#undef GM_SOURCE_SIZE_LOCAL
+#undef GM_SOURCE_TYPE_INT
+#undef GM_SOURCE_VALUE_INT
+#undef GM_SOURCE_SIZE_INT
+#undef GM_SOURCE_TYPE_ZERO
+#undef GM_SOURCE_VALUE_ZERO
+#undef GM_SOURCE_SIZE_ZERO
+#undef GM_SOURCE_TYPE_ONE
+#undef GM_SOURCE_VALUE_ONE
+#undef GM_SOURCE_SIZE_ONE
+#undef GM_INTS
+#undef GM_INT_ADD
+#undef GM_INT_SUB
+#undef GM_INT_MUL
+#undef GM_INT_BIT_OR
+#undef GM_INT_BIT_XOR
+#undef GM_INT_BIT_AND
+#undef GM_INT_BIT_SHL
+#undef GM_INT_BIT_SHR
+#undef GM_INT_LT
+#undef GM_INT_GT
+#undef GM_INT_LTE
+#undef GM_INT_GTE
+#undef GM_INT_EQ
+#undef GM_INT_NEQ
+
 L_BINARY:
 {
+    gmuint opcode = ReadWord( ip - 4 );
     gmVariable* a = top - 2;
-    // Ints (or null with int) under the default int operators: computed in place, keeping the
-    // left operand's type as the int operators do.
-    if ( ( a[0].m_type | a[1].m_type ) == GM_INT && machine->m_defaultIntOperators )
-    {
-        gmint x = a[0].m_value.m_int;
-        gmint y = a[1].m_value.m_int;
-        switch ( opcode )
-        {
-        case BC_OP_ADD:
-            a[0].m_value.m_int = gmint( gmuint( x ) + gmuint( y ) );
-            --top;
-            GM_DISPATCH();
-        case BC_OP_SUB:
-            a[0].m_value.m_int = gmint( gmuint( x ) - gmuint( y ) );
-            --top;
-            GM_DISPATCH();
-        case BC_OP_MUL:
-            a[0].m_value.m_int = gmint( gmuint( x ) * gmuint( y ) );
-            --top;
-            GM_DISPATCH();
-        case BC_OP_LT:
-            a[0].m_value.m_int = x < y;
-            --top;
-            GM_DISPATCH();
-        case BC_OP_GT:
-            a[0].m_value.m_int = x > y;
-            --top;
-            GM_DISPATCH();
-        case BC_OP_LTE:
-            a[0].m_value.m_int = x <= y;
-            --top;
-            GM_DISPATCH();
-        case BC_OP_GTE:
-            a[0].m_value.m_int = x >= y;
-            --top;
-            GM_DISPATCH();
-        case BC_OP_EQ:
-            a[0].m_value.m_int = x == y;
-            --top;
-            GM_DISPATCH();
-        case BC_OP_NEQ:
-            a[0].m_value.m_int = x != y;
-            --top;
-            GM_DISPATCH();
-        default:
-            break;
-        }
-    }
     gmint type = a[0].m_type > a[1].m_type ? a[0].m_type : a[1].m_type;
     if ( type < 0 || type >= typeCount )
     {
@@ -350,6 +601,7 @@ L_BINARY:
 
 L_UNARY:
 {
+    gmuint opcode = ReadWord( ip - 4 );
     gmVariable* a = top - 1;
     if ( a->m_type < 0 || a->m_type >= typeCount )
     {
@@ -478,8 +730,12 @@ L_RET:
     ( top++ )->Nullify();
     goto L_RETV;
 L_RETV:
+{
     GM_SAVE_TOP();
-    result = Sys_PopStackFrame( ip, cp, returnValue );
+    // Copies, so that ip and cp themselves stay in registers.
+    const gmuint8* returnIp = ip;
+    const gmuint8* returnCp = cp;
+    result = Sys_PopStackFrame( returnIp, returnCp, returnValue );
     if ( result != RUNNING )
     {
         if ( result == KILLED )
@@ -489,7 +745,9 @@ L_RETV:
         goto L_EXCEPTION;
     }
     GM_LOAD_STATE();
+    ip = returnIp;
     GM_DISPATCH();
+}
 
 L_FOREACH:
 {
@@ -547,7 +805,7 @@ L_ENDFOREACH:
     GM_DISPATCH();
 
 L_DUP:
-    top[0] = top[-1];
+    gmVariable::Copy( top, top - 1 );
     ++top;
     GM_DISPATCH();
 
@@ -611,11 +869,11 @@ L_PUSHTHIS:
     GM_DISPATCH();
 
 L_GETLOCAL:
-    *( top++ ) = base[GM_OPERAND()];
+    gmVariable::Copy( top++, base + GM_OPERAND() );
     GM_DISPATCH();
 
 L_SETLOCAL:
-    base[GM_OPERAND()] = *( --top );
+    gmVariable::Copy( base + GM_OPERAND(), --top );
     GM_DISPATCH();
 
 L_GETGLOBAL:

@@ -55,21 +55,36 @@ struct alignas( 8 ) gmVariable
     explicit gmVariable( gmFunctionObject* function ) { SetFunction( function ); }
     gmVariable( gmint type, gmObject* object ) { SetReference( type, object ); }
 
+    // The type and the first payload word, written together as one 8-byte store: a value read
+    // back soon after it was written is then served from the store buffer, where a read that
+    // spans two smaller writes would wait for them to reach the cache. The rest of the payload is
+    // left as it is.
+    void SetTypeAndWord( gmint type, gmuint word )
+    {
+        gmuint pair[2] = { gmuint( type ), word };
+        std::memcpy( static_cast<void*>( this ), pair, sizeof( pair ) );
+    }
+    // A copy that moves the value as two 8-byte halves, for the same reason: a 16-byte read of a
+    // value written in halves waits, 8-byte reads of one written whole do not.
+    static void Copy( gmVariable* to, const gmVariable* from )
+    {
+        gmuint64 low;
+        gmuint64 high;
+        std::memcpy( &low, static_cast<const void*>( from ), sizeof( low ) );
+        std::memcpy( &high, reinterpret_cast<const char*>( from ) + 8, sizeof( high ) );
+        __asm__( "" : "+r"( low ), "+r"( high ) );   // kept apart, not merged into one 16-byte move
+        std::memcpy( static_cast<void*>( to ), &low, sizeof( low ) );
+        std::memcpy( reinterpret_cast<char*>( to ) + 8, &high, sizeof( high ) );
+    }
+
     // Inline types.
-    void Nullify()
-    {
-        m_type = GM_NULL;
-        m_value.m_words[0] = 0;
-    }
-    void SetInt( gmint value )
-    {
-        m_type = GM_INT;
-        m_value.m_int = value;
-    }
+    void Nullify() { SetTypeAndWord( GM_NULL, 0 ); }
+    void SetInt( gmint value ) { SetTypeAndWord( GM_INT, gmuint( value ) ); }
     void SetFloat( gmfloat value )
     {
-        m_type = GM_FLOAT;
-        m_value.m_float = value;
+        gmuint bits;
+        std::memcpy( &bits, &value, sizeof( bits ) );
+        SetTypeAndWord( GM_FLOAT, bits );
     }
     void SetVector( gmfloat x, gmfloat y, gmfloat z )
     {
