@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "binds/gmArrayLib.h"
+#include "binds/gmMathLib.h"
+#include "binds/gmStringLib.h"
+#include "binds/gmSystemLib.h"
+#include "binds/gmVector3Lib.h"
+#include "binds/gmVector4.h"
+#include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
@@ -144,7 +151,13 @@ int Run( const char* a_path )
         return 1;
     }
     gmMachine::s_printCallback = &PrintToStandardOutput;
-    gmMachine machine;
+    gmMachine machine; // registers the machine library
+    gmVectorLib( &machine );
+    gmBindVector4Lib( &machine );
+    gmBindMathLib( &machine );
+    gmBindStringLib( &machine );
+    gmBindArrayLib( &machine );
+    gmBindSystemLib( &machine );
     bool started;
     if ( EndsWith( a_path, ".gmm" ) )
     {

@@ -17,11 +17,14 @@
 
 namespace
 {
-int s_fileType = GM_INVALID_TYPE;   // "file" on the machine bound last
+int s_fileType = GM_INVALID_TYPE; // "file" on the machine bound last
 
-const int LINE_BUFFER_BYTES = 1024;   // ReadLine returns at most 1023 bytes per call
+const int LINE_BUFFER_BYTES = 1024; // ReadLine returns at most 1023 bytes per call
 
-FILE* ThisFile( gmThread* thread ) { return static_cast<FILE*>( thread->GetThis()->GetUserSafe( s_fileType ) ); }
+FILE* ThisFile( gmThread* thread )
+{
+    return static_cast<FILE*>( thread->GetThis()->GetUserSafe( s_fileType ) );
+}
 
 bool CheckType( gmThread* thread, int index, int type, const char* typeName )
 {
@@ -64,9 +67,15 @@ int OpenFile( gmThread* thread, bool text )
 
 // [SECTION] Methods
 
-int gmfFileOpen( gmThread* thread ) { return OpenFile( thread, false ); }
+int gmfFileOpen( gmThread* thread )
+{
+    return OpenFile( thread, false );
+}
 
-int gmfFileOpenText( gmThread* thread ) { return OpenFile( thread, true ); }
+int gmfFileOpenText( gmThread* thread )
+{
+    return OpenFile( thread, true );
+}
 
 int gmfFileClose( gmThread* thread )
 {
@@ -153,8 +162,8 @@ int gmfFileWriteString( gmThread* thread )
     }
     FILE* file = ThisFile( thread );
     const gmStringObject* text = thread->ParamStringObject( 0 );
-    if ( file != nullptr &&
-         std::fwrite( text->GetString(), 1, size_t( text->GetLength() ), file ) == size_t( text->GetLength() ) )
+    if ( file != nullptr && std::fwrite( text->GetString(), 1, size_t( text->GetLength() ), file ) ==
+                                size_t( text->GetLength() ) )
     {
         thread->PushInt( 1 );
     }
@@ -235,8 +244,12 @@ void gmBindFileLib( gmMachine* machine )
 {
     s_fileType = machine->CreateUserType( "file" );
     machine->RegisterUserCallbacks( s_fileType, nullptr, DestructFile );
-    machine->RegisterTypeLibrary( s_fileType, s_fileLib, int( sizeof( s_fileLib ) / sizeof( s_fileLib[0] ) ) );
+    machine->RegisterTypeLibrary( s_fileType, s_fileLib,
+                                  int( sizeof( s_fileLib ) / sizeof( s_fileLib[0] ) ) );
     machine->RegisterTypeOperator( s_fileType, O_GETDOT, nullptr, FileGetDot );
 }
 
-int gmFileType() { return s_fileType; }
+int gmFileType()
+{
+    return s_fileType;
+}

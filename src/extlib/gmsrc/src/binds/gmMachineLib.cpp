@@ -181,7 +181,8 @@ int gmfDoString( gmThread* thread )
     int errors;
     {
         gmNestedRun nested( thread );
-        errors = thread->GetMachine()->ExecuteString( thread->ParamString( 0 ), &threadId, now, nullptr, &thisValue );
+        errors = thread->GetMachine()->ExecuteString( thread->ParamString( 0 ), &threadId, now, nullptr,
+                                                      &thisValue );
     }
     if ( errors != 0 )
     {
@@ -230,7 +231,10 @@ int gmfIsNull( gmThread* thread )
     return GM_OK;
 }
 
-int gmfAssert( gmThread* ) { return GM_OK; }
+int gmfAssert( gmThread* )
+{
+    return GM_OK;
+}
 
 // [SECTION] Tables
 
@@ -273,7 +277,10 @@ int gmfTableDuplicate( gmThread* thread )
 
 // [SECTION] Binding
 
-const void* Figure( MemoryFigure figure ) { return reinterpret_cast<const void*>( gmptr( figure ) ); }
+const void* Figure( MemoryFigure figure )
+{
+    return reinterpret_cast<const void*>( gmptr( figure ) );
+}
 
 const gmFunctionEntry s_machineLib[] = {
     { "gmVersion", gmfVersion, nullptr },

@@ -23,9 +23,9 @@ namespace
 
 struct gmStateRecord
 {
-    gmFunctionObject* m_previous;   // the state function left last, or null
-    gmFunctionObject* m_current;    // the state function entered last
-    gmFunctionObject* m_exit;       // run once when the current state is left, or null
+    gmFunctionObject* m_previous; // the state function left last, or null
+    gmFunctionObject* m_current;  // the state function entered last
+    gmFunctionObject* m_exit;     // run once when the current state is left, or null
 };
 
 bool TraceState( gmMachine*, gmUserObject* object, gmGarbageCollector* collector, int, int& workDone )
@@ -79,20 +79,20 @@ gmVariable CurrentThis( const gmThread* thread )
 
 enum EnterResult
 {
-    ENTERED,       // target holds state object, this, function and arguments
-    TARGET_GONE,   // the old state's exit function ended the target
-    FAILED,        // its stack could not grow: the target was killed, a message logged
+    ENTERED,     // target holds state object, this, function and arguments
+    TARGET_GONE, // the old state's exit function ended the target
+    FAILED,      // its stack could not grow: the target was killed, a message logged
 };
 
 // Moves target into the state function at argument functionIndex of the caller, whose later
-// arguments become the function's. An exit function of the old state is taken out and run at
-// once on a new thread (priority 128, the target's `this`); then the change is recorded, the
-// target reset (its user word kept, its start time its group's clock) and its new stack pushed.
-EnterResult EnterState( gmThread* caller, gmThread* target, int functionIndex )
+// arguments become the function's, with thisValue as the state's `this`. An exit function of the
+// old state is taken out and run at once on a new thread (priority 128, the same `this`); then
+// the change is recorded, the target reset (its user word kept, its start time its group's
+// clock) and its new stack pushed.
+EnterResult EnterState( gmThread* caller, gmThread* target, int functionIndex, const gmVariable& thisValue )
 {
     gmMachine* machine = caller->GetMachine();
     int targetId = target->GetId();
-    gmVariable thisValue = CurrentThis( target );
     gmStateRecord* record = StateOf( target );
     if ( record != nullptr && record->m_exit != nullptr )
     {
@@ -102,7 +102,8 @@ EnterResult EnterState( gmThread* caller, gmThread* target, int functionIndex )
         SetField( machine, record->m_exit, nullptr );
         {
             gmNestedRun nested( caller );
-            gmThread* exitThread = machine->CreateThread( thisValue, exitFunction, nullptr, GM_PRIORITY_DEFAULT );
+            gmThread* exitThread =
+                machine->CreateThread( thisValue, exitFunction, nullptr, GM_PRIORITY_DEFAULT );
             if ( exitThread != nullptr )
             {
                 exitThread->Sys_Execute();
@@ -155,18 +156,21 @@ EnterResult EnterState( gmThread* caller, gmThread* target, int functionIndex )
 // [SECTION] Script functions and binding
 
 // stateSet( function, arguments ... ): the caller's current call chain ends; the call repeats
-// on the new stack with the state function as the thread's outermost call.
+// on the new stack with the state function as the thread's outermost call, with the `this` that
+// stateSet was called with.
 int gmfStateSet( gmThread* thread )
 {
     if ( !gmCheckParamType( thread, 0, GM_FUNCTION, "function" ) )
     {
         return GM_EXCEPTION;
     }
-    return EnterState( thread, thread, 0 ) == ENTERED ? GM_SYS_STATE : GM_EXCEPTION;
+    gmVariable thisValue = *thread->GetThis();
+    return EnterState( thread, thread, 0, thisValue ) == ENTERED ? GM_SYS_STATE : GM_EXCEPTION;
 }
 
-// stateSetOnThread( id, function, arguments ... ): the same for another thread, whose first
-// call is made at once (a native state function runs now) before it becomes runnable.
+// stateSetOnThread( id, function, arguments ... ): the same for another thread, with the `this`
+// of its current call; its first call is made at once (a native state function runs now) and it
+// becomes runnable.
 int gmfStateSetOnThread( gmThread* thread )
 {
     gmThread* target = gmThreadParam( thread, 0 );
@@ -188,7 +192,7 @@ int gmfStateSetOnThread( gmThread* thread )
         return GM_EXCEPTION;
     }
     int targetId = target->GetId();
-    EnterResult entered = EnterState( thread, target, 1 );
+    EnterResult entered = EnterState( thread, target, 1, CurrentThis( target ) );
     if ( entered != ENTERED )
     {
         return entered == FAILED ? GM_EXCEPTION : GM_OK;
@@ -216,7 +220,8 @@ int gmfStateGet( gmThread* thread )
     {
         return GM_OK;
     }
-    gmFunctionObject* function = thread->GetFunctionObject()->m_userData != 0 ? record->m_previous : record->m_current;
+    gmFunctionObject* function =
+        thread->GetFunctionObject()->m_userData != 0 ? record->m_previous : record->m_current;
     if ( function != nullptr )
     {
         thread->PushFunction( function );

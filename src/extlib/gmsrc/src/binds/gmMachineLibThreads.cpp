@@ -9,8 +9,8 @@
 // reset or blocked from here: the call that would do so raises an exception instead, and the
 // kill-all family passes over it.
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "binds/gmBindArgs.h"
@@ -79,7 +79,7 @@ int gmfThreadIsAlive( gmThread* thread )
 struct IdCollector_s
 {
     gmMachine* m_machine;
-    gmTableObject* m_table;   // receives index -> id
+    gmTableObject* m_table; // receives index -> id
     int m_count;
 };
 
@@ -199,18 +199,18 @@ int gmfThreadKill( gmThread* thread )
 enum KillSelection
 {
     KILL_ALL,
-    KILL_MODE,    // mask contains every bit of the given mask
-    KILL_GROUP,   // run group equals the given one
+    KILL_MODE,  // mask contains every bit of the given mask
+    KILL_GROUP, // run group equals the given one
 };
 
 struct KillFilter_s
 {
     gmThread* m_caller;
     KillSelection m_selection;
-    gmuint m_mask;               // KILL_MODE
-    int m_group;                 // KILL_GROUP
-    gmVariable m_table;          // null, or the table slot 0 must hold
-    std::vector<int> m_ids;      // threads selected
+    gmuint m_mask;          // KILL_MODE
+    int m_group;            // KILL_GROUP
+    gmVariable m_table;     // null, or the table slot 0 must hold
+    std::vector<int> m_ids; // threads selected
 };
 
 bool SelectForKill( gmThread* thread, void* context )
@@ -227,7 +227,8 @@ bool SelectForKill( gmThread* thread, void* context )
             return true;
         }
     }
-    else if ( ( filter->m_selection == KILL_MODE && ( thread->GetMask() & filter->m_mask ) != filter->m_mask ) ||
+    else if ( ( filter->m_selection == KILL_MODE &&
+                ( thread->GetMask() & filter->m_mask ) != filter->m_mask ) ||
               ( filter->m_selection == KILL_GROUP && thread->GetGroup() != filter->m_group ) )
     {
         return true;
@@ -435,7 +436,8 @@ int gmfAddRunMode( gmThread* thread )
 int gmfRemoveRunMode( gmThread* thread )
 {
     gmMachine* machine = thread->GetMachine();
-    machine->SetRunMode( machine->GetRunMode() & ~( gmuint( thread->ParamInt( 0 ) ) & ~GM_RUN_MODE_CLEANUP ) );
+    machine->SetRunMode( machine->GetRunMode() &
+                         ~( gmuint( thread->ParamInt( 0 ) ) & ~GM_RUN_MODE_CLEANUP ) );
     return GM_OK;
 }
 
@@ -453,9 +455,15 @@ int gmfCreateRunGroup( gmThread* thread )
 
 // [SECTION] Sleeping, signals and blocks
 
-int gmfYield( gmThread* ) { return GM_SYS_YIELD; }
+int gmfYield( gmThread* )
+{
+    return GM_SYS_YIELD;
+}
 
-int gmfExit( gmThread* ) { return GM_SYS_KILL; }
+int gmfExit( gmThread* )
+{
+    return GM_SYS_KILL;
+}
 
 // Milliseconds of a sleep argument: int seconds, or float seconds rounded down; other types,
 // negative durations and NaN give 0, and durations are capped at INT_MAX milliseconds.
@@ -535,7 +543,10 @@ int gmfBlockThread( gmThread* thread )
 
 // [SECTION] Binding
 
-const void* Selection( KillSelection selection ) { return reinterpret_cast<const void*>( gmptr( selection ) ); }
+const void* Selection( KillSelection selection )
+{
+    return reinterpret_cast<const void*>( gmptr( selection ) );
+}
 
 const gmFunctionEntry s_threadLib[] = {
     { "threadTime", gmfThreadTime, nullptr },

@@ -41,8 +41,8 @@ public:
     }
 
 private:
-    gmThread* m_suspended;   // the thread whose native started the run
-    gmNestedRun* m_outer;    // enclosing scope, or null
+    gmThread* m_suspended; // the thread whose native started the run
+    gmNestedRun* m_outer;  // enclosing scope, or null
 
     static inline thread_local gmNestedRun* s_innermost = nullptr;
 };

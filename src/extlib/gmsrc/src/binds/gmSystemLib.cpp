@@ -17,8 +17,8 @@
 
 namespace
 {
-int s_fileFindType = GM_INVALID_TYPE;   // "fileFind" on the machine bound last
-int s_fileInfoType = GM_INVALID_TYPE;   // "fileInfo" on the machine bound last
+int s_fileFindType = GM_INVALID_TYPE; // "fileFind" on the machine bound last
+int s_fileInfoType = GM_INVALID_TYPE; // "fileInfo" on the machine bound last
 
 // Script files above this size are refused rather than read whole.
 const long MAX_SCRIPT_FILE_BYTES = 16 * 1024 * 1024;
@@ -33,14 +33,17 @@ bool CheckString( gmThread* thread, int index )
     return false;
 }
 
-int gmfNothing( gmThread* ) { return GM_OK; }
+int gmfNothing( gmThread* )
+{
+    return GM_OK;
+}
 
 // [SECTION] Running script files
 
 enum ReadResult
 {
     READ_OK,
-    READ_NOT_OPENED,   // missing, unreadable or not a regular file
+    READ_NOT_OPENED, // missing, unreadable or not a regular file
     READ_TOO_LARGE,
 };
 
@@ -144,7 +147,8 @@ int gmfTime( gmThread* thread )
 int gmfFormatTime( gmThread* thread )
 {
     const gmVariable& when = thread->Param( 0 );
-    std::time_t time = when.IsInt() && when.GetInt() != -1 ? std::time_t( when.GetInt() ) : std::time( nullptr );
+    std::time_t time =
+        when.IsInt() && when.GetInt() != -1 ? std::time_t( when.GetInt() ) : std::time( nullptr );
     const char* format = thread->ParamString( 1, "%A %d %B %Y, %I:%M:%S %p" );
     char text[256];
     size_t length = 0;
@@ -160,7 +164,9 @@ int gmfFormatTime( gmThread* thread )
 // [SECTION] fileFind and fileInfo
 
 // Leaves the object as the result of any member read.
-void FileFindGetDot( gmThread*, gmVariable* ) {}
+void FileFindGetDot( gmThread*, gmVariable* )
+{
+}
 
 // The four int words of the block: accessedTime, creationTime, modifiedTime, size.
 void FileInfoGetDot( gmThread*, gmVariable* operands )
@@ -210,7 +216,8 @@ const gmFunctionEntry s_fileFindLib[] = {
 
 void gmBindSystemLib( gmMachine* machine )
 {
-    machine->RegisterLibrary( s_systemLib, int( sizeof( s_systemLib ) / sizeof( s_systemLib[0] ) ), "system", true );
+    machine->RegisterLibrary( s_systemLib, int( sizeof( s_systemLib ) / sizeof( s_systemLib[0] ) ), "system",
+                              true );
     gmBindFileLib( machine );
 
     s_fileFindType = machine->CreateUserType( "fileFind" );

@@ -1,0 +1,315 @@
+// Script behaviour tests: every .gm file under tests/extlib/gmsrc/scripts is one test. A script
+// states its output in "// expect: text" comments, in order. The output is the printed lines
+// (trailing spaces dropped, since print ends every value with one) with each log entry (an
+// exception's message, a compile error) as a "log: message" line where it was written.
+//
+// Each script runs on a machine with every standard library bound, with the global `tempFolder`
+// naming a new empty folder (printed as "<temp>") and TZ=UTC, and the machine is stepped 17 ms at a time
+// until no thread can run. Threads that raised an exception are killed when the log is taken, so the rest of
+// the script goes on. In debug builds every script runs a second time with a full collection before every
+// allocation.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "binds/gmArrayLib.h"
+#include "binds/gmMathLib.h"
+#include "binds/gmStringLib.h"
+#include "binds/gmSystemLib.h"
+#include "binds/gmVector3Lib.h"
+#include "binds/gmVector4.h"
+#include "binds/gmVector4Lib.h"
+#include "gm/gmMachine.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const int STEP_MILLISECONDS = 17;
+const int MAX_STEPS = 3000; // 51 s of script time
+
+fs::path ScriptRoot()
+{
+    return fs::path( __FILE__ ).parent_path().parent_path() / "scripts";
+}
+
+std::vector<std::string> ScriptPaths()
+{
+    std::vector<std::string> paths;
+    std::error_code missing;
+    if ( !fs::is_directory( ScriptRoot(), missing ) )
+    {
+        return paths;
+    }
+    for ( const fs::directory_entry& entry : fs::recursive_directory_iterator( ScriptRoot() ) )
+    {
+        if ( entry.is_regular_file() && entry.path().extension() == ".gm" )
+        {
+            paths.push_back( fs::relative( entry.path(), ScriptRoot() ).generic_string() );
+        }
+    }
+    std::sort( paths.begin(), paths.end() );
+    return paths;
+}
+
+std::string ReadText( const fs::path& path )
+{
+    std::ifstream file( path, std::ios::binary );
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string TrimRight( std::string text )
+{
+    while ( !text.empty() && ( text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ) )
+    {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The "// expect:" texts of a script, one per line, in order.
+std::string Expected( const std::string& source )
+{
+    const std::string marker = "// expect:";
+    std::string expected;
+    std::istringstream lines( source );
+    std::string line;
+    while ( std::getline( lines, line ) )
+    {
+        size_t at = line.find( marker );
+        if ( at == std::string::npos )
+        {
+            continue;
+        }
+        std::string text = line.substr( at + marker.size() );
+        if ( !text.empty() && text[0] == ' ' )
+        {
+            text.erase( 0, 1 );
+        }
+        expected += TrimRight( text ) + "\n";
+    }
+    return expected;
+}
+
+// Output of the script being run.
+class Output
+{
+public:
+    explicit Output( gmMachine& machine ) : m_machine( machine )
+    {
+        s_current = this;
+        m_previousPrint = gmMachine::s_printCallback;
+        m_previousEvents = gmMachine::s_machineCallback;
+        gmMachine::s_printCallback = &Output::Print;
+        gmMachine::s_machineCallback = &Output::OnEvent;
+    }
+    ~Output()
+    {
+        gmMachine::s_printCallback = m_previousPrint;
+        gmMachine::s_machineCallback = m_previousEvents;
+        s_current = nullptr;
+    }
+
+    // Moves the log's entries to the output and kills the threads that raised an exception.
+    void TakeLog()
+    {
+        gmLog& log = m_machine.GetLog();
+        bool first = true;
+        while ( const char* entry = log.GetEntry( first ) )
+        {
+            m_text += "log: " + TrimRight( entry ) + "\n";
+        }
+        log.Reset();
+        std::vector<int> failed;
+        failed.swap( m_failed );
+        for ( int id : failed )
+        {
+            m_machine.KillThread( id );
+        }
+    }
+
+    const std::string& Text() const { return m_text; }
+
+private:
+    static void Print( gmMachine*, const char* text )
+    {
+        s_current->TakeLog();
+        std::istringstream lines( text );
+        std::string line;
+        bool any = false;
+        while ( std::getline( lines, line ) )
+        {
+            s_current->m_text += TrimRight( line ) + "\n";
+            any = true;
+        }
+        if ( !any )
+        {
+            s_current->m_text += "\n";
+        }
+    }
+
+    static bool OnEvent( gmMachine*, gmMachineCommand command, const void* thread )
+    {
+        if ( command == MC_THREAD_EXCEPTION )
+        {
+            s_current->m_failed.push_back( static_cast<const gmThread*>( thread )->GetId() );
+        }
+        return false;
+    }
+
+    static inline Output* s_current = nullptr;
+    gmMachine& m_machine;
+    gmPrintCallback m_previousPrint;
+    gmMachineCallback m_previousEvents;
+    std::string m_text;
+    std::vector<int> m_failed; // threads that raised an exception since the log was taken
+};
+
+bool CanRun( gmThread* thread, void* context )
+{
+    if ( thread->GetState() == gmThread::RUNNING || thread->GetState() == gmThread::SLEEPING )
+    {
+        *static_cast<bool*>( context ) = true;
+        return false;
+    }
+    return true;
+}
+
+// Runs the script to its end; the output, or a note that it did not end.
+std::string RunScript( const std::string& name, const std::string& source, const fs::path& tempFolder,
+                       bool stress )
+{
+    gmMachine machine;
+    gmVectorLib( &machine );
+    gmBindVector4Lib( &machine );
+    gmBindMathLib( &machine );
+    gmBindStringLib( &machine );
+    gmBindArrayLib( &machine );
+    gmBindSystemLib( &machine );
+    gmVariable folder;
+    folder.SetString( &machine, tempFolder.string().c_str() );
+    machine.GetGlobals()->Set( &machine, "tempFolder", folder );
+#if GM_DEBUG_GC
+    machine.SetDebugGCStress( stress );
+#else
+    (void)stress;
+#endif
+
+    Output output( machine );
+    machine.ExecuteString( source.c_str(), nullptr, true, name.c_str() );
+    output.TakeLog();
+    for ( int step = 0; step < MAX_STEPS; ++step )
+    {
+        bool runnable = false;
+        machine.ForEachThread( CanRun, &runnable );
+        if ( !runnable )
+        {
+            return output.Text();
+        }
+        machine.Execute( STEP_MILLISECONDS );
+        output.TakeLog();
+    }
+    return output.Text() + "(still running after " + std::to_string( MAX_STEPS ) + " steps)\n";
+}
+
+std::string ReplaceAll( std::string text, const std::string& from, const std::string& to )
+{
+    for ( size_t at = text.find( from ); at != std::string::npos; at = text.find( from, at + to.size() ) )
+    {
+        text.replace( at, from.size(), to );
+    }
+    return text;
+}
+
+struct ScriptCase_s
+{
+    std::string m_path; // relative to the script root
+    bool m_stress;      // collect before every allocation
+};
+
+void PrintTo( const ScriptCase_s& script, std::ostream* out )
+{
+    *out << script.m_path << ( script.m_stress ? " (stress)" : "" );
+}
+
+class gmScriptFileTest : public ::testing::TestWithParam<ScriptCase_s>
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv( "TZ" );
+        m_hadZone = zone != nullptr;
+        m_zone = zone != nullptr ? zone : "";
+        setenv( "TZ", "UTC", 1 );
+        tzset();
+        char pattern[] = "/tmp/gmscriptXXXXXX";
+        ASSERT_NE( mkdtemp( pattern ), nullptr );
+        m_tempFolder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all( m_tempFolder, ignored );
+        if ( m_hadZone )
+        {
+            setenv( "TZ", m_zone.c_str(), 1 );
+        }
+        else
+        {
+            unsetenv( "TZ" );
+        }
+        tzset();
+    }
+
+    fs::path m_tempFolder;
+    bool m_hadZone = false;
+    std::string m_zone;
+};
+
+TEST_P( gmScriptFileTest, PrintsWhatItExpects )
+{
+    const ScriptCase_s& script = GetParam();
+    std::string source = ReadText( ScriptRoot() / script.m_path );
+    ASSERT_FALSE( source.empty() ) << script.m_path;
+    std::string output = RunScript( script.m_path, source, m_tempFolder, script.m_stress );
+    EXPECT_EQ( ReplaceAll( output, m_tempFolder.string(), "<temp>" ), Expected( source ) ) << script.m_path;
+}
+
+std::vector<ScriptCase_s> AllCases()
+{
+    std::vector<ScriptCase_s> cases;
+    for ( const std::string& path : ScriptPaths() )
+    {
+        cases.push_back( { path, false } );
+#if GM_DEBUG_GC
+        cases.push_back( { path, true } );
+#endif
+    }
+    return cases;
+}
+
+std::string CaseName( const ::testing::TestParamInfo<ScriptCase_s>& info )
+{
+    std::string name = info.param.m_path.substr( 0, info.param.m_path.size() - 3 );
+    for ( char& c : name )
+    {
+        if ( !std::isalnum( static_cast<unsigned char>( c ) ) )
+        {
+            c = '_';
+        }
+    }
+    return name + ( info.param.m_stress ? "_Stress" : "" );
+}
+
+INSTANTIATE_TEST_SUITE_P( Scripts, gmScriptFileTest, ::testing::ValuesIn( AllCases() ), CaseName );
+} // namespace
