@@ -19,6 +19,8 @@ if(LANTERN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address)
   add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
+  # Fuzz-only limits in the libraries (the script machine's instruction budget).
+  add_compile_definitions(LANTERN_FUZZ_BUILD=1)
 endif()
 
 # lantern_library(NAME DIRS dir... [EXCLUDE regex] DEPS dep...): a static library of every .cpp

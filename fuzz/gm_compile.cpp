@@ -1,7 +1,8 @@
 // Script text through scanner, parser and code generator. The first byte picks the debug
 // comment level and debug information; the rest is the script. Every script that compiles is
 // also written as a library and loaded into a machine, whose checks must accept it: the
-// generator's output is always sound byte code.
+// generator's output is always sound byte code. The loaded script then runs for a few steps
+// under the machine's fuzz limits on instructions and memory.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,14 @@
 #include "gm/gmLog.h"
 #include "gm/gmMachine.h"
 #include "gm/gmScanner.h"
+
+namespace
+{
+const int INSTRUCTION_BUDGET = 200000;
+const int MEMORY_CAP_BYTES = 32 << 20;
+const int STEP_COUNT = 64;
+const int STEP_MILLISECONDS = 17;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
@@ -39,12 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         return 0;
     }
 
+    gmMachine::s_printCallback = nullptr;
     gmMachine machine;
     machine.SetDebugMode( debug );
+    machine.SetFuzzLimits( INSTRUCTION_BUDGET, MEMORY_CAP_BYTES );
     gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
-    if ( gmLibHooks::BindLib( machine, stream, "fuzz" ) == nullptr )
+    gmFunctionObject* root = gmLibHooks::BindLib( machine, stream, "fuzz" );
+    if ( root == nullptr )
     {
         std::abort(); // compiled code the machine refuses
+    }
+    machine.ExecuteFunction( root );
+    for ( int step = 0; step < STEP_COUNT && machine.Execute( STEP_MILLISECONDS ) > 0; ++step )
+    {
     }
     return 0;
 }

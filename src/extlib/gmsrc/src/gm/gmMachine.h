@@ -206,6 +206,25 @@ public:
     {
         return m_gc.GetColorSet().GetInstructionAtBreakPoint( sourceId, line );
     }
+#if LANTERN_FUZZ_BUILD
+    // Fuzz builds only: once the machine has run this many more instructions, or holds more than
+    // this many bytes, every instruction raises an exception, so any script ends.
+    void SetFuzzLimits( int instructions, int bytes )
+    {
+        m_fuzzInstructionsLeft = instructions;
+        m_fuzzMemoryCap = bytes;
+    }
+    // Counts one instruction; false when a limit is reached.
+    bool Sys_FuzzStep()
+    {
+        if ( m_fuzzInstructionsLeft <= 0 )
+        {
+            return false;
+        }
+        --m_fuzzInstructionsLeft;
+        return GetCurrentMemoryUsage() <= m_fuzzMemoryCap;
+    }
+#endif
 #if GM_DEBUG_GC
     // Debug: a full collection before every object allocation.
     void SetDebugGCStress( bool enabled ) { m_debugGCStress = enabled; }
@@ -319,6 +338,10 @@ private:
     int m_statsFullCollects = 0;
     int m_statsIncCollects = 0;
     int m_statsWarnings = 0;
+#if LANTERN_FUZZ_BUILD
+    int m_fuzzInstructionsLeft = INT_MAX; // instructions before every thread raises an exception
+    int m_fuzzMemoryCap = INT_MAX;        // bytes above which every thread raises an exception
+#endif
 #if GM_DEBUG_GC
     bool m_debugGCStress = false;
     bool m_debugHeapCheck = false;

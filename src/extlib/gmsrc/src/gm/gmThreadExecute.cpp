@@ -72,6 +72,7 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
     }
     gmThread* previous = machine->m_currentThread;
     machine->m_currentThread = this;
+    m_executing = 1;
     int result;
     if ( m_frame == nullptr )
     {
@@ -83,6 +84,7 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
     {
         result = Run( returnValue );
     }
+    m_executing = 0;
     machine->m_currentThread = previous;
     machine->TrimFreeThreads();
     return result;
@@ -170,9 +172,20 @@ int gmThread::Run( gmVariable* returnValue )
     } while ( 0 )
 #define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
+#if LANTERN_FUZZ_BUILD
+    // Fuzz builds only: the machine's instruction and memory limits end every script.
+#define GM_FUZZ_STEP()                                                                                             \
+    if ( !machine->Sys_FuzzStep() )                                                                                \
+    {                                                                                                              \
+        goto L_EXCEPTION;                                                                                          \
+    }
+#else
+#define GM_FUZZ_STEP()
+#endif
 #define GM_DISPATCH()                                                                                              \
     do                                                                                                             \
     {                                                                                                              \
+        GM_FUZZ_STEP()                                                                                             \
         void* handler_ = dispatch[( ip - cp ) >> 2];                                                               \
         ip += 4;                                                                                                   \
         goto* handler_;                                                                                            \
@@ -1029,5 +1042,6 @@ L_EXCEPTION_SAVED:
 #undef GM_SAVE_TOP
 #undef GM_OPERAND
 #undef GM_DISPATCH
+#undef GM_FUZZ_STEP
 #undef GM_SYMBOL
 }
