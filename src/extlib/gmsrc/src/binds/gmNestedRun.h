@@ -1,8 +1,9 @@
-// Marks a thread that is suspended inside one of its native calls while that native runs other
-// threads at once on the same native stack (a string or file started now, a new thread whose
-// function is native, a state's exit function). Until the native returns, such a thread must not
-// be killed, reset or blocked from outside: its interpreter state still lives on the native stack.
-// Scopes nest; the innermost one is per operating-system thread, as machines are.
+// Marks a thread that is running one of its native calls outside Sys_Execute (the first call of
+// a new thread, made by another thread) while that native runs other threads at once (a string
+// or file started now, a state's exit function). Like a thread inside Sys_Execute, such a thread
+// must not be killed, reset or blocked from outside until the native returns: its interpreter
+// state is on the native stack. Scopes nest; the innermost one is per operating-system thread, as
+// machines are.
 #pragma once
 
 #include "gm/gmMachine.h"
@@ -18,15 +19,15 @@ public:
     gmNestedRun& operator=( const gmNestedRun& ) = delete;
     ~gmNestedRun() { s_innermost = m_outer; }
 
-    // True when thread, other than the caller asking, is executing further up the native stack:
-    // the machine's current thread or a thread suspended under a nested run.
+    // True when thread, other than the caller asking, has interpreter state on the native stack:
+    // it is inside Sys_Execute or suspended under a nested run.
     static bool IsBusy( const gmThread* thread, const gmThread* caller )
     {
         if ( thread == caller )
         {
             return false;
         }
-        if ( thread == thread->GetMachine()->GetCurrentThread() )
+        if ( thread->IsExecuting() )
         {
             return true;
         }

@@ -128,6 +128,10 @@ public:
     const gmuint8* GetInstruction() const { return m_instruction; }
     bool GetExceptionFlag() const { return m_external != 0; }
     void SetExternalFlag( bool set ) { m_external = set ? 1 : 0; }
+    // True while the thread is inside Sys_Execute, also while one of its native calls runs other
+    // threads at once: its interpreter state is on the native stack, so it must not be killed,
+    // reset or blocked from outside until it returns.
+    bool IsExecuting() const { return m_executing != 0; }
     int GetUser() const { return m_user; }
     void SetUser( int user ) { m_user = user; }
     // The int signalled when the thread dies; unique among live threads.
@@ -186,6 +190,7 @@ private:
     gmuint8 m_priority = GM_PRIORITY_DEFAULT;
     gmuint8 m_group = 0;               // run group
     gmuint8 m_external = 0;            // blocked from outside or by an exception: unblocking writes no result
+    gmuint8 m_executing = 0;           // inside Sys_Execute
     gmuint16 m_numParameters = 0;      // arguments of the native call in progress
     gmuint m_mask = GM_RUN_MODE_MASK;  // run-mode mask (24 bits)
     gmVariable* m_stack;               // m_size slots
