@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the release tree and runs the program.
+# Sets up a fresh Debian machine, builds the release tree and runs the program on the demo
+# data (data/, packed by the build into build/release/data-pack). Extra arguments go to the
+# program (name=value settings). Without a display it runs under xvfb-run and stops by
+# itself after 300 frames (about five seconds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release"
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLANTERN_TESTS=OFF >/dev/null
-cmake --build "$root/build/release"
-exec "$root/build/release/tools/jobsmoke/jobsmoke" "$@"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLANTERN_TESTS=OFF \
+  -DLANTERN_DEFAULT_DATA="$build/data-pack" >/dev/null
+cmake --build "$build"
+lantern="$build/src/lantern"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$lantern" ScriptPrint=1 "$@"
+fi
+echo "No display: running under xvfb-run for 300 frames"
+exec xvfb-run -a "$lantern" ScriptPrint=1 QuitAfterFrames=300 "$@"

@@ -66,6 +66,37 @@ const char* gmLog::GetEntry( bool& first )
     return text;
 }
 
+int gmLog::GetEntryCount() const
+{
+    int count = 0;
+    for ( const Entry* entry = m_first; entry != nullptr; entry = entry->m_next )
+    {
+        ++count;
+    }
+    return count;
+}
+
+void gmLog::TruncateEntries( int count )
+{
+    if ( count <= 0 )
+    {
+        Reset();
+        return;
+    }
+    Entry* last = m_first;
+    for ( int index = 1; last != nullptr && index < count; ++index )
+    {
+        last = last->m_next;
+    }
+    if ( last == nullptr )
+    {
+        return;
+    }
+    last->m_next = nullptr;
+    m_last = last;
+    m_cursor = nullptr;
+}
+
 void gmLog::Reset()
 {
     m_memory.Reset();

@@ -15,6 +15,10 @@ public:
     const char* GetEntry( bool& first );
     // Empties the log before an entry is added once its block memory exceeds this many bytes (0: no limit).
     void SetMemLimit( unsigned int bytes ) { m_memLimit = bytes; }
+    // The number of entries; TruncateEntries( count ) later drops the entries added after it.
+    int GetEntryCount() const;
+    // Keeps the first count entries; their memory stays until Reset.
+    void TruncateEntries( int count );
     void Reset();
     void ResetAndFreeMemory();
 

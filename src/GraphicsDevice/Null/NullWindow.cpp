@@ -1,0 +1,18 @@
+#include "GraphicsDevice/Null/NullWindow.h"
+
+namespace kel
+{
+
+NullWindow_c::NullWindow_c( const char* folder )
+    : GfxWindow_c( folder ), m_width( GetDefaultWidth() ), m_height( GetDefaultHeight() )
+{
+}
+
+NullWindow_c* NullWindow_c::Create( const char* folder )
+{
+    NullWindow_c* window = new NullWindow_c( folder );
+    window->RegisterSystem( true );
+    return window;
+}
+
+} // namespace kel

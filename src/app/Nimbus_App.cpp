@@ -1,0 +1,51 @@
+#include "app/Nimbus_App.h"
+
+#include "Core/Engine/Engine.h"
+#include "engine/lib/framework/FrameCount.h"
+#include "gm/gmMachine.h"
+#include "lib/seams/PendingSubsystems.h"
+
+#include <cstdio>
+
+namespace
+{
+void PrintToStandardOutput( gmMachine*, const char* text )
+{
+    std::printf( "%s\n", text );
+}
+} // namespace
+
+Nimbus_App::Nimbus_App( int argumentCount, char** arguments )
+    : NimbusApp( argumentCount, arguments ), m_settings( ReadLaunchSettings() )
+{
+}
+
+bool Nimbus_App::init()
+{
+    if ( m_settings.scriptPrint )
+        gmMachine::s_printCallback = PrintToStandardOutput;
+    pending::InitGameSingletons();
+    if ( !NimbusApp::init() )
+        return false;
+    set_gm_mem( 0, 25600, 1500, 750, false, false );
+    return true;
+}
+
+bool Nimbus_App::shutdown()
+{
+    const bool result = NimbusApp::shutdown();
+    pending::ShutdownGameSingletons();
+    return result;
+}
+
+void Nimbus_App::postdraw()
+{
+    NimbusApp::postdraw();
+    if ( m_settings.quitAfterFrames != 0 && framework::FrameCount() >= m_settings.quitAfterFrames )
+        kel::Engine_c::Get()->Quit();
+}
+
+void Nimbus_App::register_app_gm()
+{
+    pending::RegisterGameScriptFunctions( GetMachine() );
+}

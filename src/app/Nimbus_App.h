@@ -1,0 +1,25 @@
+#pragma once
+// The game's application: the game singletons that live as long as the main loop around
+// the script host, the game's script registrations, and the frame limit and script print
+// of the launch settings.
+
+#include "app/LaunchSettings.h"
+#include "lib/misc/NimbusApp.h"
+
+class Nimbus_App : public NimbusApp
+{
+public:
+    Nimbus_App( int argumentCount, char** arguments );
+
+    // Game singletons, the script host, then the script memory parameters of the game.
+    bool init() override;
+    // The script host, then the game singletons.
+    bool shutdown() override;
+    // Also sets the engine's quit flag once the frame limit is reached.
+    void postdraw() override;
+    void register_app_gm() override;
+    int GetLanguage() override { return 1; }
+
+private:
+    LaunchSettings_s m_settings; // read at construction
+};

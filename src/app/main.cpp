@@ -1,0 +1,117 @@
+// The program entry: builds the engine and its systems in a fixed order, runs the game's
+// application until the engine's quit flag is set, then tears the platform objects down.
+// The data folder ($LANTERN_DATA, else the build's default) is the current directory, and
+// the pack "lantern" in it is mounted over it. A window or device that cannot be created
+// ends the program with a message and status 1.
+
+#include "Core/Dialog/SystemDialogManager.h"
+#include "Core/Engine/Engine.h"
+#include "Core/File/FileSystem.h"
+#include "Core/File/FolderCloudStorage.h"
+#include "Core/File/FolderServices.h"
+#include "Core/File/PackFile.h"
+#include "Core/File/SaveGame.h"
+#include "Core/Memory/DefaultHeap.h"
+#include "Core/Threading/JobManager.h"
+#include "GraphicsDevice/Gl/GlDevice.h"
+#include "GraphicsDevice/Null/NullDevice.h"
+#include "GraphicsDevice/Null/NullWindow.h"
+#include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "app/LaunchSettings.h"
+#include "app/Nimbus_App.h"
+#include "engine/lib/framework/AppLauncher.h"
+#include "lib/seams/PendingSubsystems.h"
+#include "lib/seams/SdlInputSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+// The engine's default allocator, installed before main.
+const bool s_allocatorInstalled = ( kel::InitMemoryAllocator(), true );
+
+// The window and its graphics device: the null pair for Device=null, else an SDL window
+// with an OpenGL device. False, after a message on standard error, when they cannot be made.
+bool CreateWindowAndDevice( const LaunchSettings_s& settings, const kel::String_c& folder )
+{
+    if ( settings.nullDevice )
+    {
+        kel::NullWindow_c::Create( folder.c_str() );
+        kel::NullDevice_c::Create();
+        return true;
+    }
+    kel::String_c error;
+    kel::SdlWindow_c* window = kel::SdlWindow_c::Create( false, folder.c_str(), error );
+    if ( !window )
+    {
+        std::fprintf( stderr, "lantern: cannot create the window: %s (Device=null runs without one)\n",
+                      error.c_str() );
+        return false;
+    }
+    kel::GlDevice_c::Create( *window );
+    return true;
+}
+
+// The cloud copy target of the save-game store, when the platform offers one.
+void AttachCloudStorage( kel::SaveGame_c& saves )
+{
+    kel::FolderCloudStorage_c* cloud = kel::FolderCloudStorage_c::CreateFromConfig();
+    if ( cloud->IsAvailable() )
+        saves.AttachCloudStorage( cloud );
+    else
+        delete cloud;
+}
+
+} // namespace
+
+int main( int argc, char** argv )
+{
+    const kel::String_c dataFolder = kel::os::GetDataDirectory();
+    if ( !kel::os::SetCurrentDirectory( dataFolder.c_str() ) )
+    {
+        std::fprintf( stderr, "lantern: cannot enter the data folder %s\n", dataFolder.c_str() );
+        return EXIT_FAILURE;
+    }
+    kel::Engine_c* engine = kel::Engine_c::Create();
+    engine->Initialise( argc, argv );
+    engine->SetName( "Brightmoss™ Lantern" );
+    // Mounted last, so searched first: the pack hides plain files at the same paths.
+    kel::PackFile_c* pack = new kel::PackFile_c( "lantern", false );
+    kel::FileSystem_c::Get()->Mount( "/", pack, false );
+    kel::GfxWindow_c::SetDefaultSize( 800, 450 );
+
+    kel::SaveGame_c* saves = kel::SaveGame_c::Create();
+    const kel::String_c saveRoot = saves->GetSaveGameDirectory( "BMLantern" );
+    saves->SetSaveGameRootFolder( saveRoot );
+
+    const LaunchSettings_s settings = ReadLaunchSettings();
+    int status = EXIT_FAILURE;
+    if ( CreateWindowAndDevice( settings, saveRoot ) )
+    {
+        kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
+        window->ShowSplashDialog( 0, false );
+        window->SetCursorIcon( "resources/cursor_menu.tif", 0, 0 );
+        kel::SdlInputSystem_c::Create();
+        window->SetResizeParams( kel::WindowResizeParams_s{ 512, 288, true, 0.5625 } );
+        window->HideInactiveCursor( true );
+        pending::CreateGraphicsSystems();
+        pending::CreateAudioDevice();
+        kel::JobManager_c::Create( 1 );
+        kel::SystemDialogManager_c::Create();
+        AttachCloudStorage( *saves );
+        std::srand( 0 );
+
+        framework::AppLauncher<Nimbus_App>( argc, argv );
+
+        window->SavePositionSetting();
+        status = EXIT_SUCCESS;
+    }
+    kel::SaveGame_c::Destroy();
+    kel::Engine_c::Destroy();
+    delete pack;
+    if ( status == EXIT_SUCCESS )
+        std::printf( "falling off the end of main now...\n" );
+    return status;
+}

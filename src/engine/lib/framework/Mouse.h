@@ -1,0 +1,63 @@
+#pragma once
+// The framework mouse: button states and the position, fed by the main loop from the
+// engine's mouse, with the per-button frame counters, pressed and released edges and the
+// movement delta that idle advances once a frame. A locked mouse ignores button changes.
+// Main thread only.
+
+namespace framework
+{
+
+class Mouse
+{
+public:
+    enum Button_e
+    {
+        kLeft = 0,
+        kMiddle = 1,
+        kRight = 2,
+        kButtonCount = 3,
+    };
+
+    // state 1 means down; nothing for a button outside the three or while locked.
+    void mouseFunc( int button, int state );
+    void motionFunc( int x, int y );
+    // Ends the mouse's frame: edges and counters from the states fed since the last idle.
+    void idle();
+
+    bool isDown( int button ) const { return valid( button ) && m_buttons[button].down; }
+    bool wasPressed( int button ) const { return valid( button ) && m_buttons[button].pressed; }
+    bool wasReleased( int button ) const { return valid( button ) && m_buttons[button].released; }
+    // Frames the button has been down (0 while up).
+    int heldFrames( int button ) const { return valid( button ) ? m_buttons[button].heldFrames : 0; }
+    int x() const { return m_x; }
+    int y() const { return m_y; }
+    // Movement between the last two idles.
+    int deltaX() const { return m_deltaX; }
+    int deltaY() const { return m_deltaY; }
+    void setLocked( bool locked ) { m_locked = locked; }
+
+private:
+    struct ButtonState_s
+    {
+        bool down = false;     // as last fed
+        bool wasDown = false;  // at the last idle
+        bool pressed = false;  // went down before the last idle
+        bool released = false; // went up before the last idle
+        int heldFrames = 0;    // idles seen while down
+    };
+
+    static bool valid( int button ) { return button >= 0 && button < kButtonCount; }
+
+    ButtonState_s m_buttons[kButtonCount];
+    int m_x = 0; // window pixels
+    int m_y = 0;
+    int m_lastX = 0; // position at the last idle
+    int m_lastY = 0;
+    int m_deltaX = 0;
+    int m_deltaY = 0;
+    bool m_locked = false; // ignore button changes
+};
+
+Mouse& GetMouse();
+
+} // namespace framework

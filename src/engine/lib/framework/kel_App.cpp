@@ -1,0 +1,102 @@
+#include "engine/lib/framework/kel_App.h"
+
+#include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxDevice.h"
+#include "GraphicsDevice/GfxWindow.h"
+#include "engine/lib/framework/FrameCount.h"
+#include "engine/lib/framework/Mouse.h"
+#include "lib/seams/SdlInputSystem.h"
+
+namespace framework
+{
+
+void kel_App::run()
+{
+    kel::Engine_c* engine = kel::Engine_c::Get();
+    if ( !m_running && engine )
+    {
+        m_running = true;
+        ResetFrameCount();
+        init();
+        bool quit = engine->Update();
+        while ( !quit )
+        {
+            runFrame();
+            m_frameLock.Wait();
+            quit = engine->Update();
+        }
+    }
+    shutdown();
+}
+
+void kel_App::runFrame()
+{
+    m_frameLock.Start();
+    kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
+    if ( window && window->IsMinimised() )
+        return;
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device || ( !device->IsFrameOpen() && !device->BeginFrame() ) )
+        return;
+    readInput();
+    GetMouse().idle();
+    update();
+    predraw();
+    draw();
+    postdraw();
+}
+
+void kel_App::readInput()
+{
+    const kel::SdlInputSystem_c* input = kel::SdlInputSystem_c::Get();
+    if ( !input )
+        return;
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    const kel::Keyboard_c& keyboard = input->GetKeyboard();
+    if ( keyboard.IsLeftAltDown() )
+    {
+        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyQ ) )
+            kel::Engine_c::Get()->Quit();
+        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) )
+        {
+            device->SetFullScreen( !device->IsFullScreen() );
+            onFullScreenKey();
+        }
+    }
+    const kel::MouseState_s* mouse = input->GetMouse();
+    if ( mouse && mouse->updated )
+    {
+        if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
+            window->ClampCursorToWindow( device->IsFullScreen() );
+        Mouse& framework = GetMouse();
+        framework.mouseFunc( Mouse::kLeft, mouse->left ? 1 : 0 );
+        framework.mouseFunc( Mouse::kMiddle, mouse->middle ? 1 : 0 );
+        framework.mouseFunc( Mouse::kRight, mouse->right ? 1 : 0 );
+        framework.motionFunc( mouse->x, mouse->y );
+    }
+}
+
+void kel_App::postdraw()
+{
+    m_cpuTime.end();
+    if ( kel::GfxDevice_c* device = kel::GfxDevice_c::Get() )
+        device->EndFrame();
+    IncrFrameCount();
+    m_frameTime.end();
+    m_frameTime.begin();
+    m_cpuTime.begin();
+}
+
+int kel_App::getWindowWidth()
+{
+    const kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
+    return window ? window->GetWidth() : 0;
+}
+
+int kel_App::getWindowHeight()
+{
+    const kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
+    return window ? window->GetHeight() : 0;
+}
+
+} // namespace framework

@@ -1,0 +1,319 @@
+#include "lib/misc/HostFunctions.h"
+
+#include "Core/Common/Platform.h"
+#include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxDevice.h"
+#include "GraphicsDevice/GfxWindow.h"
+#include "binds/gmVector4.h"
+#include "engine/lib/framework/FrameCount.h"
+#include "engine/lib/maths/Matrix.h"
+#include "gm/gmMachine.h"
+#include "gm/gmThread.h"
+#include "lib/misc/NimbusApp.h"
+#include "lib/misc/ScriptHost.h"
+#include "lib/seams/PendingSubsystems.h"
+
+#include <cmath>
+
+namespace
+{
+
+// [SECTION] Argument reading
+
+// Reads a number argument (int or float); logs the message for any other type.
+bool ReadNumber( gmThread* thread, int index, const char* name, float& value )
+{
+    const gmVariable& argument = thread->Param( index );
+    if ( argument.m_type == GM_INT )
+        value = float( argument.m_value.m_int );
+    else if ( argument.m_type == GM_FLOAT )
+        value = argument.m_value.m_float;
+    else
+    {
+        thread->LogException( "expecting param %d (%s) as float or int", index, name );
+        return false;
+    }
+    return true;
+}
+
+// Reads the numbers of names, one argument each from index 0.
+template <int Count>
+bool ReadNumbers( gmThread* thread, const char* const ( &names )[Count], float ( &values )[Count] )
+{
+    for ( int i = 0; i < Count; ++i )
+    {
+        if ( !ReadNumber( thread, i, names[i], values[i] ) )
+            return false;
+    }
+    return true;
+}
+
+math::v4 ReadVector3( gmThread* thread, int index, float w )
+{
+    const gmVariable& argument = thread->Param( index );
+    if ( argument.m_type != GM_VEC3 )
+        return math::v4{ 0.0f, 0.0f, 0.0f, w };
+    return math::v4{ argument.m_value.m_vec3[0], argument.m_value.m_vec3[1], argument.m_value.m_vec3[2], w };
+}
+
+// Display modes are seen by scripts in reverse: script index i is list position count - 1 - i.
+int ScriptIndexToPosition( const kel::GfxDevice_c& device, int index )
+{
+    return device.GetDisplayModes().Size() - 1 - index;
+}
+
+// [SECTION] Functions
+
+gmVector4 s_clearColor = {}; // as last set by SetClearColor; nothing reads it
+
+int gmfFrameCount( gmThread* thread )
+{
+    thread->PushInt( gmint( framework::FrameCount() ) );
+    return GM_OK;
+}
+
+int gmfNothing( gmThread* )
+{
+    return GM_OK;
+}
+
+int gmfGetWindowRescale( gmThread* thread )
+{
+    thread->PushFloat( 1.0f );
+    return GM_OK;
+}
+
+int gmfOne( gmThread* thread )
+{
+    thread->PushInt( 1 );
+    return GM_OK;
+}
+
+int gmfZero( gmThread* thread )
+{
+    thread->PushInt( 0 );
+    return GM_OK;
+}
+
+int gmfSplashScreenCleanup( gmThread* )
+{
+    kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
+    if ( window && window->GetSplashDialogHandle() )
+    {
+        window->CloseSplashDialog();
+        window->SetVisible( true );
+    }
+    return GM_OK;
+}
+
+void SetCursor( const char* picture, int hotSpot )
+{
+    if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
+        window->SetCursorIcon( picture, hotSpot, hotSpot );
+}
+
+int gmfSetMouseCursorCrossHair( gmThread* thread )
+{
+    SetCursor( thread->ParamInt( 0 ) != 0 ? "resources/cursor_crosshair_p2.tif"
+                                          : "resources/cursor_crosshair_p1.tif",
+               16 );
+    return GM_OK;
+}
+
+int gmfSetMouseCursorMenu( gmThread* )
+{
+    SetCursor( "resources/cursor_menu.tif", 0 );
+    return GM_OK;
+}
+
+int gmfSetClearColor( gmThread* thread )
+{
+    const gmVariable& color = thread->Param( 0 );
+    if ( color.m_type == GM_VEC3 )
+        s_clearColor = { color.m_value.m_vec3[0], color.m_value.m_vec3[1], color.m_value.m_vec3[2], 0.0f };
+    else if ( const gmVector4* vector4 = static_cast<const gmVector4*>( color.GetUserSafe( GM_VECTOR4 ) ) )
+        s_clearColor = *vector4;
+    else
+    {
+        thread->LogException( "expecting param %d (%s) as vector3 or vector4", 0, "color" );
+        return GM_EXCEPTION;
+    }
+    return GM_OK;
+}
+
+int gmfCameraOrtho( gmThread* thread )
+{
+    static const char* const s_names[6] = { "l", "r", "b", "t", "n", "f" };
+    float p[6];
+    if ( !ReadNumbers( thread, s_names, p ) )
+        return GM_EXCEPTION;
+    pending::SetCameraProjection( math::matrix::Ortho( p[0], p[1], p[2], p[3], p[4], p[5] ) );
+    return GM_OK;
+}
+
+int gmfCameraPerspective( gmThread* thread )
+{
+    static const char* const s_names[3] = { "fov", "n", "f" };
+    float p[3];
+    if ( !ReadNumbers( thread, s_names, p ) )
+        return GM_EXCEPTION;
+    const float h = p[1] * std::tan( p[0] * 0.008726646f ); // half the angle, in radians
+    const float w = 1.7777778f * h;                         // a fixed 16:9 aspect
+    pending::SetCameraProjection( math::matrix::Frustum( -w, w, -h, h, p[1], p[2] ) );
+    return GM_OK;
+}
+
+int gmfCameraLookat( gmThread* thread )
+{
+    const math::matrix view = math::matrix::LookAt(
+        ReadVector3( thread, 0, 1.0f ), ReadVector3( thread, 1, 1.0f ), ReadVector3( thread, 2, 0.0f ) );
+    pending::SetSelectedMatrix( view.inverse1() );
+    return GM_OK;
+}
+
+int gmfGetCurrentMemoryUsage( gmThread* thread )
+{
+    if ( tarvo::g_Pgm )
+        thread->PushInt( tarvo::g_Pgm->GetCurrentMemoryUsage() );
+    return GM_OK;
+}
+
+int gmfRoyallyIgnoreGmMemWarning( gmThread* thread )
+{
+    if ( NimbusApp::_nimbus_app )
+        NimbusApp::_nimbus_app->SetIgnoreGmMemWarning( thread->ParamInt( 0 ) != 0 );
+    return GM_OK;
+}
+
+int gmfGetAppVersion( gmThread* thread )
+{
+    thread->PushNewString( "01.00" );
+    return GM_OK;
+}
+
+int gmfGetNearestResolution( gmThread* thread )
+{
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return GM_OK;
+    const int position = device->FindNearestMode( thread->ParamInt( 0 ), thread->ParamInt( 1 ),
+                                                  thread->ParamInt( 2 ), thread->ParamInt( 3 ) );
+    thread->PushInt( position == kel::GfxDevice_c::kNoMode ? -1
+                                                           : ScriptIndexToPosition( *device, position ) );
+    return GM_OK;
+}
+
+int gmfGetScreenResolution( gmThread* thread )
+{
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return GM_OK;
+    const int position = ScriptIndexToPosition( *device, thread->ParamInt( 0 ) );
+    if ( position < 0 || position >= device->GetDisplayModes().Size() )
+        return GM_OK;
+    const kel::DisplayMode_s& mode = device->GetDisplayModes()[position];
+    gmMachine* machine = thread->GetMachine();
+    gmTableObject* table = thread->PushNewTable();
+    table->Set( machine, "width", gmVariable( gmint( mode.width ) ) );
+    table->Set( machine, "height", gmVariable( gmint( mode.height ) ) );
+    table->Set( machine, "refreshRate", gmVariable( gmint( mode.refreshRate ) ) );
+    table->Set( machine, "flags", gmVariable( gmint( mode.flags ) ) );
+    return GM_OK;
+}
+
+int gmfSetDisplaySettings( gmThread* thread )
+{
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device || device->GetDisplayModes().Size() == 0 )
+        return GM_OK;
+    const int position = device->FindNearestMode( thread->ParamInt( 1 ), thread->ParamInt( 2 ),
+                                                  thread->ParamInt( 3 ), thread->ParamInt( 4 ) );
+    if ( position < 0 )
+        return GM_OK;
+    const int windowed = thread->ParamInt( 0 );
+    device->SetFullScreenMode( device->GetDisplayModes()[position], 0 );
+    if ( windowed != 0 && device->IsFullScreen() )
+        device->SetFullScreen( false );
+    return GM_OK;
+}
+
+int gmfSetBackBufferSizeLimit( gmThread* thread )
+{
+    pending::SetBackBufferSizeLimit( thread->ParamInt( 0 ), thread->ParamInt( 1 ) );
+    return GM_OK;
+}
+
+int gmfIsFullScreenMode( gmThread* thread )
+{
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    thread->PushInt( device && device->IsFullScreen() ? 1 : 0 );
+    return GM_OK;
+}
+
+int gmfSetGraphicalQuality( gmThread* thread )
+{
+    pending::g_graphical_quality = thread->ParamInt( 0 );
+    return GM_OK;
+}
+
+int gmfIsTimeMark( gmThread* thread )
+{
+    const kel::Date_s date = kel::Platform_c::GetCurrentDate();
+    thread->PushInt( date.month == kTimeMarkMonth && date.day == kTimeMarkDay ? 1 : 0 );
+    return GM_OK;
+}
+
+int gmfApplicationQuit( gmThread* )
+{
+    if ( kel::Engine_c* engine = kel::Engine_c::Get() )
+        engine->Quit();
+    return GM_OK;
+}
+
+} // namespace
+
+void RegisterHostFunctions( gmMachine* machine )
+{
+    // todo: GetScreenResolutions, once the wide-string type and the localised texts exist.
+    static const gmFunctionEntry s_functions[] = {
+        { "FrameCount", gmfFrameCount, nullptr },
+        { "SetWindowRescale", gmfNothing, nullptr },
+        { "GetWindowRescale", gmfGetWindowRescale, nullptr },
+        { "SplashScreenDone", gmfOne, nullptr },
+        { "SplashScreenCleanup", gmfSplashScreenCleanup, nullptr },
+        { "ShowLogoScreen", gmfNothing, nullptr },
+        { "SetMouseCursorCrossHair", gmfSetMouseCursorCrossHair, nullptr },
+        { "SetMouseCursorMenu", gmfSetMouseCursorMenu, nullptr },
+        { "SetClearColor", gmfSetClearColor, nullptr },
+        { "CameraOrtho", gmfCameraOrtho, nullptr },
+        { "CameraPerspective", gmfCameraPerspective, nullptr },
+        { "CameraLookat", gmfCameraLookat, nullptr },
+        { "ScreenshotParams", gmfNothing, nullptr },
+        { "GetCurrentMemoryUsage", gmfGetCurrentMemoryUsage, nullptr },
+        { "DebugChartsPosition", gmfNothing, nullptr },
+        { "GcmBufferUsageCheck", gmfNothing, nullptr },
+        { "GmMemoryUsageCheck", gmfNothing, nullptr },
+        { "RoyallyIgnoreGmMemWarning", gmfRoyallyIgnoreGmMemWarning, nullptr },
+        { "ZGLConsole", gmfNothing, nullptr },
+        { "GetAppVersion", gmfGetAppVersion, nullptr },
+        { "IsSteamVersion", gmfZero, nullptr },
+        { "IsStandaloneVersion", gmfOne, nullptr },
+        { "IsGameCenterVersion", gmfZero, nullptr },
+        { "IsGameCenterEnabled", gmfZero, nullptr },
+        { "ShowGameCenterAchievementsOverlay", gmfNothing, nullptr },
+        { "ShowGameCenterLeaderboardsOverlayStage", gmfNothing, nullptr },
+        { "ShowGameCenterLeaderboardsOverlayGlobal", gmfNothing, nullptr },
+        { "GetNearestResolution", gmfGetNearestResolution, nullptr },
+        { "GetScreenResolution", gmfGetScreenResolution, nullptr },
+        { "SetDisplaySettings", gmfSetDisplaySettings, nullptr },
+        { "SetBackBufferSizeLimit", gmfSetBackBufferSizeLimit, nullptr },
+        { "IsFullScreenMode", gmfIsFullScreenMode, nullptr },
+        { "IsWideScreen", gmfOne, nullptr },
+        { "SetGraphicalQuality", gmfSetGraphicalQuality, nullptr },
+        { "IsTimeMark", gmfIsTimeMark, nullptr },
+        { "ApplicationQuit", gmfApplicationQuit, nullptr },
+        { "UsingSDL", gmfZero, nullptr },
+    };
+    for ( const gmFunctionEntry& entry : s_functions )
+        machine->RegisterLibrary( &entry, 1, "Z", false );
+}

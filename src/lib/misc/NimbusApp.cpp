@@ -1,0 +1,138 @@
+#include "lib/misc/NimbusApp.h"
+
+#include "engine/lib/common/ErrorHook.h"
+#include "engine/lib/framework/FileBuffer.h"
+#include "engine/lib/framework/Mouse.h"
+#include "gm/gmMachine.h"
+#include "gm/gmScanner.h"
+#include "lib/misc/CachedGlobalGmKeys.h"
+#include "lib/misc/GmMemParams.h"
+#include "lib/misc/HostFunctions.h"
+#include "lib/misc/ScriptErrors.h"
+#include "lib/misc/ScriptGlobals.h"
+#include "lib/misc/ScriptHost.h"
+#include "lib/seams/PendingSubsystems.h"
+
+NimbusApp* NimbusApp::_nimbus_app = nullptr;
+
+const NimbusApp::ExecutionBand_s NimbusApp::kExecutionBands[4] = {
+    { "threads prio 0-31", 17, 0, 31 },
+    { "threads prio 32-63", 0, 32, 63 },
+    { "threads prio 64-191", 0, 64, 191 },
+    { "threads prio 192-255", 0, 192, 255 },
+};
+
+NimbusApp::NimbusApp( int argumentCount, char** arguments, const framework::FrameClock_c& clock )
+    : kel_App( clock ), m_firstArgument( argumentCount > 1 ? arguments[1] : "" )
+{
+    _nimbus_app = this;
+}
+
+NimbusApp::~NimbusApp()
+{
+    if ( _nimbus_app == this )
+        _nimbus_app = nullptr;
+}
+
+bool NimbusApp::init()
+{
+    reshape( getWindowWidth(), getWindowHeight() );
+    common::FileBuffer::EnableAutoGZip( common::FileBuffer::default_gzip_loader );
+    init_gm();
+    return true;
+}
+
+void NimbusApp::init_gm()
+{
+    m_machine = new gmMachine;
+    common::SetErrorCallBack( gmfDumpStack );
+    gmSetDebugCommentLevel( 0 );
+    gmSetDebugCommentLevel( 3 );
+    m_machine->SetDebugMode( false );
+    m_machine->SetAutoMemoryUsage( false );
+    gmInitLibsStandard( m_machine );
+    s_gm_mem_params.set( m_machine );
+    SetPlatformGlobals( m_machine, GetLanguage() );
+    pending::RegisterEngineScriptFunctions( m_machine );
+    RegisterHostFunctions( m_machine );
+    gmInitLibsCustom( m_machine );
+    SetConstantGlobals( m_machine );
+    register_app_gm();
+    start_gm();
+    tarvo::g_Pgm = m_machine;
+}
+
+void NimbusApp::start_gm()
+{
+    gmStart( m_machine, nullptr );
+}
+
+int NimbusApp::exec_gm( const char* text )
+{
+    return m_machine->ExecuteString( text, nullptr, true, nullptr, nullptr );
+}
+
+void NimbusApp::set_gm_mem( int softLimit, int hardLimit, int traceWork, int destructWork, bool fixedLimits,
+                            bool secondFlag )
+{
+    s_gm_mem_params = { softLimit, hardLimit, traceWork, destructWork, fixedLimits, secondFlag };
+    if ( m_machine )
+        s_gm_mem_params.set( m_machine );
+}
+
+void NimbusApp::deinit_gm()
+{
+    if ( !m_machine )
+        return;
+    m_machine->ResetAndFreeMemory();
+    m_machine->Init();
+    delete m_machine;
+    m_machine = nullptr;
+    tarvo::g_Pgm = nullptr;
+}
+
+bool NimbusApp::shutdown()
+{
+    cached_global_gm_keys::Clear();
+    deinit_gm();
+    pending::ShutdownScriptServices();
+    m_ignoreGmMemWarning = false;
+    return true;
+}
+
+void NimbusApp::reshape( int width, int height )
+{
+    pending::ReshapeRenderTargets( width, height );
+}
+
+void NimbusApp::draw()
+{
+    update_();
+    executeBands();
+    pending::MixSound();
+    pending::EndDeveloperFrame();
+}
+
+void NimbusApp::update_()
+{
+    pending::UpdateControllers();
+    pending::FeedDeveloperGui( framework::GetMouse() );
+}
+
+void NimbusApp::executeBands()
+{
+    for ( const ExecutionBand_s& band : kExecutionBands )
+    {
+        pending::ProfilerStart( m_machine, band.profilerName );
+        m_machine->Execute( band.deltaMilliseconds, band.lowest, band.highest );
+        if ( &band == &kExecutionBands[3] )
+            gmCheckErrors( m_machine, true );
+        pending::ProfilerStop( m_machine, band.profilerName );
+    }
+}
+
+void NimbusApp::onFullScreenKey()
+{
+    if ( m_machine && m_machine->GetGlobals()->Get( m_machine, "SaveGame" ).m_type == GM_FUNCTION )
+        exec_gm( "SaveGame();" );
+}

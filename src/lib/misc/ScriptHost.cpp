@@ -1,0 +1,170 @@
+#include "lib/misc/ScriptHost.h"
+
+#include "Core/Common/Types.h"
+#include "binds/gmArrayLib.h"
+#include "binds/gmMathLib.h"
+#include "binds/gmStringLib.h"
+#include "binds/gmSystemLib.h"
+#include "binds/gmVector4Lib.h"
+#include "engine/lib/framework/NimbusIoFile.h"
+#include "gm/gmMachine.h"
+#include "gm/gmStreamBuffer.h"
+#include "gm/gmThread.h"
+#include "lib/misc/ScriptErrors.h"
+#include "lib/seams/PendingSubsystems.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tarvo
+{
+gmMachine* g_Pgm = nullptr;
+}
+
+namespace
+{
+
+constexpr int kStartTextChars = 1024;  // the start text, NUL included
+constexpr int kLibraryNameChars = 256; // the written library's name, NUL included
+
+// A raw string literal holding text: back quotes, with each back quote inside doubled.
+std::string RawStringLiteral( const char* text )
+{
+    std::string literal = "`";
+    for ( const char* c = text; *c; ++c )
+    {
+        literal += *c;
+        if ( *c == '`' )
+            literal += '`';
+    }
+    return literal + "`";
+}
+
+bool ReadWholeFile( const char* path, std::vector<char>& text )
+{
+    nimbus_io::File file;
+    if ( !file.open( path, "rb" ) )
+        return false;
+    const kel::s64 size = file.bytesize();
+    text.assign( size_t( size ) + 1, '\0' );
+    text.resize( file.read( text.data(), 1, size_t( size ) ) + 1 );
+    text.back() = '\0';
+    file.close();
+    return true;
+}
+
+// Compiles text into a library, writes it as path + "m" and runs it; the error count.
+int CompileToLibrary( gmMachine* machine, const char* path, const char* text )
+{
+    gmStreamBufferDynamic image;
+    if ( machine->CompileStringToLib( text, image ) != 0 )
+    {
+        std::printf( "Error compiling string to lib\n" );
+        return 1;
+    }
+    char libraryName[kLibraryNameChars];
+    std::snprintf( libraryName, sizeof( libraryName ), "%sm", path );
+    nimbus_io::File out;
+    if ( out.open( libraryName, "wb" ) )
+        out.write( image.GetData(), 1, size_t( image.GetSize() ) );
+    gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
+    return machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+}
+
+bool IntFlag( gmThread* thread, int index )
+{
+    return thread->GetNumParams() > index && thread->ParamType( index ) == GM_INT &&
+           thread->ParamInt( index ) != 0;
+}
+
+// Runs gmCompile with the machine's debug flag cleared.
+bool CompileWithoutDebug( gmThread* thread, bool toLibrary, bool stopOnError, gmFunctionObject** function )
+{
+    gmMachine* machine = thread->GetMachine();
+    const bool debug = machine->GetDebugMode();
+    machine->SetDebugMode( false );
+    const bool compiled = gmCompile( machine, thread->ParamString( 0 ), toLibrary, stopOnError, function );
+    machine->SetDebugMode( debug );
+    return compiled;
+}
+
+} // namespace
+
+void gmInitLibsStandard( gmMachine* machine )
+{
+    gmBindSystemLib( machine );
+    gmBindVector4Lib( machine );
+    gmBindMathLib( machine );
+    gmBindStringLib( machine );
+    gmBindArrayLib( machine );
+}
+
+void gmInitLibsCustom( gmMachine* machine )
+{
+    static const gmFunctionEntry s_system[] = {
+        { "Compile", gmfCompile, nullptr },
+        { "CompileAsFunction", gmfCompileAsFunction, nullptr },
+    };
+    machine->RegisterLibrary( s_system, 2, "system", false );
+    pending::RegisterEngineScriptTypes( machine );
+}
+
+void gmStart( gmMachine* machine, const char* path )
+{
+    char text[kStartTextChars];
+    const std::string literal = RawStringLiteral( path ? path : kStartScriptPath );
+    std::snprintf( text, sizeof( text ), "system.Compile( %s, false);\n", literal.c_str() );
+    machine->ExecuteString( text, nullptr, false, nullptr, nullptr );
+    gmCheckErrors( machine, true );
+}
+
+bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopOnError,
+                gmFunctionObject** function )
+{
+    std::vector<char> text;
+    if ( !ReadWholeFile( path, text ) )
+    {
+        std::printf( "Error loading %s\n", path );
+        return false;
+    }
+    const int firstEntry = machine->GetLog().GetEntryCount();
+    int errors = 0;
+    if ( toLibrary )
+        errors = CompileToLibrary( machine, path, text.data() );
+    else if ( std::strstr( path, ".gmm" ) )
+    {
+        gmStreamBufferStatic stream( text.data(), int( text.size() - 1 ) );
+        errors = machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+    }
+    else if ( function )
+        *function = machine->CompileStringToFunction( text.data(), &errors, path );
+    else
+        errors = machine->ExecuteString( text.data(), nullptr, true, path );
+    if ( errors <= 0 )
+        return true;
+    const std::string prefix = std::string( path ) + " ";
+    gmCheckErrorsSince( machine, stopOnError, firstEntry, prefix.c_str() );
+    return false;
+}
+
+int gmfCompile( gmThread* thread )
+{
+    const bool stopOnError = IntFlag( thread, 3 );
+    const bool compiled = CompileWithoutDebug( thread, IntFlag( thread, 2 ), stopOnError, nullptr );
+    thread->PushInt( compiled ? 1 : 0 );
+    return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
+}
+
+int gmfCompileAsFunction( gmThread* thread )
+{
+    const bool stopOnError = IntFlag( thread, 2 );
+    gmFunctionObject* function = nullptr;
+    if ( CompileWithoutDebug( thread, false, stopOnError, &function ) && function )
+    {
+        thread->PushFunction( function );
+        return GM_OK;
+    }
+    return stopOnError ? GM_EXCEPTION : GM_OK;
+}

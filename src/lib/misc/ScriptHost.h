@@ -1,0 +1,39 @@
+#pragma once
+// The script host's compile and start entry points: the standard and custom library sets,
+// the start text that compiles the start script, and gmCompile, which loads a script file,
+// a compiled library, or writes one. Compile errors of a file are printed with the file's
+// path as prefix; only the entries that compilation added are printed and removed.
+// Main thread only.
+
+class gmMachine;
+class gmFunctionObject;
+class gmThread;
+
+namespace tarvo
+{
+// The application's script machine, from the end of its set-up until it is destroyed.
+extern gmMachine* g_Pgm;
+} // namespace tarvo
+
+// The start script when gmStart is given no path.
+constexpr const char* kStartScriptPath = "/apphome/scripts/modules.gm";
+
+// The system, vector4, math, string and array libraries.
+void gmInitLibsStandard( gmMachine* machine );
+// system.Compile and system.CompileAsFunction, then the engine's script types.
+void gmInitLibsCustom( gmMachine* machine );
+// Compiles the start text for path (the start script when null) into a thread at the
+// default priority that first runs in the next Execute of its band; a start text that
+// does not compile stops the program.
+void gmStart( gmMachine* machine, const char* path );
+// Loads path: a compiled library when toLibrary is false and the path contains ".gmm",
+// else source text, which is compiled and run at once, compiled into *function when
+// function is given, or, with toLibrary, compiled into a library written next to the
+// source as path + "m" and run. A missing file prints "Error loading %s\n" and fails.
+bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopOnError,
+                gmFunctionObject** function );
+
+// system.Compile( path, ignored, [to library], [stop on error] ): int 1 on success, else 0.
+int gmfCompile( gmThread* thread );
+// system.CompileAsFunction( path, ignored, [stop on error] ): the compiled function or null.
+int gmfCompileAsFunction( gmThread* thread );

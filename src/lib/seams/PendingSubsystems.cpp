@@ -1,0 +1,62 @@
+#include "lib/seams/PendingSubsystems.h"
+
+namespace pending
+{
+
+void CreateGraphicsSystems()
+{
+}
+void CreateAudioDevice()
+{
+}
+void InitGameSingletons()
+{
+}
+void ShutdownGameSingletons()
+{
+}
+void ReshapeRenderTargets( [[maybe_unused]] int width, [[maybe_unused]] int height )
+{
+}
+void SetCameraProjection( [[maybe_unused]] const math::matrix& projection )
+{
+}
+void SetSelectedMatrix( [[maybe_unused]] const math::matrix& matrix )
+{
+}
+void SetBackBufferSizeLimit( [[maybe_unused]] int width, [[maybe_unused]] int height )
+{
+}
+int g_graphical_quality = 0;
+void UpdateControllers()
+{
+}
+void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
+{
+}
+void MixSound()
+{
+}
+void EndDeveloperFrame()
+{
+}
+void ProfilerStart( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
+{
+}
+void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
+{
+}
+void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterEngineScriptTypes( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterGameScriptFunctions( [[maybe_unused]] gmMachine* machine )
+{
+}
+void ShutdownScriptServices()
+{
+}
+
+} // namespace pending

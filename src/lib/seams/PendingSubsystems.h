@@ -1,0 +1,73 @@
+#pragma once
+// Entry points of the subsystems that are not built yet, in the one place where the shell
+// calls them. Each does nothing until its subsystem lands and fills it in; the comment of
+// each says what it stands for, in call order.
+
+class gmMachine;
+
+namespace math
+{
+struct matrix;
+}
+
+namespace framework
+{
+class Mouse;
+}
+
+namespace pending
+{
+
+// After the input system: the graphics resource interface, the 2D graphics system and the
+// font system (graphics device).
+void CreateGraphicsSystems();
+// The audio device, which starts the audio thread.
+void CreateAudioDevice();
+
+// Before the script machine: the sprite drawer (2000 sprites, default video-memory
+// manager), the liquid globals and the soft-body manager.
+void InitGameSingletons();
+// After the script machine: missile trails, particle systems, the sprite drawer, the
+// liquid globals, the soft-body manager and the liquid drawers' shared state.
+void ShutdownGameSingletons();
+
+// The render-state viewport and scissor, and the bitmap-font renderer's screen size.
+void ReshapeRenderTargets( int width, int height );
+
+// Render-state matrix stacks: select the projection stack and replace its top, then select
+// the model-view stack and make its top the identity.
+void SetCameraProjection( const math::matrix& projection );
+// Replace the top of the selected matrix stack.
+void SetSelectedMatrix( const math::matrix& matrix );
+// The render window's back-buffer size limit, switched on.
+void SetBackBufferSizeLimit( int width, int height );
+// Read by the liquid's GPU set-up; 0 at start.
+extern int g_graphical_quality;
+
+// Per frame, before the script bands: the script controllers; then the developer GUI's
+// mouse from the framework mouse.
+void UpdateControllers();
+void FeedDeveloperGui( const framework::Mouse& mouse );
+// Per frame, after the script bands: sound mixing, then the profiler's frame and the
+// developer GUI's input state.
+void MixSound();
+void EndDeveloperFrame();
+// Named profiler timers around each script band.
+void ProfilerStart( gmMachine* machine, const char* name );
+void ProfilerStop( gmMachine* machine, const char* name );
+
+// Script registrars of the engine subsystems: trophies, rankings, manual, dialogs, music
+// utility, curves, display functions, input, debug drawing, debugger windows.
+void RegisterEngineScriptFunctions( gmMachine* machine );
+// Script types and libraries: profiler, video-memory managers, the Shader type, textures,
+// sound, fonts, binary streams, controllers, developer GUI, wide strings, localisation,
+// auto-save, files, polygons, triangulator, polygon walker; then the host utility
+// functions of the table Z.
+void RegisterEngineScriptTypes( gmMachine* machine );
+// The game's own: HDR functions, the game's registration hub, video recorder, home and
+// screenshot bindings.
+void RegisterGameScriptFunctions( gmMachine* machine );
+// After the script machine is gone: trophies, the developer GUI and sound.
+void ShutdownScriptServices();
+
+} // namespace pending

@@ -1,0 +1,189 @@
+// The program as a whole, run as a child process on small data folders that each test packs:
+// start-up and shutdown, the four script bands, script errors and quitting. Every run is
+// headless (Device=null), prints the scripts' print lines (ScriptPrint=1) and is stopped by
+// a frame limit should its script not quit by itself.
+
+#include "Core/File/PackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Run_s
+{
+    int status = -1;    // exit status; -1 when the program did not exit normally
+    std::string output; // standard output
+    std::string errors; // standard error
+};
+
+std::string ReadText( const fs::path& path )
+{
+    std::ifstream file( path, std::ios::binary );
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The standard output's lines, trailing blanks removed.
+std::vector<std::string> Lines( const std::string& text )
+{
+    std::vector<std::string> lines;
+    std::istringstream stream( text );
+    for ( std::string line; std::getline( stream, line ); )
+    {
+        line.erase( line.find_last_not_of( ' ' ) + 1 );
+        lines.push_back( line );
+    }
+    return lines;
+}
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder =
+            fs::temp_directory_path() / ( "lantern-program-" + std::to_string( ::getpid() ) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() );
+        fs::remove_all( m_folder );
+        fs::create_directories( m_folder / "data" );
+        fs::create_directories( m_folder / "home" );
+    }
+    void TearDown() override { fs::remove_all( m_folder ); }
+
+    // Packs the files (pack path, text) as the data folder's pack "lantern".
+    void Pack( const std::vector<std::pair<std::string, std::string>>& files )
+    {
+        kel::PackBuilder_c builder( kel::PackForm_s{} );
+        for ( const auto& [path, text] : files )
+            ASSERT_TRUE( builder.AddFile( path.c_str(), text.data(), kel::s32( text.size() ) ) ) << path;
+        ASSERT_TRUE( builder.Write( ( m_folder / "data" / "lantern" ).c_str() ) )
+            << builder.GetError().c_str();
+    }
+
+    Run_s Start( const std::string& arguments = "" )
+    {
+        const fs::path out = m_folder / "out.txt";
+        const fs::path err = m_folder / "err.txt";
+        const std::string command = "cd '" + m_folder.string() + "' && LANTERN_DATA='" +
+                                    ( m_folder / "data" ).string() + "' HOME='" +
+                                    ( m_folder / "home" ).string() +
+                                    "' XDG_DOCUMENTS_DIR= timeout 60 '" LANTERN_PROGRAM
+                                    "' Device=null ScriptPrint=1 QuitAfterFrames=60 " +
+                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int result = std::system( command.c_str() );
+        Run_s run;
+        run.status = WIFEXITED( result ) ? WEXITSTATUS( result ) : -1;
+        run.output = ReadText( out );
+        run.errors = ReadText( err );
+        return run;
+    }
+
+    fs::path m_folder; // this test's data folder, home and outputs
+};
+
+const char* const kLastLine = "falling off the end of main now...";
+
+TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
+{
+    Pack( { { "scripts/modules.gm", "print(\"started\");\nZ.ApplicationQuit();\n" } } );
+    const Run_s run = Start();
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
+}
+
+// Each thread prints its name, the frame and the script clock when it runs. The start thread
+// (priority 128) runs in the first frame; a thread moved to priority 200 still runs in that
+// frame's last band; one moved to priority 10 first runs in the next frame's first band.
+TEST_F( ProgramTest, ThreadsRunInTheBandOfTheirPriority )
+{
+    Pack( { { "scripts/modules.gm", R"(
+        global Report = function( name ) { print( name + " " + Z.FrameCount() + " " + sysTime() ); };
+        Report( "start" );
+        local low = thread( function() { while( true ) { Report( "low" ); yield(); } } );
+        setThreadPriority( low, 10 );
+        local high = thread( function() { while( true ) { Report( "high" ); yield(); } } );
+        setThreadPriority( high, 200 );
+        thread( function() { while( Z.FrameCount() < 2 ) { yield(); } Z.ApplicationQuit(); } );
+    )" } } );
+    const Run_s run = Start();
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ),
+               ( std::vector<std::string>{ "start 0 17", "high 0 17", "low 1 34", "high 1 34", "low 2 51",
+                                           "high 2 51", kLastLine } ) );
+}
+
+// The script clock advances 17 ms a frame whatever the real frame time, so a 34 ms sleep
+// that begins in frame 0 ends in frame 2.
+TEST_F( ProgramTest, SleepWakesByTheScriptClock )
+{
+    Pack( { { "scripts/modules.gm", R"(
+        local begin = Z.FrameCount();
+        sleep( 0.034 );
+        print( "slept from " + begin + " to " + Z.FrameCount() );
+        Z.ApplicationQuit();
+    )" } } );
+    const Run_s run = Start();
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "slept from 0 to 2", kLastLine } ) );
+}
+
+TEST_F( ProgramTest, MissingStartScriptIsReportedAndTheProgramRunsOn )
+{
+    Pack( { { "scripts/other.gm", "print(1);" } } );
+    const Run_s run = Start( "QuitAfterFrames=3" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ),
+               ( std::vector<std::string>{ "Error loading /apphome/scripts/modules.gm", kLastLine } ) );
+}
+
+// A file with a syntax error that the start script compiles without stopping is reported
+// with its path, and the program runs on; the same file compiled with stop on error ends
+// the program with a failure status.
+TEST_F( ProgramTest, CompileErrorsInScriptFiles )
+{
+    Pack( { { "scripts/modules.gm", R"(
+        print( "first " + system.Compile( "/apphome/scripts/bad.gm", false ) );
+        system.Compile( "/apphome/scripts/bad.gm", false, 0, 1 );
+        print( "not reached" );
+    )" },
+            { "scripts/bad.gm", "x = 1;\ny = ;\n" } } );
+    const Run_s run = Start();
+    EXPECT_NE( run.status, 0 );
+    const std::vector<std::string> lines = Lines( run.output );
+    ASSERT_EQ( lines.size(), 3u ) << run.output;
+    EXPECT_EQ( lines[0].rfind( "GM: /apphome/scripts/bad.gm error (2) ", 0 ), 0u ) << lines[0];
+    EXPECT_EQ( lines[1], "first 0" );
+    EXPECT_EQ( lines[2], lines[0] );
+}
+
+// A bound function's error is printed at the end of the frame's bands and ends the program
+// with a failure status before anything shuts down; other threads finish the frame first.
+TEST_F( ProgramTest, BadArgumentToAZFunctionStopsTheProgram )
+{
+    Pack( { { "scripts/modules.gm", R"(
+        thread( function() { print( "frame " + Z.FrameCount() ); } );
+        Z.CameraOrtho( 0, 1, 0, 1, "near", 1 );
+        print( "not reached" );
+    )" } } );
+    const Run_s run = Start();
+    EXPECT_NE( run.status, 0 );
+    EXPECT_EQ( Lines( run.output ),
+               ( std::vector<std::string>{ "frame 0", "GM: expecting param 4 (n) as float or int" } ) );
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The application's functions in the table Z that answer from the graphics device's display
+// modes, and the full-screen key's save, on a device whose modes the test sets.
+
+#include "lib/misc/HostFunctions.h"
+#include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxDevice.h"
+#include "gm/gmMachine.h"
+#include "lib/misc/NimbusApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class TestDevice_c : public kel::GfxDevice_c
+{
+public:
+    TestDevice_c()
+    {
+        for ( const kel::DisplayMode_s& mode :
+              { kel::DisplayMode_s{ 800, 600, 60, 0 }, kel::DisplayMode_s{ 1280, 720, 60, 0 },
+                kel::DisplayMode_s{ 1280, 720, 60, 1 }, kel::DisplayMode_s{ 1920, 1080, 60, 0 } } )
+            m_modes.PushBack( mode );
+        m_currentMode = 1;
+    }
+    bool BeginFrame() override { return true; }
+    void EndFrame() override {}
+    bool IsFullScreen() const override { return m_fullScreen; }
+    void SetFullScreen( bool on ) override { m_fullScreen = on; }
+    void SetFullScreenMode( const kel::DisplayMode_s& mode, int windowed ) override
+    {
+        m_fullScreenMode = mode;
+        m_fullScreen = windowed == 0;
+    }
+
+    bool m_fullScreen = false;
+    kel::DisplayMode_s m_fullScreenMode = {};
+};
+
+class HostFunctionsTest : public ::testing::Test
+{
+protected:
+    HostFunctionsTest() { RegisterHostFunctions( &m_machine ); }
+
+    // The value of the expression, run as a script.
+    gmVariable Evaluate( const std::string& expression )
+    {
+        EXPECT_EQ( m_machine.ExecuteString( ( "global g_answer = " + expression + ";" ).c_str() ), 0 )
+            << expression;
+        return m_machine.GetGlobals()->Get( &m_machine, "g_answer" );
+    }
+
+    gmMachine m_machine;
+    TestDevice_c m_device;
+};
+
+struct NearestCase_s
+{
+    const char* arguments; // width, height, refresh, flags
+    int want;              // script index: the list is seen in reverse
+};
+
+TEST_F( HostFunctionsTest, NearestResolutionIsTheReversedIndexOfTheNearestMode )
+{
+    const NearestCase_s kCases[] = {
+        { "1280, 720, 60, 1", 1 },  // exact match, flags included
+        { "1280, 720, 60, 2", 2 },  // flags differ: the greatest not above is the first 1280x720
+        { "1920, 1080, 75, 0", 0 }, // above every mode: the greatest
+        { "1024, 768, 60, 0", 3 },  // between modes: the one below
+        { "640, 480, 60, 0", 2 },   // below every mode: the current mode
+    };
+    for ( const NearestCase_s& c : kCases )
+    {
+        const gmVariable answer = Evaluate( std::string( "Z.GetNearestResolution( " ) + c.arguments + " )" );
+        EXPECT_EQ( answer.m_type, GM_INT ) << c.arguments;
+        EXPECT_EQ( answer.m_value.m_int, c.want ) << c.arguments;
+    }
+}
+
+TEST_F( HostFunctionsTest, ScreenResolutionReadsTheModeAndIsNullOutsideTheList )
+{
+    EXPECT_EQ( Evaluate( "Z.GetScreenResolution( 0 ).width" ).m_value.m_int, 1920 );
+    EXPECT_EQ( Evaluate( "Z.GetScreenResolution( 1 ).flags" ).m_value.m_int, 1 );
+    EXPECT_EQ( Evaluate( "Z.GetScreenResolution( 3 ).height" ).m_value.m_int, 600 );
+    for ( const char* index : { "4", "-1", "1000000" } )
+        EXPECT_EQ( Evaluate( std::string( "Z.GetScreenResolution( " ) + index + " )" ).m_type, GM_NULL )
+            << index;
+}
+
+TEST_F( HostFunctionsTest, DisplaySettingsSetTheNearestModeAndLeaveFullScreenWhenWindowed )
+{
+    Evaluate( "Z.SetDisplaySettings( 0, 1920, 1080, 60, 0 )" );
+    EXPECT_EQ( m_device.m_fullScreenMode.width, 1920 );
+    EXPECT_TRUE( m_device.m_fullScreen );
+    Evaluate( "Z.SetDisplaySettings( 1, 800, 600, 60, 0 )" );
+    EXPECT_EQ( m_device.m_fullScreenMode.width, 800 );
+    EXPECT_FALSE( m_device.m_fullScreen );
+}
+
+class SaveGameApp_c : public NimbusApp
+{
+public:
+    SaveGameApp_c() : NimbusApp( 0, nullptr ) {}
+    int GetLanguage() override { return 1; }
+    void start_gm() override {}
+    using NimbusApp::onFullScreenKey;
+};
+
+// The full-screen key saves through the script's SaveGame only when it is a function.
+TEST( NimbusAppTest, FullScreenKeyCallsSaveGameOnlyWhenItIsAFunction )
+{
+    SaveGameApp_c app;
+    app.init();
+    gmMachine* machine = app.GetMachine();
+    const char* const kDefinitions[] = { "global unused = 0;", "global SaveGame = 5;",
+                                         "global SaveGame = \"SaveGame\";" };
+    for ( const char* definition : kDefinitions )
+    {
+        ASSERT_EQ( app.exec_gm( definition ), 0 );
+        app.onFullScreenKey();
+        EXPECT_EQ( machine->GetLog().GetEntryCount(), 0 ) << definition;
+    }
+    ASSERT_EQ( app.exec_gm( "global saves = 0; global SaveGame = function() { global saves; saves += 1; };" ),
+               0 );
+    app.onFullScreenKey();
+    EXPECT_EQ( machine->GetGlobals()->Get( machine, "saves" ).m_value.m_int, 1 );
+    app.shutdown();
+}
+
+// Exit is a request to end the program: the engine's quit flag ends the main loop.
+TEST( NimbusAppTest, ExitSetsTheEnginesQuitFlag )
+{
+    kel::Engine_c* engine = kel::Engine_c::Create();
+    SaveGameApp_c app;
+    app.exit();
+    EXPECT_TRUE( engine->IsQuitting() );
+    EXPECT_TRUE( app.isExitRequested() );
+    kel::Engine_c::Destroy();
+}
+
+} // namespace
