@@ -6,8 +6,9 @@
 // Each script runs on a machine with every standard library bound, with the global `tempFolder`
 // naming a new empty folder (printed as "<temp>") and TZ=UTC, and the machine is stepped 17 ms at a time
 // until no thread can run. Threads that raised an exception are killed when the log is taken, so the rest of
-// the script goes on. In debug builds every script runs a second time with a full collection before every
-// allocation.
+// the script goes on. Every script also runs compiled to a library image in memory and loaded from it, which
+// must print the same. In debug builds every script runs once more from source with a full collection before
+// every allocation.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
+#include "gm/gmStreamBuffer.h"
 
 namespace
 {
@@ -185,9 +187,31 @@ bool CanRun( gmThread* thread, void* context )
     return true;
 }
 
+struct ScriptCase_s
+{
+    std::string m_path; // relative to the script root
+    bool m_stress;      // collect before every allocation
+    bool m_library;     // run through a compiled library image instead of the source
+};
+
+// Starts the script from its source, or from the library image compiled from it.
+void StartScript( gmMachine& machine, const std::string& name, const std::string& source, bool library )
+{
+    if ( !library )
+    {
+        machine.ExecuteString( source.c_str(), nullptr, true, name.c_str() );
+        return;
+    }
+    gmStreamBufferDynamic image;
+    if ( machine.CompileStringToLib( source.c_str(), image ) == 0 )
+    {
+        gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
+        EXPECT_TRUE( machine.ExecuteLib( stream, nullptr, true, name.c_str() ) ) << name;
+    }
+}
+
 // Runs the script to its end; the output, or a note that it did not end.
-std::string RunScript( const std::string& name, const std::string& source, const fs::path& tempFolder,
-                       bool stress )
+std::string RunScript( const ScriptCase_s& script, const std::string& source, const fs::path& tempFolder )
 {
     gmMachine machine;
     gmVectorLib( &machine );
@@ -200,13 +224,11 @@ std::string RunScript( const std::string& name, const std::string& source, const
     folder.SetString( &machine, tempFolder.string().c_str() );
     machine.GetGlobals()->Set( &machine, "tempFolder", folder );
 #if GM_DEBUG_GC
-    machine.SetDebugGCStress( stress );
-#else
-    (void)stress;
+    machine.SetDebugGCStress( script.m_stress );
 #endif
 
     Output output( machine );
-    machine.ExecuteString( source.c_str(), nullptr, true, name.c_str() );
+    StartScript( machine, script.m_path, source, script.m_library );
     output.TakeLog();
     for ( int step = 0; step < MAX_STEPS; ++step )
     {
@@ -231,15 +253,9 @@ std::string ReplaceAll( std::string text, const std::string& from, const std::st
     return text;
 }
 
-struct ScriptCase_s
-{
-    std::string m_path; // relative to the script root
-    bool m_stress;      // collect before every allocation
-};
-
 void PrintTo( const ScriptCase_s& script, std::ostream* out )
 {
-    *out << script.m_path << ( script.m_stress ? " (stress)" : "" );
+    *out << script.m_path << ( script.m_stress ? " (stress)" : "" ) << ( script.m_library ? " (library)" : "" );
 }
 
 class gmScriptFileTest : public ::testing::TestWithParam<ScriptCase_s>
@@ -281,7 +297,7 @@ TEST_P( gmScriptFileTest, PrintsWhatItExpects )
     const ScriptCase_s& script = GetParam();
     std::string source = ReadText( ScriptRoot() / script.m_path );
     ASSERT_FALSE( source.empty() ) << script.m_path;
-    std::string output = RunScript( script.m_path, source, m_tempFolder, script.m_stress );
+    std::string output = RunScript( script, source, m_tempFolder );
     EXPECT_EQ( ReplaceAll( output, m_tempFolder.string(), "<temp>" ), Expected( source ) ) << script.m_path;
 }
 
@@ -290,9 +306,10 @@ std::vector<ScriptCase_s> AllCases()
     std::vector<ScriptCase_s> cases;
     for ( const std::string& path : ScriptPaths() )
     {
-        cases.push_back( { path, false } );
+        cases.push_back( { path, false, false } );
+        cases.push_back( { path, false, true } );
 #if GM_DEBUG_GC
-        cases.push_back( { path, true } );
+        cases.push_back( { path, true, false } );
 #endif
     }
     return cases;
@@ -308,7 +325,7 @@ std::string CaseName( const ::testing::TestParamInfo<ScriptCase_s>& info )
             c = '_';
         }
     }
-    return name + ( info.param.m_stress ? "_Stress" : "" );
+    return name + ( info.param.m_stress ? "_Stress" : "" ) + ( info.param.m_library ? "_Library" : "" );
 }
 
 INSTANTIATE_TEST_SUITE_P( Scripts, gmScriptFileTest, ::testing::ValuesIn( AllCases() ), CaseName );

@@ -69,26 +69,20 @@ template <class T> T** AllocBuckets( int count )
     return buckets;
 }
 
-gmuint StringBucket( const char* text, int length )
+// Byte-wise order of a stored text against the text left + right, shorter first on a common
+// prefix.
+int CompareText( const char* text, int length, const char* left, int leftLength, const char* right, int rightLength )
 {
-    gmuint hash = 0;
-    for ( int index = 0; index < length; ++index )
+    int common = length < leftLength ? length : leftLength;
+    int order = std::memcmp( text, left, size_t( common ) );
+    if ( order != 0 || length <= leftLength )
     {
-        hash = hash * 33 + gmuint( static_cast<signed char>( text[index] ) );
+        return order != 0 ? order : length - ( leftLength + rightLength );
     }
-    return hash;
-}
-
-// Byte-wise order of texts, shorter first on a common prefix.
-int CompareText( const char* a, int aLength, const char* b, int bLength )
-{
-    int common = aLength < bLength ? aLength : bLength;
-    int order = std::memcmp( a, b, size_t( common ) );
-    if ( order != 0 )
-    {
-        return order;
-    }
-    return aLength - bLength;
+    int rest = length - leftLength;
+    common = rest < rightLength ? rest : rightLength;
+    order = std::memcmp( text + leftLength, right, size_t( common ) );
+    return order != 0 ? order : rest - rightLength;
 }
 } // namespace
 
@@ -422,26 +416,8 @@ gmUserObject* gmMachine::AllocUserObject( void* user, int type )
     return object;
 }
 
-gmStringObject* gmMachine::FindString( const char* text, int length, gmuint bucket ) const
-{
-    for ( gmStringObject* string = m_strings[bucket]; string != nullptr; string = string->m_hashNext )
-    {
-        int order = CompareText( string->GetString(), string->GetLength(), text, length );
-        if ( order == 0 )
-        {
-            return string;
-        }
-        if ( order > 0 )
-        {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 gmStringObject* gmMachine::AllocStringObject( const char* text, int length )
 {
-    GM_STRESS_COLLECT();
     if ( text == nullptr )
     {
         text = "";
@@ -451,28 +427,41 @@ gmStringObject* gmMachine::AllocStringObject( const char* text, int length )
     {
         length = int( std::strlen( text ) );
     }
-    gmuint bucket = StringBucket( text, length ) & ( STRING_BUCKETS - 1 );
-    gmStringObject* found = FindString( text, length, bucket );
-    if ( found != nullptr )
+    return AllocJoinedStringObject( text, length, gmStringHash( text, length ), "", 0 );
+}
+
+gmStringObject* gmMachine::AllocJoinedStringObject( const char* left, int leftLength, gmuint leftHash,
+                                                    const char* right, int rightLength )
+{
+    GM_STRESS_COLLECT();
+    gmuint hash = gmStringHash( right, rightLength, leftHash );
+    // The chain is sorted: stop at the text or at the first one after it.
+    gmStringObject** link = &m_strings[hash & ( STRING_BUCKETS - 1 )];
+    for ( ; *link != nullptr; link = &( *link )->m_hashNext )
     {
-        if ( !found->m_persistent )
+        gmStringObject* string = *link;
+        int order = CompareText( string->GetString(), string->GetLength(), left, leftLength, right, rightLength );
+        if ( order == 0 )
         {
-            m_gc.GetColorSet().Revive( found );
+            if ( !string->m_persistent )
+            {
+                m_gc.GetColorSet().Revive( string );
+            }
+            return string;
         }
-        return found;
+        if ( order > 0 )
+        {
+            break;
+        }
     }
 
+    int length = leftLength + rightLength;
     char* copy = static_cast<char*>( m_fixedSet.Alloc( length + 1 ) );
-    std::memcpy( copy, text, size_t( length ) );
+    std::memcpy( copy, left, size_t( leftLength ) );
+    std::memcpy( copy + leftLength, right, size_t( rightLength ) );
     copy[length] = '\0';
-    gmStringObject* string = new ( m_stringPool.Alloc() ) gmStringObject( copy, length );
+    gmStringObject* string = new ( m_stringPool.Alloc() ) gmStringObject( copy, length, hash );
     AllocateObject( string, GM_STRING_OBJECT_BYTES );
-
-    gmStringObject** link = &m_strings[bucket];
-    while ( *link != nullptr && CompareText( ( *link )->GetString(), ( *link )->GetLength(), copy, length ) < 0 )
-    {
-        link = &( *link )->m_hashNext;
-    }
     string->m_hashNext = *link;
     *link = string;
     return string;
@@ -491,8 +480,18 @@ void gmMachine::Sys_FreeUniqueString( const char* text, int length )
     {
         length = int( std::strlen( text ) );
     }
-    gmuint bucket = StringBucket( text, length ) & ( STRING_BUCKETS - 1 );
-    for ( gmStringObject** link = &m_strings[bucket]; *link != nullptr; link = &( *link )->m_hashNext )
+    UnlinkString( text, gmStringHash( text, length ) );
+}
+
+void gmMachine::Sys_FreeUniqueString( gmStringObject* string )
+{
+    UnlinkString( string->GetString(), string->GetHash() );
+}
+
+void gmMachine::UnlinkString( const char* text, gmuint hash )
+{
+    for ( gmStringObject** link = &m_strings[hash & ( STRING_BUCKETS - 1 )]; *link != nullptr;
+          link = &( *link )->m_hashNext )
     {
         if ( ( *link )->GetString() == text )
         {

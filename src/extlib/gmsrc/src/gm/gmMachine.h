@@ -140,11 +140,17 @@ public:
     gmUserObject* AllocUserObject( void* user, int type );
     // Interned string of the text (length -1: NUL-terminated).
     gmStringObject* AllocStringObject( const char* text, int length = -1 );
+    // Interned string of the text left followed by right, whose hash continues from leftHash, the
+    // gmStringHash of left (a string object's GetHash): joining never hashes or copies left twice.
+    gmStringObject* AllocJoinedStringObject( const char* left, int leftLength, gmuint leftHash, const char* right,
+                                             int rightLength );
     gmStringObject* AllocPermanantStringObject( const char* text, int length = -1 );
     void FreeObject( gmObject* object );
     // Removes the text from the string table and frees it (length -1: NUL-terminated; a string
     // object passes its own length, since its text may hold zero bytes).
     void Sys_FreeUniqueString( const char* text, int length = -1 );
+    // The same for a string object's own text, by its stored hash.
+    void Sys_FreeUniqueString( gmStringObject* string );
     void AddCPPOwnedGMObject( gmObject* object );
     void RemoveCPPOwnedGMObject( gmObject* object );
     bool IsCPPOwnedGMObject( gmObject* object ) const;
@@ -283,7 +289,7 @@ private:
     void ResetDefaults();
     void RegisterBuiltIns();
     void AllocateObject( gmObject* object, int bytes );
-    gmStringObject* FindString( const char* text, int length, gmuint bucket ) const;
+    void UnlinkString( const char* text, gmuint hash );
     gmFunctionObject* Compile( const char* source, const char* filename, int* errors );
     bool StartFunction( gmFunctionObject* function, int* threadId, bool now, gmVariable* thisValue );
 

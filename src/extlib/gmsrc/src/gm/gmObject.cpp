@@ -31,6 +31,6 @@ bool gmUserObject::Trace( gmMachine* machine, gmGarbageCollector* collector, int
 
 void gmStringObject::Destruct( gmMachine* machine )
 {
-    machine->Sys_FreeUniqueString( m_string, m_length );
+    machine->Sys_FreeUniqueString( this );
     machine->FreeObject( this );
 }

@@ -34,7 +34,8 @@ inline void VectorReading( const gmVariable& value, gmfloat* out )
     out[0] = out[1] = out[2] = FloatReading( value );
 }
 
-// Writes the text form into the buffer when it fits; returns its length either way.
+// Writes the text form of a value other than a string into the buffer when it fits; returns its
+// length either way.
 int TextForm( const gmVariable& value, char* buffer, int size )
 {
     switch ( value.m_type )
@@ -46,26 +47,24 @@ int TextForm( const gmVariable& value, char* buffer, int size )
     case GM_VEC3:
         return std::snprintf( buffer, size_t( size ), "<%f,%f,%f>", double( value.m_value.m_vec3[0] ),
                               double( value.m_value.m_vec3[1] ), double( value.m_value.m_vec3[2] ) );
-    case GM_STRING:
-    {
-        const gmStringObject* string = value.GetStringObjectSafe();
-        if ( string->GetLength() < size )
-        {
-            std::memcpy( buffer, string->GetString(), size_t( string->GetLength() ) + 1 );
-        }
-        return string->GetLength();
-    }
     default:
         return std::snprintf( buffer, size_t( size ), "null" );
     }
 }
 
-// The text form of a value, whole whatever its length.
+// The text form of a value, whole whatever its length; a string's own text is used in place.
 class TextFormOf
 {
 public:
     explicit TextFormOf( const gmVariable& value )
     {
+        if ( value.m_type == GM_STRING )
+        {
+            const gmStringObject* string = value.GetStringObjectSafe();
+            m_text = string->GetString();
+            m_length = string->GetLength();
+            return;
+        }
         int length = TextForm( value, m_local, int( sizeof( m_local ) ) );
         m_length = length;
         if ( length < int( sizeof( m_local ) ) )
@@ -252,18 +251,13 @@ void gmStringOpAdd( gmThread* thread, gmVariable* operands )
 {
     TextFormOf left( operands[0] );
     TextFormOf right( operands[1] );
-    int length = left.m_length + right.m_length;
-    char local[4096];
-    char* joined = length < int( sizeof( local ) ) ? local : static_cast<char*>( std::malloc( size_t( length ) + 1 ) );
-    std::memcpy( joined, left.m_text, size_t( left.m_length ) );
-    std::memcpy( joined + left.m_length, right.m_text, size_t( right.m_length ) );
-    joined[length] = '\0';
-    thread->SetTop( operands );
-    gmStringObject* string = thread->GetMachine()->AllocStringObject( joined, length );
-    if ( joined != local )
-    {
-        std::free( joined );
-    }
+    gmuint leftHash = operands[0].m_type == GM_STRING ? operands[0].GetStringObjectSafe()->GetHash()
+                                                       : gmStringHash( left.m_text, left.m_length );
+    // Both operands stay below the top, so that a collection while the result is made keeps the
+    // strings whose texts are read in place.
+    thread->SetTop( operands + 2 );
+    gmStringObject* string = thread->GetMachine()->AllocJoinedStringObject( left.m_text, left.m_length, leftHash,
+                                                                           right.m_text, right.m_length );
     operands[0].SetString( string );
 }
 
