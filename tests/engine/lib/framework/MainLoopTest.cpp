@@ -1,0 +1,133 @@
+// The main loop on a test window and device, paced by a clock that the test drives: which
+// frames do the application's work, how many times the engine updates, and how the frame
+// lock paces frames that do no work.
+
+#include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxDevice.h"
+#include "GraphicsDevice/GfxWindow.h"
+#include "engine/lib/framework/FrameCount.h"
+#include "engine/lib/framework/kel_App.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+class TestClock_c : public framework::FrameClock_c
+{
+public:
+    kel::u64 NowMilliseconds() const override { return m_microseconds / 1000; }
+    void SleepMicroseconds( kel::u32 microseconds ) const override { m_microseconds += microseconds; }
+
+    mutable kel::u64 m_microseconds = 0;
+};
+
+// What the next frame meets.
+struct FrameState_s
+{
+    bool minimised;
+    bool canBeginFrame;
+};
+
+class TestDevice_c : public kel::GfxDevice_c
+{
+public:
+    TestDevice_c() { RegisterSystem( false ); }
+    bool BeginFrame() override
+    {
+        m_frameOpen = m_canBeginFrame;
+        return m_canBeginFrame;
+    }
+    void EndFrame() override
+    {
+        m_frameOpen = false;
+        ++m_presents;
+    }
+    bool IsFullScreen() const override { return false; }
+    void SetFullScreen( bool ) override {}
+    void SetFullScreenMode( const kel::DisplayMode_s&, int ) override {}
+
+    bool m_canBeginFrame = true;
+    int m_presents = 0;
+};
+
+// Each engine update sets up the next frame from the list; past its end it quits.
+class TestWindow_c : public kel::GfxWindow_c
+{
+public:
+    TestWindow_c( std::vector<FrameState_s> frames, TestDevice_c& device )
+        : GfxWindow_c( "" ), m_frames( std::move( frames ) ), m_device( device )
+    {
+        RegisterSystem( true );
+    }
+    void Update( float ) override
+    {
+        if ( m_updates < int( m_frames.size() ) )
+        {
+            m_minimised = m_frames[m_updates].minimised;
+            m_device.m_canBeginFrame = m_frames[m_updates].canBeginFrame;
+        }
+        else
+            kel::Engine_c::Get()->Quit();
+        ++m_updates;
+    }
+    int GetWidth() const override { return 800; }
+    int GetHeight() const override { return 450; }
+    bool IsMinimised() const override { return m_minimised; }
+    void SetVisible( bool ) override {}
+
+    std::vector<FrameState_s> m_frames;
+    TestDevice_c& m_device;
+    bool m_minimised = false;
+    int m_updates = 0; // engine updates seen
+};
+
+class TestApp_c : public framework::kel_App
+{
+public:
+    explicit TestApp_c( const framework::FrameClock_c& clock ) : kel_App( clock ) {}
+    bool init() override
+    {
+        ++m_inits;
+        return true;
+    }
+    bool shutdown() override
+    {
+        ++m_shutdowns;
+        return true;
+    }
+    void draw() override { ++m_draws; }
+
+    int m_inits = 0;
+    int m_draws = 0;
+    int m_shutdowns = 0;
+};
+
+TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdated )
+{
+    kel::Engine_c* engine = kel::Engine_c::Create();
+    engine->Initialise( 0, nullptr );
+    TestDevice_c* device = new TestDevice_c; // the engine deletes both
+    TestWindow_c* window =
+        new TestWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
+    TestClock_c clock;
+    TestApp_c app( clock );
+    app.run();
+
+    EXPECT_EQ( app.m_inits, 1 );
+    EXPECT_EQ( app.m_shutdowns, 1 );
+    EXPECT_EQ( window->m_updates, 5 ); // once before the first frame, once after each of four
+    EXPECT_EQ( app.m_draws, 2 );       // the minimised frame and the unopened one do no work
+    EXPECT_EQ( device->m_presents, 2 );
+    EXPECT_EQ( framework::FrameCount(), 2u );
+    EXPECT_EQ( clock.NowMilliseconds(), 4u * framework::FrameLock_c::kMinFrameMilliseconds );
+
+    app.run(); // a second run only shuts the application down again
+    EXPECT_EQ( app.m_inits, 1 );
+    EXPECT_EQ( app.m_shutdowns, 2 );
+    kel::Engine_c::Destroy();
+}
+
+} // namespace
