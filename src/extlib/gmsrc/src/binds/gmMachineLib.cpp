@@ -170,7 +170,7 @@ int gmfSysTime( gmThread* thread )
 // exception and stay in the log.
 int gmfDoString( gmThread* thread )
 {
-    if ( !gmCheckParamType( thread, 0, GM_STRING, "string" ) )
+    if ( !gmCheckParamType( thread, 0, GM_STRING, "string" ) || !gmNestedRun::Allowed( thread, "doString" ) )
     {
         return GM_EXCEPTION;
     }

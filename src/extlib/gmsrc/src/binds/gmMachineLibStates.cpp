@@ -160,7 +160,8 @@ EnterResult EnterState( gmThread* caller, gmThread* target, int functionIndex, c
 // stateSet was called with.
 int gmfStateSet( gmThread* thread )
 {
-    if ( !gmCheckParamType( thread, 0, GM_FUNCTION, "function" ) )
+    if ( !gmCheckParamType( thread, 0, GM_FUNCTION, "function" ) ||
+         !gmNestedRun::Allowed( thread, "stateSet" ) )
     {
         return GM_EXCEPTION;
     }
@@ -187,7 +188,8 @@ int gmfStateSetOnThread( gmThread* thread )
     {
         return GM_OK;
     }
-    if ( gmRefuseBusyThread( thread, target, "stateSetOnThread" ) )
+    if ( gmRefuseBusyThread( thread, target, "stateSetOnThread" ) ||
+         !gmNestedRun::Allowed( thread, "stateSetOnThread" ) )
     {
         return GM_EXCEPTION;
     }

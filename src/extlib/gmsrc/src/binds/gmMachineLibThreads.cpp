@@ -130,7 +130,8 @@ int gmfDeathSignal( gmThread* thread )
 // `this`; a native function runs at once. Result: the new id.
 int gmfThread( gmThread* thread )
 {
-    if ( !gmCheckParamType( thread, 0, GM_FUNCTION, "function" ) )
+    if ( !gmCheckParamType( thread, 0, GM_FUNCTION, "function" ) ||
+         !gmNestedRun::Allowed( thread, "thread" ) )
     {
         return GM_EXCEPTION;
     }

@@ -79,7 +79,7 @@ ReadResult ReadWholeFile( const char* path, std::vector<char>& text )
 // at once unless now is int 0. Result: the thread id; compile errors raise an exception.
 int gmfDoFile( gmThread* thread )
 {
-    if ( !CheckString( thread, 0 ) )
+    if ( !CheckString( thread, 0 ) || !gmNestedRun::Allowed( thread, "DoFile" ) )
     {
         return GM_EXCEPTION;
     }
