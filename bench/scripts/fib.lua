@@ -1,0 +1,9 @@
+-- Recursive Fibonacci: the cost of calls and returns.
+local function fib(n)
+  if n < 2 then
+    return n
+  end
+  return fib(n - 1) + fib(n - 2)
+end
+
+print(string.format("fib(30) = %d", fib(30)))
