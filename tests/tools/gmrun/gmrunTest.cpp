@@ -151,7 +151,8 @@ TEST_F( gmrunTest, CompileErrorIsReportedAndNothingRuns )
 
 TEST_F( gmrunTest, ScriptErrorStopsTheRunWithItsCallStack )
 {
-    Run_s run = Gmrun( { Script( "fails.gm", "print(\"before\");\nlocal f;\nf();\nprint(\"after\");\n" ).string() } );
+    Run_s run =
+        Gmrun( { Script( "fails.gm", "print(\"before\");\nlocal f;\nf();\nprint(\"after\");\n" ).string() } );
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( run.output, "before \n" );
     EXPECT_NE( run.errors.find( "fails.gm(3)" ), std::string::npos ) << run.errors;

@@ -255,7 +255,8 @@ std::string ReplaceAll( std::string text, const std::string& from, const std::st
 
 void PrintTo( const ScriptCase_s& script, std::ostream* out )
 {
-    *out << script.m_path << ( script.m_stress ? " (stress)" : "" ) << ( script.m_library ? " (library)" : "" );
+    *out << script.m_path << ( script.m_stress ? " (stress)" : "" )
+         << ( script.m_library ? " (library)" : "" );
 }
 
 class gmScriptFileTest : public ::testing::TestWithParam<ScriptCase_s>
