@@ -154,17 +154,22 @@ int gmThread::Run( gmVariable* returnValue )
     void* const* dispatch;
     int result;
 
+#define GM_ENTER_CODE( function )                                                                                  \
+    do                                                                                                             \
+    {                                                                                                              \
+        cp = ( function )->GetByteCode();                                                                          \
+        constants = ( function )->GetConstants();                                                                  \
+        dispatch = ( function )->GetDispatch();                                                                    \
+        if ( dispatch == nullptr )                                                                                 \
+        {                                                                                                          \
+            dispatch = MakeDispatch( machine, function, s_handlers );                                              \
+        }                                                                                                          \
+    } while ( 0 )
 #define GM_LOAD_STATE()                                                                                            \
     do                                                                                                             \
     {                                                                                                              \
         gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() );        \
-        cp = function_->GetByteCode();                                                                             \
-        constants = function_->GetConstants();                                                                     \
-        dispatch = function_->GetDispatch();                                                                       \
-        if ( dispatch == nullptr )                                                                                 \
-        {                                                                                                          \
-            dispatch = MakeDispatch( machine, function_, s_handlers );                                             \
-        }                                                                                                          \
+        GM_ENTER_CODE( function_ );                                                                                \
         base = m_stack + m_base;                                                                                   \
         top = m_stack + m_top;                                                                                     \
         types = machine->m_types;                                                                                  \
@@ -715,6 +720,36 @@ L_BRNZK:
 L_CALL:
 {
     int count = gmint( GM_OPERAND() );
+    // A script function whose stack needs no growth is entered here as Call would enter it.
+    gmVariable* callBase = top - count;
+    if ( count >= 0 && callBase[-1].m_type == GM_FUNCTION )
+    {
+        gmFunctionObject* function = static_cast<gmFunctionObject*>( callBase[-1].GetReference() );
+        int slots = function->GetNumParamsLocals();
+        if ( !function->IsNative() && function->GetByteCode() != nullptr &&
+             int( top - m_stack ) + function->GetMaxStackSize() + slots - count + GM_STACK_SPARE_SLOTS < m_size )
+        {
+            gmVariable* end = callBase + slots;
+            for ( gmVariable* slot = count > function->GetNumParams() ? callBase + function->GetNumParams() : top;
+                  slot < end; ++slot )
+            {
+                slot->Nullify();
+            }
+            gmStackFrame* frame = machine->AllocFrame();
+            frame->m_prev = m_frame;
+            frame->m_returnAddress = ip;
+            frame->m_returnBase = m_base;
+            frame->m_cleanup = nullptr;
+            m_frame = frame;
+            m_base = int( callBase - m_stack );
+            base = callBase;
+            top = end;
+            GM_ENTER_CODE( function );
+            ip = cp;
+            m_instruction = cp;
+            GM_DISPATCH();
+        }
+    }
     GM_SAVE_TOP();
     m_instruction = ip;
     result = Call( count, ip, returnValue );
@@ -744,6 +779,21 @@ L_RET:
     goto L_RETV;
 L_RETV:
 {
+    // A return to a script caller without a cleanup body is made here as Sys_PopStackFrame would.
+    gmStackFrame* frame = m_frame;
+    if ( frame != nullptr && frame->m_prev != nullptr && frame->m_cleanup == nullptr )
+    {
+        gmVariable::Copy( base - 2, top - 1 );
+        top = base - 1;
+        m_base = frame->m_returnBase;
+        base = m_stack + m_base;
+        ip = frame->m_returnAddress;
+        m_frame = frame->m_prev;
+        machine->FreeFrame( frame );
+        gmFunctionObject* caller = static_cast<gmFunctionObject*>( base[-1].GetReference() );
+        GM_ENTER_CODE( caller );
+        GM_DISPATCH();
+    }
     GM_SAVE_TOP();
     // Copies, so that ip and cp themselves stay in registers.
     const gmuint8* returnIp = ip;
@@ -1038,6 +1088,7 @@ L_EXCEPTION:
 L_EXCEPTION_SAVED:
     return RaiseException( ip );
 
+#undef GM_ENTER_CODE
 #undef GM_LOAD_STATE
 #undef GM_SAVE_TOP
 #undef GM_OPERAND
