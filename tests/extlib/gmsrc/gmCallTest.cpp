@@ -27,3 +27,25 @@ TEST( gmCall, RecursionCleanupAndArgumentCounts )
         EXPECT_EQ( globals->Get( &machine, "counts" ).GetInt(), 2 );
     }
 }
+
+TEST( gmCall, MembersOfThisTable )
+{
+    gmMachine machine;
+    machine.RegisterTypeVariable( GM_TABLE, "size", gmVariable( 42 ) );
+    const char* script =
+        "global counter = { total = 1, add = function( n ) { .total = .total + n; return .size; } };"
+        "global size = counter.add( 2 );";
+    ASSERT_EQ( machine.ExecuteString( script ), 0 );
+    gmTableObject* globals = machine.GetGlobals();
+    EXPECT_EQ( globals->Get( &machine, "size" ).GetInt(), 42 ); // a missing member finds the table method
+    gmVariable counter = globals->Get( &machine, "counter" );
+    EXPECT_EQ( counter.GetTableObjectSafe()->Get( &machine, "total" ).GetInt(), 3 );
+
+    // Replaced table operators serve this as well.
+    machine.RegisterTypeOperator( GM_TABLE, O_GETDOT, nullptr,
+                                  []( gmThread*, gmVariable* operands ) { operands[0].SetInt( 5 ); } );
+    machine.RegisterTypeOperator( GM_TABLE, O_SETDOT, nullptr, []( gmThread*, gmVariable* ) {} );
+    ASSERT_EQ( machine.ExecuteString( "global size = counter.add( 2 );" ), 0 );
+    EXPECT_EQ( globals->Get( &machine, "size" ).GetInt(), 5 );
+    EXPECT_EQ( counter.GetTableObjectSafe()->Get( &machine, "total" ).GetInt(), 3 );
+}

@@ -51,8 +51,8 @@ void Emit( gmTestCode& code, int kind )
     case VECTOR:
         code.Op( BC_PUSHNULL ).Sym( BC_GETGLOBAL, "vec" ).Op( BC_CALL, 0 );
         break;
-    default:
-        code.Op( BC_PUSHTBL );
+    default: // a table holding "seven" at 7
+        code.Op( BC_PUSHTBL ).Op( BC_DUP ).Int( 7 ).Str( "seven" ).Op( BC_SETIND );
         break;
     }
 }
@@ -131,6 +131,7 @@ enum Family
     OPERATOR_STORE,  // operator; SETLOCAL c
     OPERATOR_BRANCH, // operator; BRZ
     PAIR,            // GETLOCAL a; GETLOCAL b; operator
+    INDEX,           // GETLOCAL a; GETLOCAL b; GETIND
 };
 
 // Locals 0 and 1 hold a and b; the family's sequence runs and its outcome is returned.
@@ -162,6 +163,10 @@ std::string RunFamily( gmMachine& machine, Family family, int source, gmuint opc
     case PAIR:
         sequence.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 );
         code.Op( opcode ).Op( BC_RETV );
+        break;
+    case INDEX:
+        sequence.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 ).Op( BC_GETIND );
+        code.Op( BC_RETV );
         break;
     case BRANCH:
     case OPERATOR_BRANCH:
@@ -198,6 +203,10 @@ std::vector<gmuint> Operators( bool arithmetic, bool comparison )
     GM_FUSED_COMPARISON( GM_TEST_COMPARISON )
 #undef GM_TEST_ARITHMETIC
 #undef GM_TEST_COMPARISON
+    if ( opcodes.empty() )
+    {
+        opcodes.push_back( BC_NOP ); // a family without an operator runs once
+    }
     return opcodes;
 }
 
@@ -220,6 +229,7 @@ void ExpectFusedAsApart( gmMachine& machine )
         { OPERATOR_STORE, GM_FUSED_ONE, true, false, true },
         { OPERATOR_BRANCH, GM_FUSED_ONE, false, true, true },
         { PAIR, GM_FUSED_ONE, true, true, true },
+        { INDEX, GM_FUSED_ONE, false, false, true },
     };
     for ( const FamilyCase& family : families )
     {

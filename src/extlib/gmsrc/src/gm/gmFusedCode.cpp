@@ -86,7 +86,18 @@ int gmFusedHandler( const gmuint8* code, int length, int offset )
                 return handler;
             }
         }
-        return second == BC_GETLOCAL ? GM_HANDLER_PAIR : int( BC_GETLOCAL );
+        gmuint third = OpcodeAt( code, length, offset + 16 );
+        if ( second != BC_GETLOCAL )
+        {
+            return int( BC_GETLOCAL );
+        }
+        if ( third == BC_GETIND )
+        {
+            return GM_HANDLER_INDEX;
+        }
+        // A pair would swallow the start of a table read that begins with the second local.
+        bool readFollows = third == BC_GETLOCAL && OpcodeAt( code, length, offset + 24 ) == BC_GETIND;
+        return readFollows ? int( BC_GETLOCAL ) : GM_HANDLER_PAIR;
     }
     int source = SourceOf( opcode );
     if ( source > GM_FUSED_LOCAL )

@@ -1,7 +1,7 @@
 // Fused instruction sequences of the interpreter. A function's dispatch table gives every
 // instruction a handler id: the id of a sequence starting there that the interpreter runs in one
-// step when its operands are ints under the built-in int operators, or else the instruction's own
-// opcode. A fused handler whose operands do not qualify runs only the first instruction, and the
+// step when its operands are ints under the built-in int operators (or, for a read by index, a
+// table), or else the instruction's own opcode. A fused handler whose operands do not qualify runs only the first instruction, and the
 // positions inside a sequence keep their own entries, so the byte code means what it always did.
 #pragma once
 
@@ -44,8 +44,10 @@ const int GM_FUSED_OPERATOR_COUNT = GM_FUSED_ARITHMETIC_COUNT + GM_FUSED_COMPARI
 // noted (operators count arithmetic first, then comparisons):
 // GETLOCAL a; GETLOCAL b
 const int GM_HANDLER_PAIR = BC_COUNT;
+// GETLOCAL a; GETLOCAL b; GETIND (a table read)
+const int GM_HANDLER_INDEX = GM_HANDLER_PAIR + 1;
 // GETLOCAL a; source; arithmetic; SETLOCAL c          + source * 8 + arithmetic
-const int GM_HANDLER_STORE = GM_HANDLER_PAIR + 1;
+const int GM_HANDLER_STORE = GM_HANDLER_INDEX + 1;
 // GETLOCAL a; source; comparison; BRZ target          + source * 6 + comparison
 const int GM_HANDLER_BRANCH = GM_HANDLER_STORE + GM_FUSED_SOURCE_COUNT * GM_FUSED_ARITHMETIC_COUNT;
 // constant source; operator                            + ( source - GM_FUSED_INT ) * 14 + operator

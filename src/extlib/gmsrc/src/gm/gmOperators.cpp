@@ -292,6 +292,8 @@ void gmStringOpNOT( gmThread*, gmVariable* operands ) { operands[0].SetInt( 0 );
 
 // [SECTION] Table, reference and user defaults
 
+} // namespace
+
 void gmTableGetDot( gmThread*, gmVariable* operands )
 {
     operands[0] = static_cast<gmTableObject*>( operands[0].GetReference() )->Get( operands[1] );
@@ -301,6 +303,9 @@ void gmTableSetDot( gmThread* thread, gmVariable* operands )
 {
     static_cast<gmTableObject*>( operands[0].GetReference() )->Set( thread->GetMachine(), operands[2], operands[1] );
 }
+
+namespace
+{
 
 void gmTableGetInd( gmThread*, gmVariable* operands )
 {

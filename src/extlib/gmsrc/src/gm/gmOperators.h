@@ -40,6 +40,11 @@ enum gmOperator
 
 typedef void ( *gmOperatorFunction )( gmThread* thread, gmVariable* operands );
 
+// The table type's built-in getdot and setdot, which the interpreter runs inline for `this` while
+// the table type record still holds them.
+void gmTableGetDot( gmThread* thread, gmVariable* operands );
+void gmTableSetDot( gmThread* thread, gmVariable* operands );
+
 // Clears the 24 slots and fills the native operators of the type id (7 and above: user defaults).
 void gmInitBasicType( int type, gmOperatorFunction* operators );
 // Operator whose name matches regardless of letter case; O_MAXOPERATORS when none does.

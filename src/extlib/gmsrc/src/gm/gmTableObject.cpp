@@ -60,7 +60,7 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
             {
                 machine->GetGC()->WriteBarrier( node->m_value.GetReference() );
             }
-            node->m_value = value;
+            gmVariable::Copy( &node->m_value, &value );
             return;
         }
     }
@@ -94,7 +94,7 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
         }
     }
     main->m_key = key;
-    main->m_value = value;
+    gmVariable::Copy( &main->m_value, &value );
     ++m_count;
 
     while ( m_nodes[m_freeIndex].m_key.m_type != GM_NULL )

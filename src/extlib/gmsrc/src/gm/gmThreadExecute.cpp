@@ -117,7 +117,7 @@ int gmThread::Run( gmVariable* returnValue )
         &&L_PUSHINT,   &&L_PUSHINT0,   &&L_PUSHINT1,  &&L_PUSHFP,     &&L_PUSHSTR,   &&L_PUSHTBL,   &&L_PUSHFN,
         &&L_PUSHTHIS,  &&L_GETLOCAL,   &&L_SETLOCAL,  &&L_GETGLOBAL,  &&L_SETGLOBAL, &&L_GETTHIS,   &&L_SETTHIS,
         &&L_ISNULL,    &&L_NOTNULL,    &&L_FORK,      &&L_FORRANGE,   &&L_TABLECOUNT, &&L_CLEANUP,  &&L_ENDFOREACH,
-        &&L_PAIR,
+        &&L_PAIR,      &&L_INDEX,
         GM_FUSED_ARITHMETIC( GM_LABEL_STORE_LOCAL ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_INT )
         GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ZERO ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ONE )
         GM_FUSED_COMPARISON( GM_LABEL_BRANCH_LOCAL ) GM_FUSED_COMPARISON( GM_LABEL_BRANCH_INT )
@@ -213,7 +213,7 @@ L_GETDOT:
         {
             value = types[GM_TABLE].m_variables->Find( key );
         }
-        *object = value != nullptr ? *value : gmVariable::s_null;
+        gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
         GM_DISPATCH();
     }
     if ( object->m_type == GM_NULL || object->m_type >= typeCount || object->m_type < 0 )
@@ -270,7 +270,7 @@ L_GETIND:
     if ( object->m_type == GM_TABLE )
     {
         const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( gmMakeTableKey( top[-1] ) );
-        *object = value != nullptr ? *value : gmVariable::s_null;
+        gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
         --top;
         GM_DISPATCH();
     }
@@ -403,6 +403,24 @@ L_SETIND:
 #define GM_SOURCE_TYPE_ONE GM_INT
 #define GM_SOURCE_VALUE_ONE 1
 #define GM_SOURCE_SIZE_ONE 4
+
+L_INDEX: // GETLOCAL a; GETLOCAL b; GETIND: a table is read directly, anything else by GETIND
+{
+    const gmVariable& container = base[ReadWord( ip )];
+    const gmVariable& index = base[ReadWord( ip + 8 )];
+    ip += 16;
+    if ( container.m_type == GM_TABLE )
+    {
+        const gmTableObject* table = static_cast<gmTableObject*>( container.GetReference() );
+        const gmVariable* value = table->Find( gmMakeTableKey( index ) );
+        gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
+        GM_DISPATCH();
+    }
+    gmVariable::Copy( top, &container );
+    gmVariable::Copy( top + 1, &index );
+    top += 2;
+    goto L_GETIND;
+}
 
 L_PAIR: // GETLOCAL a; GETLOCAL b
     gmVariable::Copy( top, base + ReadWord( ip ) );
@@ -944,7 +962,7 @@ L_GETGLOBAL:
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable* value =
         machine->m_global->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
-    *( top++ ) = value != nullptr ? *value : gmVariable::s_null;
+    gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
     GM_DISPATCH();
 }
 
@@ -966,6 +984,18 @@ L_GETTHIS:
         goto L_EXCEPTION;
     }
     gmMachine::Type& record = types[self.m_type];
+    if ( record.m_nativeOperators[O_GETDOT] == gmTableGetDot )
+    {
+        // The built-in table getdot, inline: the member, else the table type's method.
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+        const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
+        if ( value == nullptr || value->IsNull() )
+        {
+            value = record.m_variables->Find( key );
+        }
+        gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
+        GM_DISPATCH();
+    }
     if ( record.m_nativeOperators[O_GETDOT] != nullptr )
     {
         top[0] = self;
@@ -994,6 +1024,13 @@ L_SETTHIS:
     {
         ReportOperatorFailure( this, "setdot", &self, nullptr );
         goto L_EXCEPTION;
+    }
+    if ( native == gmTableSetDot )
+    {
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+        static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
+        --top;
+        GM_DISPATCH();
     }
     top[0] = top[-1];
     top[-1] = self;
