@@ -1,7 +1,9 @@
 // Fused instruction sequences: each family, run over operands of every built-in type, must give
 // what the same instructions give one at a time (kept apart by no-ops, which nothing fuses over).
+// Int and float operators computed inline must give what their native operators give.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,5 +284,53 @@ TEST( gmFusedCode, JumpIntoASequenceRunsItsRest )
         code.Op( BC_POP ).Op( BC_GETLOCAL, 0 ).Label( "middle" ).Op( BC_PUSHINT1 ).Op( BC_OP_ADD );
         code.Op( BC_SETLOCAL, 2 ).Op( BC_GETLOCAL, 2 ).Op( BC_RETV );
         EXPECT_EQ( Outcome( machine, code.Build( 0, 3 ) ), skip ? "int:11" : "int:6" );
+    }
+}
+
+TEST( gmFusedCode, InlineFloatOperatorsMatchTheNatives )
+{
+    // The second machine holds the same native float operators, registered again, which makes the
+    // interpreter call them instead of computing inline.
+    gmMachine inlined;
+    gmMachine called;
+    const gmuint opcodes[] = { BC_OP_ADD, BC_OP_SUB, BC_OP_MUL, BC_OP_DIV, BC_OP_LT,
+                               BC_OP_GT,  BC_OP_LTE, BC_OP_GTE, BC_OP_EQ,  BC_OP_NEQ };
+    for ( gmuint opcode : opcodes )
+    {
+        gmOperatorFunction native = called.GetType( GM_FLOAT ).m_nativeOperators[opcode];
+        called.RegisterTypeOperator( GM_FLOAT, gmOperator( opcode ), nullptr, native );
+    }
+    const float floats[] = { 2.5f, -0.0f, 1e30f, std::numeric_limits<float>::quiet_NaN() };
+    for ( gmuint opcode : opcodes )
+    {
+        for ( int left = -2; left < 4; ++left )
+        {
+            for ( int right = -2; right < 4; ++right )
+            {
+                // -2: null, -1: int 7, 0..3: floats
+                auto run = [&]( gmMachine& machine )
+                {
+                    gmTestCode code( machine );
+                    for ( int operand : { left, right } )
+                    {
+                        if ( operand == -2 )
+                        {
+                            code.Op( BC_PUSHNULL );
+                        }
+                        else if ( operand == -1 )
+                        {
+                            code.Int( 7 );
+                        }
+                        else
+                        {
+                            code.Float( floats[operand] );
+                        }
+                    }
+                    return Outcome( machine, code.Op( opcode ).Op( BC_RETV ).Build() );
+                };
+                EXPECT_EQ( run( inlined ), run( called ) )
+                    << "opcode " << opcode << " operands " << left << ", " << right;
+            }
+        }
     }
 }

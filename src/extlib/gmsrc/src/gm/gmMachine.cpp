@@ -155,6 +155,7 @@ void gmMachine::ResetDefaultTypes()
     }
     m_typeCount = 0;
     m_defaultIntOperators = true;
+    m_defaultFloatOperators = true;
     bool wasEnabled = EnableGC( false );
     for ( int type = GM_NULL; type < GM_USER; ++type )
     {
@@ -293,6 +294,7 @@ bool gmMachine::RegisterTypeOperator( int type, gmOperator op, gmFunctionObject*
     {
         m_types[type].m_nativeOperators[op] = native;
         m_defaultIntOperators = m_defaultIntOperators && type != GM_INT;
+        m_defaultFloatOperators = m_defaultFloatOperators && type != GM_FLOAT;
     }
     return true;
 }

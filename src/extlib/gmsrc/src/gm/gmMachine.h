@@ -354,6 +354,7 @@ private:
 #endif
 
     bool m_defaultIntOperators = true;   // the int type's native operators are the built-in ones
+    bool m_defaultFloatOperators = true; // the float type's native operators are the built-in ones
     bool m_debug = false;                // compile with debug information, keep sources
     SourceEntry* m_sources = nullptr;    // source table
 

@@ -204,40 +204,45 @@ int gmThread::Call( int numParams, const gmuint8* resume, gmVariable* returnValu
             numParams -= 1;
             continue;
         }
-        if ( m_state == KILLED )
-        {
-            return KILLED;
-        }
-        gmVariable result = m_top > topBefore ? m_stack[m_top - 1] : gmVariable::s_null;
-        m_stack[callBase - 2] = result;
-        m_top = callBase - 1;
-        m_base = callerBase;
-        m_instruction = resume;
+        return EndNativeCall( code, callBase, callerBase, topBefore, resume, returnValue );
+    }
+}
 
-        switch ( code )
+int gmThread::EndNativeCall( int code, int callBase, int callerBase, int topBefore, const gmuint8* resume,
+                             gmVariable* returnValue )
+{
+    if ( m_state == KILLED )
+    {
+        return KILLED;
+    }
+    gmVariable::Copy( m_stack + callBase - 2, m_top > topBefore ? m_stack + m_top - 1 : &gmVariable::s_null );
+    m_top = callBase - 1;
+    m_base = callerBase;
+    m_instruction = resume;
+
+    switch ( code )
+    {
+    case GM_OK:
+        if ( m_frame == nullptr )
         {
-        case GM_OK:
-            if ( m_frame == nullptr )
-            {
-                Finish( returnValue );
-                return KILLED;
-            }
-            return RUNNING;
-        case GM_SYS_YIELD:
-            m_machine->Sys_RemoveSignals( this );
-            return SYS_YIELD;
-        case GM_SYS_BLOCK:
-            m_machine->Sys_SwitchState( this, BLOCKED );
-            return BLOCKED;
-        case GM_SYS_SLEEP:
-            m_machine->Sys_SwitchState( this, SLEEPING );
-            return SLEEPING;
-        case GM_SYS_KILL:
             Finish( returnValue );
             return KILLED;
-        default:
-            return SYS_EXCEPTION;
         }
+        return RUNNING;
+    case GM_SYS_YIELD:
+        m_machine->Sys_RemoveSignals( this );
+        return SYS_YIELD;
+    case GM_SYS_BLOCK:
+        m_machine->Sys_SwitchState( this, BLOCKED );
+        return BLOCKED;
+    case GM_SYS_SLEEP:
+        m_machine->Sys_SwitchState( this, SLEEPING );
+        return SLEEPING;
+    case GM_SYS_KILL:
+        Finish( returnValue );
+        return KILLED;
+    default:
+        return SYS_EXCEPTION;
     }
 }
 

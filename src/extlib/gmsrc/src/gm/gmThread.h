@@ -175,6 +175,10 @@ private:
     // Calls the function below the top numParams arguments; resume is the caller's position after
     // the call. On RUNNING, m_instruction is where execution goes on.
     int Call( int numParams, const gmuint8* resume, gmVariable* returnValue );
+    // The rest of a native call that returned code (not GM_SYS_STATE): the result into the call's
+    // this slot, the caller's base back, and the code's effect; returns as Call does.
+    int EndNativeCall( int code, int callBase, int callerBase, int topBefore, const gmuint8* resume,
+                       gmVariable* returnValue );
     int Run( gmVariable* returnValue );
     gmThread* ForkFrom( const gmVariable& thisValue, const gmuint8* position, int fromBase, int fromTop );
     // Saves the position, leaves the thread blocked with its exception flag set; returns BLOCKED.

@@ -109,7 +109,7 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_LABEL_OPERATOR_BRANCH( name, opcode ) GM_FUSED_LABEL( OPERATOR, BRANCH, name )
     static void* const s_handlers[GM_HANDLER_COUNT] = {
         &&L_GETDOT,    &&L_SETDOT,     &&L_GETIND,    &&L_SETIND,     &&L_INT_ADD,   &&L_INT_SUB,   &&L_INT_MUL,
-        &&L_BINARY,    &&L_BINARY,     &&L_INT_BIT_OR, &&L_INT_BIT_XOR, &&L_INT_BIT_AND, &&L_INT_BIT_SHL,
+        &&L_FLOAT_DIV, &&L_BINARY,     &&L_INT_BIT_OR, &&L_INT_BIT_XOR, &&L_INT_BIT_AND, &&L_INT_BIT_SHL,
         &&L_INT_BIT_SHR, &&L_UNARY,    &&L_INT_LT,    &&L_INT_GT,     &&L_INT_LTE,   &&L_INT_GTE,   &&L_INT_EQ,
         &&L_INT_NEQ,   &&L_UNARY,      &&L_UNARY,     &&L_UNARY,      &&L_NOP,       &&L_NOP,       &&L_BRA,
         &&L_BRZ,       &&L_BRNZ,       &&L_BRZK,      &&L_BRNZK,      &&L_CALL,      &&L_RET,       &&L_RETV,
@@ -370,6 +370,21 @@ L_SETIND:
 #define GM_INT_NEQ gmint( x != y )
 #define GM_INTS( leftType, rightType ) ( ( ( leftType ) | ( rightType ) ) == GM_INT && machine->m_defaultIntOperators )
 
+    // Where an operator goes when its operands are not ints: the float form, or L_BINARY.
+#define GM_NOT_INT_ADD L_FLOAT_ADD
+#define GM_NOT_INT_SUB L_FLOAT_SUB
+#define GM_NOT_INT_MUL L_FLOAT_MUL
+#define GM_NOT_INT_BIT_OR L_BINARY
+#define GM_NOT_INT_BIT_XOR L_BINARY
+#define GM_NOT_INT_BIT_AND L_BINARY
+#define GM_NOT_INT_BIT_SHL L_BINARY
+#define GM_NOT_INT_BIT_SHR L_BINARY
+#define GM_NOT_INT_LT L_FLOAT_LT
+#define GM_NOT_INT_GT L_FLOAT_GT
+#define GM_NOT_INT_LTE L_FLOAT_LTE
+#define GM_NOT_INT_GTE L_FLOAT_GTE
+#define GM_NOT_INT_EQ L_FLOAT_EQ
+#define GM_NOT_INT_NEQ L_FLOAT_NEQ
 #define GM_PLAIN_INT( name, opcode )                                                                               \
     L_INT_##name:                                                                                                  \
     {                                                                                                              \
@@ -382,11 +397,61 @@ L_SETIND:
             --top;                                                                                                 \
             GM_DISPATCH();                                                                                         \
         }                                                                                                          \
-        goto L_BINARY;                                                                                             \
+        goto GM_NOT_INT_##name;                                                                                    \
     }
     GM_FUSED_ARITHMETIC( GM_PLAIN_INT )
     GM_FUSED_COMPARISON( GM_PLAIN_INT )
 #undef GM_PLAIN_INT
+
+    // Floats, or a float with an int or null, under the default float operators: computed in
+    // place with the float reading of each operand (a float, else the first payload word as an
+    // int), as the float operators do.
+#define GM_FLOATS( leftType, rightType )                                                                           \
+    ( gmuint( leftType ) <= GM_FLOAT && gmuint( rightType ) <= GM_FLOAT &&                                        \
+      ( ( leftType ) | ( rightType ) ) >= GM_FLOAT && machine->m_defaultFloatOperators )
+#define GM_FLOAT_READING( value )                                                                                  \
+    ( ( value ).m_type == GM_FLOAT ? ( value ).m_value.m_float : gmfloat( ( value ).m_value.m_int ) )
+#define GM_PLAIN_FLOAT( name, set, expression )                                                                    \
+    L_FLOAT_##name:                                                                                                \
+    {                                                                                                              \
+        gmVariable* a = top - 2;                                                                                   \
+        if ( GM_FLOATS( a[0].m_type, a[1].m_type ) )                                                               \
+        {                                                                                                          \
+            gmfloat x = GM_FLOAT_READING( a[0] );                                                                  \
+            gmfloat y = GM_FLOAT_READING( a[1] );                                                                  \
+            a->set( expression );                                                                                  \
+            --top;                                                                                                 \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_BINARY;                                                                                             \
+    }
+    GM_PLAIN_FLOAT( ADD, SetFloat, x + y )
+    GM_PLAIN_FLOAT( SUB, SetFloat, x - y )
+    GM_PLAIN_FLOAT( MUL, SetFloat, x * y )
+    GM_PLAIN_FLOAT( DIV, SetFloat, x / y )
+    GM_PLAIN_FLOAT( LT, SetInt, x < y ? 1 : 0 )
+    GM_PLAIN_FLOAT( GT, SetInt, x > y ? 1 : 0 )
+    GM_PLAIN_FLOAT( LTE, SetInt, x <= y ? 1 : 0 )
+    GM_PLAIN_FLOAT( GTE, SetInt, x >= y ? 1 : 0 )
+    GM_PLAIN_FLOAT( EQ, SetInt, x == y ? 1 : 0 )
+    GM_PLAIN_FLOAT( NEQ, SetInt, x != y ? 1 : 0 )
+#undef GM_PLAIN_FLOAT
+#undef GM_FLOAT_READING
+#undef GM_FLOATS
+#undef GM_NOT_INT_ADD
+#undef GM_NOT_INT_SUB
+#undef GM_NOT_INT_MUL
+#undef GM_NOT_INT_BIT_OR
+#undef GM_NOT_INT_BIT_XOR
+#undef GM_NOT_INT_BIT_AND
+#undef GM_NOT_INT_BIT_SHL
+#undef GM_NOT_INT_BIT_SHR
+#undef GM_NOT_INT_LT
+#undef GM_NOT_INT_GT
+#undef GM_NOT_INT_LTE
+#undef GM_NOT_INT_GTE
+#undef GM_NOT_INT_EQ
+#undef GM_NOT_INT_NEQ
 
     // Fused sequences. On entry ip is past the first opcode, as for any handler; when the operands
     // do not qualify, the first instruction runs through its own handler. The second operand of
@@ -743,6 +808,34 @@ L_CALL:
     if ( count >= 0 && callBase[-1].m_type == GM_FUNCTION )
     {
         gmFunctionObject* function = static_cast<gmFunctionObject*>( callBase[-1].GetReference() );
+        if ( function->IsNative() )
+        {
+            // As Call runs a native; a native that asks to be called again goes back to Call.
+            GM_SAVE_TOP();
+            m_instruction = ip;
+            int callerBase = m_base;
+            int callBaseIndex = int( callBase - m_stack );
+            int topBefore = m_top;
+            m_base = callBaseIndex;
+            m_numParameters = gmuint16( count );
+            int code = function->GetNative()( this );
+            if ( code == GM_SYS_STATE )
+            {
+                m_base = callerBase;
+                result = Call( count - 1, ip, returnValue );
+            }
+            else
+            {
+                result = EndNativeCall( code, callBaseIndex, callerBase, topBefore, ip, returnValue );
+            }
+            if ( result != RUNNING )
+            {
+                goto L_CALL_RESULT;
+            }
+            GM_LOAD_STATE();
+            ip = m_instruction;
+            GM_DISPATCH();
+        }
         int slots = function->GetNumParamsLocals();
         if ( !function->IsNative() && function->GetByteCode() != nullptr &&
              int( top - m_stack ) + function->GetMaxStackSize() + slots - count + GM_STACK_SPARE_SLOTS < m_size )
