@@ -82,3 +82,19 @@ TEST( gmString, ChainsSurviveCollection )
     }
     machine.RemoveCPPOwnedGMObject( kept );
 }
+
+// A join whose length would not fit the string's int length gives null instead of a wrapped
+// allocation; the machine carries on.
+TEST( gmString, JoinLongerThanTheLimitGivesNull )
+{
+    gmMachine machine;
+    int id = 0;
+    ASSERT_EQ( machine.ExecuteString( "global s = \"x\"; local i; for ( i = 0; i < 27; i = i + 1 ) { s = s + s; }"
+                                      "global joined = s + s; global shorter = s + \"y\";",
+                                      &id ),
+               0 );
+    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "joined" ).m_type, GM_NULL );
+    gmVariable shorter = machine.GetGlobals()->Get( &machine, "shorter" );
+    ASSERT_EQ( shorter.m_type, GM_STRING );
+    EXPECT_EQ( shorter.GetStringObjectSafe()->GetLength(), ( 1 << 27 ) + 1 );
+}

@@ -47,6 +47,7 @@ const int GM_INITIAL_STACK_SLOTS = 32;        // 512 bytes
 const int GM_STACK_RESET_SLOTS = 512;         // a reset thread with this many slots or more gets a new stack
 const int GM_MAX_STACK_BYTES = 0x40000;       // growth fails once the stack is above 256 KiB
 const int GM_STACK_SPARE_SLOTS = 6;           // Touch keeps this many slots above the request
+const int GM_MAX_STRING_LENGTH = 0x0fffffff;  // longest text a string join may make (lengths and memory figures are ints)
 
 // Memory figures (bytes) and collector defaults.
 const int GM_DEFAULT_MEM_HARD = 131072;

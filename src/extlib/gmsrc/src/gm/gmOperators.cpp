@@ -73,6 +73,12 @@ public:
             return;
         }
         m_heap = static_cast<char*>( std::malloc( size_t( length ) + 1 ) );
+        if ( m_heap == nullptr )
+        {
+            m_text = "";
+            m_length = 0;
+            return;
+        }
         TextForm( value, m_heap, length + 1 );
         m_text = m_heap;
     }
@@ -251,6 +257,13 @@ void gmStringOpAdd( gmThread* thread, gmVariable* operands )
 {
     TextFormOf left( operands[0] );
     TextFormOf right( operands[1] );
+    if ( int64_t( left.m_length ) + int64_t( right.m_length ) > GM_MAX_STRING_LENGTH )
+    {
+        std::fprintf( stderr, "gm: thread %d: string join of %d and %d bytes is longer than %d\n", thread->GetId(),
+                      left.m_length, right.m_length, GM_MAX_STRING_LENGTH );
+        operands[0].Nullify();
+        return;
+    }
     gmuint leftHash = operands[0].m_type == GM_STRING ? operands[0].GetStringObjectSafe()->GetHash()
                                                        : gmStringHash( left.m_text, left.m_length );
     // Both operands stay below the top, so that a collection while the result is made keeps the
