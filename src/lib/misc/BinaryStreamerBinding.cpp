@@ -1,0 +1,652 @@
+#include "lib/misc/BinaryStreamerBinding.h"
+
+#include "binds/gmArrayLib.h"
+#include "binds/gmBindArgs.h"
+#include "binds/gmUserArray.h"
+#include "binds/gmVector4.h"
+#include "gm/gmStringObject.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+using nimbus_misc::BinaryStreamer;
+using nimbus_misc::BinaryStreamerFile;
+using nimbus_misc::BinaryStreamerMemory;
+
+// [SECTION] Argument checks
+
+namespace
+{
+
+const char kClassName[] = "nimbus_misc::BinaryStreamer";
+
+// The checks of one bound call. A failed check logs the binding's message with the bound
+// function's file, line and signature; the function then returns GM_EXCEPTION.
+class Args
+{
+public:
+    Args( gmThread* thread, int line, const char* signature )
+        : m_thread( thread ), m_line( line ), m_signature( signature )
+    {
+    }
+
+    BinaryStreamer* self() const
+    {
+        return StrongWrapper<BinaryStreamer>::GetThis( m_thread, __FILE__, m_line, m_signature, kClassName );
+    }
+    BinaryStreamer* streamer( int index, const char* name ) const
+    {
+        return StrongWrapper<BinaryStreamer>::GetParam( m_thread, index, name, __FILE__, m_line, m_signature,
+                                                        kClassName );
+    }
+    bool integer( int index, const char* name, int& value ) const
+    {
+        if ( m_thread->ParamType( index ) != GM_INT )
+            return wrongType( index, name, "int" );
+        value = m_thread->Param( index ).GetInt();
+        return true;
+    }
+    // An int of 0 or more.
+    bool count( int index, const char* name, int& value ) const
+    {
+        if ( m_thread->ParamType( index ) != GM_INT || m_thread->Param( index ).GetInt() < 0 )
+            return wrongType( index, name, "int of 0 or more" );
+        value = m_thread->Param( index ).GetInt();
+        return true;
+    }
+    bool vector3( int index, const char* name, math::v3& value ) const
+    {
+        const gmVariable& argument = m_thread->Param( index );
+        if ( argument.m_type != GM_VEC3 )
+            return wrongType( index, name, "vector3" );
+        value = { argument.m_value.m_vec3[0], argument.m_value.m_vec3[1], argument.m_value.m_vec3[2] };
+        return true;
+    }
+    const gmVector4* vector4( int index, const char* name ) const
+    {
+        const gmVector4* value = static_cast<const gmVector4*>( m_thread->ParamUser( index, GM_VECTOR4 ) );
+        if ( value == nullptr )
+            wrongType( index, name, "vector4" );
+        return value;
+    }
+    const gmStringObject* string( int index, const char* name ) const
+    {
+        const gmStringObject* value = m_thread->ParamStringObject( index );
+        if ( value == nullptr )
+            wrongType( index, name, "string" );
+        return value;
+    }
+    gmUserArray* array( int index, const char* name ) const
+    {
+        gmUserArray* value = static_cast<gmUserArray*>( m_thread->ParamUser( index, GM_ARRAY ) );
+        if ( value == nullptr )
+            wrongType( index, name, "array" );
+        return value;
+    }
+    // A width of 1 to 4 bytes; otherwise logs message.
+    bool width( int index, int& value, const char* message ) const
+    {
+        value = m_thread->ParamInt( index );
+        if ( m_thread->ParamType( index ) == GM_INT && value >= 1 && value <= 4 )
+            return true;
+        m_thread->LogException( "%s", message );
+        return false;
+    }
+
+private:
+    bool wrongType( int index, const char* name, const char* expected ) const
+    {
+        m_thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__,
+                                m_line, m_signature, index, name, expected );
+        return false;
+    }
+
+    gmThread* m_thread;
+    int m_line;              // of the bound function
+    const char* m_signature; // of the bound function
+};
+
+#define BOUND_ARGS const Args args( thread, __LINE__, __PRETTY_FUNCTION__ )
+
+// The array elements as encoded by PushArray and PopArray.
+const char kPushArrayError[] = "gmBinaryStreamerPushArray";
+const char kPopArrayWidthError[] = "num_byte must be in the ragne 1~4";
+
+void PushElement( BinaryStreamer& streamer, int value, int width )
+{
+    switch ( width )
+    {
+    case 1:
+        streamer.pushChar( char( value ) );
+        break;
+    case 2:
+        streamer.pushShort( kel::s16( value ) );
+        break;
+    case 3: // least significant byte first
+        streamer.pushChar( char( value ) );
+        streamer.pushChar( char( value >> 8 ) );
+        streamer.pushChar( char( value >> 16 ) );
+        break;
+    default:
+        streamer.pushInt( value );
+        break;
+    }
+}
+
+int PopElement( BinaryStreamer& streamer, int width )
+{
+    switch ( width )
+    {
+    case 1:
+        return streamer.popChar();
+    case 2:
+        return streamer.popShort();
+    case 3:
+    {
+        const int low = kel::u8( streamer.popChar() );
+        const int middle = kel::u8( streamer.popChar() );
+        const int high = streamer.popChar(); // sign-extended
+        return low | middle << 8 | int( unsigned( high ) << 16 );
+    }
+    default:
+        return streamer.popInt();
+    }
+}
+
+} // namespace
+
+// [SECTION] Constructors
+
+template <> const char* StrongWrapper<BinaryStreamer>::s_name = "BinaryStreamer";
+
+template <> int StrongWrapper<BinaryStreamer>::gmfNew( gmThread* )
+{
+    return GM_OK;
+}
+
+static int gmNewBinaryStreamerFile( gmThread* thread )
+{
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(),
+                                       common::StrongHandle<BinaryStreamer>( new BinaryStreamerFile() ) ) );
+    return GM_OK;
+}
+
+static int gmNewBinaryStreamerMemory( gmThread* thread )
+{
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(),
+                                       common::StrongHandle<BinaryStreamer>( new BinaryStreamerMemory() ) ) );
+    return GM_OK;
+}
+
+// [SECTION] Opening, modes and positions
+
+static int gmBinaryStreamerOpenFile( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int write = 0;
+    const gmStringObject* path = nullptr;
+    if ( self == nullptr || !args.integer( 0, "write", write ) ||
+         ( path = args.string( 1, "path" ) ) == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt(
+        self->openFile( write != 0 ? BinaryStreamer::kWrite : BinaryStreamer::kRead, path->GetString() ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerOpenMemory( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int write = 0;
+    if ( self == nullptr || !args.integer( 0, "write", write ) )
+        return GM_EXCEPTION;
+    thread->PushInt(
+        self->openMemory( write != 0 ? BinaryStreamer::kWrite : BinaryStreamer::kRead, nullptr ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerClose( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->close() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerIsOpen( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->isOpen() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerByteSize( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->byteSize() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerSetReadMode( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->setMode( BinaryStreamer::kRead );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerSetWriteMode( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->setMode( BinaryStreamer::kWrite );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerTell( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->tell() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerSeek( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int position = 0;
+    if ( self == nullptr || !args.integer( 0, "position", position ) )
+        return GM_EXCEPTION;
+    thread->PushInt( self->seek( position ) );
+    return GM_OK;
+}
+
+// ReadFileToMemory and WriteMemoryToFile: a file streamer answers 0.
+static int gmBinaryStreamerReadFileToMemory( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmStringObject* path = nullptr;
+    if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
+        return GM_EXCEPTION;
+    BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
+    thread->PushInt( memory != nullptr && memory->readFileToMemory( path->GetString() ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerWriteMemoryToFile( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmStringObject* path = nullptr;
+    if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
+        return GM_EXCEPTION;
+    BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
+    thread->PushInt( memory != nullptr && memory->writeMemoryToFile( path->GetString() ) );
+    return GM_OK;
+}
+
+// [SECTION] Pushes
+
+static int gmBinaryStreamerPushChar( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int value = 0;
+    if ( self == nullptr || !args.integer( 0, "value", value ) )
+        return GM_EXCEPTION;
+    self->pushChar( char( value ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushShort( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int value = 0;
+    if ( self == nullptr || !args.integer( 0, "value", value ) )
+        return GM_EXCEPTION;
+    self->pushShort( kel::s16( value ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushInt( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int value = 0;
+    if ( self == nullptr || !args.integer( 0, "value", value ) )
+        return GM_EXCEPTION;
+    self->pushInt( value );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushFloat( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    float value = 0.0f;
+    if ( self == nullptr || !gmGetFloatParam( thread, 0, "val", value ) )
+        return GM_EXCEPTION;
+    self->pushFloat( value );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushDouble( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    float value = 0.0f;
+    if ( self == nullptr || !gmGetFloatParam( thread, 0, "val", value ) )
+        return GM_EXCEPTION;
+    self->pushDouble( value );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushV2( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    math::v3 value;
+    if ( self == nullptr || !args.vector3( 0, "value", value ) )
+        return GM_EXCEPTION;
+    self->pushV2( { value.x, value.y } );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushV3( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    math::v3 value;
+    if ( self == nullptr || !args.vector3( 0, "value", value ) )
+        return GM_EXCEPTION;
+    self->pushV3( value );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushV4( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmVector4* value = nullptr;
+    if ( self == nullptr || ( value = args.vector4( 0, "value" ) ) == nullptr )
+        return GM_EXCEPTION;
+    self->pushV4( { value->x, value->y, value->z, value->w } );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPushString( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmStringObject* text = nullptr;
+    if ( self == nullptr || ( text = args.string( 0, "text" ) ) == nullptr )
+        return GM_EXCEPTION;
+    self->pushString( text->GetString(), text->GetLength() );
+    return GM_OK;
+}
+
+// The bytes up to the first NUL, with no length and no terminator.
+static int gmBinaryStreamerPushRawText( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmStringObject* text = nullptr;
+    if ( self == nullptr || ( text = args.string( 0, "text" ) ) == nullptr )
+        return GM_EXCEPTION;
+    self->pushData( text->GetString(), int( std::char_traits<char>::length( text->GetString() ) ) );
+    return GM_OK;
+}
+
+// PushArray( array, width ): every element, which must be an int. Elements before a bad one
+// have been pushed.
+static int gmBinaryStreamerPushArray( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    const gmUserArray* array = nullptr;
+    int width = 0;
+    if ( self == nullptr || ( array = args.array( 0, "array" ) ) == nullptr ||
+         !args.width( 1, width, kPushArrayError ) )
+        return GM_EXCEPTION;
+    for ( int index = 0; index < array->m_count; ++index )
+    {
+        const gmVariable& element = array->Get( index );
+        if ( !element.IsInt() )
+        {
+            thread->LogException( "%s", kPushArrayError );
+            return GM_EXCEPTION;
+        }
+        PushElement( *self, element.GetInt(), width );
+    }
+    return GM_OK;
+}
+
+// [SECTION] Pops
+
+static int gmBinaryStreamerPopChar( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->popChar() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopShort( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->popShort() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopInt( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->popInt() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopFloat( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushFloat( self->popFloat() );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopDouble( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushFloat( float( self->popDouble() ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopV2( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const math::v2 value = self->popV2();
+    thread->PushVector( value.x, value.y, 0.0f );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopV3( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const math::v3 value = self->popV3();
+    thread->PushVector( value.x, value.y, value.z );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopV4( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const math::v4 value = self->popV4();
+    thread->PushUser( gmVector4Alloc( thread, value.x, value.y, value.z, value.w ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerPopString( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const std::string text = self->popString();
+    thread->PushNewString( text.data(), int( text.size() ) );
+    return GM_OK;
+}
+
+// PopRawText( n ): n bytes, or the bytes left when fewer.
+static int gmBinaryStreamerPopRawText( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int count = 0;
+    if ( self == nullptr || !args.count( 0, "n", count ) )
+        return GM_EXCEPTION;
+    const std::string text = self->popBytes( count );
+    thread->PushNewString( text.data(), int( text.size() ) );
+    return GM_OK;
+}
+
+// PopArray( byteCount, width [, array] ): byteCount / width elements into a new array (returned)
+// or into the given one from index 0 (nothing returned).
+static int gmBinaryStreamerPopArray( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    int byteCount = 0;
+    int width = 0;
+    if ( self == nullptr || !args.count( 0, "byte_count", byteCount ) ||
+         !args.width( 1, width, kPopArrayWidthError ) )
+        return GM_EXCEPTION;
+    const int count = byteCount / width;
+    gmMachine* machine = thread->GetMachine();
+    gmUserArray* array = nullptr;
+    if ( thread->GetNumParams() > 2 )
+    {
+        if ( ( array = args.array( 2, "array" ) ) == nullptr )
+            return GM_EXCEPTION;
+        if ( array->m_count < count )
+        {
+            thread->LogException( "Array size is not enougth big" );
+            return GM_EXCEPTION;
+        }
+    }
+    else
+    {
+        array = gmUserArray_Create( machine, count );
+        if ( array == nullptr )
+        {
+            thread->LogException( "PopArray: %d elements exceed the longest array", count );
+            return GM_EXCEPTION;
+        }
+        thread->PushNewUser( array, GM_ARRAY );
+    }
+    for ( int index = 0; index < count; ++index )
+        array->Set( machine, index, gmVariable( PopElement( *self, width ) ) );
+    return GM_OK;
+}
+
+static int gmBinaryStreamerCompareFile( gmThread* thread )
+{
+    BOUND_ARGS;
+    BinaryStreamer* self = args.self();
+    BinaryStreamer* other = nullptr;
+    if ( self == nullptr || ( other = args.streamer( 0, "other_file" ) ) == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->compare( common::StrongHandle<BinaryStreamer>( other ) ) );
+    return GM_OK;
+}
+
+// [SECTION] Registration
+
+template <>
+gmFunctionEntry StrongWrapper<BinaryStreamer>::s_type_functions[] = {
+    STRONG_WRAPPER_COMMON_FUNCTIONS( BinaryStreamer ),
+    { "OpenFile", gmBinaryStreamerOpenFile, nullptr },
+    { "OpenMemory", gmBinaryStreamerOpenMemory, nullptr },
+    { "Close", gmBinaryStreamerClose, nullptr },
+    { "IsOpen", gmBinaryStreamerIsOpen, nullptr },
+    { "ByteSize", gmBinaryStreamerByteSize, nullptr },
+    { "SetReadMode", gmBinaryStreamerSetReadMode, nullptr },
+    { "SetWriteMode", gmBinaryStreamerSetWriteMode, nullptr },
+    { "Tell", gmBinaryStreamerTell, nullptr },
+    { "Seek", gmBinaryStreamerSeek, nullptr },
+    { "ReadFileToMemory", gmBinaryStreamerReadFileToMemory, nullptr },
+    { "WriteMemoryToFile", gmBinaryStreamerWriteMemoryToFile, nullptr },
+    { "PushChar", gmBinaryStreamerPushChar, nullptr },
+    { "PushShort", gmBinaryStreamerPushShort, nullptr },
+    { "PushInt", gmBinaryStreamerPushInt, nullptr },
+    { "PushFloat", gmBinaryStreamerPushFloat, nullptr },
+    { "PushDouble", gmBinaryStreamerPushDouble, nullptr },
+    { "PushV2", gmBinaryStreamerPushV2, nullptr },
+    { "PushV3", gmBinaryStreamerPushV3, nullptr },
+    { "PushV4", gmBinaryStreamerPushV4, nullptr },
+    { "PushString", gmBinaryStreamerPushString, nullptr },
+    { "PushRawText", gmBinaryStreamerPushRawText, nullptr },
+    { "PushArray", gmBinaryStreamerPushArray, nullptr },
+    { "PopChar", gmBinaryStreamerPopChar, nullptr },
+    { "PopShort", gmBinaryStreamerPopShort, nullptr },
+    { "PopInt", gmBinaryStreamerPopInt, nullptr },
+    { "PopFloat", gmBinaryStreamerPopFloat, nullptr },
+    { "PopDouble", gmBinaryStreamerPopDouble, nullptr },
+    { "PopV2", gmBinaryStreamerPopV2, nullptr },
+    { "PopV3", gmBinaryStreamerPopV3, nullptr },
+    { "PopV4", gmBinaryStreamerPopV4, nullptr },
+    { "PopString", gmBinaryStreamerPopString, nullptr },
+    { "PopRawText", gmBinaryStreamerPopRawText, nullptr },
+    { "PopArray", gmBinaryStreamerPopArray, nullptr },
+    { "CompareFile", gmBinaryStreamerCompareFile, nullptr },
+};
+template <> int StrongWrapper<BinaryStreamer>::s_num_functions = int( std::size( s_type_functions ) );
+
+void gm_binary_stream_init( gmMachine& machine )
+{
+    StrongWrapper<BinaryStreamer>::Init( &machine );
+    static const gmFunctionEntry constructors[] = {
+        { "NewBinaryStreamerFile", gmNewBinaryStreamerFile, nullptr },
+        { "NewBinaryStreamerMemory", gmNewBinaryStreamerMemory, nullptr },
+    };
+    machine.RegisterLibrary( constructors, int( std::size( constructors ) ), "Z", false );
+}

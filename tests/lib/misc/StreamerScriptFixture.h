@@ -1,0 +1,87 @@
+#pragma once
+// A script machine with the vector3, vector4 and array libraries and the types "BinaryStreamer" and
+// "ScriptValueSerializer" registered, in a fresh data folder; helpers to run script text and to
+// see a streamer's bytes as hex.
+
+#include "app/ScriptValueSerializerBinding.h"
+#include "binds/gmArrayLib.h"
+#include "binds/gmUserArray.h"
+#include "binds/gmVector3Lib.h"
+#include "binds/gmVector4.h"
+#include "binds/gmVector4Lib.h"
+#include "engine/lib/framework/FileFixture.h"
+#include "lib/misc/BinaryStreamerBinding.h"
+
+#include <cstdio>
+#include <string>
+
+class StreamerScriptTest : public DataFolderTest
+{
+protected:
+    StreamerScriptTest()
+    {
+        gmVectorLib( &m_machine );
+        gmBindVector4Lib( &m_machine );
+        gmBindArrayLib( &m_machine );
+        gm_binary_stream_init( m_machine );
+        gm_serializer_init( m_machine );
+        Write( "data-win32/.keep", "" ); // the folder that plain file names map to
+    }
+
+    // Compiles and runs source at once; returns the log entries it left, joined.
+    std::string Run( const std::string& source )
+    {
+        m_machine.GetLog().Reset();
+        EXPECT_EQ( m_machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
+        std::string log;
+        bool first = true;
+        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
+            log += entry;
+        m_machine.KillExceptionThreads();
+        return log;
+    }
+    gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
+    void SetGlobal( const char* name, const gmVariable& value )
+    {
+        m_machine.GetGlobals()->Set( &m_machine, name, value );
+    }
+    int GlobalInt( const char* name )
+    {
+        const gmVariable value = Global( name );
+        EXPECT_TRUE( value.IsInt() ) << name;
+        return value.IsInt() ? value.GetInt() : -1;
+    }
+    // The streamer held by the global.
+    nimbus_misc::BinaryStreamer* Streamer( const char* name )
+    {
+        return static_cast<nimbus_misc::BinaryStreamer*>(
+            Global( name ).GetUserSafe( StrongWrapper<nimbus_misc::BinaryStreamer>::s_type_id ) );
+    }
+
+    // Bytes as two-digit upper-case hex, separated by spaces.
+    static std::string Hex( const unsigned char* bytes, int count )
+    {
+        std::string hex;
+        char digits[4];
+        for ( int index = 0; index < count; ++index )
+        {
+            std::snprintf( digits, sizeof( digits ), index == 0 ? "%02X" : " %02X", bytes[index] );
+            hex += digits;
+        }
+        return hex;
+    }
+    static std::string Hex( const std::string& bytes )
+    {
+        return Hex( reinterpret_cast<const unsigned char*>( bytes.data() ), int( bytes.size() ) );
+    }
+    // The whole contents of a memory streamer (the read position is not used).
+    static std::string Hex( nimbus_misc::BinaryStreamer& streamer )
+    {
+        unsigned char* bytes = streamer.lockBuffer();
+        std::string hex = Hex( bytes, streamer.byteSize() );
+        streamer.unlockBuffer( bytes );
+        return hex;
+    }
+
+    gmMachine m_machine;
+};
