@@ -6,7 +6,6 @@
 #include "binds/gmVector4.h"
 #include "gm/gmStringObject.h"
 
-#include <algorithm>
 #include <iterator>
 #include <string>
 
