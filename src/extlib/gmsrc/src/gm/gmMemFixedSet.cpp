@@ -1,6 +1,7 @@
 #include "gm/gmMemFixedSet.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace
@@ -48,6 +49,16 @@ int gmMemFixedSet::CountedBytes( int size )
 
 void* gmMemFixedSet::AllocCounted( int realSize, int countedBytes )
 {
+    return Allocate( realSize, countedBytes, false );
+}
+
+void* gmMemFixedSet::AllocCountedZeroed( int realSize, int countedBytes )
+{
+    return Allocate( realSize, countedBytes, true );
+}
+
+void* gmMemFixedSet::Allocate( int realSize, int countedBytes, bool zeroed )
+{
     GM_ASSERT( realSize >= 0 );
     Header* header;
     int index = ClassIndex( realSize );
@@ -55,11 +66,16 @@ void* gmMemFixedSet::AllocCounted( int realSize, int countedBytes )
     {
         header = static_cast<Header*>( m_classes[index]->Alloc() );
         header->m_class = gmuint( index );
+        if ( zeroed )
+        {
+            std::memset( header + 1, 0, size_t( realSize ) );
+        }
     }
     else
     {
-        LargeBlock* block =
-            static_cast<LargeBlock*>( std::malloc( sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize ) ) );
+        // The C library hands out fresh zeroed pages for calloc without writing them.
+        size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
+        LargeBlock* block = static_cast<LargeBlock*>( zeroed ? std::calloc( 1, bytes ) : std::malloc( bytes ) );
         if ( block == nullptr )
         {
             throw std::bad_alloc();

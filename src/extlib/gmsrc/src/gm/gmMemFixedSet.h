@@ -26,6 +26,8 @@ public:
     // realSize bytes of memory, counted as countedBytes (from CountedBytes of the nominal size,
     // or 0 for memory that has no nominal counterpart).
     void* AllocCounted( int realSize, int countedBytes );
+    // The same, filled with zero bytes.
+    void* AllocCountedZeroed( int realSize, int countedBytes );
     void Free( void* memory );
     void Reset();
     void ResetAndFreeMemory();
@@ -48,6 +50,8 @@ private:
         size_t m_pad;             // keeps the header that follows 8-byte aligned
     };
     static const gmuint LARGE = 0xffffffffu;
+
+    void* Allocate( int realSize, int countedBytes, bool zeroed );
 
     gmMemFixed* m_classes[CLASS_COUNT];   // one pool per class, elements = class size + header
     LargeBlock* m_large = nullptr;        // blocks above 512 bytes

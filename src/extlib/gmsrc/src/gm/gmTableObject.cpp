@@ -1,7 +1,5 @@
 #include "gm/gmTableObject.h"
 
-#include <cstring>
-
 #include "gm/gmMachine.h"
 
 namespace
@@ -16,10 +14,8 @@ gmVariable gmTableObject::Get( gmMachine* machine, const char* key ) const
 
 gmTableNode* gmTableObject::AllocNodes( gmMachine* machine, int slotCount )
 {
-    gmTableNode* nodes = static_cast<gmTableNode*>( machine->GetFixedSet().AllocCounted(
+    return static_cast<gmTableNode*>( machine->GetFixedSet().AllocCountedZeroed(
         int( sizeof( gmTableNode ) ) * slotCount, gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount ) ) );
-    std::memset( static_cast<void*>( nodes ), 0, sizeof( gmTableNode ) * size_t( slotCount ) );
-    return nodes;
 }
 
 void gmTableObject::Set( gmMachine* machine, const char* key, const gmVariable& value )
@@ -68,7 +64,11 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
     {
         return;
     }
+    Insert( machine, key, value, mainPosition );
+}
 
+void gmTableObject::Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition )
+{
     gmTableNode* main = &m_nodes[mainPosition];
     if ( main->m_key.m_type != GM_NULL )
     {
@@ -129,11 +129,11 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
         if ( successor != nullptr )
         {
             *node = *successor;
-            std::memset( static_cast<void*>( successor ), 0, sizeof( gmTableNode ) );
+            *successor = gmTableNode{};
         }
         else
         {
-            std::memset( static_cast<void*>( node ), 0, sizeof( gmTableNode ) );
+            *node = gmTableNode{};
         }
     }
     else
@@ -144,7 +144,7 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
             previous = previous->m_next;
         }
         previous->m_next = node->m_next;
-        std::memset( static_cast<void*>( node ), 0, sizeof( gmTableNode ) );
+        *node = gmTableNode{};
     }
     --m_count;
 }
@@ -183,7 +183,8 @@ void gmTableObject::Resize( gmMachine* machine )
     {
         if ( old[index].m_key.m_type != GM_NULL )
         {
-            Set( machine, old[index].m_key, old[index].m_value, true );
+            // Keys are distinct, so each goes in without a search.
+            Insert( machine, old[index].m_key, old[index].m_value, MainPosition( old[index].m_key ) );
         }
     }
     machine->GetFixedSet().Free( old );

@@ -79,6 +79,8 @@ private:
         return gmuint( word ) & gmuint( m_slotCount - 1 );
     }
     gmTableNode* AllocNodes( gmMachine* machine, int slotCount );
+    // Adds a key that the table does not hold, at or chained from its main position.
+    void Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition );
     void Resize( gmMachine* machine );
     void Remove( gmMachine* machine, gmTableNode* node, gmuint mainPosition, bool internal );
 
