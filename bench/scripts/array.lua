@@ -1,8 +1,8 @@
--- An array of 10^5 items filled and summed, 10 times over.
-local count = 100000
+-- An array of 10^6 items filled and summed, 5 times over.
+local count = 1000000
+local a = {}
 local sum = 0
-for round = 0, 9 do
-  local a = {}
+for round = 0, 4 do
   for i = 1, count do
     a[i] = i - 1 + round
   end
