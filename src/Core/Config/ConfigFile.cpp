@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <iterator>
 #include <memory>
 #include <tinyxml.h>
@@ -237,6 +238,9 @@ bool ConfigFile_c::Read( const char* path )
     return ReadText( reinterpret_cast<const char*>( bytes.Begin() ), path );
 }
 
+// Longest UTF-8 sequence TinyXML copies at once.
+constexpr size_t kParsePadding = 8;
+
 bool ConfigFile_c::ReadText( const char* text, const char* fileName )
 {
     if ( !ConfigSystem_c::Get() )
@@ -246,8 +250,12 @@ bool ConfigFile_c::ReadText( const char* text, const char* fileName )
         std::printf( "%s: more than %d tags, not read\n", fileName, kMaxTagCount );
         return false;
     }
+    // TinyXML may read a multi-byte character's full length past the terminator of a cut-off
+    // sequence: parse a copy padded with zero bytes so such reads stay inside the buffer.
+    std::string padded( text );
+    padded.append( kParsePadding, '\0' );
     TiXmlDocument document;
-    document.Parse( text, nullptr, TIXML_ENCODING_UNKNOWN );
+    document.Parse( padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN );
     if ( document.Error() )
         return false;
     XMLHelper xml( document, fileName );
