@@ -80,30 +80,12 @@ public:
         {
             return;
         }
-        gmVariable::Copy( m_stack + m_top++, &value );
+        m_stack[m_top++] = value;
     }
     void PushNull() { Push( gmVariable::s_null ); }
-    void PushInt( gmint value )
-    {
-        if ( m_top < m_size || Touch( 1 ) )
-        {
-            m_stack[m_top++].SetInt( value );
-        }
-    }
-    void PushFloat( gmfloat value )
-    {
-        if ( m_top < m_size || Touch( 1 ) )
-        {
-            m_stack[m_top++].SetFloat( value );
-        }
-    }
-    void PushVector( gmfloat x, gmfloat y, gmfloat z )
-    {
-        if ( m_top < m_size || Touch( 1 ) )
-        {
-            m_stack[m_top++].SetVector( x, y, z );
-        }
-    }
+    void PushInt( gmint value ) { Push( gmVariable( value ) ); }
+    void PushFloat( gmfloat value ) { Push( gmVariable( value ) ); }
+    void PushVector( gmfloat x, gmfloat y, gmfloat z ) { Push( gmVariable( x, y, z ) ); }
     void PushString( gmStringObject* string ) { Push( gmVariable( string ) ); }
     void PushNewString( const char* text, int length = -1 );
     void PushTable( gmTableObject* table ) { Push( gmVariable( table ) ); }

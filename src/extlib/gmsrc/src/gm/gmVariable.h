@@ -47,25 +47,25 @@ struct alignas( 8 ) gmVariable
     static const gmVariable s_null;
 
     gmVariable() : m_type( GM_NULL ), m_value{} {}
-    explicit gmVariable( gmint value ) : m_type( GM_INT ), m_value{} { SetInt( value ); }
-    explicit gmVariable( gmfloat value ) : m_type( GM_FLOAT ), m_value{} { SetFloat( value ); }
+    explicit gmVariable( gmint value ) : m_type( GM_INT ), m_value{} { m_value.m_int = value; }
+    explicit gmVariable( gmfloat value ) : m_type( GM_FLOAT ), m_value{} { m_value.m_float = value; }
     gmVariable( gmfloat x, gmfloat y, gmfloat z ) { SetVector( x, y, z ); }
     explicit gmVariable( gmStringObject* string ) { SetString( string ); }
     explicit gmVariable( gmTableObject* table ) { SetTable( table ); }
     explicit gmVariable( gmFunctionObject* function ) { SetFunction( function ); }
     gmVariable( gmint type, gmObject* object ) { SetReference( type, object ); }
 
-    // A value is written as two 8-byte halves, the type with the first payload word and the rest
-    // of the payload, and read the same way (Copy): a value read back soon after it was written
-    // is then served from the store buffer, where a read that spans two writes, or takes 16 bytes
-    // at once from a value written in halves, waits for them to reach the cache.
-    // The first half; the rest of the payload is left as it is.
+    // The type and the first payload word, written together as one 8-byte store: a value read
+    // back soon after it was written is then served from the store buffer, where a read that
+    // spans two smaller writes would wait for them to reach the cache. The rest of the payload is
+    // left as it is.
     void SetTypeAndWord( gmint type, gmuint word )
     {
         gmuint pair[2] = { gmuint( type ), word };
         std::memcpy( static_cast<void*>( this ), pair, sizeof( pair ) );
     }
-    // A copy that moves the value as its two halves.
+    // A copy that moves the value as two 8-byte halves, for the same reason: a 16-byte read of a
+    // value written in halves waits, 8-byte reads of one written whole do not.
     static void Copy( gmVariable* to, const gmVariable* from )
     {
         gmuint64 low;
@@ -88,17 +88,17 @@ struct alignas( 8 ) gmVariable
     }
     void SetVector( gmfloat x, gmfloat y, gmfloat z )
     {
-        gmuint xBits;
-        gmfloat yz[2] = { y, z };
-        std::memcpy( &xBits, &x, sizeof( xBits ) );
-        SetTypeAndWord( GM_VEC3, xBits );
-        std::memcpy( &m_value.m_words[1], yz, sizeof( yz ) );
+        m_type = GM_VEC3;
+        m_value.m_vec3[0] = x;
+        m_value.m_vec3[1] = y;
+        m_value.m_vec3[2] = z;
     }
 
     // Reference types.
     void SetReference( gmint type, gmObject* object )
     {
-        SetTypeAndWord( type, 0 );
+        m_type = type;
+        m_value.m_words[0] = 0;
         std::memcpy( &m_value.m_words[1], &object, sizeof( object ) );
     }
     gmObject* GetReference() const
