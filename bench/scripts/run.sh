@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --callgrind) callgrind=1; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) gmrun=$1; shift ;;
   esac
@@ -41,22 +41,18 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# now_us: the wall clock in microseconds.
-now_us() {
-  local t=$EPOCHREALTIME
-  echo $(( ${t%.*} * 1000000 + 10#${t#*.} ))
-}
-
 # best_ms OUTPUT COMMAND...: runs the command $runs times, its standard output (trailing blanks
 # of each line removed) into OUTPUT; prints the best time in milliseconds, or fails.
 best_ms() {
   local output=$1
   shift
-  local best=-1 start elapsed i
+  local best=-1 start end elapsed i
   for (( i = 0; i < runs; ++i )); do
-    start=$(now_us)
+    # EPOCHREALTIME is seconds with six decimals: without its point, microseconds.
+    start=$EPOCHREALTIME
     "$@" >"$scratch/raw" 2>"$scratch/err" || return 1
-    elapsed=$(( $(now_us) - start ))
+    end=$EPOCHREALTIME
+    elapsed=$(( 10#${end/./} - 10#${start/./} ))
     if (( best < 0 || elapsed < best )); then
       best=$elapsed
     fi
