@@ -47,5 +47,6 @@ void Nimbus_App::postdraw()
 
 void Nimbus_App::register_app_gm()
 {
-    pending::RegisterGameScriptFunctions( GetMachine() );
+    pending::RegisterHdrScriptFunctions( GetMachine() );
+    pending::RegisterServiceScriptFunctions( GetMachine() );
 }

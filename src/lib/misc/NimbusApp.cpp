@@ -56,7 +56,6 @@ void NimbusApp::init_gm()
     pending::RegisterEngineScriptFunctions( m_machine );
     RegisterHostFunctions( m_machine );
     gmInitLibsCustom( m_machine );
-    SetConstantGlobals( m_machine );
     register_app_gm();
     start_gm();
     tarvo::g_Pgm = m_machine;

@@ -10,7 +10,9 @@
 #include "gm/gmMachine.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
+#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptErrors.h"
+#include "lib/misc/ScriptGlobals.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
@@ -108,7 +110,10 @@ void gmInitLibsCustom( gmMachine* machine )
         { "CompileAsFunction", gmfCompileAsFunction, nullptr },
     };
     machine->RegisterLibrary( s_system, 2, "system", false );
-    pending::RegisterEngineScriptTypes( machine );
+    pending::RegisterScriptTypesBeforeStreams( machine );
+    gm_binary_stream_init( *machine );
+    pending::RegisterScriptTypesAfterStreams( machine );
+    SetConstantGlobals( machine );
 }
 
 void gmStart( gmMachine* machine, const char* path )

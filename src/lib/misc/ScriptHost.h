@@ -20,7 +20,8 @@ constexpr const char* kStartScriptPath = "/apphome/scripts/modules.gm";
 
 // The system, vector4, math, string and array libraries.
 void gmInitLibsStandard( gmMachine* machine );
-// system.Compile and system.CompileAsFunction, then the engine's script types.
+// system.Compile and system.CompileAsFunction, the engine's script types with the binary
+// streams, and the constant globals.
 void gmInitLibsCustom( gmMachine* machine );
 // Compiles the start text for path (the start script when null) into a thread at the
 // default priority that first runs in the next Execute of its band; a start text that

@@ -49,10 +49,22 @@ void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const c
 void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterEngineScriptTypes( [[maybe_unused]] gmMachine* machine )
+void RegisterScriptTypesBeforeStreams( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterGameScriptFunctions( [[maybe_unused]] gmMachine* machine )
+void RegisterScriptTypesAfterStreams( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterHdrScriptFunctions( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterGameScriptTypes( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
 void ShutdownScriptServices()

@@ -59,14 +59,22 @@ void ProfilerStop( gmMachine* machine, const char* name );
 // Script registrars of the engine subsystems: trophies, rankings, manual, dialogs, music
 // utility, curves, display functions, input, debug drawing, debugger windows.
 void RegisterEngineScriptFunctions( gmMachine* machine );
-// Script types and libraries: profiler, video-memory managers, the Shader type, textures,
-// sound, fonts, binary streams, controllers, developer GUI, wide strings, localisation,
-// auto-save, files, polygons, triangulator, polygon walker; then the host utility
-// functions of the table Z.
-void RegisterEngineScriptTypes( gmMachine* machine );
-// The game's own: HDR functions, the game's registration hub, video recorder, home and
-// screenshot bindings.
-void RegisterGameScriptFunctions( gmMachine* machine );
+// Script types and libraries before the binary streams: profiler, video-memory managers,
+// the Shader type, textures, sound and fonts.
+void RegisterScriptTypesBeforeStreams( gmMachine* machine );
+// Script types and libraries after the binary streams: controllers, developer GUI, wide
+// strings, localisation, auto-save, files, polygons, triangulator and polygon walker.
+void RegisterScriptTypesAfterStreams( gmMachine* machine );
+// The game's own, before its registration hub: the HDR functions.
+void RegisterHdrScriptFunctions( gmMachine* machine );
+// The hub's script types of the later subsystems, in order: OrthoView and Blur, particle
+// systems and sprites, missile trails, the liquid's types, skeletal meshes, soft bodies,
+// decoration meshes, ray searches, vector functions and the verlet library.
+void RegisterGameScriptTypes( gmMachine* machine );
+// The hub's reverb effect type and its constructor.
+void RegisterReverbScriptType( gmMachine* machine );
+// The game's own, after its registration hub: video recorder, home and screenshot.
+void RegisterServiceScriptFunctions( gmMachine* machine );
 // After the script machine is gone: trophies, the developer GUI and sound.
 void ShutdownScriptServices();
 
