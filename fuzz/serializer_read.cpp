@@ -5,7 +5,6 @@
 
 #include "app/ScriptValueSerializerBinding.h"
 #include "binds/gmArrayLib.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/BinaryStreamerBinding.h"
@@ -23,7 +22,6 @@ namespace
 gmMachine* MakeMachine()
 {
     gmMachine* machine = new gmMachine();
-    gmVectorLib( machine );
     gmBindVector4Lib( machine );
     gmBindArrayLib( machine );
     gm_binary_stream_init( *machine );

@@ -14,7 +14,6 @@
 #include "binds/gmMathLib.h"
 #include "binds/gmStringLib.h"
 #include "binds/gmSystemLib.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
@@ -151,8 +150,7 @@ int Run( const char* a_path )
         return 1;
     }
     gmMachine::s_printCallback = &PrintToStandardOutput;
-    gmMachine machine; // registers the machine library
-    gmVectorLib( &machine );
+    gmMachine machine; // registers the machine and vector3 libraries
     gmBindVector4Lib( &machine );
     gmBindMathLib( &machine );
     gmBindStringLib( &machine );

@@ -6,7 +6,6 @@
 #include "app/ScriptValueSerializerBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 #include "engine/lib/framework/FileFixture.h"
@@ -20,7 +19,6 @@ class StreamerScriptTest : public DataFolderTest
 protected:
     StreamerScriptTest()
     {
-        gmVectorLib( &m_machine );
         gmBindVector4Lib( &m_machine );
         gmBindArrayLib( &m_machine );
         gm_binary_stream_init( m_machine );

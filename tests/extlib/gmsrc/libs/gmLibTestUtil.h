@@ -14,7 +14,6 @@
 #include "binds/gmMathLib.h"
 #include "binds/gmStringLib.h"
 #include "binds/gmUserArray.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 
@@ -23,7 +22,6 @@ class gmLibTest : public ::testing::Test
 protected:
     gmLibTest()
     {
-        gmVectorLib( &m_machine );
         gmBindVector4Lib( &m_machine );
         gmBindMathLib( &m_machine );
         gmBindStringLib( &m_machine );

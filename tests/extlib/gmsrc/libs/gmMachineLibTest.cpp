@@ -53,14 +53,22 @@ TEST( gmMachineLib, ConcatGrowsByTheExtraBytesAndStaysTerminated )
     EXPECT_EQ( machine.GetFixedSet().GetMemUsed(), before );
 }
 
+// The machine's own libraries after construction and after Init: the state type is the only user
+// type, and the vector3 library (which adds no type) is registered after the machine library.
 TEST( gmMachineLib, StateTypeIsTheFirstUserTypeAfterEveryReset )
 {
     gmMachine machine;
-    EXPECT_EQ( s_gmStateUserType, GM_USER );
-    EXPECT_STREQ( machine.GetTypeName( GM_USER ), "gmState" );
-    machine.Init();
-    EXPECT_STREQ( machine.GetTypeName( GM_USER ), "gmState" );
-    EXPECT_FALSE( machine.GetGlobals()->Get( &machine, "stateSet" ).IsNull() );
+    for ( int reset = 0; reset < 2; ++reset )
+    {
+        EXPECT_EQ( s_gmStateUserType, GM_USER );
+        EXPECT_STREQ( machine.GetTypeName( GM_USER ), "gmState" );
+        EXPECT_EQ( machine.GetTypeCount(), GM_USER + 1 );
+        EXPECT_FALSE( machine.GetGlobals()->Get( &machine, "stateSet" ).IsNull() );
+        EXPECT_FALSE( machine.GetGlobals()->Get( &machine, "vector3" ).IsNull() );
+        EXPECT_FALSE( machine.GetTypeTable( GM_FLOAT )->Get( &machine, "Rotate2d" ).IsNull() );
+        EXPECT_FALSE( machine.GetTypeTable( GM_VEC3 )->Get( &machine, "unit2d" ).IsNull() );
+        machine.Init();
+    }
 }
 
 TEST( gmMachineLib, StateChangesKeepTheThreadsUserWord )

@@ -25,7 +25,6 @@
 #include "binds/gmMathLib.h"
 #include "binds/gmStringLib.h"
 #include "binds/gmSystemLib.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
@@ -214,7 +213,6 @@ void StartScript( gmMachine& machine, const std::string& name, const std::string
 std::string RunScript( const ScriptCase_s& script, const std::string& source, const fs::path& tempFolder )
 {
     gmMachine machine;
-    gmVectorLib( &machine );
     gmBindVector4Lib( &machine );
     gmBindMathLib( &machine );
     gmBindStringLib( &machine );

@@ -155,8 +155,7 @@ TEST_F( gmVector3LibTest, Rotate2dOnNumbers )
     EXPECT_NEAR( v.x, 1.0f, 1e-5f );
     EXPECT_NEAR( v.y, 0.0f, 1e-5f );
 
-    gmMachine own;
-    gmVectorLib( &own );
+    gmMachine own; // only the machine's own libraries
     gmTestCode code( own );
     code.Int( 0 ).Op( BC_DUP ).Sym( BC_GETDOT, "Rotate2d" ).Op( BC_CALL, 0 ).Op( BC_RETV );
     gmVariable result;

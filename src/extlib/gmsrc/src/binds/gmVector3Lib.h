@@ -5,5 +5,6 @@
 
 class gmMachine;
 
-// Registers "vector3", the int and float "Rotate2d" and the 49 methods of type 3.
+// Registers "vector3", the int and float "Rotate2d" and the 49 methods of type 3. Every machine
+// calls it when constructed or reset, after the machine library.
 void gmVectorLib( gmMachine* machine );

@@ -11,6 +11,7 @@
 #include "gm/gmMachine.h"
 
 #include "binds/gmMachineLib.h"
+#include "binds/gmVector3Lib.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
@@ -129,12 +130,14 @@ void gmMachine::ResetDefaults()
     m_lastThreadId = 0;
 }
 
-// The globals, the built-in types and the machine's own libraries.
+// The globals, the built-in types and the machine's own libraries: the machine library (whose
+// state type takes the first user type id) and then the vector3 library.
 void gmMachine::RegisterBuiltIns()
 {
     m_global = AllocTableObject();
     ResetDefaultTypes();
     gmMachineLib( this );
+    gmVectorLib( this );
 }
 
 void gmMachine::Init()

@@ -103,6 +103,7 @@ public:
     static gmMachineCallback s_machineCallback;   // null; nothing in this system sets it
     static gmPrintCallback s_printCallback;       // text sink of print
 
+    // Construction and Init register the machine library and the vector3 library.
     gmMachine();
     gmMachine( const gmMachine& ) = delete;
     gmMachine& operator=( const gmMachine& ) = delete;
