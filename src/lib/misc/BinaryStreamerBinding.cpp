@@ -8,6 +8,7 @@
 
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 using nimbus_misc::BinaryStreamer;
 using nimbus_misc::BinaryStreamerFile;
@@ -30,6 +31,7 @@ public:
     {
     }
 
+    gmThread* thread() const { return m_thread; }
     BinaryStreamer* self() const
     {
         return StrongWrapper<BinaryStreamer>::GetThis( m_thread, __FILE__, m_line, m_signature, kClassName );
@@ -53,6 +55,11 @@ public:
             return wrongType( index, name, "int of 0 or more" );
         value = m_thread->Param( index ).GetInt();
         return true;
+    }
+    // An int or a float, as a float.
+    bool real( int index, const char* name, float& value ) const
+    {
+        return gmGetFloatParam( m_thread, index, name, value );
     }
     bool vector3( int index, const char* name, math::v3& value ) const
     {
@@ -107,6 +114,131 @@ private:
 };
 
 #define BOUND_ARGS const Args args( thread, __LINE__, __PRETTY_FUNCTION__ )
+
+// [SECTION] Methods of one call
+
+// A result as its script value: whole numbers and truth values as ints, double as float, v2 as
+// a vector3 with z 0, v4 as a new vector4, text as a new string.
+void PushResult( gmThread* thread, int value )
+{
+    thread->PushInt( value );
+}
+void PushResult( gmThread* thread, float value )
+{
+    thread->PushFloat( value );
+}
+void PushResult( gmThread* thread, double value )
+{
+    thread->PushFloat( float( value ) );
+}
+void PushResult( gmThread* thread, const math::v2& value )
+{
+    thread->PushVector( value.x, value.y, 0.0f );
+}
+void PushResult( gmThread* thread, const math::v3& value )
+{
+    thread->PushVector( value.x, value.y, value.z );
+}
+void PushResult( gmThread* thread, const math::v4& value )
+{
+    thread->PushUser( gmVector4Alloc( thread, value.x, value.y, value.z, value.w ) );
+}
+void PushResult( gmThread* thread, const std::string& text )
+{
+    thread->PushNewString( text.data(), int( text.size() ) );
+}
+
+// Argument 0 of a push method as the type it pushes: whole numbers from an int "value", real
+// numbers from an int or float "val", v2 and v3 from a vector3 "value", v4 from a vector4 "value".
+template <class Whole>
+requires std::is_integral_v<Whole>
+bool ReadPushed( const Args& args, Whole& value )
+{
+    int whole = 0;
+    if ( !args.integer( 0, "value", whole ) )
+        return false;
+    value = Whole( whole );
+    return true;
+}
+template <class Real>
+requires std::is_floating_point_v<Real>
+bool ReadPushed( const Args& args, Real& value )
+{
+    float real = 0.0f;
+    if ( !args.real( 0, "val", real ) )
+        return false;
+    value = real;
+    return true;
+}
+bool ReadPushed( const Args& args, math::v2& value )
+{
+    math::v3 vector;
+    if ( !args.vector3( 0, "value", vector ) )
+        return false;
+    value = { vector.x, vector.y };
+    return true;
+}
+bool ReadPushed( const Args& args, math::v3& value )
+{
+    return args.vector3( 0, "value", value );
+}
+bool ReadPushed( const Args& args, math::v4& value )
+{
+    const gmVector4* vector = args.vector4( 0, "value" );
+    if ( vector == nullptr )
+        return false;
+    value = { vector->x, vector->y, vector->z, vector->w };
+    return true;
+}
+
+// The type a push method takes.
+template <class Method> struct PushedType;
+template <class Parameter> struct PushedType<void ( BinaryStreamer::* )( Parameter )>
+{
+    using Value = std::remove_cvref_t<Parameter>;
+};
+
+// A method without arguments whose result the script gets.
+template <auto method> int ReturnResultOf( const Args& args )
+{
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    PushResult( args.thread(), ( self->*method )() );
+    return GM_OK;
+}
+
+// A push method given argument 0; the script gets nothing.
+template <auto push> int PassArgumentTo( const Args& args )
+{
+    BinaryStreamer* self = args.self();
+    typename PushedType<decltype( push )>::Value value{};
+    if ( self == nullptr || !ReadPushed( args, value ) )
+        return GM_EXCEPTION;
+    ( self->*push )( value );
+    return GM_OK;
+}
+
+// A memory streamer's method on the file at argument 0 ("path"); a file streamer answers 0.
+template <bool ( BinaryStreamerMemory::*transfer )( const char* )> int TransferWithFile( const Args& args )
+{
+    BinaryStreamer* self = args.self();
+    const gmStringObject* path = nullptr;
+    if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
+        return GM_EXCEPTION;
+    BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
+    PushResult( args.thread(), memory != nullptr && ( memory->*transfer )( path->GetString() ) );
+    return GM_OK;
+}
+
+int SetMode( const Args& args, kel::u32 mode )
+{
+    BinaryStreamer* self = args.self();
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->setMode( mode );
+    return GM_OK;
+}
 
 // The array elements as encoded by PushArray and PopArray.
 const char kPushArrayError[] = "gmBinaryStreamerPushArray";
@@ -209,61 +341,37 @@ static int gmBinaryStreamerOpenMemory( gmThread* thread )
 static int gmBinaryStreamerClose( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->close() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::close>( args );
 }
 
 static int gmBinaryStreamerIsOpen( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->isOpen() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::isOpen>( args );
 }
 
 static int gmBinaryStreamerByteSize( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->byteSize() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::byteSize>( args );
 }
 
 static int gmBinaryStreamerSetReadMode( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->setMode( BinaryStreamer::kRead );
-    return GM_OK;
+    return SetMode( args, BinaryStreamer::kRead );
 }
 
 static int gmBinaryStreamerSetWriteMode( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->setMode( BinaryStreamer::kWrite );
-    return GM_OK;
+    return SetMode( args, BinaryStreamer::kWrite );
 }
 
 static int gmBinaryStreamerTell( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->tell() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::tell>( args );
 }
 
 static int gmBinaryStreamerSeek( gmThread* thread )
@@ -277,29 +385,16 @@ static int gmBinaryStreamerSeek( gmThread* thread )
     return GM_OK;
 }
 
-// ReadFileToMemory and WriteMemoryToFile: a file streamer answers 0.
 static int gmBinaryStreamerReadFileToMemory( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    const gmStringObject* path = nullptr;
-    if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
-        return GM_EXCEPTION;
-    BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
-    thread->PushInt( memory != nullptr && memory->readFileToMemory( path->GetString() ) );
-    return GM_OK;
+    return TransferWithFile<&BinaryStreamerMemory::readFileToMemory>( args );
 }
 
 static int gmBinaryStreamerWriteMemoryToFile( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    const gmStringObject* path = nullptr;
-    if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
-        return GM_EXCEPTION;
-    BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
-    thread->PushInt( memory != nullptr && memory->writeMemoryToFile( path->GetString() ) );
-    return GM_OK;
+    return TransferWithFile<&BinaryStreamerMemory::writeMemoryToFile>( args );
 }
 
 // [SECTION] Pushes
@@ -307,89 +402,49 @@ static int gmBinaryStreamerWriteMemoryToFile( gmThread* thread )
 static int gmBinaryStreamerPushChar( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    int value = 0;
-    if ( self == nullptr || !args.integer( 0, "value", value ) )
-        return GM_EXCEPTION;
-    self->pushChar( char( value ) );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushChar>( args );
 }
 
 static int gmBinaryStreamerPushShort( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    int value = 0;
-    if ( self == nullptr || !args.integer( 0, "value", value ) )
-        return GM_EXCEPTION;
-    self->pushShort( kel::s16( value ) );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushShort>( args );
 }
 
 static int gmBinaryStreamerPushInt( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    int value = 0;
-    if ( self == nullptr || !args.integer( 0, "value", value ) )
-        return GM_EXCEPTION;
-    self->pushInt( value );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushInt>( args );
 }
 
 static int gmBinaryStreamerPushFloat( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    float value = 0.0f;
-    if ( self == nullptr || !gmGetFloatParam( thread, 0, "val", value ) )
-        return GM_EXCEPTION;
-    self->pushFloat( value );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushFloat>( args );
 }
 
 static int gmBinaryStreamerPushDouble( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    float value = 0.0f;
-    if ( self == nullptr || !gmGetFloatParam( thread, 0, "val", value ) )
-        return GM_EXCEPTION;
-    self->pushDouble( value );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushDouble>( args );
 }
 
 static int gmBinaryStreamerPushV2( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    math::v3 value;
-    if ( self == nullptr || !args.vector3( 0, "value", value ) )
-        return GM_EXCEPTION;
-    self->pushV2( { value.x, value.y } );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushV2>( args );
 }
 
 static int gmBinaryStreamerPushV3( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    math::v3 value;
-    if ( self == nullptr || !args.vector3( 0, "value", value ) )
-        return GM_EXCEPTION;
-    self->pushV3( value );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushV3>( args );
 }
 
 static int gmBinaryStreamerPushV4( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    const gmVector4* value = nullptr;
-    if ( self == nullptr || ( value = args.vector4( 0, "value" ) ) == nullptr )
-        return GM_EXCEPTION;
-    self->pushV4( { value->x, value->y, value->z, value->w } );
-    return GM_OK;
+    return PassArgumentTo<&BinaryStreamer::pushV4>( args );
 }
 
 static int gmBinaryStreamerPushString( gmThread* thread )
@@ -444,95 +499,55 @@ static int gmBinaryStreamerPushArray( gmThread* thread )
 static int gmBinaryStreamerPopChar( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->popChar() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popChar>( args );
 }
 
 static int gmBinaryStreamerPopShort( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->popShort() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popShort>( args );
 }
 
 static int gmBinaryStreamerPopInt( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->popInt() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popInt>( args );
 }
 
 static int gmBinaryStreamerPopFloat( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushFloat( self->popFloat() );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popFloat>( args );
 }
 
 static int gmBinaryStreamerPopDouble( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushFloat( float( self->popDouble() ) );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popDouble>( args );
 }
 
 static int gmBinaryStreamerPopV2( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const math::v2 value = self->popV2();
-    thread->PushVector( value.x, value.y, 0.0f );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popV2>( args );
 }
 
 static int gmBinaryStreamerPopV3( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const math::v3 value = self->popV3();
-    thread->PushVector( value.x, value.y, value.z );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popV3>( args );
 }
 
 static int gmBinaryStreamerPopV4( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const math::v4 value = self->popV4();
-    thread->PushUser( gmVector4Alloc( thread, value.x, value.y, value.z, value.w ) );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popV4>( args );
 }
 
 static int gmBinaryStreamerPopString( gmThread* thread )
 {
     BOUND_ARGS;
-    BinaryStreamer* self = args.self();
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const std::string text = self->popString();
-    thread->PushNewString( text.data(), int( text.size() ) );
-    return GM_OK;
+    return ReturnResultOf<&BinaryStreamer::popString>( args );
 }
 
 // PopRawText( n ): n bytes, or the bytes left when fewer.
@@ -543,8 +558,7 @@ static int gmBinaryStreamerPopRawText( gmThread* thread )
     int count = 0;
     if ( self == nullptr || !args.count( 0, "n", count ) )
         return GM_EXCEPTION;
-    const std::string text = self->popBytes( count );
-    thread->PushNewString( text.data(), int( text.size() ) );
+    PushResult( thread, self->popBytes( count ) );
     return GM_OK;
 }
 
