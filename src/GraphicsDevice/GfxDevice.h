@@ -42,12 +42,18 @@ public:
     // order (the first of equals); else the current mode index.
     int FindNearestMode( int width, int height, int refreshRate, int flags ) const;
 
+    float GetSubPixelOffset() const { return m_subPixelOffset; }
+    // Negative when render targets are drawn upside down.
+    float GetRenderTargetFlip() const { return m_renderTargetFlip; }
+
 protected:
     GfxDevice_c() = default;
 
     Vector_c<DisplayMode_s> m_modes; // the display's modes
     int m_currentMode = kNoMode;     // index into m_modes
     bool m_frameOpen = false;        // between BeginFrame and EndFrame
+    float m_subPixelOffset = 0.0f;   // pixels added to positions for exact texel mapping
+    float m_renderTargetFlip = 1.0f; // vertical sign of render targets
 };
 
 } // namespace kel

@@ -1,6 +1,7 @@
 #include "app/Nimbus_App.h"
 
 #include "Core/Engine/Engine.h"
+#include "app/GameScriptRegistration.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/seams/PendingSubsystems.h"
@@ -48,5 +49,6 @@ void Nimbus_App::postdraw()
 void Nimbus_App::register_app_gm()
 {
     pending::RegisterHdrScriptFunctions( GetMachine() );
+    tidewell::gm_init( *GetMachine() );
     pending::RegisterServiceScriptFunctions( GetMachine() );
 }

@@ -4,11 +4,13 @@
 // each says what it stands for, in call order.
 
 class gmMachine;
+struct gmVariable;
 
 namespace math
 {
 struct matrix;
-}
+struct v2;
+} // namespace math
 
 namespace framework
 {
@@ -77,5 +79,13 @@ void RegisterReverbScriptType( gmMachine* machine );
 void RegisterServiceScriptFunctions( gmMachine* machine );
 // After the script machine is gone: trophies, the developer GUI and sound.
 void ShutdownScriptServices();
+
+// Z.QuickCreateParticle: one particle of the particle system that the script value holds, at
+// position with velocity, angle (radians) and spin; the particle's index, -1 when the value is
+// no particle system or it made no particle.
+int CreateQuickParticle( const gmVariable& system, const math::v2& position, const math::v2& velocity,
+                         float angle, float spin );
+// Then the animation frame of the particle it made.
+void SetQuickParticleFrame( const gmVariable& system, int particleIndex, unsigned short frame );
 
 } // namespace pending
