@@ -1,9 +1,10 @@
 // Marks a thread that is running one of its native calls outside Sys_Execute (the first call of
 // a new thread, made by another thread) while that native runs other threads at once (a string
-// or file started now, a state's exit function). Like a thread inside Sys_Execute, such a thread
-// must not be killed, reset or blocked from outside until the native returns: its interpreter
-// state is on the native stack. Scopes nest, at most MAX_DEPTH deep so that scripts cannot
-// exhaust the native stack; the innermost one is per operating-system thread, as machines are.
+// or file started now, a state's exit function), or a thread whose cleanup body runs at once.
+// Like a thread inside Sys_Execute, such a thread must not be killed, reset or blocked from
+// outside until the run returns: its interpreter state is on the native stack. Scopes nest, at
+// most MAX_DEPTH deep so that scripts cannot exhaust the native stack; the innermost one is per
+// operating-system thread, as machines are.
 #pragma once
 
 #include "gm/gmMachine.h"

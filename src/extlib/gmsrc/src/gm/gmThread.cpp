@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "binds/gmNestedRun.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -350,6 +351,13 @@ void gmThread::ExecuteFrameCleanup( gmStackFrame* frame )
     thread->m_group = m_group;
     thread->m_mask = m_machine->GetRunGroup( m_group ).m_mask | GM_RUN_MODE_CLEANUP;
     thread->m_startTime = m_machine->GetRunGroup( m_group ).m_clock;
+    // A cleanup body whose calls return through further cleanups nests on the native stack.
+    if ( !gmNestedRun::Allowed( thread, "cleanup" ) )
+    {
+        thread->RaiseException( cleanup );
+        return;
+    }
+    gmNestedRun nested( this );
     thread->Sys_Execute( nullptr );
 }
 

@@ -154,7 +154,8 @@ public:
     int Fork( const gmVariable& thisValue, const gmuint8* position );
     void Sys_Reset( int id );
     void Sys_SignalDeath();
-    // Starts the frame's cleanup body, if any, as a new thread run at once.
+    // Starts the frame's cleanup body, if any, as a new thread run at once. Cleanups run from
+    // cleanups nest like the runs of gmNestedRun; past its depth the new thread raises instead.
     void ExecuteFrameCleanup( gmStackFrame* frame );
     void ExecuteCleanup();
 
