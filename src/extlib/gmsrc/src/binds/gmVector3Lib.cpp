@@ -14,6 +14,7 @@
 #include "binds/gmBindArgs.h"
 #include "binds/gmVector3.h"
 #include "binds/gmVector4.h"
+#include "binds/gmVectorComponents.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -30,6 +31,11 @@ void Push( gmThread* thread, const gmVector3& v )
     thread->PushVector( v.x, v.y, v.z );
 }
 
+void Push( gmThread* thread, gmfloat value )
+{
+    thread->PushFloat( value );
+}
+
 // Vector arguments must be vector3 values.
 bool VectorParam( gmThread* thread, int index, gmVector3& value )
 {
@@ -43,14 +49,23 @@ bool VectorParam( gmThread* thread, int index, gmVector3& value )
     return true;
 }
 
-// An int or float argument as a float; any other type counts as 0.
-gmfloat ConstructorComponent( const gmVariable& value )
+// Pushes function applied to each component of `this`.
+template <class Function> int PushEachComponent( gmThread* thread, Function function )
 {
-    if ( value.m_type == GM_FLOAT )
+    Push( thread, gmEachComponent( This( thread ), function ) );
+    return GM_OK;
+}
+
+// Pushes make( this, the vector argument 0 ).
+template <class Make> int PushOfThisAndVector( gmThread* thread, Make make )
+{
+    gmVector3 v;
+    if ( !VectorParam( thread, 0, v ) )
     {
-        return value.m_value.m_float;
+        return GM_EXCEPTION;
     }
-    return value.m_type == GM_INT ? gmfloat( value.m_value.m_int ) : 0.0f;
+    Push( thread, make( This( thread ), v ) );
+    return GM_OK;
 }
 
 const char* const ZERO_LENGTH_MESSAGE = "vector of length zero passed to Vector.unit()";
@@ -60,14 +75,14 @@ const char* const ZERO_LENGTH_MESSAGE = "vector of length zero passed to Vector.
 int gmfVector( gmThread* thread )
 {
     int count = thread->GetNumParams();
-    gmfloat a = ConstructorComponent( thread->Param( 0 ) );
+    gmfloat a = gmConstructorComponent( thread->Param( 0 ) );
     if ( count == 1 )
     {
         thread->PushVector( a, a, a );
         return GM_OK;
     }
-    thread->PushVector( a, ConstructorComponent( thread->Param( 1 ) ),
-                        ConstructorComponent( thread->Param( 2 ) ) );
+    thread->PushVector( a, gmConstructorComponent( thread->Param( 1 ) ),
+                        gmConstructorComponent( thread->Param( 2 ) ) );
     return GM_OK;
 }
 
@@ -157,30 +172,27 @@ int gmfVectorLengthSquared2d( gmThread* thread )
     return GM_OK;
 }
 
-int gmfVectorUnit( gmThread* thread )
+// `this` divided by the root of lengthSquared, which must not be 0.
+int PushUnit( gmThread* thread, gmfloat lengthSquared )
 {
-    gmVector3 v = This( thread );
-    gmfloat length = std::sqrt( v.LengthSquared() );
+    gmfloat length = std::sqrt( lengthSquared );
     if ( length == 0.0f )
     {
         thread->LogException( "%s", ZERO_LENGTH_MESSAGE );
         return GM_EXCEPTION;
     }
-    Push( thread, v * ( 1.0f / length ) );
+    Push( thread, This( thread ) * ( 1.0f / length ) );
     return GM_OK;
+}
+
+int gmfVectorUnit( gmThread* thread )
+{
+    return PushUnit( thread, This( thread ).LengthSquared() );
 }
 
 int gmfVectorUnit2d( gmThread* thread )
 {
-    gmVector3 v = This( thread );
-    gmfloat length = std::sqrt( v.LengthSquared2d() );
-    if ( length == 0.0f )
-    {
-        thread->LogException( "%s", ZERO_LENGTH_MESSAGE );
-        return GM_EXCEPTION;
-    }
-    Push( thread, v * ( 1.0f / length ) );
-    return GM_OK;
+    return PushUnit( thread, This( thread ).LengthSquared2d() );
 }
 
 int gmfVectorUnit2dSafe( gmThread* thread )
@@ -284,32 +296,17 @@ int gmfVectorPerp2d( gmThread* thread )
 
 int gmfVectorDot( gmThread* thread )
 {
-    gmVector3 v;
-    if ( !VectorParam( thread, 0, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    thread->PushFloat( This( thread ).Dot( v ) );
-    return GM_OK;
+    return PushOfThisAndVector( thread, []( gmVector3 a, gmVector3 v ) { return a.Dot( v ); } );
 }
 
 int gmfVectorDet2d( gmThread* thread )
 {
-    gmVector3 v;
-    if ( !VectorParam( thread, 0, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 a = This( thread );
-    thread->PushFloat( a.x * v.y - a.y * v.x );
-    return GM_OK;
+    return PushOfThisAndVector( thread, []( gmVector3 a, gmVector3 v ) { return a.x * v.y - a.y * v.x; } );
 }
 
 int gmfVectorAbs( gmThread* thread )
 {
-    gmVector3 v = This( thread );
-    thread->PushVector( std::fabs( v.x ), std::fabs( v.y ), std::fabs( v.z ) );
-    return GM_OK;
+    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ); } );
 }
 
 int gmfVectorRot( gmThread* thread )
@@ -320,9 +317,8 @@ int gmfVectorRot( gmThread* thread )
         return GM_EXCEPTION;
     }
     gmVector3 v = This( thread );
-    gmfloat c = std::cos( angle );
-    gmfloat s = std::sin( angle );
-    thread->PushVector( v.x * c - v.y * s, v.x * s + v.y * c, 0.0f );
+    gmTurnedXY turned = gmTurnXY( v.x, v.y, angle );
+    thread->PushVector( turned.x, turned.y, 0.0f );
     return GM_OK;
 }
 
@@ -351,21 +347,12 @@ int gmfVectorClamp( gmThread* thread )
 
 int gmfVectorExp( gmThread* thread )
 {
-    gmVector3 v = This( thread );
-    thread->PushVector( std::exp( v.x ), std::exp( v.y ), std::exp( v.z ) );
-    return GM_OK;
-}
-
-gmfloat Sign( gmfloat c )
-{
-    return c < 0.0f ? -1.0f : 1.0f;
+    return PushEachComponent( thread, []( gmfloat c ) { return std::exp( c ); } );
 }
 
 int gmfVectorSign( gmThread* thread )
 {
-    gmVector3 v = This( thread );
-    thread->PushVector( Sign( v.x ), Sign( v.y ), Sign( v.z ) );
-    return GM_OK;
+    return PushEachComponent( thread, gmComponentSign );
 }
 
 // On a tie the argument's component wins.
@@ -378,41 +365,35 @@ gmfloat Larger( gmfloat c, gmfloat other )
     return c > other ? c : other;
 }
 
+gmVector3 ComponentwiseMin( gmVector3 a, gmVector3 b )
+{
+    return { Smaller( a.x, b.x ), Smaller( a.y, b.y ), Smaller( a.z, b.z ) };
+}
+gmVector3 ComponentwiseMax( gmVector3 a, gmVector3 b )
+{
+    return { Larger( a.x, b.x ), Larger( a.y, b.y ), Larger( a.z, b.z ) };
+}
+
 int gmfVectorMin( gmThread* thread )
 {
-    gmVector3 v;
-    if ( !VectorParam( thread, 0, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 a = This( thread );
-    thread->PushVector( Smaller( a.x, v.x ), Smaller( a.y, v.y ), Smaller( a.z, v.z ) );
-    return GM_OK;
+    return PushOfThisAndVector( thread, ComponentwiseMin );
 }
 
 int gmfVectorMax( gmThread* thread )
 {
-    gmVector3 v;
-    if ( !VectorParam( thread, 0, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 a = This( thread );
-    thread->PushVector( Larger( a.x, v.x ), Larger( a.y, v.y ), Larger( a.z, v.z ) );
-    return GM_OK;
+    return PushOfThisAndVector( thread, ComponentwiseMax );
+}
+
+// v mirrored in the plane whose normal is n.
+gmVector3 Reflected( gmVector3 v, gmVector3 n )
+{
+    gmfloat h = v.Dot( n ) / n.Dot( n );
+    return v - n * ( 2.0f * h );
 }
 
 int gmfVectorReflect( gmThread* thread )
 {
-    gmVector3 n;
-    if ( !VectorParam( thread, 0, n ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 v = This( thread );
-    gmfloat h = v.Dot( n ) / n.Dot( n );
-    Push( thread, v - n * ( 2.0f * h ) );
-    return GM_OK;
+    return PushOfThisAndVector( thread, Reflected );
 }
 
 // Pushes `this` with one component replaced by the "value" argument.
@@ -447,10 +428,7 @@ int gmfVectorSetZ( gmThread* thread )
 
 int gmfVectorRcp( gmThread* thread )
 {
-    gmVector3 v = This( thread );
-    auto reciprocal = []( gmfloat c ) { return std::fabs( c ) > 1e-6f ? 1.0f / c : c; };
-    thread->PushVector( reciprocal( v.x ), reciprocal( v.y ), reciprocal( v.z ) );
-    return GM_OK;
+    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ) > 1e-6f ? 1.0f / c : c; } );
 }
 
 // [SECTION] Text, comparison and binding

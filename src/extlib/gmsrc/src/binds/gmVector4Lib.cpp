@@ -16,6 +16,7 @@
 #include "binds/gmBindArgs.h"
 #include "binds/gmVector3.h"
 #include "binds/gmVector4.h"
+#include "binds/gmVectorComponents.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -65,16 +66,6 @@ int PushFloat( gmThread* thread, gmfloat value )
     return GM_OK;
 }
 
-// An int or float argument as a float; any other type counts as 0.
-gmfloat ConstructorComponent( const gmVariable& value )
-{
-    if ( value.m_type == GM_FLOAT )
-    {
-        return value.m_value.m_float;
-    }
-    return value.m_type == GM_INT ? gmfloat( value.m_value.m_int ) : 0.0f;
-}
-
 gmfloat LengthSquared( const gmVector4& v )
 {
     return v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w;
@@ -85,18 +76,36 @@ gmfloat Dot( const gmVector4& a, const gmVector4& b )
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
+// Pushes function applied to each component of `this`.
+template <class Function> int PushEachComponent( gmThread* thread, Function function )
+{
+    gmVector4 v;
+    return ReadThis( thread, v ) ? Push( thread, gmEachComponent( v, function ) ) : GM_EXCEPTION;
+}
+
+// Pushes function( component, the argument's x ) for each component of `this`.
+template <class Function> int PushEachComponentWithParamX( gmThread* thread, Function function )
+{
+    gmVector4 v, other;
+    if ( !ReadThisAndParam( thread, v, other ) )
+    {
+        return GM_EXCEPTION;
+    }
+    return Push( thread, gmEachComponent( v, [&]( gmfloat c ) { return function( c, other.x ); } ) );
+}
+
 // [SECTION] Constructor and Rotate2d
 
 int gmfVector4( gmThread* thread )
 {
-    gmfloat a = ConstructorComponent( thread->Param( 0 ) );
+    gmfloat a = gmConstructorComponent( thread->Param( 0 ) );
     if ( thread->GetNumParams() == 1 )
     {
         return Push( thread, { a, a, a, a } );
     }
-    return Push( thread,
-                 { a, ConstructorComponent( thread->Param( 1 ) ), ConstructorComponent( thread->Param( 2 ) ),
-                   ConstructorComponent( thread->Param( 3 ) ) } );
+    return Push( thread, { a, gmConstructorComponent( thread->Param( 1 ) ),
+                           gmConstructorComponent( thread->Param( 2 ) ),
+                           gmConstructorComponent( thread->Param( 3 ) ) } );
 }
 
 int gmfRotateFloat( gmThread* thread )
@@ -248,34 +257,17 @@ int gmfVectorPerp( gmThread* thread )
 
 int gmfVectorAbs( gmThread* thread )
 {
-    gmVector4 v;
-    if ( !ReadThis( thread, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    return Push( thread, { std::fabs( v.x ), std::fabs( v.y ), std::fabs( v.z ), std::fabs( v.w ) } );
+    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ); } );
 }
 
 int gmfVectorExp( gmThread* thread )
 {
-    gmVector4 v;
-    if ( !ReadThis( thread, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    return Push( thread, { std::exp( v.x ), std::exp( v.y ), std::exp( v.z ), std::exp( v.w ) } );
-}
-
-gmfloat Sign( gmfloat c )
-{
-    return c < 0.0f ? -1.0f : 1.0f;
+    return PushEachComponent( thread, []( gmfloat c ) { return std::exp( c ); } );
 }
 
 int gmfVectorSign( gmThread* thread )
 {
-    gmVector4 v;
-    return ReadThis( thread, v ) ? Push( thread, { Sign( v.x ), Sign( v.y ), Sign( v.z ), Sign( v.w ) } )
-                                 : GM_EXCEPTION;
+    return PushEachComponent( thread, gmComponentSign );
 }
 
 int gmfVectorDot( gmThread* thread )
@@ -309,24 +301,12 @@ gmfloat Larger( gmfloat c, gmfloat bound )
 
 int gmfVectorMin( gmThread* thread )
 {
-    gmVector4 v, other;
-    if ( !ReadThisAndParam( thread, v, other ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmfloat b = other.x;
-    return Push( thread, { Smaller( v.x, b ), Smaller( v.y, b ), Smaller( v.z, b ), Smaller( v.w, b ) } );
+    return PushEachComponentWithParamX( thread, Smaller );
 }
 
 int gmfVectorMax( gmThread* thread )
 {
-    gmVector4 v, other;
-    if ( !ReadThisAndParam( thread, v, other ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmfloat b = other.x;
-    return Push( thread, { Larger( v.x, b ), Larger( v.y, b ), Larger( v.z, b ), Larger( v.w, b ) } );
+    return PushEachComponentWithParamX( thread, Larger );
 }
 
 // v - 2 ((v . n) / (n . n)) n over all four components.
@@ -349,9 +329,8 @@ int gmfVectorRot( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    gmfloat c = std::cos( angle );
-    gmfloat s = std::sin( angle );
-    return Push( thread, { v.x * c - v.y * s, v.x * s + v.y * c, 0.0f, 0.0f } );
+    gmTurnedXY turned = gmTurnXY( v.x, v.y, angle );
+    return Push( thread, { turned.x, turned.y, 0.0f, 0.0f } );
 }
 
 // Pushes `this` with one component replaced by the number argument of that name.
