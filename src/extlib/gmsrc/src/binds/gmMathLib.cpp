@@ -72,82 +72,68 @@ int PushFloat( gmThread* thread, gmfloat value )
 
 // [SECTION] Int-or-float functions
 
-int gmfAbs( gmThread* thread )
+// The first count arguments through onInts( ints, floats ) when all are ints (floats holds
+// them converted) or through onFloats( floats ) when any is a float. Other types raise an
+// exception, logging badMessage when there is one.
+template <int count, class OnInts, class OnFloats>
+int IntOrFloat( gmThread* thread, OnInts onInts, OnFloats onFloats, const char* badMessage = nullptr )
 {
-    gmint i;
-    gmfloat f;
-    switch ( ReadNumbers( thread, 1, &i, &f ) )
+    gmint ints[count];
+    gmfloat floats[count];
+    switch ( ReadNumbers( thread, count, ints, floats ) )
     {
     case KIND_INT:
-        // The smallest int has no positive counterpart and stays itself.
-        return PushInt( thread, i < 0 ? gmint( 0u - gmuint( i ) ) : i );
+        return PushInt( thread, onInts( ints, floats ) );
     case KIND_FLOAT:
-        return PushFloat( thread, std::fabs( f ) );
+        return PushFloat( thread, onFloats( floats ) );
     default:
+        if ( badMessage != nullptr )
+        {
+            thread->LogException( "%s", badMessage );
+        }
         return GM_EXCEPTION;
     }
+}
+
+int gmfAbs( gmThread* thread )
+{
+    return IntOrFloat<1>(
+        thread,
+        // The smallest int has no positive counterpart and stays itself.
+        []( const gmint* i, const gmfloat* ) { return i[0] < 0 ? gmint( 0u - gmuint( i[0] ) ) : i[0]; },
+        []( const gmfloat* f ) { return std::fabs( f[0] ); } );
 }
 
 int gmfSgn( gmThread* thread )
 {
-    gmint i;
-    gmfloat f;
-    switch ( ReadNumbers( thread, 1, &i, &f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, ( i > 0 ) - ( i < 0 ) );
-    case KIND_FLOAT:
-        return PushFloat( thread, f > 0.0f ? 1.0f : ( f < 0.0f ? -1.0f : 0.0f ) );
-    default:
-        thread->LogException( "sgn( value ) passed non-int or float" );
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<1>(
+        thread, []( const gmint* i, const gmfloat* ) { return gmint( ( i[0] > 0 ) - ( i[0] < 0 ) ); },
+        []( const gmfloat* f ) { return f[0] > 0.0f ? 1.0f : ( f[0] < 0.0f ? -1.0f : 0.0f ); },
+        "sgn( value ) passed non-int or float" );
 }
 
 int gmfSqrt( gmThread* thread )
 {
-    gmint i;
-    gmfloat f;
-    switch ( ReadNumbers( thread, 1, &i, &f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, gmFloatToInt( std::sqrt( f ) ) );
-    case KIND_FLOAT:
-        return PushFloat( thread, std::sqrt( f ) );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<1>(
+        thread, []( const gmint*, const gmfloat* f ) { return gmFloatToInt( std::sqrt( f[0] ) ); },
+        []( const gmfloat* f ) { return std::sqrt( f[0] ); } );
 }
 
 int gmfPower( gmThread* thread )
 {
-    gmint i[2];
-    gmfloat f[2];
-    switch ( ReadNumbers( thread, 2, i, f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, gmDoubleToInt( std::pow( double( f[0] ), double( f[1] ) ) ) );
-    case KIND_FLOAT:
-        return PushFloat( thread, gmfloat( std::pow( double( f[0] ), double( f[1] ) ) ) );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<2>(
+        thread,
+        []( const gmint*, const gmfloat* f )
+        { return gmDoubleToInt( std::pow( double( f[0] ), double( f[1] ) ) ); },
+        []( const gmfloat* f ) { return gmfloat( std::pow( double( f[0] ), double( f[1] ) ) ); } );
 }
 
 // Ints come back unchanged from the rounding functions.
 int Rounding( gmThread* thread, gmfloat ( *round )( gmfloat ) )
 {
-    gmint i;
-    gmfloat f;
-    switch ( ReadNumbers( thread, 1, &i, &f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, i );
-    case KIND_FLOAT:
-        return PushFloat( thread, round( f ) );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<1>(
+        thread, []( const gmint* i, const gmfloat* ) { return i[0]; },
+        [round]( const gmfloat* f ) { return round( f[0] ); } );
 }
 
 int gmfFloor( gmThread* thread )
@@ -208,48 +194,25 @@ int gmfLog( gmThread* thread )
 
 int gmfMin( gmThread* thread )
 {
-    gmint i[2];
-    gmfloat f[2];
-    switch ( ReadNumbers( thread, 2, i, f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, i[0] < i[1] ? i[0] : i[1] );
-    case KIND_FLOAT:
-        return PushFloat( thread, f[0] < f[1] ? f[0] : f[1] );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<2>(
+        thread, []( const gmint* i, const gmfloat* ) { return i[0] < i[1] ? i[0] : i[1]; },
+        []( const gmfloat* f ) { return f[0] < f[1] ? f[0] : f[1]; } );
 }
 
 int gmfMax( gmThread* thread )
 {
-    gmint i[2];
-    gmfloat f[2];
-    switch ( ReadNumbers( thread, 2, i, f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, i[0] > i[1] ? i[0] : i[1] );
-    case KIND_FLOAT:
-        return PushFloat( thread, f[0] > f[1] ? f[0] : f[1] );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<2>(
+        thread, []( const gmint* i, const gmfloat* ) { return i[0] > i[1] ? i[0] : i[1]; },
+        []( const gmfloat* f ) { return f[0] > f[1] ? f[0] : f[1]; } );
 }
 
 // clamp( lo, x, hi ): lo when x < lo, otherwise the smaller of x and hi.
 int gmfClamp( gmThread* thread )
 {
-    gmint i[3];
-    gmfloat f[3];
-    switch ( ReadNumbers( thread, 3, i, f ) )
-    {
-    case KIND_INT:
-        return PushInt( thread, i[1] < i[0] ? i[0] : ( i[1] < i[2] ? i[1] : i[2] ) );
-    case KIND_FLOAT:
-        return PushFloat( thread, f[1] < f[0] ? f[0] : ( f[1] < f[2] ? f[1] : f[2] ) );
-    default:
-        return GM_EXCEPTION;
-    }
+    return IntOrFloat<3>(
+        thread,
+        []( const gmint* i, const gmfloat* ) { return i[1] < i[0] ? i[0] : ( i[1] < i[2] ? i[1] : i[2] ); },
+        []( const gmfloat* f ) { return f[1] < f[0] ? f[0] : ( f[1] < f[2] ? f[1] : f[2] ); } );
 }
 
 // [SECTION] Float functions
