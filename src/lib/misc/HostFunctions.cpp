@@ -9,6 +9,7 @@
 #include "engine/lib/maths/Matrix.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
+#include "lib/misc/HostArgs.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/seams/PendingSubsystems.h"
@@ -19,34 +20,6 @@ namespace
 {
 
 // [SECTION] Argument reading
-
-// Reads a number argument (int or float); logs the message for any other type.
-bool ReadNumber( gmThread* thread, int index, const char* name, float& value )
-{
-    const gmVariable& argument = thread->Param( index );
-    if ( argument.m_type == GM_INT )
-        value = float( argument.m_value.m_int );
-    else if ( argument.m_type == GM_FLOAT )
-        value = argument.m_value.m_float;
-    else
-    {
-        thread->LogException( "expecting param %d (%s) as float or int", index, name );
-        return false;
-    }
-    return true;
-}
-
-// Reads the numbers of names, one argument each from index 0.
-template <int Count>
-bool ReadNumbers( gmThread* thread, const char* const ( &names )[Count], float ( &values )[Count] )
-{
-    for ( int i = 0; i < Count; ++i )
-    {
-        if ( !ReadNumber( thread, i, names[i], values[i] ) )
-            return false;
-    }
-    return true;
-}
 
 math::v4 ReadVector3( gmThread* thread, int index, float w )
 {

@@ -11,8 +11,10 @@
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
 #include "lib/misc/BinaryStreamerBinding.h"
+#include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
+#include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
@@ -113,7 +115,10 @@ void gmInitLibsCustom( gmMachine* machine )
     pending::RegisterScriptTypesBeforeStreams( machine );
     gm_binary_stream_init( *machine );
     pending::RegisterScriptTypesAfterStreams( machine );
+    RegisterHostUtilityFunctions( machine );
     SetConstantGlobals( machine );
+    static const gmFunctionEntry s_console = { "ConsoleSetVariable", gmfSetConsoleStack, nullptr };
+    machine->RegisterLibrary( &s_console, 1, "Z", false );
 }
 
 void gmStart( gmMachine* machine, const char* path )
