@@ -1,7 +1,10 @@
-// Script behaviour tests: every .gm file under tests/extlib/gmsrc/scripts is one test. A script
-// states its output in "// expect: text" comments, in order. The output is the printed lines
-// (trailing spaces dropped, since print ends every value with one) with each log entry (an
-// exception's message, a compile error) as a "log: message" line where it was written.
+// Script behaviour tests: every .gm file under tests/extlib/gmsrc/scripts is one test; each library
+// has a folder there. A script states its output in "// expect: text" comments, in order. The output
+// is the printed lines (trailing spaces dropped, since print ends every value with one) with each
+// log entry (a compile error, a message that raised nothing) as a "log: message" line where it was
+// written. When a thread raises an exception, the entry logged last before it becomes an
+// "exception: message" line ("exception" alone when nothing was logged). A check that must raise
+// runs in a thread of its own, so the script goes on: fails( function() { ... } ).
 //
 // Each script runs on a machine with every standard library bound, with the global `tempFolder`
 // naming a new empty folder (printed as "<temp>") and TZ=UTC, and the machine is stepped 17 ms at a time
@@ -124,13 +127,7 @@ public:
     // Moves the log's entries to the output and kills the threads that raised an exception.
     void TakeLog()
     {
-        gmLog& log = m_machine.GetLog();
-        bool first = true;
-        while ( const char* entry = log.GetEntry( first ) )
-        {
-            m_text += "log: " + TrimRight( entry ) + "\n";
-        }
-        log.Reset();
+        WriteLog( false );
         std::vector<int> failed;
         failed.swap( m_failed );
         for ( int id : failed )
@@ -142,6 +139,28 @@ public:
     const std::string& Text() const { return m_text; }
 
 private:
+    // Moves the log's entries to the output, the last one as the message of an exception raised.
+    void WriteLog( bool raised )
+    {
+        gmLog& log = m_machine.GetLog();
+        std::vector<std::string> entries;
+        bool first = true;
+        while ( const char* entry = log.GetEntry( first ) )
+        {
+            entries.push_back( TrimRight( entry ) );
+        }
+        log.Reset();
+        for ( size_t index = 0; index < entries.size(); ++index )
+        {
+            bool message = raised && index + 1 == entries.size();
+            m_text += ( message ? "exception: " : "log: " ) + entries[index] + "\n";
+        }
+        if ( raised && entries.empty() )
+        {
+            m_text += "exception\n";
+        }
+    }
+
     static void Print( gmMachine*, const char* text )
     {
         s_current->TakeLog();
@@ -163,6 +182,7 @@ private:
     {
         if ( command == MC_THREAD_EXCEPTION )
         {
+            s_current->WriteLog( true );
             s_current->m_failed.push_back( static_cast<const gmThread*>( thread )->GetId() );
         }
         return false;
