@@ -250,6 +250,9 @@ private:
 
     static void Append( Node*& a_first, Node*& a_last, Node* a_item );
     static Node* LastOf( Node* a_item );
+    // A new node with children 0 and 1, either of which may be null.
+    static Node* CreateWith( gmCodeTreeNodeType a_type, int a_subType, int a_line, Node* a_first,
+                             Node* a_second, int a_subTypeType = 0 );
 
     Node* Statement();
     Node* VarStatement();
@@ -259,6 +262,7 @@ private:
     Node* ForStatement();
     Node* ForeachStatement();
     Node* JumpStatement();
+    Node* ConditionAndBody( int a_kind );
     Node* CompoundStatement();
     Node* AssignmentExpression();
 
@@ -350,6 +354,15 @@ Parser::Node* Parser::LastOf( Node* a_item )
         a_item = a_item->m_sibling;
     }
     return a_item;
+}
+
+Parser::Node* Parser::CreateWith( gmCodeTreeNodeType a_type, int a_subType, int a_line, Node* a_first,
+                                  Node* a_second, int a_subTypeType )
+{
+    Node* node = Node::Create( a_type, a_subType, a_line, a_subTypeType );
+    node->SetChild( 0, a_first );
+    node->SetChild( 1, a_second );
+    return node;
 }
 
 // Links an item (itself possibly a short chain) behind the list; an empty item changes nothing.
@@ -483,9 +496,7 @@ Parser::Node* Parser::VarStatement()
     declaration->SetChild( 0, name );
     if ( assignment != 0 )
     {
-        Node* assign = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, assignment );
-        assign->SetChild( 0, name );
-        assign->SetChild( 1, value );
+        Node* assign = CreateWith( CT_EXPRESSION, EXPR_OPERATION, gmlineno, name, value, assignment );
         declaration->m_sibling = assign;
         assign->m_parent = declaration;
     }
@@ -503,23 +514,11 @@ Parser::Node* Parser::IfStatement()
     for ( ;; )
     {
         Consume(); // if
-        if ( !Accept( TOKEN_LPAREN, { TOKEN_LPAREN } ) )
+        Node* node = ConditionAndBody( STMT_IF );
+        if ( node == nullptr )
         {
             return nullptr;
         }
-        Node* condition = ConstantExpression();
-        if ( m_failed || !Accept( TOKEN_RPAREN, { TOKEN_RPAREN } ) )
-        {
-            return nullptr;
-        }
-        Node* body = CompoundStatement();
-        if ( m_failed )
-        {
-            return nullptr;
-        }
-        Node* node = Node::Create( CT_STATEMENT, STMT_IF, condition->m_lineNumber );
-        node->SetChild( 0, condition );
-        node->SetChild( 1, body );
         if ( previous != nullptr )
         {
             previous->SetChild( 2, node );
@@ -615,6 +614,13 @@ Parser::Node* Parser::WhileStatement()
 {
     int kind = Peek() == KEYWORD_WHILE ? STMT_WHILE : STMT_DOWHILE;
     Consume();
+    return ConditionAndBody( kind );
+}
+
+// '(' constant_expression ')' compound_statement after if, while or dowhile: a statement of that
+// kind on the condition's line.
+Parser::Node* Parser::ConditionAndBody( int a_kind )
+{
     if ( !Accept( TOKEN_LPAREN, { TOKEN_LPAREN } ) )
     {
         return nullptr;
@@ -629,10 +635,7 @@ Parser::Node* Parser::WhileStatement()
     {
         return nullptr;
     }
-    Node* node = Node::Create( CT_STATEMENT, kind, condition->m_lineNumber );
-    node->SetChild( 0, condition );
-    node->SetChild( 1, body );
-    return node;
+    return CreateWith( CT_STATEMENT, a_kind, condition->m_lineNumber, condition, body );
 }
 
 // iteration_statement: for '(' expression_statement constant_expression_statement
@@ -903,16 +906,10 @@ Parser::Node* Parser::AssignmentExpression()
     int line = gmlineno;
     if ( operation != OP_ASSIGN && operation != OP_ASSIGN_IFNULL )
     {
-        Node* combined = Node::Create( CT_EXPRESSION, EXPR_OPERATION, line, operation );
-        combined->SetChild( 0, target );
-        combined->SetChild( 1, value );
-        value = combined;
+        value = CreateWith( CT_EXPRESSION, EXPR_OPERATION, line, target, value, operation );
         operation = OP_ASSIGN;
     }
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, line, operation );
-    node->SetChild( 0, target );
-    node->SetChild( 1, value );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_OPERATION, line, target, value, operation );
 }
 
 // [SECTION] Parser: expressions
@@ -1012,9 +1009,7 @@ Parser::Node* Parser::Binary( int a_minLevel, bool* a_bare, Node* a_primary )
         {
             break;
         }
-        Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, op.operation );
-        node->SetChild( 0, left );
-        node->SetChild( 1, right );
+        Node* node = CreateWith( CT_EXPRESSION, EXPR_OPERATION, gmlineno, left, right, op.operation );
         node->ConstantFold();
         left = node;
         bare = false;
@@ -1145,10 +1140,7 @@ Parser::Node* Parser::Subscript( Node* a_object )
     {
         return nullptr;
     }
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, OP_INDEX );
-    node->SetChild( 0, a_object );
-    node->SetChild( 1, index );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_OPERATION, gmlineno, a_object, index, OP_INDEX );
 }
 
 // '(' ')' or '(' argument_expression_list ')' after a function expression; '(' is next.
@@ -1173,10 +1165,7 @@ Parser::Node* Parser::Call( Node* a_function, const TokenSet& a_expected )
     {
         Consume();
     }
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_CALL, gmlineno );
-    node->SetChild( 0, a_function );
-    node->SetChild( 1, arguments );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_CALL, gmlineno, a_function, arguments );
 }
 
 // '.' identifier
@@ -1189,10 +1178,7 @@ Parser::Node* Parser::Member( Node* a_object )
         return nullptr;
     }
     Node* name = Identifier();
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, OP_DOT );
-    node->SetChild( 0, a_object );
-    node->SetChild( 1, name );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_OPERATION, gmlineno, a_object, name, OP_DOT );
 }
 
 // After "object :": identifier '(' [args] ')', or a postfix expression followed by '(' ')'.
@@ -1280,10 +1266,7 @@ Parser::Node* Parser::ThisCall( Node* a_object )
             {
                 break;
             }
-            Node* node = Node::Create( CT_EXPRESSION, EXPR_CALL, gmlineno );
-            node->SetChild( 0, function );
-            node->SetChild( 1, arguments );
-            function = node;
+            function = CreateWith( CT_EXPRESSION, EXPR_CALL, gmlineno, function, arguments );
         }
         else
         {
@@ -1473,10 +1456,7 @@ Parser::Node* Parser::Field()
     {
         return nullptr;
     }
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, OP_FIELD );
-    node->SetChild( 0, key );
-    node->SetChild( 1, value );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_OPERATION, gmlineno, key, value, OP_FIELD );
 }
 
 // function_constructor: function '(' [parameter_list] ')' compound_statement
@@ -1514,10 +1494,7 @@ Parser::Node* Parser::Function()
                     return nullptr;
                 }
             }
-            Node* parameter = Node::Create( CT_DECLARATION, DECL_PARAMETER, gmlineno );
-            parameter->SetChild( 0, name );
-            parameter->SetChild( 1, defaultValue );
-            Append( first, last, parameter );
+            Append( first, last, CreateWith( CT_DECLARATION, DECL_PARAMETER, gmlineno, name, defaultValue ) );
             int token = Peek();
             if ( token == TOKEN_RPAREN )
             {
@@ -1547,10 +1524,7 @@ Parser::Node* Parser::Function()
     {
         return nullptr;
     }
-    Node* node = Node::Create( CT_EXPRESSION, EXPR_FUNCTION, gmlineno );
-    node->SetChild( 0, first );
-    node->SetChild( 1, body );
-    return node;
+    return CreateWith( CT_EXPRESSION, EXPR_FUNCTION, gmlineno, first, body );
 }
 
 // argument_expression_list: constant_expression {',' constant_expression}
