@@ -130,6 +130,11 @@ bool IsHexDigit( char c )
     return IsDigit( c ) || ( c >= 'a' && c <= 'f' ) || ( c >= 'A' && c <= 'F' );
 }
 
+bool IsBinaryDigit( char c )
+{
+    return c == '0' || c == '1';
+}
+
 bool IsIdentifierStart( char c )
 {
     return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_';
@@ -150,29 +155,50 @@ int DigitRun( const char* p )
     return n;
 }
 
+// Length of "0", the letter in either case and one or more digits of the base at p, 0 when none.
+int PrefixedLength( const char* p, char a_lowerLetter, bool ( *a_isDigit )( char ) )
+{
+    if ( p[0] != '0' || ( p[1] != a_lowerLetter && p[1] != a_lowerLetter - 'a' + 'A' ) || !a_isDigit( p[2] ) )
+    {
+        return 0;
+    }
+    int length = 3;
+    while ( a_isDigit( p[length] ) )
+    {
+        ++length;
+    }
+    return length;
+}
+
+// Length of an exponent at p (e or E, an optional sign, digits), 0 when none.
+int ExponentLength( const char* p )
+{
+    if ( p[0] != 'e' && p[0] != 'E' )
+    {
+        return 0;
+    }
+    int q = ( p[1] == '+' || p[1] == '-' ) ? 2 : 1;
+    int digits = DigitRun( p + q );
+    return digits > 0 ? q + digits : 0;
+}
+
+// Length of the float suffix f or F at p, 0 when none.
+int SuffixLength( const char* p )
+{
+    return ( p[0] == 'f' || p[0] == 'F' ) ? 1 : 0;
+}
+
 // Length of the longest float at p, 0 when none: digits exponent [f]; [digits] . digits
 // [exponent] [f]; digits . [digits] [exponent] [f].
 int FloatLength( const char* p )
 {
     int best = 0;
     int whole = DigitRun( p );
-    if ( whole > 0 && ( p[whole] == 'e' || p[whole] == 'E' ) )
+    int exponent = whole > 0 ? ExponentLength( p + whole ) : 0;
+    if ( exponent > 0 )
     {
-        int q = whole + 1;
-        if ( p[q] == '+' || p[q] == '-' )
-        {
-            ++q;
-        }
-        int exponent = DigitRun( p + q );
-        if ( exponent > 0 )
-        {
-            q += exponent;
-            if ( p[q] == 'f' || p[q] == 'F' )
-            {
-                ++q;
-            }
-            best = q;
-        }
+        int q = whole + exponent;
+        best = q + SuffixLength( p + q );
     }
     if ( p[whole] == '.' )
     {
@@ -181,23 +207,8 @@ int FloatLength( const char* p )
         if ( fraction > 0 || whole > 0 )
         {
             q += fraction;
-            if ( p[q] == 'e' || p[q] == 'E' )
-            {
-                int e = q + 1;
-                if ( p[e] == '+' || p[e] == '-' )
-                {
-                    ++e;
-                }
-                int exponent = DigitRun( p + e );
-                if ( exponent > 0 )
-                {
-                    q = e + exponent;
-                }
-            }
-            if ( p[q] == 'f' || p[q] == 'F' )
-            {
-                ++q;
-            }
+            q += ExponentLength( p + q );
+            q += SuffixLength( p + q );
             if ( q > best )
             {
                 best = q;
@@ -277,9 +288,14 @@ int Token( int a_token, const char* a_start, int a_length )
     return a_token;
 }
 
-// A token whose text may hold newlines (strings and character constants).
-int TokenCountingLines( int a_token, const char* a_start, int a_length )
+// A string or character constant of a_length bytes, whose text may hold newlines; a one-byte
+// error token when a_length is 0 (no such constant at a_start).
+int ConstantToken( int a_token, const char* a_start, int a_length )
 {
+    if ( a_length == 0 )
+    {
+        return Token( TOKEN_ERROR, a_start, 1 );
+    }
     for ( int i = 0; i < a_length; ++i )
     {
         if ( a_start[i] == '\n' )
@@ -408,43 +424,28 @@ int ScanIdentifier( const char* p )
     return Token( IDENTIFIER, p, length );
 }
 
+// The longest number at p; of equal lengths the earlier form wins.
 int ScanNumber( const char* p )
 {
+    const struct
+    {
+        int token;
+        int length;
+    } forms[] = {
+        { CONSTANT_HEX, PrefixedLength( p, 'x', IsHexDigit ) },
+        { CONSTANT_BINARY, PrefixedLength( p, 'b', IsBinaryDigit ) },
+        { CONSTANT_INT, DigitRun( p ) },
+        { CONSTANT_FLOAT, FloatLength( p ) },
+    };
     int token = 0;
     int length = 0;
-    if ( p[0] == '0' && ( p[1] == 'x' || p[1] == 'X' ) && IsHexDigit( p[2] ) )
+    for ( const auto& form : forms )
     {
-        length = 3;
-        while ( IsHexDigit( p[length] ) )
+        if ( form.length > length )
         {
-            ++length;
+            token = form.token;
+            length = form.length;
         }
-        token = CONSTANT_HEX;
-    }
-    if ( p[0] == '0' && ( p[1] == 'b' || p[1] == 'B' ) && ( p[2] == '0' || p[2] == '1' ) )
-    {
-        int binary = 3;
-        while ( p[binary] == '0' || p[binary] == '1' )
-        {
-            ++binary;
-        }
-        if ( binary > length )
-        {
-            length = binary;
-            token = CONSTANT_BINARY;
-        }
-    }
-    int decimal = DigitRun( p );
-    if ( decimal > length )
-    {
-        length = decimal;
-        token = CONSTANT_INT;
-    }
-    int fraction = FloatLength( p );
-    if ( fraction > length )
-    {
-        length = fraction;
-        token = CONSTANT_FLOAT;
     }
     return Token( token, p, length );
 }
@@ -633,20 +634,11 @@ int gmlex()
             }
             return Token( TOKEN_ERROR, p, 1 );
         case '\'':
-        {
-            int length = QuotedLength( p, false );
-            return length ? TokenCountingLines( CONSTANT_CHAR, p, length ) : Token( TOKEN_ERROR, p, 1 );
-        }
+            return ConstantToken( CONSTANT_CHAR, p, QuotedLength( p, false ) );
         case '"':
-        {
-            int length = QuotedLength( p, true );
-            return length ? TokenCountingLines( CONSTANT_STRING, p, length ) : Token( TOKEN_ERROR, p, 1 );
-        }
+            return ConstantToken( CONSTANT_STRING, p, QuotedLength( p, true ) );
         case '`':
-        {
-            int length = RawStringLength( p );
-            return length ? TokenCountingLines( CONSTANT_STRING, p, length ) : Token( TOKEN_ERROR, p, 1 );
-        }
+            return ConstantToken( CONSTANT_STRING, p, RawStringLength( p ) );
         case '.':
             if ( IsDigit( p[1] ) )
             {
