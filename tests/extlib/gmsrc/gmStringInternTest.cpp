@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gm/gmOperators.h"
 #include "gmTestCode.h"
 
 namespace
@@ -83,18 +84,34 @@ TEST( gmString, ChainsSurviveCollection )
     machine.RemoveCPPOwnedGMObject( kept );
 }
 
-// A join whose length would not fit the string's int length gives null instead of a wrapped
-// allocation; the machine carries on.
+// A join longer than the limit gives null instead of a string whose int length could wrap; the
+// machine carries on. The limit is lowered to 2^13 - 1 bytes here, as reaching the real one
+// takes a 256 MiB string.
 TEST( gmString, JoinLongerThanTheLimitGivesNull )
 {
+    const int limit = ( 1 << 13 ) - 1;
+    const int real = gmSetStringJoinLimit( limit );
+    EXPECT_EQ( real, GM_MAX_STRING_LENGTH );
     gmMachine machine;
     int id = 0;
-    ASSERT_EQ( machine.ExecuteString( "global s = \"x\"; local i; for ( i = 0; i < 27; i = i + 1 ) { s = s + s; }"
-                                      "global joined = s + s; global shorter = s + \"y\";",
+    EXPECT_EQ( machine.ExecuteString( "global s = \"x\"; global rest = \"\"; local i;"
+                                      "for ( i = 0; i < 12; i = i + 1 ) { rest = rest + s; s = s + s; }"
+                                      "global joined = s + s; global shorter = s + \"y\";"
+                                      "global longest = s + rest; global over = longest + 1;",
                                       &id ),
                0 );
+    gmSetStringJoinLimit( real );
     EXPECT_EQ( machine.GetGlobals()->Get( &machine, "joined" ).m_type, GM_NULL );
-    gmVariable shorter = machine.GetGlobals()->Get( &machine, "shorter" );
-    ASSERT_EQ( shorter.m_type, GM_STRING );
-    EXPECT_EQ( shorter.GetStringObjectSafe()->GetLength(), ( 1 << 27 ) + 1 );
+    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "over" ).m_type, GM_NULL );
+    const struct
+    {
+        const char* name;
+        int length;
+    } strings[] = { { "shorter", ( 1 << 12 ) + 1 }, { "longest", limit } };
+    for ( const auto& expected : strings )
+    {
+        gmVariable value = machine.GetGlobals()->Get( &machine, expected.name );
+        ASSERT_EQ( value.m_type, GM_STRING ) << expected.name;
+        EXPECT_EQ( value.GetStringObjectSafe()->GetLength(), expected.length ) << expected.name;
+    }
 }
