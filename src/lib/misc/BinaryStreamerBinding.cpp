@@ -150,25 +150,16 @@ void PushResult( gmThread* thread, const std::string& text )
 
 // Argument 0 of a push method as the type it pushes: whole numbers from an int "value", real
 // numbers from an int or float "val", v2 and v3 from a vector3 "value", v4 from a vector4 "value".
-template <class Whole>
-requires std::is_integral_v<Whole>
-bool ReadPushed( const Args& args, Whole& value )
+template <class Number>
+requires std::is_arithmetic_v<Number>
+bool ReadPushed( const Args& args, Number& value )
 {
-    int whole = 0;
-    if ( !args.integer( 0, "value", whole ) )
-        return false;
-    value = Whole( whole );
-    return true;
-}
-template <class Real>
-requires std::is_floating_point_v<Real>
-bool ReadPushed( const Args& args, Real& value )
-{
+    constexpr bool whole = std::is_integral_v<Number>;
+    int integer = 0;
     float real = 0.0f;
-    if ( !args.real( 0, "val", real ) )
-        return false;
-    value = real;
-    return true;
+    const bool read = whole ? args.integer( 0, "value", integer ) : args.real( 0, "val", real );
+    value = whole ? Number( integer ) : Number( real );
+    return read;
 }
 bool ReadPushed( const Args& args, math::v2& value )
 {
