@@ -90,9 +90,9 @@ TEST( gmString, ChainsSurviveCollection )
 TEST( gmString, JoinLongerThanTheLimitGivesNull )
 {
     const int limit = ( 1 << 13 ) - 1;
-    const int real = gmSetStringJoinLimit( limit );
-    EXPECT_EQ( real, GM_MAX_STRING_LENGTH );
     gmMachine machine;
+    EXPECT_EQ( machine.GetStringJoinLimit(), GM_MAX_STRING_LENGTH );
+    machine.SetStringJoinLimit( limit );
     int id = 0;
     EXPECT_EQ( machine.ExecuteString( "global s = \"x\"; global rest = \"\"; local i;"
                                       "for ( i = 0; i < 12; i = i + 1 ) { rest = rest + s; s = s + s; }"
@@ -100,7 +100,6 @@ TEST( gmString, JoinLongerThanTheLimitGivesNull )
                                       "global longest = s + rest; global over = longest + 1;",
                                       &id ),
                0 );
-    gmSetStringJoinLimit( real );
     EXPECT_EQ( machine.GetGlobals()->Get( &machine, "joined" ).m_type, GM_NULL );
     EXPECT_EQ( machine.GetGlobals()->Get( &machine, "over" ).m_type, GM_NULL );
     const struct

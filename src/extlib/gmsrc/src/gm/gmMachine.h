@@ -193,6 +193,9 @@ public:
     int GetDesiredMemoryUsageHard() const { return m_desiredHard; }
     int GetDesiredMemoryUsageSoft() const { return m_desiredSoft; }
     bool GetAutoMemoryUsage() const { return m_autoMem; }
+    // The longest text a string join may make; a longer join gives null.
+    void SetStringJoinLimit( int bytes ) { m_stringJoinLimit = bytes; }
+    int GetStringJoinLimit() const { return m_stringJoinLimit; }
     int GetStatsGCNumFullCollects() const { return m_statsFullCollects; }
     int GetStatsGCNumIncCollects() const { return m_statsIncCollects; }
     int GetStatsGCNumWarnings() const { return m_statsWarnings; }
@@ -337,6 +340,7 @@ private:
     // Memory accounting and pacing.
     int m_objectBytes = 0;               // nominal bytes of live objects
     int m_desiredHard = GM_DEFAULT_MEM_HARD;
+    int m_stringJoinLimit = GM_MAX_STRING_LENGTH; // bytes
     int m_desiredSoft = GM_DEFAULT_MEM_SOFT;
     bool m_autoMem = true;
     bool m_gcEnabled = true;

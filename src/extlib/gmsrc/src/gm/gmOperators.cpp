@@ -253,16 +253,15 @@ void gmVectorOpGetInd( gmThread*, gmVariable* operands )
 
 // [SECTION] String
 
-int s_stringJoinLimit = GM_MAX_STRING_LENGTH;
-
 void gmStringOpAdd( gmThread* thread, gmVariable* operands )
 {
     TextFormOf left( operands[0] );
     TextFormOf right( operands[1] );
-    if ( int64_t( left.m_length ) + int64_t( right.m_length ) > s_stringJoinLimit )
+    const int limit = thread->GetMachine()->GetStringJoinLimit();
+    if ( int64_t( left.m_length ) + int64_t( right.m_length ) > limit )
     {
         std::fprintf( stderr, "gm: thread %d: string join of %d and %d bytes is longer than %d\n", thread->GetId(),
-                      left.m_length, right.m_length, s_stringJoinLimit );
+                      left.m_length, right.m_length, limit );
         operands[0].Nullify();
         return;
     }
@@ -308,13 +307,6 @@ void gmStringOpNOT( gmThread*, gmVariable* operands ) { operands[0].SetInt( 0 );
 // [SECTION] Table, reference and user defaults
 
 } // namespace
-
-int gmSetStringJoinLimit( int length )
-{
-    int previous = s_stringJoinLimit;
-    s_stringJoinLimit = length;
-    return previous;
-}
 
 void gmTableGetDot( gmThread*, gmVariable* operands )
 {

@@ -45,11 +45,6 @@ typedef void ( *gmOperatorFunction )( gmThread* thread, gmVariable* operands );
 void gmTableGetDot( gmThread* thread, gmVariable* operands );
 void gmTableSetDot( gmThread* thread, gmVariable* operands );
 
-// Sets the longest text a string join may make (GM_MAX_STRING_LENGTH until set) and returns the
-// limit it replaces; a longer join gives null. Process-wide: tests lower it to reach the limit
-// without a 256 MiB string, and set it back. Set it only while no script runs.
-int gmSetStringJoinLimit( int length );
-
 // Clears the 24 slots and fills the native operators of the type id (7 and above: user defaults).
 void gmInitBasicType( int type, gmOperatorFunction* operators );
 // Operator whose name matches regardless of letter case; O_MAXOPERATORS when none does.
