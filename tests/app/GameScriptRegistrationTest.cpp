@@ -7,7 +7,6 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "binds/gmArrayLib.h"
-#include "binds/gmVector3Lib.h"
 #include "binds/gmVector4.h"
 #include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
@@ -15,6 +14,7 @@
 #include "gm/gmTableObject.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
+#include "lib/misc/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,11 @@
 namespace
 {
 
-class GameScriptTest : public ::testing::Test
+class GameScriptTest : public ::testing::Test, public ScriptRunner
 {
 protected:
     GameScriptTest()
     {
-        gmVectorLib( &m_machine );
         gmBindVector4Lib( &m_machine );
         gmBindArrayLib( &m_machine );
         gm_binary_stream_init( m_machine );
@@ -38,28 +37,7 @@ protected:
     // The particle keys hold strings of this machine.
     ~GameScriptTest() override { cached_global_gm_keys::Clear(); }
 
-    // Runs source at once; the log entries it left, joined.
-    std::string Run( const std::string& source )
-    {
-        m_machine.GetLog().Reset();
-        EXPECT_EQ( m_machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
-        std::string log;
-        bool first = true;
-        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
-            log += entry;
-        m_machine.KillExceptionThreads();
-        return log;
-    }
-    // The value of the expression, run as a script.
-    gmVariable Evaluate( const std::string& expression )
-    {
-        EXPECT_EQ( Run( "global g_answer = " + expression + ";" ), "" ) << expression;
-        return Global( "g_answer" );
-    }
-    gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
     gmTableObject* Z() { return Global( "Z" ).GetTableObjectSafe(); }
-
-    gmMachine m_machine;
 };
 
 void ExpectVector( const gmVariable& value, float x, float y, const std::string& what )
@@ -156,7 +134,7 @@ TEST_F( GameScriptTest, GeometryFunctionsReadXAndYAndAnswerWithVectorsOrNull )
 TEST_F( GameScriptTest, PolygonCornersComeFromArrayItemsAndOtherValuesHaveNone )
 {
     ASSERT_EQ(
-        Run( "global square = array( 4 ); square[0] = vector3( 0, 0, 0 ); square[1] = vector3( 2, 0, 0 );"
+        RunScript( "global square = array( 4 ); square[0] = vector3( 0, 0, 0 ); square[1] = vector3( 2, 0, 0 );"
              "square[2] = vector3( 2, 2, 0 ); square[3] = vector3( 0, 2, 0 );"
              "global mixed = array( 3 ); mixed[0] = vector3( 0, 2, 0 ); mixed[1] = \"x\"; mixed[2] = 4.0;" ),
         "" );
@@ -186,7 +164,7 @@ TEST_F( GameScriptTest, RadiusThatIsNoNumberRaisesWithTheArgumentsName )
           "expecting param 3 (_Radius) as float or int\n" },
     };
     for ( const auto& c : kCases )
-        EXPECT_EQ( Run( std::string( "global g_after = 0; " ) + c.call + " g_after = 1;" ), c.log ) << c.call;
+        EXPECT_EQ( RunScript( std::string( "global g_after = 0; " ) + c.call + " g_after = 1;" ), c.log ) << c.call;
     EXPECT_EQ( Global( "g_after" ).GetInt(), 0 ); // the exception ended the thread
 }
 
@@ -198,7 +176,7 @@ TEST_F( GameScriptTest, PatternMatchAnswersOneOrZero )
 
 TEST_F( GameScriptTest, TableMergeChangesAndReturnsItsFirstArgument )
 {
-    ASSERT_EQ( Run( "global a = { x = 1, y = 2 }; global b = { y = 3, z = 4, 7 };"
+    ASSERT_EQ( RunScript( "global a = { x = 1, y = 2 }; global b = { y = 3, z = 4, 7 };"
                     "global merged = Z.TableMerge( a, b );"
                     "global same = merged == a;"
                     "global untouched = Z.TableMerge( a, 5 ) == a;"
@@ -246,7 +224,7 @@ TEST_F( GameScriptTest, RandomVectorsStayInTheirRanges )
 
 TEST_F( GameScriptTest, QuickCreateParticleWithoutAParticleSystemMakesNone )
 {
-    ASSERT_EQ( Run( "global defs = { { particle = 1, indecies = { 3, 4.5, vector3( 6, 0, 0 ) } } };"
+    ASSERT_EQ( RunScript( "global defs = { { particle = 1, indecies = { 3, 4.5, vector3( 6, 0, 0 ) } } };"
                     "global random = Z.QuickCreateParticle( defs, null, vector3( 1, 2, 0 ) );"
                     "global chosen = Z.QuickCreateParticle( defs, 0, vector3( 1, 2, 0 ), 2, 1.5, 0.25, 2 );"
                     "global missing = Z.QuickCreateParticle( defs, 5, vector3( 1, 2, 0 ) );"
@@ -264,14 +242,14 @@ TEST_F( GameScriptTest, MarkersAreNamedInTheContextAndPopStopsAtEmpty )
 {
     kel::Vector_c<kel::String_c>& names = kel::GfxContext_c::Get()->GetMarkerNames();
     ASSERT_EQ( names.Size(), 0 );
-    ASSERT_EQ( Run( "Z.PushMarker( \"outer\" ); Z.PushMarker( \"inner\" );" ), "" );
+    ASSERT_EQ( RunScript( "Z.PushMarker( \"outer\" ); Z.PushMarker( \"inner\" );" ), "" );
     ASSERT_EQ( names.Size(), 2 );
     EXPECT_STREQ( names[0].c_str(), "outer" );
     EXPECT_STREQ( names[1].c_str(), "inner" );
-    ASSERT_EQ( Run( "Z.PopMarker();" ), "" );
+    ASSERT_EQ( RunScript( "Z.PopMarker();" ), "" );
     ASSERT_EQ( names.Size(), 1 );
     EXPECT_STREQ( names[0].c_str(), "outer" );
-    ASSERT_EQ( Run( "Z.PopMarker(); Z.PopMarker(); Z.PopMarker();" ), "" );
+    ASSERT_EQ( RunScript( "Z.PopMarker(); Z.PopMarker(); Z.PopMarker();" ), "" );
     EXPECT_EQ( names.Size(), 0 );
 }
 

@@ -21,7 +21,7 @@ protected:
     // The bytes a new serializer writes for the global "value" that the script source sets.
     std::string Written( const std::string& source )
     {
-        EXPECT_EQ( Run( "global value = null;" + source ), "" ) << source;
+        EXPECT_EQ( RunScript( "global value = null;" + source ), "" ) << source;
         ScriptValueSerializer serializer;
         BinaryStreamerMemory bytes;
         EXPECT_TRUE( serializer.write( m_machine, Global( "value" ), bytes ) ) << serializer.error();
@@ -165,7 +165,7 @@ const char kRichValue[] =
 
 TEST_F( ScriptValueSerializerTest, StreamsReadBackEqual )
 {
-    ASSERT_EQ( Run( kRichValue ), "" );
+    ASSERT_EQ( RunScript( kRichValue ), "" );
     ScriptValueSerializer writer;
     BinaryStreamerMemory bytes;
     ASSERT_TRUE( writer.write( m_machine, Global( "value" ), bytes ) ) << writer.error();
@@ -177,14 +177,14 @@ TEST_F( ScriptValueSerializerTest, StreamsReadBackEqual )
     EXPECT_NE( back.GetReference(), Global( "value" ).GetReference() );
 
     // Through scripts and a file, read while the collector runs before every allocation.
-    ASSERT_EQ( Run( "global f = Z.NewBinaryStreamerFile(); f.OpenFile( 1, \"value.bin\" );"
+    ASSERT_EQ( RunScript( "global f = Z.NewBinaryStreamerFile(); f.OpenFile( 1, \"value.bin\" );"
                     "Z.NewScriptValueSerializer().Serialize( f, value ); f.Close();"
                     "f.OpenFile( 0, \"value.bin\" ); global reader = Z.NewScriptValueSerializer();" ),
                "" );
 #if GM_DEBUG_GC
     m_machine.SetDebugGCStress( true );
 #endif
-    EXPECT_EQ( Run( "global back = reader.Serialize( f ); global end = f.Tell() == f.ByteSize();" ), "" );
+    EXPECT_EQ( RunScript( "global back = reader.Serialize( f ); global end = f.Tell() == f.ByteSize();" ), "" );
 #if GM_DEBUG_GC
     m_machine.SetDebugGCStress( false );
 #endif
@@ -195,7 +195,7 @@ TEST_F( ScriptValueSerializerTest, StreamsReadBackEqual )
 
 TEST_F( ScriptValueSerializerTest, CodesLastUntilClear )
 {
-    ASSERT_EQ( Run( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
+    ASSERT_EQ( RunScript( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
                     "global t = table(); t[1] = 2;"
                     "s.Serialize( m, t ); s.Serialize( m, t ); s.Clear(); s.Serialize( m, t );"
                     "global intCode = s.Map( 3 ); global nullCode = s.Map( null );"
@@ -211,7 +211,7 @@ TEST_F( ScriptValueSerializerTest, CodesLastUntilClear )
     EXPECT_EQ( GlobalInt( "stringCode" ), 2 );
 
     // A reader follows the same calls: the second stream names the first one's table.
-    ASSERT_EQ( Run( "global r = Z.NewScriptValueSerializer(); m.Seek( 0 );"
+    ASSERT_EQ( RunScript( "global r = Z.NewScriptValueSerializer(); m.Seek( 0 );"
                     "global a = r.Serialize( m ); global b = r.Serialize( m ); r.Clear();"
                     "global c = r.Serialize( m ); r.Map( \"known\" ); global d = r.Serialize( m );"
                     "global e = r.Serialize( m ); global sameAB = a == b; global sameAC = a == c;" ),
@@ -234,7 +234,7 @@ std::vector<unsigned char> FromHex( const std::string& hex )
 TEST_F( ScriptValueSerializerTest, DamagedStreamsGiveTheError )
 {
     // Every cut of a good stream: null, with an error once the version is complete.
-    ASSERT_EQ( Run( kRichValue ), "" );
+    ASSERT_EQ( RunScript( kRichValue ), "" );
     ScriptValueSerializer writer;
     BinaryStreamerMemory bytes;
     ASSERT_TRUE( writer.write( m_machine, Global( "value" ), bytes ) );
@@ -280,17 +280,17 @@ TEST_F( ScriptValueSerializerTest, DamagedStreamsGiveTheError )
     }
 
     // Scripts see the reason as an exception.
-    ASSERT_EQ( Run( "global m = Z.NewBinaryStreamerMemory(); m.PushInt( 0x05765347 ); m.PushShort( 6 );"
+    ASSERT_EQ( RunScript( "global m = Z.NewBinaryStreamerMemory(); m.PushInt( 0x05765347 ); m.PushShort( 6 );"
                     "m.PushInt( 0 ); m.Seek( 0 );" ),
                "" );
     EXPECT_NE(
-        Run( "global back = Z.NewScriptValueSerializer().Serialize( m );" ).find( "unknown type code 6" ),
+        RunScript( "global back = Z.NewScriptValueSerializer().Serialize( m );" ).find( "unknown type code 6" ),
         std::string::npos );
 }
 
 TEST_F( ScriptValueSerializerTest, FailuresLeaveStreamAndCodesAsTheyWere )
 {
-    ASSERT_EQ( Run( "global value = table(); value[1] = \"x\"; value[2] = function() {};"
+    ASSERT_EQ( RunScript( "global value = table(); value[1] = \"x\"; value[2] = function() {};"
                     "global deep = table(); local level = deep;"
                     "local i = 0; while ( i < 300 ) { level[1] = table(); level = level[1]; i += 1; }" ),
                "" );
@@ -327,7 +327,7 @@ TEST_F( ScriptValueSerializerTest, FailuresLeaveStreamAndCodesAsTheyWere )
     EXPECT_EQ( serializer.mapPtr( Global( "value" ) ), 2 );
 
     // A script sees the write's failure.
-    EXPECT_NE( Run( "Z.NewScriptValueSerializer().Serialize( Z.NewBinaryStreamerMemory(), value );" )
+    EXPECT_NE( RunScript( "Z.NewScriptValueSerializer().Serialize( Z.NewBinaryStreamerMemory(), value );" )
                    .find( "cannot be written" ),
                std::string::npos );
 }
@@ -352,15 +352,15 @@ TEST_F( ScriptValueSerializerTest, CodesStopAtTheShortRange )
 
 TEST_F( ScriptValueSerializerTest, CodesHoldTheirObjects )
 {
-    ASSERT_EQ( Run( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
+    ASSERT_EQ( RunScript( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
                     "global t = table(); s.Serialize( m, t );" ),
                "" );
     const gmObject* table = static_cast<const gmObject*>( Global( "t" ).GetReference() );
-    ASSERT_EQ( Run( "global t = null;" ), "" );
+    ASSERT_EQ( RunScript( "global t = null;" ), "" );
     m_machine.CollectGarbage( true );
     m_machine.CollectGarbage( true );
     EXPECT_TRUE( m_machine.CheckReference( table ) ); // still named by code 1
-    ASSERT_EQ( Run( "s.Clear();" ), "" );
+    ASSERT_EQ( RunScript( "s.Clear();" ), "" );
     m_machine.CollectGarbage( true );
     m_machine.CollectGarbage( true );
     EXPECT_FALSE( m_machine.CheckReference( table ) );
@@ -370,7 +370,7 @@ TEST_F( ScriptValueSerializerTest, ScriptArgumentsAreChecked )
 {
     SetGlobal( "serialize", m_machine.GetTypeTable( StrongWrapper<ScriptValueSerializer>::s_type_id )
                                 ->Get( &m_machine, "Serialize" ) );
-    ASSERT_EQ( Run( "global s = Z.NewScriptValueSerializer();" ), "" );
+    ASSERT_EQ( RunScript( "global s = Z.NewScriptValueSerializer();" ), "" );
     const struct
     {
         const char* call;
@@ -384,7 +384,7 @@ TEST_F( ScriptValueSerializerTest, ScriptArgumentsAreChecked )
     };
     for ( const auto& c : cases )
     {
-        const std::string log = Run( c.call );
+        const std::string log = RunScript( c.call );
         EXPECT_TRUE( log.starts_with( "*** error " ) && log.ends_with( c.message ) ) << c.call << "\n" << log;
     }
 }

@@ -212,7 +212,7 @@ TEST_F( BinaryStreamerTest, MemoryLoadsAndStoresWholeFiles )
 
 TEST_F( BinaryStreamerTest, ScriptMethodsGiveTheEncodedBytes )
 {
-    EXPECT_EQ( Run( "global none = Z.NewBinaryStreamer();"
+    EXPECT_EQ( RunScript( "global none = Z.NewBinaryStreamer();"
                     "global m = Z.NewBinaryStreamerMemory();"
                     "m.PushChar( 0x1FF ); m.PushShort( -2 ); m.PushInt( 0x05765347 );"
                     "m.PushFloat( 1 ); m.PushDouble( 1.0 );"
@@ -230,7 +230,7 @@ TEST_F( BinaryStreamerTest, ScriptMethodsGiveTheEncodedBytes )
     EXPECT_EQ( GlobalInt( "told" ), 71 );
 
     EXPECT_EQ(
-        Run( "m.OpenMemory( 0 );"
+        RunScript( "m.OpenMemory( 0 );"
              "global c = m.PopChar(); global s = m.PopShort(); global i = m.PopInt();"
              "global f = m.PopFloat(); global d = m.PopDouble();"
              "global v2 = m.PopV2(); global v3 = m.PopV3(); global v4 = m.PopV4();"
@@ -271,7 +271,7 @@ TEST_F( BinaryStreamerTest, ScriptMethodsGiveTheEncodedBytes )
 
 TEST_F( BinaryStreamerTest, ScriptFileStreamers )
 {
-    EXPECT_EQ( Run( "global f = Z.NewBinaryStreamerFile();"
+    EXPECT_EQ( RunScript( "global f = Z.NewBinaryStreamerFile();"
                     "global closedOpen = f.IsOpen();"
                     "global opened = f.OpenFile( 1, \"s.bin\" ); f.PushInt( 5 ); global sized = f.ByteSize();"
                     "global seek = f.Seek( 0 ); global memory = f.OpenMemory( 1 );"
@@ -301,7 +301,7 @@ TEST_F( BinaryStreamerTest, ScriptFileStreamers )
 
 TEST_F( BinaryStreamerTest, ScriptArgumentsAreChecked )
 {
-    ASSERT_EQ( Run( "global m = Z.NewBinaryStreamerMemory(); global a = array( 2 ); a[0] = 1; a[1] = 2.5;" ),
+    ASSERT_EQ( RunScript( "global m = Z.NewBinaryStreamerMemory(); global a = array( 2 ); a[0] = 1; a[1] = 2.5;" ),
                "" );
     SetGlobal(
         "pushInt",
@@ -331,7 +331,7 @@ TEST_F( BinaryStreamerTest, ScriptArgumentsAreChecked )
     };
     for ( const auto& c : cases )
     {
-        const std::string log = Run( c.call );
+        const std::string log = RunScript( c.call );
         EXPECT_TRUE( log.starts_with( "*** error " ) || log.starts_with( c.message ) ) << c.call << "\n"
                                                                                        << log;
         EXPECT_TRUE( log.ends_with( c.message ) ) << c.call << "\n" << log;

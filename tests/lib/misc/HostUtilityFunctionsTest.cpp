@@ -7,6 +7,7 @@
 #include "gm/gmMachine.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_debug/gmConsole.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 namespace
 {
 
-class HostUtilityFunctionsTest : public ::testing::Test
+class HostUtilityFunctionsTest : public ::testing::Test, public ScriptRunner
 {
 protected:
     HostUtilityFunctionsTest()
@@ -28,13 +29,6 @@ protected:
     }
     ~HostUtilityFunctionsTest() override { cached_global_gm_keys::Clear(); }
 
-    // The value of the expression, run as a script.
-    gmVariable Evaluate( const std::string& expression )
-    {
-        EXPECT_EQ( m_machine.ExecuteString( ( "global g_answer = " + expression + ";" ).c_str() ), 0 )
-            << expression;
-        return m_machine.GetGlobals()->Get( &m_machine, "g_answer" );
-    }
     int EvaluateInt( const std::string& expression )
     {
         const gmVariable value = Evaluate( expression );
@@ -47,19 +41,6 @@ protected:
         EXPECT_EQ( value.m_type, GM_FLOAT ) << expression;
         return value.m_value.m_float;
     }
-    // The log entries a statement leaves; the log is emptied.
-    std::vector<std::string> Run( const std::string& statement )
-    {
-        EXPECT_EQ( m_machine.ExecuteString( statement.c_str() ), 0 ) << statement;
-        std::vector<std::string> entries;
-        bool first = true;
-        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
-            entries.push_back( entry );
-        m_machine.GetLog().Reset();
-        return entries;
-    }
-
-    gmMachine m_machine;
 };
 
 TEST_F( HostUtilityFunctionsTest, ResultsHaveTheirTypes )
@@ -155,13 +136,12 @@ TEST_F( HostUtilityFunctionsTest, WrongTypesAreNamedAndEndTheThread )
     };
     for ( const BadArgumentCase_s& c : kCases )
     {
-        const std::vector<std::string> entries =
-            Run( std::string( "global g_after = 0; " ) + c.call + "; g_after = 1;" );
-        EXPECT_EQ( entries, std::vector<std::string>{ c.message } ) << c.call;
+        EXPECT_EQ( RunScript( std::string( "global g_after = 0; " ) + c.call + "; g_after = 1;" ), c.message )
+            << c.call;
         EXPECT_EQ( m_machine.GetGlobals()->Get( &m_machine, "g_after" ).m_value.m_int, 0 ) << c.call;
     }
     // Debugger ends the thread without a message.
-    EXPECT_TRUE( Run( "global g_after = 0; Z.Debugger(); g_after = 1;" ).empty() );
+    EXPECT_EQ( RunScript( "global g_after = 0; Z.Debugger(); g_after = 1;" ), "" );
     EXPECT_EQ( m_machine.GetGlobals()->Get( &m_machine, "g_after" ).m_value.m_int, 0 );
 }
 
@@ -231,14 +211,14 @@ TEST_F( HostUtilityFunctionsTest, TextFormsAreJoinedAndCompared )
 
 TEST_F( HostUtilityFunctionsTest, DumpOptionsAreClearedThenSetFromTheTable )
 {
-    Run( "Z.DumpOptions( { no_addr = 1, no_stats = 0, other = 1 } );" );
+    RunScript( "Z.DumpOptions( { no_addr = 1, no_stats = 0, other = 1 } );" );
     EXPECT_TRUE( GetDumpOptions().noAddr );
     EXPECT_FALSE( GetDumpOptions().noStats );
     EXPECT_FALSE( GetDumpOptions().noFuncs );
-    Run( "Z.DumpOptions( { no_funcs = 1 } );" );
+    RunScript( "Z.DumpOptions( { no_funcs = 1 } );" );
     EXPECT_FALSE( GetDumpOptions().noAddr );
     EXPECT_TRUE( GetDumpOptions().noFuncs );
-    Run( "Z.DumpOptions( null );" );
+    RunScript( "Z.DumpOptions( null );" );
     EXPECT_FALSE( GetDumpOptions().noFuncs );
 }
 
@@ -260,7 +240,7 @@ TEST_F( HostUtilityFunctionsTest, ConsoleSetVariableStoresItsArgument )
 {
     static const gmFunctionEntry s_console = { "ConsoleSetVariable", gmfSetConsoleStack, nullptr };
     m_machine.RegisterLibrary( &s_console, 1, "Z", false );
-    Run( "Z.ConsoleSetVariable( 42 );" );
+    RunScript( "Z.ConsoleSetVariable( 42 );" );
     EXPECT_EQ( gmConsole::GetValueSlot().m_type, GM_INT );
     EXPECT_EQ( gmConsole::GetValueSlot().m_value.m_int, 42 );
 }

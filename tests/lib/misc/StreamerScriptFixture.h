@@ -10,11 +10,12 @@
 #include "binds/gmVector4Lib.h"
 #include "engine/lib/framework/FileFixture.h"
 #include "lib/misc/BinaryStreamerBinding.h"
+#include "lib/misc/ScriptRunner.h"
 
 #include <cstdio>
 #include <string>
 
-class StreamerScriptTest : public DataFolderTest
+class StreamerScriptTest : public DataFolderTest, public ScriptRunner
 {
 protected:
     StreamerScriptTest()
@@ -26,29 +27,6 @@ protected:
         Write( "data-win32/.keep", "" ); // the folder that plain file names map to
     }
 
-    // Compiles and runs source at once; returns the log entries it left, joined.
-    std::string Run( const std::string& source )
-    {
-        m_machine.GetLog().Reset();
-        EXPECT_EQ( m_machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
-        std::string log;
-        bool first = true;
-        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
-            log += entry;
-        m_machine.KillExceptionThreads();
-        return log;
-    }
-    gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
-    void SetGlobal( const char* name, const gmVariable& value )
-    {
-        m_machine.GetGlobals()->Set( &m_machine, name, value );
-    }
-    int GlobalInt( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_TRUE( value.IsInt() ) << name;
-        return value.IsInt() ? value.GetInt() : -1;
-    }
     // The streamer held by the global.
     nimbus_misc::BinaryStreamer* Streamer( const char* name )
     {
@@ -80,6 +58,4 @@ protected:
         streamer.unlockBuffer( bytes );
         return hex;
     }
-
-    gmMachine m_machine;
 };

@@ -2,6 +2,7 @@
 // methods (one taking another Lamp); Shade cannot be constructed by scripts.
 
 #include "lib/misc/StrongWrapper.h"
+#include "lib/misc/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ template <> int StrongWrapper<Shade>::gmfNew( gmThread* )
 namespace
 {
 
-class StrongWrapperTest : public ::testing::Test
+class StrongWrapperTest : public ::testing::Test, public ScriptRunner
 {
 protected:
     StrongWrapperTest()
@@ -94,37 +95,11 @@ protected:
         StrongWrapper<Lamp>::Init( &m_machine );
         StrongWrapper<Shade>::Init( &m_machine );
     }
-
-    // Compiles and runs source at once; returns the log entries it left, joined.
-    std::string Run( const char* source )
-    {
-        m_machine.GetLog().Reset();
-        EXPECT_EQ( m_machine.ExecuteString( source, nullptr, true ), 0 ) << source;
-        std::string log;
-        bool first = true;
-        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
-            log += entry;
-        m_machine.KillExceptionThreads();
-        return log;
-    }
-    gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
-    void SetGlobal( const char* name, const gmVariable& value )
-    {
-        m_machine.GetGlobals()->Set( &m_machine, name, value );
-    }
-    int GlobalInt( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_TRUE( value.IsInt() ) << name;
-        return value.IsInt() ? value.GetInt() : -1;
-    }
-
-    gmMachine m_machine;
 };
 
 TEST_F( StrongWrapperTest, ConstructorAndCommonMethods )
 {
-    EXPECT_EQ( Run( "global a = Z.NewLamp();"
+    EXPECT_EQ( RunScript( "global a = Z.NewLamp();"
                     "global isWrapper = a.IsStrongWrapper();"
                     "global count = a.GetRefCount();"
                     "a.SetBrightness( 7 );"
@@ -146,7 +121,7 @@ TEST_F( StrongWrapperTest, ConstructorAndCommonMethods )
     EXPECT_TRUE( Global( "shade" ).IsNull() );
 
     // Zero drops the object now; a second Zero changes nothing.
-    EXPECT_EQ( Run( "a.Zero(); global zeroCount = a.GetRefCount(); a.Zero();"
+    EXPECT_EQ( RunScript( "a.Zero(); global zeroCount = a.GetRefCount(); a.Zero();"
                     "global b2 = b; global b = null; b2.Zero(); global zerosEqual = a.Equal( b2 );" ),
                "" );
     EXPECT_EQ( Lamp::s_live, 0 );
@@ -162,7 +137,7 @@ TEST_F( StrongWrapperTest, CountsEngineAndScriptHoldersAndTheCollectorDropsThem 
     EXPECT_TRUE( gmVar_strongwrapper( &m_machine, common::StrongHandle<Lamp>() ).IsNull() );
     EXPECT_EQ( lamp->strong_count(), 3 );
 
-    EXPECT_EQ( Run( "global before = x.GetRefCount(); global equal = x.Equal( y );"
+    EXPECT_EQ( RunScript( "global before = x.GetRefCount(); global equal = x.Equal( y );"
                     "y.Zero(); global after = x.GetRefCount();" ),
                "" );
     EXPECT_EQ( GlobalInt( "before" ), 3 );
@@ -170,7 +145,7 @@ TEST_F( StrongWrapperTest, CountsEngineAndScriptHoldersAndTheCollectorDropsThem 
     EXPECT_EQ( GlobalInt( "after" ), 2 );
 
     // Unreferenced script objects give their counts back when the collector destroys them.
-    Run( "global x = null; global y = null; local i = 0; while( i < 3 ) { Z.NewLamp(); i = i + 1; }" );
+    RunScript( "global x = null; global y = null; local i = 0; while( i < 3 ) { Z.NewLamp(); i = i + 1; }" );
     EXPECT_EQ( Lamp::s_live, 4 );
     m_machine.CollectGarbage( true );
     m_machine.CollectGarbage( true );
@@ -186,7 +161,7 @@ TEST_F( StrongWrapperTest, WrongThisAndWrongParameterMessages )
                m_machine.GetTypeTable( StrongWrapper<Lamp>::s_type_id )->Get( &m_machine, "SetBrightness" ) );
     SetGlobal( "lampZero",
                m_machine.GetTypeTable( StrongWrapper<Lamp>::s_type_id )->Get( &m_machine, "Zero" ) );
-    Run( "global lamp = Z.NewLamp(); global dark = Z.NewLamp(); dark.Zero();" );
+    RunScript( "global lamp = Z.NewLamp(); global dark = Z.NewLamp(); dark.Zero();" );
 
     const std::string file = __FILE__;
     const std::string wrongThis =
@@ -194,26 +169,26 @@ TEST_F( StrongWrapperTest, WrongThisAndWrongParameterMessages )
         "\n*** error int gmLampSetBrightness(gmThread *): Expecting param (pointer) as "
         "test::Lamp\n";
     // A method called on a table, and on a zeroed object, whose engine object is gone.
-    EXPECT_EQ( Run( "local t = table(); t:setBrightness( 1 );" ), wrongThis );
-    EXPECT_EQ( Run( "dark.SetBrightness( 1 );" ), wrongThis );
+    EXPECT_EQ( RunScript( "local t = table(); t:setBrightness( 1 );" ), wrongThis );
+    EXPECT_EQ( RunScript( "dark.SetBrightness( 1 );" ), wrongThis );
 
     const std::string wrongParam = "*** error " + file + ":" + std::to_string( kCopyParamLine ) +
                                    "\n*** error int gmLampCopyFrom(gmThread *): Expecting param 0 (other) as "
                                    "test::Lamp\n";
-    EXPECT_EQ( Run( "lamp.CopyFrom( 3 );" ), wrongParam );
-    EXPECT_EQ( Run( "lamp.CopyFrom( dark );" ), wrongParam );
+    EXPECT_EQ( RunScript( "lamp.CopyFrom( 3 );" ), wrongParam );
+    EXPECT_EQ( RunScript( "lamp.CopyFrom( dark );" ), wrongParam );
 
     // The common methods name the template's header, the line of their check and their signature.
     const std::regex common(
         "\\*\\*\\* error .*lib/misc/StrongWrapper\\.h:[0-9]+\n"
         "\\*\\*\\* error .*s_gmZeroStrongHandleWrapper.*: Expecting a different param\n" );
-    const std::string log = Run( "local s = table(); s:lampZero();" );
+    const std::string log = RunScript( "local s = table(); s:lampZero();" );
     EXPECT_TRUE( std::regex_match( log, common ) ) << log;
     EXPECT_EQ( Lamp::s_live, 1 ); // lamp is still held: the failed call released nothing
 
     // A Shade is not a Lamp.
     SetGlobal( "shade", gmVar_strongwrapper( &m_machine, common::StrongHandle<Shade>( new Shade() ) ) );
-    EXPECT_NE( Run( "shade:lampZero();" ), "" );
+    EXPECT_NE( RunScript( "shade:lampZero();" ), "" );
 }
 
 } // namespace

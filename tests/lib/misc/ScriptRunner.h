@@ -1,0 +1,49 @@
+#pragma once
+// A script machine for tests of bound functions: runs script text at once, hands back the log
+// entries it left, and reads and sets globals. Fixtures derive from it beside their test base.
+
+#include "gm/gmMachine.h"
+#include "gm/gmTableObject.h"
+#include "gm/gmThread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class ScriptRunner
+{
+protected:
+    // Compiles and runs source at once; returns the log entries it left, joined. Threads that
+    // raised an exception are killed.
+    std::string RunScript( const std::string& source )
+    {
+        m_machine.GetLog().Reset();
+        EXPECT_EQ( m_machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
+        std::string log;
+        bool first = true;
+        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
+            log += entry;
+        m_machine.GetLog().Reset();
+        m_machine.KillExceptionThreads();
+        return log;
+    }
+    // The value of the expression, run as a script that must log nothing.
+    gmVariable Evaluate( const std::string& expression )
+    {
+        EXPECT_EQ( RunScript( "global g_answer = " + expression + ";" ), "" ) << expression;
+        return Global( "g_answer" );
+    }
+    gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
+    void SetGlobal( const char* name, const gmVariable& value )
+    {
+        m_machine.GetGlobals()->Set( &m_machine, name, value );
+    }
+    int GlobalInt( const char* name )
+    {
+        const gmVariable value = Global( name );
+        EXPECT_TRUE( value.IsInt() ) << name;
+        return value.IsInt() ? value.GetInt() : -1;
+    }
+
+    gmMachine m_machine;
+};
