@@ -95,21 +95,10 @@ int gmfRotateFloat( gmThread* thread )
 
 // [SECTION] Components and lengths
 
-int gmfVectorExtractX( gmThread* thread )
+// Pushes the one component of `this` that Component names.
+template <gmfloat gmVector3::*Component> int gmfVectorExtract( gmThread* thread )
 {
-    thread->PushFloat( This( thread ).x );
-    return GM_OK;
-}
-
-int gmfVectorExtractY( gmThread* thread )
-{
-    thread->PushFloat( This( thread ).y );
-    return GM_OK;
-}
-
-int gmfVectorExtractZ( gmThread* thread )
-{
-    thread->PushFloat( This( thread ).z );
+    thread->PushFloat( This( thread ).*Component );
     return GM_OK;
 }
 
@@ -477,9 +466,9 @@ const gmFunctionEntry s_rotate2d[] = {
 
 // "unit2d" appears twice, as it always has; the second entry sets the same function again.
 const gmFunctionEntry s_vec_binding[] = {
-    { "x", gmfVectorExtractX, nullptr },
-    { "y", gmfVectorExtractY, nullptr },
-    { "z", gmfVectorExtractZ, nullptr },
+    { "x", gmfVectorExtract<&gmVector3::x>, nullptr },
+    { "y", gmfVectorExtract<&gmVector3::y>, nullptr },
+    { "z", gmfVectorExtract<&gmVector3::z>, nullptr },
     { "xy", gmfVectorExtractXY, nullptr },
     { "xyz", gmfVectorExtractXYZ, nullptr },
     { "v4", gmfVector4, nullptr },

@@ -116,28 +116,11 @@ int gmfRotateFloat( gmThread* thread )
 
 // [SECTION] Components and lengths
 
-int gmfVectorExtractX( gmThread* thread )
+// Pushes the one component of `this` that Component names.
+template <gmfloat gmVector4::*Component> int gmfVectorExtract( gmThread* thread )
 {
     gmVector4 v;
-    return ReadThis( thread, v ) ? PushFloat( thread, v.x ) : GM_EXCEPTION;
-}
-
-int gmfVectorExtractY( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? PushFloat( thread, v.y ) : GM_EXCEPTION;
-}
-
-int gmfVectorExtractZ( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? PushFloat( thread, v.z ) : GM_EXCEPTION;
-}
-
-int gmfVectorExtractW( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? PushFloat( thread, v.w ) : GM_EXCEPTION;
+    return ReadThis( thread, v ) ? PushFloat( thread, v.*Component ) : GM_EXCEPTION;
 }
 
 int gmfVectorExtractXY( gmThread* thread )
@@ -416,10 +399,10 @@ const gmFunctionEntry s_rotate2d[] = {
 };
 
 const gmFunctionEntry s_vector4_lib[] = {
-    { "x", gmfVectorExtractX, nullptr },
-    { "y", gmfVectorExtractY, nullptr },
-    { "z", gmfVectorExtractZ, nullptr },
-    { "w", gmfVectorExtractW, nullptr },
+    { "x", gmfVectorExtract<&gmVector4::x>, nullptr },
+    { "y", gmfVectorExtract<&gmVector4::y>, nullptr },
+    { "z", gmfVectorExtract<&gmVector4::z>, nullptr },
+    { "w", gmfVectorExtract<&gmVector4::w>, nullptr },
     { "xy", gmfVectorExtractXY, nullptr },
     { "zw", gmfVectorExtractZW, nullptr },
     { "xyz", gmfVectorExtractXYZ, nullptr },
