@@ -22,7 +22,7 @@ const char* SkipSpaces( const char* text )
 }
 
 // A whole decimal int, spaces around it allowed.
-bool ParseInt( const char* text, int& value )
+bool ParseNumber( const char* text, int& value )
 {
     char* end = nullptr;
     errno = 0;
@@ -35,7 +35,7 @@ bool ParseInt( const char* text, int& value )
 }
 
 // A whole float, spaces around it allowed; out-of-range magnitudes give infinity or 0.
-bool ParseFloat( const char* text, float& value )
+bool ParseNumber( const char* text, float& value )
 {
     char* end = nullptr;
     const float parsed = std::strtof( text, &end );
@@ -43,6 +43,13 @@ bool ParseFloat( const char* text, float& value )
         return false;
     value = parsed;
     return true;
+}
+
+// The number value holds; fallback when value is null or no whole number of that type.
+template <class Number> Number ParsedOr( const char* value, Number fallback )
+{
+    Number result{};
+    return value && ParseNumber( value, result ) ? result : fallback;
 }
 
 } // namespace
@@ -205,21 +212,12 @@ const char* XMLHelper::AttributeValue( const char* name, const char* kind )
     return value;
 }
 
-int XMLHelper::IntValue( const char* name )
+template <class Number> Number XMLHelper::NumberValue( const char* name, const char* kind )
 {
-    const char* value = AttributeValue( name, "int" );
-    int result = 0;
-    if ( value && !ParseInt( value, result ) )
-        RecordExpected( "int", name );
-    return result;
-}
-
-float XMLHelper::FloatValue( const char* name )
-{
-    const char* value = AttributeValue( name, "float" );
-    float result = 0.0f;
-    if ( value && !ParseFloat( value, result ) )
-        RecordExpected( "float", name );
+    const char* value = AttributeValue( name, kind );
+    Number result{};
+    if ( value && !ParseNumber( value, result ) )
+        RecordExpected( kind, name );
     return result;
 }
 
@@ -236,12 +234,12 @@ StrId_c XMLHelper::FirstStringID()
 
 int XMLHelper::FirstInt()
 {
-    return IntValue( nullptr );
+    return NumberValue<int>( nullptr, "int" );
 }
 
 float XMLHelper::FirstFloat()
 {
-    return FloatValue( nullptr );
+    return NumberValue<float>( nullptr, "float" );
 }
 
 const char* XMLHelper::String( const char* name )
@@ -257,12 +255,12 @@ StrId_c XMLHelper::StringID( const char* name )
 
 int XMLHelper::Int( const char* name )
 {
-    return IntValue( name );
+    return NumberValue<int>( name, "int" );
 }
 
 float XMLHelper::Float( const char* name )
 {
-    return FloatValue( name );
+    return NumberValue<float>( name, "float" );
 }
 
 const char* XMLHelper::OptionalString( const char* name, const char* fallback )
@@ -280,16 +278,12 @@ StrId_c XMLHelper::OptionalStringID( const char* name, const char* fallback )
 
 int XMLHelper::OptionalInt( const char* name, int fallback )
 {
-    const char* value = OptionalString( name, nullptr );
-    int result = 0;
-    return value && ParseInt( value, result ) ? result : fallback;
+    return ParsedOr( OptionalString( name, nullptr ), fallback );
 }
 
 float XMLHelper::OptionalFloat( const char* name, float fallback )
 {
-    const char* value = OptionalString( name, nullptr );
-    float result = 0.0f;
-    return value && ParseFloat( value, result ) ? result : fallback;
+    return ParsedOr( OptionalString( name, nullptr ), fallback );
 }
 
 } // namespace kel

@@ -84,8 +84,9 @@ private:
     // The value of the named attribute (the first one when name is null), or null after
     // recording the expected-kind error.
     const char* AttributeValue( const char* name, const char* kind );
-    int IntValue( const char* name );
-    float FloatValue( const char* name );
+    // The attribute read as a whole int or float (Number); 0 after recording the expected-kind
+    // error when it is missing or no such number.
+    template <class Number> Number NumberValue( const char* name, const char* kind );
 
     TiXmlNode* m_stack[kMaxDepth +
                        2]; // [0] document; [d] element entered at depth d; [depth + 1] last child entered
