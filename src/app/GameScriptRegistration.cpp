@@ -53,14 +53,42 @@ v2 ParamV2( gmThread* thread, int index )
     return ToV2( thread->Param( index ) );
 }
 
-void PushV2( gmThread* thread, v2 v )
+// Results as script values: a v2 as a vector3 with z 0, a bool as 1 or 0.
+void Push( gmThread* thread, v2 v )
 {
     thread->PushVector( v.x, v.y, 0.0f );
 }
 
-void PushBool( gmThread* thread, bool value )
+void Push( gmThread* thread, bool value )
 {
     thread->PushInt( value ? 1 : 0 );
+}
+
+void Push( gmThread* thread, float value )
+{
+    thread->PushFloat( value );
+}
+
+// Pushes function( points 0, 1 and 2, the number argument 3 named radiusName ).
+template <class Result>
+int PushOfPointsAndRadius( gmThread* thread, const char* radiusName,
+                           Result ( *function )( v2, v2, v2, float ) )
+{
+    gmfloat radius;
+    if ( !gmGetFloatParam( thread, 3, radiusName, radius ) )
+        return GM_EXCEPTION;
+    Push( thread, function( ParamV2( thread, 0 ), ParamV2( thread, 1 ), ParamV2( thread, 2 ), radius ) );
+    return GM_OK;
+}
+
+// Pushes the crossing that function finds for points 0 to 3; nothing when it finds none.
+int PushCrossing( gmThread* thread, bool ( *function )( v2, v2, v2, v2, v2* ) )
+{
+    v2 crossing;
+    if ( function( ParamV2( thread, 0 ), ParamV2( thread, 1 ), ParamV2( thread, 2 ), ParamV2( thread, 3 ),
+                   &crossing ) )
+        Push( thread, crossing );
+    return GM_OK;
 }
 
 // The integer part of ( draw + 1 ) * 0.5 * ( count - 1 ): an index drawn among count entries.
@@ -97,7 +125,7 @@ int gmfGetScreenOffset( gmThread* thread )
 int gmfGetRenderTargetFlip( gmThread* thread )
 {
     const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    PushBool( thread, device && device->GetRenderTargetFlip() < 0.0f );
+    Push( thread, device && device->GetRenderTargetFlip() < 0.0f );
     return GM_OK;
 }
 
@@ -112,21 +140,12 @@ int gmfGetSubPixelOffset( gmThread* thread )
 
 int gmfCalcSepPointCapsule( gmThread* thread )
 {
-    gmfloat radius;
-    if ( !gmGetFloatParam( thread, 3, "r", radius ) )
-        return GM_EXCEPTION;
-    PushV2( thread, nimbus_maths::CalcSepPointCapsule( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                       ParamV2( thread, 2 ), radius ) );
-    return GM_OK;
+    return PushOfPointsAndRadius( thread, "r", nimbus_maths::CalcSepPointCapsule );
 }
 
 int gmfCalcSegmentSegment( gmThread* thread )
 {
-    v2 crossing;
-    if ( nimbus_maths::CalcSegmentSegment( ParamV2( thread, 0 ), ParamV2( thread, 1 ), ParamV2( thread, 2 ),
-                                           ParamV2( thread, 3 ), &crossing ) )
-        PushV2( thread, crossing );
-    return GM_OK;
+    return PushCrossing( thread, nimbus_maths::CalcSegmentSegment );
 }
 
 // A polygon that is not an array has no corners, so nothing lies inside it.
@@ -141,69 +160,50 @@ int gmfCalcPointInPolygon( gmThread* thread )
         for ( int index = 0; index < polygon->m_count; ++index )
             corners.push_back( ToV2( polygon->Get( index ) ) );
     }
-    PushBool( thread, nimbus_maths::CalcPointInPolygon( ParamV2( thread, 0 ), corners.data(),
-                                                        int( corners.size() ) ) );
+    Push( thread,
+          nimbus_maths::CalcPointInPolygon( ParamV2( thread, 0 ), corners.data(), int( corners.size() ) ) );
     return GM_OK;
 }
 
 int gmfCalcMovingPointCircle( gmThread* thread )
 {
-    gmfloat radius;
-    if ( !gmGetFloatParam( thread, 3, "Radius", radius ) )
-        return GM_EXCEPTION;
-    thread->PushFloat( nimbus_maths::CalcMovingPointCircle( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                            ParamV2( thread, 2 ), radius ) );
-    return GM_OK;
+    return PushOfPointsAndRadius( thread, "Radius", nimbus_maths::CalcMovingPointCircle );
 }
 
 int gmfAABBOXContainsPoint( gmThread* thread )
 {
-    PushBool( thread, nimbus_maths::AABBContainsPoint( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                       ParamV2( thread, 2 ) ) );
+    Push( thread, nimbus_maths::AABBContainsPoint( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
+                                                   ParamV2( thread, 2 ) ) );
     return GM_OK;
 }
 
 int gmfAABBOXCircle( gmThread* thread )
 {
-    gmfloat radius;
-    if ( !gmGetFloatParam( thread, 3, "_Radius", radius ) )
-        return GM_EXCEPTION;
-    PushBool( thread, nimbus_maths::AABBCircle( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                ParamV2( thread, 2 ), radius ) );
-    return GM_OK;
+    return PushOfPointsAndRadius( thread, "_Radius", nimbus_maths::AABBCircle );
 }
 
 int gmfAABBOXSegment( gmThread* thread )
 {
-    v2 crossing;
-    if ( nimbus_maths::AABBSegment( ParamV2( thread, 0 ), ParamV2( thread, 1 ), ParamV2( thread, 2 ),
-                                    ParamV2( thread, 3 ), &crossing ) )
-        PushV2( thread, crossing );
-    return GM_OK;
+    return PushCrossing( thread, nimbus_maths::AABBSegment );
 }
 
 int gmfFrontBackSegment( gmThread* thread )
 {
-    PushBool( thread, nimbus_maths::FrontBackSegment( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                      ParamV2( thread, 2 ), ParamV2( thread, 3 ) ) );
+    Push( thread, nimbus_maths::FrontBackSegment( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
+                                                  ParamV2( thread, 2 ), ParamV2( thread, 3 ) ) );
     return GM_OK;
 }
 
 int gmfCalcClosestLinePoint( gmThread* thread )
 {
-    PushV2( thread, nimbus_maths::CalcClosestLinePoint( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                        ParamV2( thread, 2 ) ) );
+    Push( thread, nimbus_maths::CalcClosestLinePoint( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
+                                                      ParamV2( thread, 2 ) ) );
     return GM_OK;
 }
 
 int gmfSegmentCircle( gmThread* thread )
 {
-    gmfloat radius;
-    if ( !gmGetFloatParam( thread, 3, "_Radius", radius ) )
-        return GM_EXCEPTION;
-    PushBool( thread, nimbus_maths::SegmentCircle( ParamV2( thread, 0 ), ParamV2( thread, 1 ),
-                                                   ParamV2( thread, 2 ), radius ) );
-    return GM_OK;
+    return PushOfPointsAndRadius( thread, "_Radius", nimbus_maths::SegmentCircle );
 }
 
 // [SECTION] Particles
@@ -271,7 +271,7 @@ int gmfQuickCreateParticle( gmThread* thread )
 
 int gmfPatternMatch( gmThread* thread )
 {
-    PushBool( thread, tidewell::pattern_match( thread->ParamString( 0 ), thread->ParamString( 1 ) ) );
+    Push( thread, tidewell::pattern_match( thread->ParamString( 0 ), thread->ParamString( 1 ) ) );
     return GM_OK;
 }
 
