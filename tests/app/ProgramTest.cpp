@@ -3,16 +3,12 @@
 // headless (Device=null), prints the scripts' print lines (ScriptPrint=1) and is stopped by
 // a frame limit should its script not quit by itself.
 
+#include "ChildProcess.h"
 #include "Core/File/PackBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,21 +18,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-struct Run_s
-{
-    int status = -1;    // exit status; -1 when the program did not exit normally
-    std::string output; // standard output
-    std::string errors; // standard error
-};
-
-std::string ReadText( const fs::path& path )
-{
-    std::ifstream file( path, std::ios::binary );
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The standard output's lines, trailing blanks removed.
 std::vector<std::string> Lines( const std::string& text )
@@ -56,14 +37,9 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder =
-            fs::temp_directory_path() / ( "lantern-program-" + std::to_string( ::getpid() ) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() );
-        fs::remove_all( m_folder );
         fs::create_directories( m_folder / "data" );
         fs::create_directories( m_folder / "home" );
     }
-    void TearDown() override { fs::remove_all( m_folder ); }
 
     // Packs the files (pack path, text) as the data folder's pack "lantern".
     void Pack( const std::vector<std::pair<std::string, std::string>>& files )
@@ -75,25 +51,26 @@ protected:
             << builder.GetError().c_str();
     }
 
-    Run_s Start( const std::string& arguments = "" )
+    // Runs the program in the test folder with the settings after the default ones.
+    ChildRun_s Start( const std::vector<std::string>& settings = {} )
     {
-        const fs::path out = m_folder / "out.txt";
-        const fs::path err = m_folder / "err.txt";
-        const std::string command = "cd '" + m_folder.string() + "' && LANTERN_DATA='" +
-                                    ( m_folder / "data" ).string() + "' HOME='" +
-                                    ( m_folder / "home" ).string() +
-                                    "' XDG_DOCUMENTS_DIR= timeout 60 '" LANTERN_PROGRAM
-                                    "' Device=null ScriptPrint=1 QuitAfterFrames=60 " +
-                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int result = std::system( command.c_str() );
-        Run_s run;
-        run.status = WIFEXITED( result ) ? WEXITSTATUS( result ) : -1;
-        run.output = ReadText( out );
-        run.errors = ReadText( err );
-        return run;
+        std::vector<std::string> command = { "env",
+                                             "-C",
+                                             m_folder.Path().string(),
+                                             "LANTERN_DATA=" + ( m_folder / "data" ).string(),
+                                             "HOME=" + ( m_folder / "home" ).string(),
+                                             "XDG_DOCUMENTS_DIR=",
+                                             "timeout",
+                                             "60",
+                                             LANTERN_PROGRAM,
+                                             "Device=null",
+                                             "ScriptPrint=1",
+                                             "QuitAfterFrames=60" };
+        command.insert( command.end(), settings.begin(), settings.end() );
+        return RunChild( command, m_folder.Path() );
     }
 
-    fs::path m_folder; // this test's data folder, home and outputs
+    ScratchFolder_c m_folder; // this test's data folder, home and outputs
 };
 
 const char* const kLastLine = "falling off the end of main now...";
@@ -101,7 +78,7 @@ const char* const kLastLine = "falling off the end of main now...";
 TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
 {
     Pack( { { "scripts/modules.gm", "print(\"started\");\nZ.ApplicationQuit();\n" } } );
-    const Run_s run = Start();
+    const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
@@ -120,7 +97,7 @@ TEST_F( ProgramTest, ThreadsRunInTheBandOfTheirPriority )
         setThreadPriority( high, 200 );
         thread( function() { while( Z.FrameCount() < 2 ) { yield(); } Z.ApplicationQuit(); } );
     )" } } );
-    const Run_s run = Start();
+    const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ),
                ( std::vector<std::string>{ "start 0 17", "high 0 17", "low 1 34", "high 1 34", "low 2 51",
@@ -137,7 +114,7 @@ TEST_F( ProgramTest, SleepWakesByTheScriptClock )
         print( "slept from " + begin + " to " + Z.FrameCount() );
         Z.ApplicationQuit();
     )" } } );
-    const Run_s run = Start();
+    const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "slept from 0 to 2", kLastLine } ) );
 }
@@ -145,7 +122,7 @@ TEST_F( ProgramTest, SleepWakesByTheScriptClock )
 TEST_F( ProgramTest, MissingStartScriptIsReportedAndTheProgramRunsOn )
 {
     Pack( { { "scripts/other.gm", "print(1);" } } );
-    const Run_s run = Start( "QuitAfterFrames=3" );
+    const ChildRun_s run = Start( { "QuitAfterFrames=3" } );
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ),
                ( std::vector<std::string>{ "Error loading /apphome/scripts/modules.gm", kLastLine } ) );
@@ -162,7 +139,7 @@ TEST_F( ProgramTest, CompileErrorsInScriptFiles )
         print( "not reached" );
     )" },
             { "scripts/bad.gm", "x = 1;\ny = ;\n" } } );
-    const Run_s run = Start();
+    const ChildRun_s run = Start();
     EXPECT_NE( run.status, 0 );
     const std::vector<std::string> lines = Lines( run.output );
     ASSERT_EQ( lines.size(), 3u ) << run.output;
@@ -180,7 +157,7 @@ TEST_F( ProgramTest, BadArgumentToAZFunctionStopsTheProgram )
         Z.CameraOrtho( 0, 1, 0, 1, "near", 1 );
         print( "not reached" );
     )" } } );
-    const Run_s run = Start();
+    const ChildRun_s run = Start();
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( Lines( run.output ),
                ( std::vector<std::string>{ "frame 0", "GM: expecting param 4 (n) as float or int" } ) );

@@ -1,6 +1,7 @@
 #include "Core/Config/ConfigSystem.h"
 #include "Core/File/CloudStorage.h"
 #include "Core/File/FolderCloudStorage.h"
+#include "Core/File/FolderServices.h"
 #include "SaveGameTestStore.h"
 
 #include <cstdlib>

@@ -1,24 +1,15 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// A scratch folder for one test, with its paths as engine strings.
 
 #include "Core/Common/String.h"
-#include "Core/File/FolderServices.h"
+#include "ScratchFolder.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 class TempFolder_c
 {
 public:
-    TempFolder_c()
-    {
-        char pattern[] = "/tmp/lantern-test-XXXXXX";
-        EXPECT_NE( mkdtemp( pattern ), nullptr );
-        m_Path = pattern;
-    }
-    ~TempFolder_c() { kel::os::DeleteFile( m_Path.c_str() ); }
-
     // The absolute path of name inside the folder.
     kel::String_c operator/( const char* name ) const { return m_Path + "/" + name; }
     const char* c_str() const { return m_Path.c_str(); }
@@ -33,5 +24,6 @@ public:
     }
 
 private:
-    kel::String_c m_Path;
+    ScratchFolder_c m_Folder;
+    kel::String_c m_Path = m_Folder.Path().c_str();
 };

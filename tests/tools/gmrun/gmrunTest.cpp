@@ -2,101 +2,38 @@
 // compile errors, script errors and bad libraries reach standard error with a non-zero status,
 // a compiled library runs like its source, and sleeping threads see the 17 ms step clock.
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
 namespace fs = std::filesystem;
 
-struct Run_s
-{
-    int status = -1;    // exit status; -1 when the runner did not exit normally
-    std::string output; // standard output
-    std::string errors; // standard error
-};
-
-std::string ReadBytes( const fs::path& path )
-{
-    std::ifstream file( path, std::ios::binary );
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes( const fs::path& path, const std::string& bytes )
-{
-    std::ofstream file( path, std::ios::binary );
-    file << bytes;
-}
-
 class gmrunTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/gmrunXXXXXX";
-        ASSERT_NE( mkdtemp( pattern ), nullptr );
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all( m_folder, ignored );
-    }
-
     // Writes the script into the test folder; its path.
     fs::path Script( const std::string& name, const std::string& text )
     {
         fs::path path = m_folder / name;
-        WriteBytes( path, text );
+        WriteWholeFile( path, text );
         return path;
     }
 
-    // Runs gmrun with the arguments, standard output and error captured in files.
-    Run_s Gmrun( const std::vector<std::string>& arguments )
+    // Runs gmrun with the arguments, standard output and error captured in the test folder.
+    ChildRun_s Gmrun( const std::vector<std::string>& arguments )
     {
-        const fs::path outPath = m_folder / "stdout.txt";
-        const fs::path errPath = m_folder / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init( &actions );
-        posix_spawn_file_actions_addopen( &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600 );
-        posix_spawn_file_actions_addopen( &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600 );
-        std::vector<char*> argv;
-        argv.push_back( const_cast<char*>( GMRUN_PROGRAM ) );
-        for ( const std::string& argument : arguments )
-        {
-            argv.push_back( const_cast<char*>( argument.c_str() ) );
-        }
-        argv.push_back( nullptr );
-        Run_s run;
-        pid_t child = 0;
-        int spawned = posix_spawn( &child, GMRUN_PROGRAM, &actions, nullptr, argv.data(), environ );
-        posix_spawn_file_actions_destroy( &actions );
-        EXPECT_EQ( spawned, 0 ) << GMRUN_PROGRAM;
-        int wait = 0;
-        if ( spawned == 0 && waitpid( child, &wait, 0 ) == child && WIFEXITED( wait ) )
-        {
-            run.status = WEXITSTATUS( wait );
-        }
-        run.output = ReadBytes( outPath );
-        run.errors = ReadBytes( errPath );
-        return run;
+        std::vector<std::string> command = { GMRUN_PROGRAM };
+        command.insert( command.end(), arguments.begin(), arguments.end() );
+        return RunChild( command, m_folder.Path() );
     }
 
-    fs::path m_folder;
+    ScratchFolder_c m_folder;
 };
 
 // print separates and ends every value with a space and ends the line; the thread, sleeping at
@@ -113,7 +50,7 @@ const char* const PRINTING_OUTPUT = "hello 1 2.5 \n"
 
 TEST_F( gmrunTest, ScriptPrintsToStandardOutputAndSleepsOnTheStepClock )
 {
-    Run_s run = Gmrun( { Script( "print.gm", PRINTING_SCRIPT ).string() } );
+    ChildRun_s run = Gmrun( { Script( "print.gm", PRINTING_SCRIPT ).string() } );
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( run.output, PRINTING_OUTPUT );
     EXPECT_EQ( run.errors, "" );
@@ -123,12 +60,12 @@ TEST_F( gmrunTest, CompiledLibraryRunsLikeItsSource )
 {
     fs::path source = Script( "print.gm", PRINTING_SCRIPT );
     fs::path library = m_folder / "print.gmm";
-    Run_s compile = Gmrun( { "--compile", source.string(), library.string() } );
+    ChildRun_s compile = Gmrun( { "--compile", source.string(), library.string() } );
     ASSERT_EQ( compile.status, 0 ) << compile.errors;
     EXPECT_EQ( compile.output, "" );
-    EXPECT_EQ( ReadBytes( library ).substr( 0, 4 ), "gml0" );
+    EXPECT_EQ( ReadWholeFile( library ).substr( 0, 4 ), "gml0" );
 
-    Run_s run = Gmrun( { library.string() } );
+    ChildRun_s run = Gmrun( { library.string() } );
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( run.output, PRINTING_OUTPUT );
     EXPECT_EQ( run.errors, "" );
@@ -137,13 +74,13 @@ TEST_F( gmrunTest, CompiledLibraryRunsLikeItsSource )
 TEST_F( gmrunTest, CompileErrorIsReportedAndNothingRuns )
 {
     fs::path source = Script( "broken.gm", "print(\"never\");\nlocal x = ;\n" );
-    Run_s run = Gmrun( { source.string() } );
+    ChildRun_s run = Gmrun( { source.string() } );
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( run.output, "" );
     EXPECT_EQ( run.errors, "error (2) parse error\n" );
 
     fs::path library = m_folder / "broken.gmm";
-    Run_s compile = Gmrun( { "--compile", source.string(), library.string() } );
+    ChildRun_s compile = Gmrun( { "--compile", source.string(), library.string() } );
     EXPECT_NE( compile.status, 0 );
     EXPECT_EQ( compile.errors, "error (2) parse error\n" );
     EXPECT_FALSE( fs::exists( library ) );
@@ -151,7 +88,7 @@ TEST_F( gmrunTest, CompileErrorIsReportedAndNothingRuns )
 
 TEST_F( gmrunTest, ScriptErrorStopsTheRunWithItsCallStack )
 {
-    Run_s run =
+    ChildRun_s run =
         Gmrun( { Script( "fails.gm", "print(\"before\");\nlocal f;\nf();\nprint(\"after\");\n" ).string() } );
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( run.output, "before \n" );
@@ -163,7 +100,7 @@ TEST_F( gmrunTest, DamagedLibraryIsRefused )
     fs::path source = Script( "print.gm", PRINTING_SCRIPT );
     fs::path library = m_folder / "print.gmm";
     ASSERT_EQ( Gmrun( { "--compile", source.string(), library.string() } ).status, 0 );
-    const std::string image = ReadBytes( library );
+    const std::string image = ReadWholeFile( library );
     ASSERT_GT( image.size(), 40u );
 
     struct Damage_s
@@ -181,8 +118,8 @@ TEST_F( gmrunTest, DamagedLibraryIsRefused )
     for ( const Damage_s& damage : damages )
     {
         fs::path damaged = m_folder / "damaged.gmm";
-        WriteBytes( damaged, damage.m_bytes );
-        Run_s run = Gmrun( { damaged.string() } );
+        WriteWholeFile( damaged, damage.m_bytes );
+        ChildRun_s run = Gmrun( { damaged.string() } );
         EXPECT_NE( run.status, 0 ) << damage.m_name;
         EXPECT_EQ( run.output, "" ) << damage.m_name;
         EXPECT_EQ( run.errors, "Error loading library\n" ) << damage.m_name;

@@ -19,11 +19,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmMathLib.h"
 #include "binds/gmStringLib.h"
@@ -62,14 +62,6 @@ std::vector<std::string> ScriptPaths()
     }
     std::sort( paths.begin(), paths.end() );
     return paths;
-}
-
-std::string ReadText( const fs::path& path )
-{
-    std::ifstream file( path, std::ios::binary );
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::string TrimRight( std::string text )
@@ -287,14 +279,9 @@ protected:
         m_zone = zone != nullptr ? zone : "";
         setenv( "TZ", "UTC", 1 );
         tzset();
-        char pattern[] = "/tmp/gmscriptXXXXXX";
-        ASSERT_NE( mkdtemp( pattern ), nullptr );
-        m_tempFolder = pattern;
     }
     void TearDown() override
     {
-        std::error_code ignored;
-        fs::remove_all( m_tempFolder, ignored );
         if ( m_hadZone )
         {
             setenv( "TZ", m_zone.c_str(), 1 );
@@ -306,7 +293,7 @@ protected:
         tzset();
     }
 
-    fs::path m_tempFolder;
+    ScratchFolder_c m_tempFolder;
     bool m_hadZone = false;
     std::string m_zone;
 };
@@ -314,10 +301,11 @@ protected:
 TEST_P( gmScriptFileTest, PrintsWhatItExpects )
 {
     const ScriptCase_s& script = GetParam();
-    std::string source = ReadText( ScriptRoot() / script.m_path );
+    std::string source = ReadWholeFile( ScriptRoot() / script.m_path );
     ASSERT_FALSE( source.empty() ) << script.m_path;
-    std::string output = RunScript( script, source, m_tempFolder );
-    EXPECT_EQ( ReplaceAll( output, m_tempFolder.string(), "<temp>" ), Expected( source ) ) << script.m_path;
+    std::string output = RunScript( script, source, m_tempFolder.Path() );
+    EXPECT_EQ( ReplaceAll( output, m_tempFolder.Path().string(), "<temp>" ), Expected( source ) )
+        << script.m_path;
 }
 
 std::vector<ScriptCase_s> AllCases()
