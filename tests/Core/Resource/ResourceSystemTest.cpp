@@ -10,23 +10,13 @@ using namespace kel;
 namespace
 {
 
-class ResourceSystemTest : public ::testing::Test
+class ResourceSystemTest : public ResourceTest
 {
 protected:
-    void SetUp() override
-    {
-        TestResource_c::ResetCounts();
-        m_system = ResourceSystem_c::Create();
-        TestResource_c::ms_classId = m_system->RegisterResourceClass( "TestResource_c" );
-    }
-    void TearDown() override { delete m_system; }
-
     IntrusivePtr_c<TestResource_c> Load( const char* name )
     {
         return m_system->LoadPtr<TestResource_c>( name, false );
     }
-
-    ResourceSystem_c* m_system = nullptr;
 };
 
 TEST_F( ResourceSystemTest, LoadsOncePerName )

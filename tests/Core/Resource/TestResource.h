@@ -1,8 +1,12 @@
 #pragma once
 // A resource class for tests: counts its loads and deletions, and fails to load names
 // that begin with "fail". Load can be slowed down to let other requests arrive meanwhile.
+// The fixture ResourceTest gives each test a new resource system with the class registered.
 
 #include "Core/Resource/Resource.h"
+#include "Core/Resource/ResourceSystem.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,4 +39,18 @@ public:
     static inline std::atomic<int> ms_loadCount = 0;        // Load calls
     static inline std::atomic<int> ms_deletedCount = 0;     // destructor calls
     static inline std::atomic<int> ms_loadMilliseconds = 0; // how long each Load takes
+};
+
+class ResourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestResource_c::ResetCounts();
+        m_system = kel::ResourceSystem_c::Create();
+        TestResource_c::ms_classId = m_system->RegisterResourceClass( "TestResource_c" );
+    }
+    void TearDown() override { delete m_system; }
+
+    kel::ResourceSystem_c* m_system = nullptr;
 };

@@ -12,19 +12,7 @@ using namespace kel;
 namespace
 {
 
-class ResourceThreadTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        TestResource_c::ResetCounts();
-        m_system = ResourceSystem_c::Create();
-        TestResource_c::ms_classId = m_system->RegisterResourceClass( "TestResource_c" );
-    }
-    void TearDown() override { delete m_system; }
-
-    ResourceSystem_c* m_system = nullptr;
-};
+using ResourceThreadTest = ResourceTest;
 
 TEST_F( ResourceThreadTest, ConcurrentRequestsShareOneLoad )
 {
