@@ -1,6 +1,7 @@
 #include "Core/File/MountManager.h"
 #include "Core/File/PosixFileSystem.h"
 #include "Core/File/StringStream.h"
+#include "FileSystemFiles.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +65,6 @@ DirEnum_c* TableFileSystem_c::OpenDirectory( const char* path )
     return folders.count( path ) ? new NoEntries_c() : nullptr;
 }
 
-std::string ReadAll( FileSystem_c& files, const char* path )
-{
-    std::unique_ptr<Stream_c> stream( files.OpenForRead( path, kShareRead ) );
-    if ( !stream )
-        return "<none>";
-    std::string text( size_t( stream->GetLength() ), 0 );
-    stream->Read( text.data(), int( text.size() ) );
-    return text;
-}
-
 } // namespace
 
 TEST( MountManager, NormalisesPrefixes )
@@ -102,10 +93,10 @@ TEST( MountManager, ReadsSearchNewestFirstAndWritesTakeTheLongestPrefix )
     mounts.Mount( "memory:", &ram, false );
     mounts.Mount( "/", &pack, false ); // not writable: reads only
 
-    EXPECT_EQ( ReadAll( mounts, "both.txt" ), "pack" );
-    EXPECT_EQ( ReadAll( mounts, "disk.txt" ), "disk only" );
-    EXPECT_EQ( ReadAll( mounts, "memory:x" ), "ram" );
-    EXPECT_EQ( ReadAll( mounts, "missing" ), "<none>" );
+    EXPECT_EQ( ReadFile( mounts, "both.txt" ), "pack" );
+    EXPECT_EQ( ReadFile( mounts, "disk.txt" ), "disk only" );
+    EXPECT_EQ( ReadFile( mounts, "memory:x" ), "ram" );
+    EXPECT_EQ( ReadFile( mounts, "missing" ), "<none>" );
     EXPECT_TRUE( mounts.DoesFileExist( "memory:x" ) );
     EXPECT_FALSE( mounts.DoesFileExist( "memory:y" ) );
     EXPECT_EQ( mounts.GetFileLength( "disk.txt" ), 9 );
@@ -153,13 +144,13 @@ TEST( MountManager, ReadOnlyMountsAndUnmounting )
     EXPECT_EQ( mounts.OpenForWrite( "x", false, kShareAll ), nullptr ); // nothing mounted
     mounts.Mount( "data", &data, true );
     EXPECT_EQ( mounts.OpenForWrite( "data/f", false, kShareAll ), nullptr ); // read-only mount
-    EXPECT_EQ( ReadAll( mounts, "data/f" ), "data" );
+    EXPECT_EQ( ReadFile( mounts, "data/f" ), "data" );
 
     // A second prefix for a mounted file system; it reads there too.
     mounts.Mount( "/", &disk, false );
     mounts.Mount( "alias", "data", false );
     EXPECT_EQ( mounts.GetMount( "alias/" ), &data );
-    EXPECT_EQ( ReadAll( mounts, "alias/f" ), "data" );
+    EXPECT_EQ( ReadFile( mounts, "alias/f" ), "data" );
     // The disk at "" already takes writes for "alias/", so the alias stays read-only.
     std::unique_ptr<Stream_c> stream( mounts.OpenForWrite( "alias/g", false, kShareAll ) );
     EXPECT_EQ( disk.files.count( "alias/g" ), 1u );
@@ -167,7 +158,7 @@ TEST( MountManager, ReadOnlyMountsAndUnmounting )
 
     mounts.Unmount( "alias" ); // every mount of the file system goes
     EXPECT_EQ( mounts.GetMount( "data" ), nullptr );
-    EXPECT_EQ( ReadAll( mounts, "data/f" ), "<none>" );
+    EXPECT_EQ( ReadFile( mounts, "data/f" ), "<none>" );
     mounts.Mount( "/", "missing", false ); // nothing to mount again
     EXPECT_EQ( mounts.GetMount( "/" ), &disk );
 }
@@ -180,7 +171,7 @@ TEST( MountManager, CreateMountsTheDiskAtTheRoot )
     EXPECT_EQ( FileSystem_c::Get(), files );
     TempFolder_c folder;
     folder.WriteFile( "f", "abc" );
-    EXPECT_EQ( ReadAll( *files, ( folder / "f" ).c_str() ), "abc" );
+    EXPECT_EQ( ReadFile( *files, ( folder / "f" ).c_str() ), "abc" );
     std::unique_ptr<Stream_c> stream(
         files->OpenForWrite( ( folder / "g" ).c_str(), false, kShareExclusive ) );
     ASSERT_NE( stream, nullptr );

@@ -1,5 +1,6 @@
 #include "Core/File/FileSystem.h"
 #include "Core/File/RamFileSystem.h"
+#include "FileSystemFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +8,6 @@
 #include <string>
 
 using namespace kel;
-
-namespace
-{
-
-// Writes bytes as the whole file; false when it does not open for writing.
-bool WriteFile( FileSystem_c& files, const char* path, const std::string& bytes )
-{
-    std::unique_ptr<Stream_c> stream( files.OpenForWrite( path, false, kShareExclusive ) );
-    return stream && stream->Write( bytes.data(), int( bytes.size() ) ) == int( bytes.size() );
-}
-
-std::string ReadFile( FileSystem_c& files, const char* path )
-{
-    std::unique_ptr<Stream_c> stream( files.OpenForRead( path, kShareRead ) );
-    if ( !stream )
-        return "<none>";
-    std::string bytes( size_t( stream->GetLength() ), 0 );
-    stream->Read( bytes.data(), int( bytes.size() ) );
-    return bytes;
-}
-
-} // namespace
 
 TEST( RamDisk, OpenRulesFollowTheFileState )
 {
