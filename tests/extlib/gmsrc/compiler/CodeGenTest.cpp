@@ -181,28 +181,20 @@ TEST( gmCodeGen, DebugNamesLinesAndLocals )
     CompileResult_s prime;
     gmtest::Compile( std::string( 999, '\n' ).append( "a;" ).c_str(), prime, true );
 
+    // The same lines, with and without "global" before the last one.
+    const std::string source = "local x = 1;\n"
+                               "global f = function(p, q) {\n"
+                               "  local y = p;\n"
+                               "  if (y) {\n"
+                               "    y = q;\n"
+                               "  }\n"
+                               "};\n";
     CompileResult_s result;
-    gmtest::Compile( "local x = 1;\n"
-                     "global f = function(p, q) {\n"
-                     "  local y = p;\n"
-                     "  if (y) {\n"
-                     "    y = q;\n"
-                     "  }\n"
-                     "};\n"
-                     "t = { g = function() {} };\n",
-                     result, true );
+    gmtest::Compile( ( source + "t = { g = function() {} };\n" ).c_str(), result, true );
     EXPECT_EQ( result.log, "error (8) assignment to un-scope-qualified variable \n" );
 
     CompileResult_s ok;
-    gmtest::Compile( "local x = 1;\n"
-                     "global f = function(p, q) {\n"
-                     "  local y = p;\n"
-                     "  if (y) {\n"
-                     "    y = q;\n"
-                     "  }\n"
-                     "};\n"
-                     "global t = { g = function() {} };\n",
-                     ok, true );
+    gmtest::Compile( ( source + "global t = { g = function() {} };\n" ).c_str(), ok, true );
     ASSERT_EQ( ok.errors, 0 ) << ok.log;
     const gmtest::RecordedFunction_s& f = ok.hooks.Function( 0 );
     EXPECT_EQ( f.debugName, "f" );
