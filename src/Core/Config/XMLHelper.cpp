@@ -45,7 +45,7 @@ bool ParseNumber( const char* text, float& value )
     return true;
 }
 
-// The number value holds; fallback when value is null or no whole number of that type.
+// The whole number of that type in value; fallback when value is null or holds none.
 template <class Number> Number ParsedOr( const char* value, Number fallback )
 {
     Number result{};

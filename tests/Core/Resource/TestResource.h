@@ -1,7 +1,6 @@
 #pragma once
 // A resource class for tests: counts its loads and deletions, and fails to load names
 // that begin with "fail". Load can be slowed down to let other requests arrive meanwhile.
-// The fixture ResourceTest gives each test a new resource system with the class registered.
 
 #include "Core/Resource/Resource.h"
 #include "Core/Resource/ResourceSystem.h"
@@ -41,6 +40,7 @@ public:
     static inline std::atomic<int> ms_loadMilliseconds = 0; // how long each Load takes
 };
 
+// Each test gets a new resource system with TestResource_c registered and the counts reset.
 class ResourceTest : public ::testing::Test
 {
 protected:

@@ -181,7 +181,7 @@ TEST( gmCodeGen, DebugNamesLinesAndLocals )
     CompileResult_s prime;
     gmtest::Compile( std::string( 999, '\n' ).append( "a;" ).c_str(), prime, true );
 
-    // The same lines, with and without "global" before the last one.
+    // The two sources differ only in the "global" of their last line.
     const std::string source = "local x = 1;\n"
                                "global f = function(p, q) {\n"
                                "  local y = p;\n"
