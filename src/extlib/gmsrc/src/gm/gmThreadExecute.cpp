@@ -31,6 +31,23 @@ void ReportOperatorFailure( gmThread* thread, const char* what, const gmVariable
     }
 }
 
+// How many values the interpreter's operator path takes for the operator: the container, index
+// and value of setind, the one operand of a unary operator, else two.
+inline int OperandCount( gmuint op )
+{
+    if ( op == O_SETIND )
+    {
+        return 3;
+    }
+    return op == O_BIT_INV || op >= O_NEG ? 1 : 2;
+}
+
+// The type's native operator, or null where the type id is not one of the machine's.
+inline gmOperatorFunction NativeOperator( const gmMachine::Type* types, int typeCount, gmint type, gmuint op )
+{
+    return type >= 0 && type < typeCount ? types[type].m_nativeOperators[op] : nullptr;
+}
+
 inline gmuint ReadWord( const gmuint8* ip )
 {
     gmuint word;
@@ -176,6 +193,18 @@ int gmThread::Run( gmVariable* returnValue )
         typeCount = machine->m_typeCount;                                                                          \
     } while ( 0 )
 #define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
+    // After a call that set result: out through L_CALL_RESULT unless the thread runs on, else the state
+    // reloaded with ip at m_instruction (the callee's start, or the instruction after the call).
+#define GM_AFTER_CALL()                                                                                            \
+    do                                                                                                             \
+    {                                                                                                              \
+        if ( result != RUNNING )                                                                                   \
+        {                                                                                                          \
+            goto L_CALL_RESULT;                                                                                    \
+        }                                                                                                          \
+        GM_LOAD_STATE();                                                                                           \
+        ip = m_instruction;                                                                                        \
+    } while ( 0 )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
@@ -205,9 +234,9 @@ L_GETDOT:
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     gmVariable* object = top - 1;
-    gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
     if ( object->m_type == GM_TABLE )
     {
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
@@ -216,11 +245,17 @@ L_GETDOT:
         gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
         GM_DISPATCH();
     }
+}
+L_GETDOT_OPERATOR: // the top value's member named by the operand just read, where no inline path took it
+{
+    gmStringObject* symbol = GM_SYMBOL( ReadWord( ip - 4 ) );
+    gmVariable* object = top - 1;
     if ( object->m_type == GM_NULL || object->m_type >= typeCount || object->m_type < 0 )
     {
         ReportOperatorFailure( this, "getdot", object, nullptr );
         goto L_EXCEPTION;
     }
+    gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
     gmint type = object->m_type;
     gmOperatorFunction native = types[type].m_nativeOperators[O_GETDOT];
     if ( native != nullptr )
@@ -249,20 +284,39 @@ L_SETDOT:
         top -= 2;
         GM_DISPATCH();
     }
-    gmOperatorFunction native = ( object->m_type >= 0 && object->m_type < typeCount )
-                                    ? types[object->m_type].m_nativeOperators[O_SETDOT]
-                                    : nullptr;
+}
+L_SETDOT_OPERATOR: // object and value on the top, the member named by the operand just read
+{
+    gmVariable* object = top - 2;
+    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETDOT );
     if ( native == nullptr )
     {
         ReportOperatorFailure( this, "setdot", object, nullptr );
         goto L_EXCEPTION;
     }
-    top[0].SetString( symbol );
+    top[0].SetString( GM_SYMBOL( ReadWord( ip - 4 ) ) );
     m_top = int( top - m_stack ) + 1;
     native( this, object );
     top -= 2;
     GM_DISPATCH();
 }
+
+    // An operator no inline path took: the type's native operator on the operands from first to the
+    // top, which leaves its result in the first; the top is then resultTop. Without one, the script
+    // operator or the failure at L_SCRIPT_OPERATOR.
+#define GM_NATIVE_OPERATOR( first, type, op, resultTop )                                                           \
+    do                                                                                                             \
+    {                                                                                                              \
+        gmOperatorFunction native_ = NativeOperator( types, typeCount, type, op );                                 \
+        if ( native_ != nullptr )                                                                                  \
+        {                                                                                                          \
+            GM_SAVE_TOP();                                                                                         \
+            native_( this, first );                                                                                \
+            top = resultTop;                                                                                       \
+            GM_DISPATCH();                                                                                         \
+        }                                                                                                          \
+        goto L_SCRIPT_OPERATOR;                                                                                    \
+    } while ( 0 )
 
 L_GETIND:
 {
@@ -274,32 +328,7 @@ L_GETIND:
         --top;
         GM_DISPATCH();
     }
-    if ( object->m_type < 0 || object->m_type >= typeCount )
-    {
-        ReportOperatorFailure( this, "getind", object, nullptr );
-        goto L_EXCEPTION;
-    }
-    gmMachine::Type& record = types[object->m_type];
-    if ( record.m_nativeOperators[O_GETIND] != nullptr )
-    {
-        GM_SAVE_TOP();
-        record.m_nativeOperators[O_GETIND]( this, object );
-        --top;
-        GM_DISPATCH();
-    }
-    if ( record.m_operators[O_GETIND] != nullptr )
-    {
-        gmVariable a = object[0];
-        gmVariable b = object[1];
-        object[0].Nullify();
-        object[1].SetFunction( record.m_operators[O_GETIND] );
-        object[2] = a;
-        object[3] = b;
-        top = object + 4;
-        goto L_SCRIPT_OPERATOR;
-    }
-    ReportOperatorFailure( this, "getind", object, nullptr );
-    goto L_EXCEPTION;
+    GM_NATIVE_OPERATOR( object, object->m_type, O_GETIND, object + 1 );
 }
 
 L_SETIND:
@@ -311,44 +340,7 @@ L_SETIND:
         top -= 3;
         GM_DISPATCH();
     }
-    if ( object->m_type < 0 || object->m_type >= typeCount )
-    {
-        ReportOperatorFailure( this, "setind", object, nullptr );
-        goto L_EXCEPTION;
-    }
-    gmMachine::Type& record = types[object->m_type];
-    if ( record.m_nativeOperators[O_SETIND] != nullptr )
-    {
-        GM_SAVE_TOP();
-        record.m_nativeOperators[O_SETIND]( this, object );
-        top -= 3;
-        GM_DISPATCH();
-    }
-    if ( record.m_operators[O_SETIND] != nullptr )
-    {
-        gmVariable a = object[0];
-        gmVariable b = object[1];
-        gmVariable c = object[2];
-        object[0].Nullify();
-        object[1].SetFunction( record.m_operators[O_SETIND] );
-        object[2] = a;
-        object[3] = b;
-        object[4] = c;
-        top = object + 5;
-        GM_SAVE_TOP();
-        m_instruction = ip;
-        result = Call( 3, ip, returnValue );
-        if ( result != RUNNING )
-        {
-            goto L_CALL_RESULT;
-        }
-        GM_LOAD_STATE();
-        ip = m_instruction;
-        --top; // the operator's result is discarded with its slots
-        GM_DISPATCH();
-    }
-    ReportOperatorFailure( this, "setind", object, nullptr );
-    goto L_EXCEPTION;
+    GM_NATIVE_OPERATOR( object, object->m_type, O_SETIND, object );
 }
 
     // Ints (or null with int) under the default int operators are computed in place, keeping the
@@ -666,90 +658,54 @@ L_PAIR: // GETLOCAL a; GETLOCAL b
 #undef GM_INT_EQ
 #undef GM_INT_NEQ
 
-L_BINARY:
+L_BINARY: // the larger type id of the two operands decides
 {
-    gmuint opcode = ReadWord( ip - 4 );
     gmVariable* a = top - 2;
     gmint type = a[0].m_type > a[1].m_type ? a[0].m_type : a[1].m_type;
-    if ( type < 0 || type >= typeCount )
-    {
-        ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, a + 1 );
-        goto L_EXCEPTION;
-    }
-    gmMachine::Type& record = types[type];
-    gmOperatorFunction native = record.m_nativeOperators[opcode];
-    if ( native != nullptr )
-    {
-        GM_SAVE_TOP();
-        native( this, a );
-        --top;
-        GM_DISPATCH();
-    }
-    if ( record.m_operators[opcode] != nullptr )
-    {
-        gmVariable left = a[0];
-        gmVariable right = a[1];
-        a[0].Nullify();
-        a[1].SetFunction( record.m_operators[opcode] );
-        a[2] = left;
-        a[3] = right;
-        top = a + 4;
-        goto L_SCRIPT_OPERATOR;
-    }
-    ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, a + 1 );
-    goto L_EXCEPTION;
+    GM_NATIVE_OPERATOR( a, type, ReadWord( ip - 4 ), a + 1 );
 }
 
 L_UNARY:
 {
-    gmuint opcode = ReadWord( ip - 4 );
     gmVariable* a = top - 1;
-    if ( a->m_type < 0 || a->m_type >= typeCount )
+    GM_NATIVE_OPERATOR( a, a->m_type, ReadWord( ip - 4 ), a + 1 );
+}
+#undef GM_NATIVE_OPERATOR
+
+    // The operator of the instruction just read on its operands at the top, where the type has no
+    // native one: the script operator, called with null this and the operands, else an exception.
+    // Getind and setind go by the container's type, the binary operators by the larger type id of
+    // their two operands.
+L_SCRIPT_OPERATOR:
+{
+    gmuint op = ReadWord( ip - 4 );
+    int count = OperandCount( op );
+    gmVariable* operands = top - count;
+    bool binary = count == 2 && op != O_GETIND;
+    gmint type = binary && operands[1].m_type > operands[0].m_type ? operands[1].m_type : operands[0].m_type;
+    gmFunctionObject* script = type >= 0 && type < typeCount ? types[type].m_operators[op] : nullptr;
+    if ( script == nullptr )
     {
-        ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, nullptr );
+        ReportOperatorFailure( this, gmGetOperatorName( int( op ) ), operands, binary ? operands + 1 : nullptr );
         goto L_EXCEPTION;
     }
-    gmMachine::Type& record = types[a->m_type];
-    gmOperatorFunction native = record.m_nativeOperators[opcode];
-    if ( native != nullptr )
+    for ( int index = count - 1; index >= 0; --index )
     {
-        GM_SAVE_TOP();
-        native( this, a );
-        GM_DISPATCH();
+        operands[index + 2] = operands[index];
     }
-    if ( record.m_operators[opcode] != nullptr )
-    {
-        gmVariable operand = a[0];
-        a[0].Nullify();
-        a[1].SetFunction( record.m_operators[opcode] );
-        a[2] = operand;
-        top = a + 3;
-        GM_SAVE_TOP();
-        m_instruction = ip;
-        result = Call( 1, ip, returnValue );
-        if ( result != RUNNING )
-        {
-            goto L_CALL_RESULT;
-        }
-        GM_LOAD_STATE();
-        ip = m_instruction;
-        GM_DISPATCH();
-    }
-    ReportOperatorFailure( this, gmGetOperatorName( int( opcode ) ), a, nullptr );
-    goto L_EXCEPTION;
-}
-
-L_SCRIPT_OPERATOR: // a binary script operator with this, function and two arguments in place
+    operands[0].Nullify();
+    operands[1].SetFunction( script );
+    top = operands + 2 + count;
     GM_SAVE_TOP();
     m_instruction = ip;
-    result = Call( 2, ip, returnValue );
-    if ( result != RUNNING )
+    result = Call( count, ip, returnValue );
+    GM_AFTER_CALL();
+    if ( op == O_SETIND )
     {
-        goto L_CALL_RESULT;
+        --top; // the operator's result is discarded with its slots
     }
-    GM_LOAD_STATE();
-    ip = m_instruction;
     GM_DISPATCH();
+}
 
 L_NOP:
     GM_DISPATCH();
@@ -828,12 +784,7 @@ L_CALL:
             {
                 result = EndNativeCall( code, callBaseIndex, callerBase, topBefore, ip, returnValue );
             }
-            if ( result != RUNNING )
-            {
-                goto L_CALL_RESULT;
-            }
-            GM_LOAD_STATE();
-            ip = m_instruction;
+            GM_AFTER_CALL();
             GM_DISPATCH();
         }
         int slots = function->GetNumParamsLocals();
@@ -864,12 +815,7 @@ L_CALL:
     GM_SAVE_TOP();
     m_instruction = ip;
     result = Call( count, ip, returnValue );
-    if ( result != RUNNING )
-    {
-        goto L_CALL_RESULT;
-    }
-    GM_LOAD_STATE();
-    ip = m_instruction;
+    GM_AFTER_CALL();
     GM_DISPATCH();
 }
 
@@ -1071,54 +1017,27 @@ L_GETTHIS:
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    if ( self.m_type == GM_NULL || self.m_type < 0 || self.m_type >= typeCount )
-    {
-        ReportOperatorFailure( this, "getdot", &self, nullptr );
-        goto L_EXCEPTION;
-    }
-    gmMachine::Type& record = types[self.m_type];
-    if ( record.m_nativeOperators[O_GETDOT] == gmTableGetDot )
+    if ( self.m_type != GM_NULL && NativeOperator( types, typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
     {
         // The built-in table getdot, inline: the member, else the table type's method.
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
-            value = record.m_variables->Find( key );
+            value = types[self.m_type].m_variables->Find( key );
         }
         gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
         GM_DISPATCH();
     }
-    if ( record.m_nativeOperators[O_GETDOT] != nullptr )
-    {
-        top[0] = self;
-        top[1].SetString( symbol );
-        m_top = int( top - m_stack ) + 2;
-        record.m_nativeOperators[O_GETDOT]( this, top );
-        if ( !top->IsNull() )
-        {
-            ++top;
-            GM_DISPATCH();
-        }
-    }
-    const gmVariable* method =
-        record.m_variables->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
-    *( top++ ) = method != nullptr ? *method : gmVariable::s_null;
-    GM_DISPATCH();
+    *( top++ ) = self;
+    goto L_GETDOT_OPERATOR;
 }
 
 L_SETTHIS:
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    gmOperatorFunction native =
-        ( self.m_type >= 0 && self.m_type < typeCount ) ? types[self.m_type].m_nativeOperators[O_SETDOT] : nullptr;
-    if ( native == nullptr )
-    {
-        ReportOperatorFailure( this, "setdot", &self, nullptr );
-        goto L_EXCEPTION;
-    }
-    if ( native == gmTableSetDot )
+    if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
@@ -1127,11 +1046,8 @@ L_SETTHIS:
     }
     top[0] = top[-1];
     top[-1] = self;
-    top[1].SetString( symbol );
-    m_top = int( top - m_stack ) + 2;
-    native( this, top - 1 );
-    --top;
-    GM_DISPATCH();
+    ++top;
+    goto L_SETDOT_OPERATOR;
 }
 
 L_ISNULL:
@@ -1221,6 +1137,7 @@ L_EXCEPTION_SAVED:
 #undef GM_ENTER_CODE
 #undef GM_LOAD_STATE
 #undef GM_SAVE_TOP
+#undef GM_AFTER_CALL
 #undef GM_OPERAND
 #undef GM_DISPATCH
 #undef GM_FUZZ_STEP
