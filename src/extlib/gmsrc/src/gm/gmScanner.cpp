@@ -321,19 +321,20 @@ char ReadChar()
     return c;
 }
 
-void SkipBlockComment()
+// Reads up to and past a_closer followed by "/"; false when the text ends first.
+bool SkipPast( char a_closer )
 {
     for ( ;; )
     {
         char c = ReadChar();
         if ( c == 0 )
         {
-            return;
+            return false;
         }
-        if ( c == '*' && *s_current->position == '/' )
+        if ( c == a_closer && *s_current->position == '/' )
         {
             ++s_current->position;
-            return;
+            return true;
         }
     }
 }
@@ -353,8 +354,7 @@ int CountAts()
 void DebugLine()
 {
     int ats = CountAts();
-    char next = *s_current->position;
-    if ( next == '/' && s_commentNestLevel > 0 )
+    if ( *s_current->position == '/' && s_commentNestLevel > 0 )
     {
         --s_commentNestLevel;
         ++s_current->position;
@@ -375,34 +375,19 @@ void DebugLine()
 }
 
 // After "/": an "@" run opens a debug block whose contents are compiled or skipped up to "@/".
+// A run of two or more "@"s right before "/" opens and closes one at once.
 void DebugBlock()
 {
     int ats = CountAts();
-    ++s_commentNestLevel;
-    char next = *s_current->position;
-    if ( ats >= 2 && next == '/' )
+    if ( ats >= 2 && *s_current->position == '/' )
     {
-        --s_commentNestLevel;
         ++s_current->position;
         return;
     }
-    if ( ats > s_debugCommentLevel )
+    ++s_commentNestLevel;
+    if ( ats <= s_debugCommentLevel && SkipPast( '@' ) )
     {
-        return;
-    }
-    for ( ;; )
-    {
-        char c = ReadChar();
-        if ( c == 0 )
-        {
-            return;
-        }
-        if ( c == '@' && *s_current->position == '/' )
-        {
-            ++s_current->position;
-            --s_commentNestLevel;
-            return;
-        }
+        --s_commentNestLevel; // a skipped block is closed by the "@/" that ends it
     }
 }
 
@@ -598,7 +583,7 @@ int gmlex()
             if ( p[1] == '*' )
             {
                 s_current->position = p + 2;
-                SkipBlockComment();
+                SkipPast( '*' );
                 continue;
             }
             if ( p[1] == '@' )
