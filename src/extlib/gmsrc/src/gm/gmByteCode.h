@@ -137,3 +137,69 @@ inline constexpr int gmByteCodeSize( gmuint opcode )
 {
     return gmByteCodeHasOperand( opcode ) ? 8 : 4;
 }
+
+// What an instruction does to the stack: the values it needs on it and its net change of the
+// depth. A call's both follow from its argument count, the operand.
+struct gmStackEffect
+{
+    int m_needed; // values that must be on the stack
+    int m_change; // net change of the depth
+};
+
+inline constexpr gmStackEffect gmByteCodeStackEffect( gmuint opcode, gmuint operand )
+{
+    switch ( opcode )
+    {
+    case BC_RETV:
+        return { 1, 0 };
+    case BC_SETIND:
+        return { 3, -3 };
+    case BC_SETDOT:
+    case BC_POP2:
+    case BC_ENDFOREACH:
+        return { 2, -2 };
+    case BC_GETIND:
+        return { 2, -1 };
+    case BC_BRZ:
+    case BC_BRNZ:
+    case BC_POP:
+    case BC_SETLOCAL:
+    case BC_SETGLOBAL:
+    case BC_SETTHIS:
+        return { 1, -1 };
+    case BC_GETDOT:
+    case BC_BRZK:
+    case BC_BRNZK:
+    case BC_ISNULL:
+    case BC_NOTNULL:
+    case BC_FORK:
+    case BC_BIT_INV:
+    case BC_OP_NEG:
+    case BC_OP_POS:
+    case BC_OP_NOT:
+        return { 1, 0 };
+    case BC_SWAP:
+        return { 2, 0 };
+    case BC_DUP:
+    case BC_TABLECOUNT:
+        return { 1, 1 };
+    case BC_DUP2:
+        return { 2, 2 };
+    case BC_FOREACH:
+        return { 2, 1 };
+    case BC_FORRANGE:
+        return { 3, 1 };
+    case BC_CALL:
+        return { int( operand ) + 2, -int( operand ) - 1 };
+    default:
+        if ( opcode >= BC_OP_ADD && opcode <= BC_OP_NEQ )
+        {
+            return { 2, -1 };
+        }
+        if ( ( opcode >= BC_PUSHNULL && opcode <= BC_GETLOCAL ) || opcode == BC_GETGLOBAL || opcode == BC_GETTHIS )
+        {
+            return { 0, 1 };
+        }
+        return { 0, 0 };
+    }
+}

@@ -5,65 +5,12 @@
 namespace
 {
 
-// Tracked stack change of each opcode. The tracking is linear over the emitted code and may
-// over-estimate (a fork counts +2); a call is fixed up by its generator.
+// Tracked stack change of each opcode: the instruction's own, except that a fork counts +2. The
+// tracking is linear over the emitted code and may over-estimate; a call is fixed up by its
+// generator.
 int StackChange( unsigned int a_opcode )
 {
-    switch ( a_opcode )
-    {
-    case BC_SETIND:
-        return -3;
-    case BC_SETDOT:
-    case BC_POP2:
-    case BC_ENDFOREACH:
-        return -2;
-    case BC_GETIND:
-    case BC_OP_ADD:
-    case BC_OP_SUB:
-    case BC_OP_MUL:
-    case BC_OP_DIV:
-    case BC_OP_REM:
-    case BC_BIT_OR:
-    case BC_BIT_XOR:
-    case BC_BIT_AND:
-    case BC_BIT_SHL:
-    case BC_BIT_SHR:
-    case BC_OP_LT:
-    case BC_OP_GT:
-    case BC_OP_LTE:
-    case BC_OP_GTE:
-    case BC_OP_EQ:
-    case BC_OP_NEQ:
-    case BC_BRZ:
-    case BC_BRNZ:
-    case BC_POP:
-    case BC_SETLOCAL:
-    case BC_SETGLOBAL:
-    case BC_SETTHIS:
-        return -1;
-    case BC_FOREACH:
-    case BC_DUP:
-    case BC_PUSHNULL:
-    case BC_PUSHINT:
-    case BC_PUSHINT0:
-    case BC_PUSHINT1:
-    case BC_PUSHFP:
-    case BC_PUSHSTR:
-    case BC_PUSHTBL:
-    case BC_PUSHFN:
-    case BC_PUSHTHIS:
-    case BC_GETLOCAL:
-    case BC_GETGLOBAL:
-    case BC_GETTHIS:
-    case BC_FORRANGE:
-    case BC_TABLECOUNT:
-        return 1;
-    case BC_DUP2:
-    case BC_FORK:
-        return 2;
-    default:
-        return 0;
-    }
+    return a_opcode == BC_FORK ? 2 : gmByteCodeStackEffect( a_opcode, 0 ).m_change;
 }
 
 unsigned int SwapWord( unsigned int a_word )

@@ -23,82 +23,6 @@ gmuint ReadWord( const gmuint8* code, int offset )
     return word;
 }
 
-// Slots an instruction needs on the stack and its net change; false for an ending instruction.
-bool StackEffect( gmuint opcode, gmuint operand, int& needed, int& change )
-{
-    needed = 0;
-    change = 0;
-    switch ( opcode )
-    {
-    case BC_RET:
-        return false;
-    case BC_RETV:
-        needed = 1;
-        return false;
-    case BC_SETIND:
-        needed = 3, change = -3;
-        break;
-    case BC_SETDOT:
-    case BC_POP2:
-    case BC_ENDFOREACH:
-        needed = 2, change = -2;
-        break;
-    case BC_GETIND:
-        needed = 2, change = -1;
-        break;
-    case BC_BRZ:
-    case BC_BRNZ:
-    case BC_POP:
-    case BC_SETLOCAL:
-    case BC_SETGLOBAL:
-    case BC_SETTHIS:
-        needed = 1, change = -1;
-        break;
-    case BC_GETDOT:
-    case BC_BRZK:
-    case BC_BRNZK:
-    case BC_ISNULL:
-    case BC_NOTNULL:
-    case BC_FORK:
-    case BC_BIT_INV:
-    case BC_OP_NEG:
-    case BC_OP_POS:
-    case BC_OP_NOT:
-        needed = 1;
-        break;
-    case BC_SWAP:
-        needed = 2;
-        break;
-    case BC_DUP:
-    case BC_TABLECOUNT:
-        needed = 1, change = 1;
-        break;
-    case BC_DUP2:
-    case BC_FOREACH:
-        needed = 2, change = opcode == BC_DUP2 ? 2 : 1;
-        break;
-    case BC_FORRANGE:
-        needed = 3, change = 1;
-        break;
-    case BC_CALL:
-        needed = int( operand ) + 2;
-        change = -int( operand ) - 1;
-        break;
-    default:
-        if ( opcode >= BC_OP_ADD && opcode <= BC_OP_NEQ )
-        {
-            needed = 2, change = -1;
-        }
-        else if ( ( opcode >= BC_PUSHNULL && opcode <= BC_GETLOCAL ) || opcode == BC_GETGLOBAL ||
-                  opcode == BC_GETTHIS )
-        {
-            change = 1;
-        }
-        break;
-    }
-    return true;
-}
-
 bool IsJump( gmuint opcode ) { return gmByteCodeOperandKind( opcode ) == gmOperandOffset; }
 
 // The largest stack depth above the locals, or -1 when the code is not sound.
@@ -121,13 +45,12 @@ int VerifyCode( const gmuint8* code, int size, const std::vector<gmuint8>& isSta
         {
             return -1;
         }
-        int needed, change;
-        bool continues = StackEffect( opcode, operand, needed, change );
-        if ( current < needed )
+        gmStackEffect effect = gmByteCodeStackEffect( opcode, operand );
+        if ( current < effect.m_needed )
         {
             return -1;
         }
-        int next = current + change;
+        int next = current + effect.m_change;
         if ( next > MAX_SLOTS )
         {
             return -1;
@@ -156,7 +79,8 @@ int VerifyCode( const gmuint8* code, int size, const std::vector<gmuint8>& isSta
         {
             return -1;
         }
-        if ( continues && opcode != BC_BRA && !follow( offset + gmByteCodeSize( opcode ) ) )
+        bool continues = opcode != BC_RET && opcode != BC_RETV && opcode != BC_BRA;
+        if ( continues && !follow( offset + gmByteCodeSize( opcode ) ) )
         {
             return -1;
         }
