@@ -267,6 +267,7 @@ private:
     Node* AssignmentExpression();
 
     Node* ConstantExpression( Node* a_primary = nullptr );
+    Node* OptionalExpression( int a_closer );
     Node* Binary( int a_minLevel, bool* a_bare, Node* a_primary );
     Node* Unary( bool* a_bare, Node* a_primary );
     Node* Postfix( Node* a_primary );
@@ -775,20 +776,15 @@ Parser::Node* Parser::JumpStatement()
     int token = Peek();
     Consume();
     Node* value = nullptr;
-    if ( token == KEYWORD_RETURN && Peek() != TOKEN_SEMICOLON )
+    if ( token == KEYWORD_RETURN )
     {
-        if ( !kExpressionStart.Has( Peek() ) )
-        {
-            Fail( kExpressionStart | TokenSet{ TOKEN_SEMICOLON } );
-            return nullptr;
-        }
-        value = ConstantExpression();
-        if ( m_failed )
-        {
-            return nullptr;
-        }
+        value = OptionalExpression( TOKEN_SEMICOLON );
     }
-    if ( !Accept( TOKEN_SEMICOLON, { TOKEN_SEMICOLON } ) )
+    else
+    {
+        Accept( TOKEN_SEMICOLON, { TOKEN_SEMICOLON } );
+    }
+    if ( m_failed )
     {
         return nullptr;
     }
@@ -1118,25 +1114,28 @@ Parser::Node* Parser::Postfix( Node* a_primary )
     return m_failed ? nullptr : node;
 }
 
+// [constant_expression] a_closer: the expression, or null when the closer follows at once.
+Parser::Node* Parser::OptionalExpression( int a_closer )
+{
+    Node* value = nullptr;
+    if ( Peek() != a_closer )
+    {
+        if ( !kExpressionStart.Has( Peek() ) )
+        {
+            Fail( kExpressionStart | TokenSet{ a_closer } );
+            return nullptr;
+        }
+        value = ConstantExpression();
+    }
+    return m_failed || !Accept( a_closer, { a_closer } ) ? nullptr : value;
+}
+
 // '[' ']' or '[' constant_expression ']'
 Parser::Node* Parser::Subscript( Node* a_object )
 {
     Consume();
-    Node* index = nullptr;
-    if ( Peek() != TOKEN_RBRACKET )
-    {
-        if ( !kExpressionStart.Has( Peek() ) )
-        {
-            Fail( kExpressionStart | TokenSet{ TOKEN_RBRACKET } );
-            return nullptr;
-        }
-        index = ConstantExpression();
-        if ( m_failed )
-        {
-            return nullptr;
-        }
-    }
-    if ( !Accept( TOKEN_RBRACKET, { TOKEN_RBRACKET } ) )
+    Node* index = OptionalExpression( TOKEN_RBRACKET );
+    if ( m_failed )
     {
         return nullptr;
     }
