@@ -148,25 +148,52 @@ struct gmStackEffect
 
 inline constexpr gmStackEffect gmByteCodeStackEffect( gmuint opcode, gmuint operand )
 {
+    if ( opcode == BC_CALL )
+    {
+        return { int( operand ) + 2, -int( operand ) - 1 };
+    }
+    int needed = 0;
+    int change = 0;
     switch ( opcode )
     {
     case BC_RETV:
-        return { 1, 0 };
+        needed = 1, change = 0;
+        break;
     case BC_SETIND:
-        return { 3, -3 };
+        needed = 3, change = -3;
+        break;
     case BC_SETDOT:
     case BC_POP2:
     case BC_ENDFOREACH:
-        return { 2, -2 };
+        needed = 2, change = -2;
+        break;
     case BC_GETIND:
-        return { 2, -1 };
+    case BC_OP_ADD:
+    case BC_OP_SUB:
+    case BC_OP_MUL:
+    case BC_OP_DIV:
+    case BC_OP_REM:
+    case BC_BIT_OR:
+    case BC_BIT_XOR:
+    case BC_BIT_AND:
+    case BC_BIT_SHL:
+    case BC_BIT_SHR:
+    case BC_OP_LT:
+    case BC_OP_GT:
+    case BC_OP_LTE:
+    case BC_OP_GTE:
+    case BC_OP_EQ:
+    case BC_OP_NEQ:
+        needed = 2, change = -1;
+        break;
     case BC_BRZ:
     case BC_BRNZ:
     case BC_POP:
     case BC_SETLOCAL:
     case BC_SETGLOBAL:
     case BC_SETTHIS:
-        return { 1, -1 };
+        needed = 1, change = -1;
+        break;
     case BC_GETDOT:
     case BC_BRZK:
     case BC_BRNZK:
@@ -177,29 +204,40 @@ inline constexpr gmStackEffect gmByteCodeStackEffect( gmuint opcode, gmuint oper
     case BC_OP_NEG:
     case BC_OP_POS:
     case BC_OP_NOT:
-        return { 1, 0 };
+        needed = 1, change = 0;
+        break;
     case BC_SWAP:
-        return { 2, 0 };
+        needed = 2, change = 0;
+        break;
     case BC_DUP:
     case BC_TABLECOUNT:
-        return { 1, 1 };
+        needed = 1, change = 1;
+        break;
     case BC_DUP2:
-        return { 2, 2 };
+        needed = 2, change = 2;
+        break;
     case BC_FOREACH:
-        return { 2, 1 };
+        needed = 2, change = 1;
+        break;
     case BC_FORRANGE:
-        return { 3, 1 };
-    case BC_CALL:
-        return { int( operand ) + 2, -int( operand ) - 1 };
+        needed = 3, change = 1;
+        break;
+    case BC_PUSHNULL:
+    case BC_PUSHINT:
+    case BC_PUSHINT0:
+    case BC_PUSHINT1:
+    case BC_PUSHFP:
+    case BC_PUSHSTR:
+    case BC_PUSHTBL:
+    case BC_PUSHFN:
+    case BC_PUSHTHIS:
+    case BC_GETLOCAL:
+    case BC_GETGLOBAL:
+    case BC_GETTHIS:
+        needed = 0, change = 1;
+        break;
     default:
-        if ( opcode >= BC_OP_ADD && opcode <= BC_OP_NEQ )
-        {
-            return { 2, -1 };
-        }
-        if ( ( opcode >= BC_PUSHNULL && opcode <= BC_GETLOCAL ) || opcode == BC_GETGLOBAL || opcode == BC_GETTHIS )
-        {
-            return { 0, 1 };
-        }
-        return { 0, 0 };
+        break;
     }
+    return { needed, change };
 }
