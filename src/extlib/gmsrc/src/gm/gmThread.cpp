@@ -187,6 +187,7 @@ int gmThread::Call( int numParams, const gmuint8* resume, gmVariable* returnValu
             frame->m_returnAddress = m_frame != nullptr ? resume : nullptr;
             frame->m_returnBase = m_base;
             frame->m_cleanup = nullptr;
+            frame->m_dropResult = false;
             m_frame = frame;
             m_base = callBase;
             m_top = callBase + numParamsLocals;
@@ -274,7 +275,7 @@ int gmThread::Sys_PopStackFrame( const gmuint8*& ip, const gmuint8*& cp, gmVaria
         return KILLED;
     }
     m_stack[m_base - 2] = m_stack[m_top - 1];
-    m_top = m_base - 1;
+    m_top = m_base - ( frame->m_dropResult ? 2 : 1 );
     m_base = frame->m_returnBase;
     ip = frame->m_returnAddress;
     m_frame = frame->m_prev;
@@ -314,6 +315,7 @@ gmThread* gmThread::ForkFrom( const gmVariable& thisValue, const gmuint8* positi
     frame->m_returnAddress = nullptr;
     frame->m_returnBase = 0;
     frame->m_cleanup = nullptr;
+    frame->m_dropResult = false;
     thread->m_frame = frame;
     thread->m_base = 2;
     thread->m_instruction = position;

@@ -27,6 +27,7 @@ struct gmStackFrame
     const gmuint8* m_cleanup;           // registered cleanup body, or null
     int m_cleanupBase;                  // base and top when the cleanup was registered
     int m_cleanupTop;
+    bool m_dropResult; // the return leaves no value (a script setind operator's call)
 };
 
 class gmThread : public gmListNode

@@ -698,11 +698,21 @@ L_SCRIPT_OPERATOR:
     top = operands + 2 + count;
     GM_SAVE_TOP();
     m_instruction = ip;
+    gmStackFrame* callerFrame = m_frame;
     result = Call( count, ip, returnValue );
     GM_AFTER_CALL();
     if ( op == O_SETIND )
     {
-        --top; // the operator's result is discarded with its slots
+        // The operator's result is discarded with its slots: a native's now, a script
+        // function's when it returns.
+        if ( m_frame != callerFrame )
+        {
+            m_frame->m_dropResult = true;
+        }
+        else
+        {
+            --top;
+        }
     }
     GM_DISPATCH();
 }
@@ -802,6 +812,7 @@ L_CALL:
             frame->m_returnAddress = ip;
             frame->m_returnBase = m_base;
             frame->m_cleanup = nullptr;
+            frame->m_dropResult = false;
             m_frame = frame;
             m_base = int( callBase - m_stack );
             base = callBase;
@@ -841,7 +852,7 @@ L_RETV:
     if ( frame != nullptr && frame->m_prev != nullptr && frame->m_cleanup == nullptr )
     {
         gmVariable::Copy( base - 2, top - 1 );
-        top = base - 1;
+        top = base - ( frame->m_dropResult ? 2 : 1 );
         m_base = frame->m_returnBase;
         base = m_stack + m_base;
         ip = frame->m_returnAddress;
