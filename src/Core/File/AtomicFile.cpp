@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace kel
@@ -45,15 +47,6 @@ bool SyncParentFolder( const String_c& path )
     return synced;
 }
 
-// Takes the write lock of the whole file without waiting; held by this open file only.
-bool LockForWriting( int descriptor )
-{
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return fcntl( descriptor, F_OFD_SETLK, &lock ) == 0;
-}
-
 } // namespace
 
 bool WriteFileAtomically( const char* path, const void* data, s64 length )
@@ -61,19 +54,12 @@ bool WriteFileAtomically( const char* path, const void* data, s64 length )
     if ( !path || !*path || length < 0 || ( length > 0 && !data ) )
         return false;
     const String_c target( path );
-    const String_c temporary = target + ".tmp";
-    const int descriptor = open( temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644 );
+    // Created new and exclusively, so no other writer can open, lock or empty it.
+    std::string temporary = std::string( path ) + ".tmp.XXXXXX";
+    const int descriptor = mkostemp( temporary.data(), O_CLOEXEC );
     if ( descriptor < 0 )
         return false;
-    // Another writer of the same file holds the lock: its temporary file is left alone.
-    if ( !LockForWriting( descriptor ) )
-    {
-        close( descriptor );
-        return false;
-    }
-    // The rename happens while the lock is held, so a failure removes this writer's file.
-    const bool replaced = ftruncate( descriptor, 0 ) == 0 &&
-                          WriteAll( descriptor, static_cast<const unsigned char*>( data ), length ) &&
+    const bool replaced = WriteAll( descriptor, static_cast<const unsigned char*>( data ), length ) &&
                           fsync( descriptor ) == 0 && rename( temporary.c_str(), target.c_str() ) == 0;
     if ( !replaced )
         unlink( temporary.c_str() );

@@ -9,10 +9,12 @@ namespace kel
 namespace os
 {
 
-// Writes the bytes to path + ".tmp" (locked against a second writer; a link there is not
-// followed), forces them to the disk, renames that file over path and forces the folder
-// entry to the disk. False when any step fails, a failed flush included. A failure before
-// the rename leaves the old file at path as it was and removes the temporary file.
+// Writes the bytes to a new temporary file beside path (path + ".tmp." and six random
+// characters, readable by the owner only), forces them to the disk, renames that file over
+// path and forces the folder entry to the disk. Each call has its own temporary file, so
+// writers of the same path at once never disturb each other: the last rename wins, whole.
+// False when any step fails, a failed flush included. A failure before the rename leaves
+// the old file at path as it was and removes the temporary file.
 bool WriteFileAtomically( const char* path, const void* data, s64 length );
 
 } // namespace os

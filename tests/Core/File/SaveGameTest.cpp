@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kel;
@@ -21,6 +23,17 @@ const Date_s kStamp = { 2013, 5, 17, 14, 9, 37, 0 };
 class SaveGameTest : public SaveGameStoreTest
 {
 protected:
+    // Whether a save's temporary file is left in the save folder.
+    bool TemporaryFileLeft() const
+    {
+        for ( const auto& entry : std::filesystem::directory_iterator( ( m_temp / "saves" ).c_str() ) )
+        {
+            if ( entry.path().filename().string().find( ".tmp" ) != std::string::npos )
+                return true;
+        }
+        return false;
+    }
+
     // Saves payload stamped kStamp and returns the file's bytes.
     Bytes_t SaveAndRead( const Bytes_t& payload )
     {
@@ -60,7 +73,7 @@ TEST_F( SaveGameTest, WritesHeaderAndScrambledPayloadAndLoadsItBack )
     ASSERT_EQ( length, 16 );
     EXPECT_EQ( Bytes_t( (unsigned char*)block, (unsigned char*)block + 16 ), payload );
     std::free( block );
-    EXPECT_FALSE( access( ( SavePath() + ".tmp" ).c_str(), F_OK ) == 0 ) << "no temporary file is left";
+    EXPECT_FALSE( TemporaryFileLeft() );
 }
 
 TEST_F( SaveGameTest, DamagedFilesGiveTheirResultCodesAndNoScrambledBytes )
@@ -209,16 +222,17 @@ TEST_F( SaveGameTest, FailedSaveLeavesTheOldSaveWhole )
 
     EXPECT_EQ( result, kSaveGameFailed );
     EXPECT_EQ( ReadBytes( SavePath() ), oldFile );
-    EXPECT_FALSE( os::DoesFileExist( ( SavePath() + ".tmp" ).c_str() ) );
+    EXPECT_FALSE( TemporaryFileLeft() );
 
     // A temporary file left by a save that died does not disturb loading or the next save.
-    WriteBytes( SavePath() + ".tmp", Bytes_t( 5, 1 ) );
+    const String_c stale = SavePath() + ".tmp.000000";
+    WriteBytes( stale, Bytes_t( 5, 1 ) );
     Bytes_t buffer( 16 );
     EXPECT_EQ( m_store->Load( m_info, buffer.data(), 16 ), kSaveGameOk );
     EXPECT_EQ( buffer, old );
     EXPECT_EQ( m_store->Save( m_info, bigger.data(), 100 ), kSaveGameOk );
     EXPECT_EQ( ReadBytes( SavePath() ).size(), 120u );
-    EXPECT_FALSE( os::DoesFileExist( ( SavePath() + ".tmp" ).c_str() ) );
+    EXPECT_EQ( ReadBytes( stale ), Bytes_t( 5, 1 ) );
 }
 
 TEST( SaveGameDateTest, PacksUnpacksAndOrdersDates )
@@ -322,4 +336,49 @@ TEST_F( SaveGameTest, ThreadedSaveWithoutJobManagerFailsAndEnds )
     EXPECT_EQ( m_store->WaitForLoadSaveResult(), kSaveGameFailed );
     EXPECT_EQ( m_store->GetLoadSaveResult().localBuffer, nullptr );
     EXPECT_FALSE( m_store->DoesSaveGameExist( m_info ) );
+}
+
+// Two processes save the same slot over and over while this one loads it: every load finds
+// one whole save, never an emptied or half-written file.
+TEST_F( SaveGameTest, ConcurrentSavesNeverLeaveAPartSave )
+{
+    const Bytes_t payloads[2] = { Payload( 3000, 1 ), Payload( 7000, 2 ) };
+    ASSERT_EQ( m_store->Save( m_info, payloads[0].data(), 3000 ), kSaveGameOk );
+    pid_t writers[2];
+    for ( int i = 0; i < 2; ++i )
+    {
+        writers[i] = fork();
+        ASSERT_GE( writers[i], 0 );
+        if ( writers[i] == 0 )
+        {
+            bool saved = true;
+            for ( int round = 0; round < 200 && saved; ++round )
+                saved = m_store->Save( m_info, payloads[i].data(), int( payloads[i].size() ) ) == kSaveGameOk;
+            _exit( saved ? 0 : 1 );
+        }
+    }
+    int loads = 0;
+    int broken = 0;
+    for ( int running = 2; running > 0; ++loads )
+    {
+        void* block = nullptr;
+        int length = 0;
+        const int result = m_store->AllocateAndLoad( m_info, &block, &length );
+        const Bytes_t loaded( (unsigned char*)block, (unsigned char*)block + length );
+        std::free( block );
+        if ( result != kSaveGameOk || ( loaded != payloads[0] && loaded != payloads[1] ) )
+            ++broken;
+        for ( pid_t& writer : writers )
+        {
+            int status = 0;
+            if ( writer > 0 && waitpid( writer, &status, WNOHANG ) == writer )
+            {
+                EXPECT_TRUE( WIFEXITED( status ) && WEXITSTATUS( status ) == 0 ) << "a save failed";
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ( broken, 0 ) << "of " << loads << " loads";
+    EXPECT_FALSE( TemporaryFileLeft() );
 }
