@@ -187,12 +187,9 @@ void ConfigVariable_c::GetAsString( String_c& out ) const
             out = m_value ? "Yes" : "No";
         break;
     case kInt:
+    case kUInt: // a value above 2147483647 prints as negative
         if ( !useFormat )
             out.format( "%d", s32( m_value ) );
-        break;
-    case kUInt:
-        if ( !useFormat )
-            out.format( "%u", m_value );
         break;
     default:
         return;

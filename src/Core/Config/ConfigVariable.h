@@ -58,8 +58,8 @@ public:
     void SetCallback( Callback_c* callback );
 
     // The value as display text (replacing out): the format when it fits, else a string's
-    // text, "Yes" or "No", the decimal integer, or a float with "%.3f"; numbers are shown
-    // as value times scale.
+    // text, "Yes" or "No", an int or uint with "%d" (so a uint above 2147483647 shows as
+    // negative), or a float with "%.3f"; numbers are shown as value times scale.
     void GetAsString( String_c& out ) const;
     // One step up or down, saturating at the type's bounds, then clamped to the range.
     // Bools toggle; strings do not change.

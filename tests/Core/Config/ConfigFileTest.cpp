@@ -93,7 +93,7 @@ TEST_F( ConfigFileTest, DocumentTable )
           { { "", "GameState", ConfigVariable_c::kString, "Title" },
             { "", "Music", ConfigVariable_c::kBool, "Yes" },
             { "", "Lives", ConfigVariable_c::kInt, "-3" },
-            { "", "Mask", ConfigVariable_c::kUInt, "4294967295" }, // -1's bits
+            { "", "Mask", ConfigVariable_c::kUInt, "-1" }, // all bits set, printed with "%d"
             { "", "Speed", ConfigVariable_c::kFloat, "2.500" } },
           {} },
         { "nested namespaces",

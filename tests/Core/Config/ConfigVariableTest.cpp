@@ -35,7 +35,9 @@ TEST( ConfigVariableTest, GetAsString )
           },
           "50.000" },
         { "int", []( ConfigVariable_c& v ) { v.SetInt( -5 ); }, "-5" },
-        { "uint above the int range", []( ConfigVariable_c& v ) { v.SetUInt( 4294967295u ); }, "4294967295" },
+        { "uint within the int range", []( ConfigVariable_c& v ) { v.SetUInt( 2147483647u ); }, "2147483647" },
+        // Printed with "%d", like an int.
+        { "uint above the int range", []( ConfigVariable_c& v ) { v.SetUInt( 4294967295u ); }, "-1" },
         { "bool", []( ConfigVariable_c& v ) { v.SetBool( true ); }, "Yes" },
         { "bool false", []( ConfigVariable_c& v ) { v.SetBool( false ); }, "No" },
         { "string", []( ConfigVariable_c& v ) { v.SetString( "abc" ); }, "abc" },
@@ -173,7 +175,8 @@ TEST( ConfigVariableTest, StepsSaturateAndClamp )
               v.SetUInt( 0 );
           },
           -1, "0" },
-        { "uint at UINT_MAX", []( ConfigVariable_c& v ) { v.SetUInt( UINT_MAX ); }, 1, "4294967295" },
+        // Stays at UINT_MAX (a wrap would give 0), which prints as -1.
+        { "uint at UINT_MAX", []( ConfigVariable_c& v ) { v.SetUInt( UINT_MAX ); }, 1, "-1" },
         { "uint step 3 into the range maximum",
           []( ConfigVariable_c& v )
           {
