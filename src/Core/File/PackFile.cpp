@@ -90,8 +90,8 @@ PackFile_c::PackFile_c( const char* baseName, bool keepInMemory )
         Disable();
         return;
     }
-    const String_c dataName = GetPackFileName( baseName );
-    Stream_c* file = Get()->OpenForRead( dataName.c_str(), kShareRead );
+    m_DataName = GetPackFileName( baseName );
+    Stream_c* file = Get()->OpenForRead( m_DataName.c_str(), kShareRead );
     if ( !file )
     {
         Disable();
@@ -113,7 +113,7 @@ PackFile_c::PackFile_c( const char* baseName, bool keepInMemory )
     }
     if ( !reason.empty() )
     {
-        Printf( "Error pack file %s not loaded: %s\n", dataName.c_str(), reason.c_str() );
+        Printf( "Error pack file %s not loaded: %s\n", m_DataName.c_str(), reason.c_str() );
         Disable();
     }
 }
@@ -167,10 +167,15 @@ Stream_c* PackFile_c::OpenDataImage( Stream_c* file, bool keepInMemory, String_c
 
 Stream_c* PackFile_c::OpenForRead( const char* path, ShareMode_e )
 {
-    return OpenForRead( GetPathHash( path ) );
+    return OpenEntry( GetPathHash( path ), path );
 }
 
 Stream_c* PackFile_c::OpenForRead( u32 hash )
+{
+    return OpenEntry( hash, nullptr );
+}
+
+Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
 {
     if ( !m_Index )
         return nullptr;
@@ -186,7 +191,16 @@ Stream_c* PackFile_c::OpenForRead( u32 hash )
     unsigned length = unsigned( entry.size );
     if ( ZLibUncompress( bytes.get(), &length, packed.get(), unsigned( entry.packedSize ) ) != Z_OK ||
          length != unsigned( entry.size ) )
+    {
+        String_c entryName;
+        if ( path )
+            entryName = path;
+        else
+            entryName.format( "%08x", hash );
+        Printf( "Error pack file %s: entry %s does not inflate to %d bytes\n", m_DataName.c_str(),
+                entryName.c_str(), entry.size );
         return nullptr;
+    }
     return new MemStream_c( bytes.release(), entry.size, true );
 }
 

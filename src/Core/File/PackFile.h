@@ -25,7 +25,8 @@ public:
     // Normalises and hashes the path; the share mode is not used.
     Stream_c* OpenForRead( const char* path, ShareMode_e share ) override;
     // The entry's stream, or null for a missing or empty entry and for a packed entry that
-    // does not inflate to its recorded size.
+    // does not inflate to its recorded size; the latter prints one line naming the data
+    // file and the entry (its path, or its hash when opened by hash).
     Stream_c* OpenForRead( u32 hash );
     // Whether the entry exists and holds bytes: exactly when OpenForRead may succeed.
     bool DoesFileExist( const char* path ) override;
@@ -42,11 +43,14 @@ public:
     static String_c GetPackFileName( const char* baseName );
 
 private:
+    // OpenForRead of an entry; path, when known, names it in the message.
+    Stream_c* OpenEntry( u32 hash, const char* path );
     // Opens the data file and makes the data stream; on a fault returns null and the reason.
     Stream_c* OpenDataImage( Stream_c* file, bool keepInMemory, String_c& reason );
     // Drops the index and the data stream: the pack finds nothing.
     void Disable();
 
+    String_c m_DataName;                // the data file's name, for messages
     Stream_c* m_Data = nullptr;         // owned: the image in memory, or the open data file
     PackFileIndex_c* m_Index = nullptr; // owned; null when the pack did not load
 };

@@ -376,6 +376,7 @@ TEST( PackFile, RefusesADamagedPackWithOneClearMessage )
     }
 }
 
+// ... and one line that names the data file and the entry: its path, or its hash when opened by hash.
 TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
 {
     // Both files compress; "a.txt" comes first, so its zlib stream starts at image offset 12.
@@ -406,7 +407,20 @@ TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
         WriteFile( folder.DataName(), data );
         std::unique_ptr<PackFile_c> pack;
         EXPECT_EQ( folder.Load( pack ), "" );
+        const auto message = [&]( const std::string& entry )
+        {
+            return "Error pack file " + std::string( folder.DataName().c_str() ) + ": entry " + entry +
+                   " does not inflate to " + std::to_string( GetWord( index, 12 ) ) + " bytes\n";
+        };
+        const u32 hash = PackFile_c::GetPathHash( "a.txt" );
+        char hashText[9];
+        std::snprintf( hashText, sizeof( hashText ), "%08x", hash );
+        testing::internal::CaptureStdout();
         EXPECT_EQ( pack->OpenForRead( "a.txt", kShareRead ), nullptr );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), message( "a.txt" ) );
+        testing::internal::CaptureStdout();
+        EXPECT_EQ( pack->OpenForRead( hash ), nullptr );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), message( hashText ) );
         std::unique_ptr<Stream_c> other( pack->OpenForRead( "b.txt", kShareRead ) );
         ASSERT_NE( other, nullptr );
         EXPECT_EQ( ReadAll( *other ), files[1].bytes );
