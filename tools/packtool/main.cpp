@@ -1,7 +1,7 @@
 // packtool: builds the game's pack from a data folder.
 //   packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR
 // writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below DATA_DIR
-// under its path relative to DATA_DIR. By default the index has 16-byte entries and each
+// under its path relative to DATA_DIR, apart from dot-files and dot-folders. By default the index has 16-byte entries and each
 // file is a zlib stream when that is smaller; --plain stores every file as it is,
 // --short-entries writes 12-byte entries (files stored as they are) and --whole
 // compresses the data file as one zlib stream.
@@ -32,15 +32,23 @@ int Usage()
 }
 
 // Every regular file below folder, as paths relative to it with forward slashes, sorted
-// so that the same folder always gives the same pack.
+// so that the same folder always gives the same pack. Dot-files and dot-folders (".gitkeep",
+// ".git/") are left out with a warning.
 bool ListFiles( const fs::path& folder, std::vector<std::string>& paths )
 {
     std::error_code error;
     for ( fs::recursive_directory_iterator entry( folder, error ), end; !error && entry != end;
           entry.increment( error ) )
     {
-        if ( entry->is_regular_file() )
-            paths.push_back( entry->path().lexically_relative( folder ).generic_string() );
+        const std::string path = entry->path().lexically_relative( folder ).generic_string();
+        if ( entry->path().filename().native()[0] == '.' )
+        {
+            std::fprintf( stderr, "packtool: warning: skipping '%s', whose name starts with a dot\n",
+                          path.c_str() );
+            entry.disable_recursion_pending();
+        }
+        else if ( entry->is_regular_file() )
+            paths.push_back( path );
     }
     if ( error )
     {

@@ -1,0 +1,46 @@
+// The pack builder tool as a child process: dot-files and dot-folders of the data folder are
+// left out with one warning each, and the rest is packed.
+
+#include "ChildProcess.h"
+#include "Core/File/FileSystem.h"
+#include "Core/File/PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+TEST( packtoolTest, SkipsDotFilesAndDotFoldersWithAWarning )
+{
+    ScratchFolder_c folder;
+    const fs::path data = folder / "data";
+    fs::create_directories( data / ".git" );
+    fs::create_directories( data / "scripts" );
+    WriteWholeFile( data / ".gitkeep", "" );
+    WriteWholeFile( data / ".git" / "config", "[core]\n" );
+    WriteWholeFile( data / "scripts" / ".hidden.gm", "print(1);\n" );
+    WriteWholeFile( data / "scripts" / "modules.gm", "print(2);\n" );
+    WriteWholeFile( data / "readme.txt", "text\n" );
+
+    const ChildRun_s run = RunChild( { PACKTOOL_PROGRAM, data.string(), ( folder / "pack" ).string() }, folder.Path() );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( std::count( run.errors.begin(), run.errors.end(), '\n' ), 3 ) << run.errors;
+    for ( const char* skipped : { "'.gitkeep'", "'.git'", "'scripts/.hidden.gm'" } )
+        EXPECT_NE( run.errors.find( skipped ), std::string::npos ) << skipped << " in\n" << run.errors;
+    EXPECT_EQ( run.output, "packtool: 2 files into " + ( folder / "pack" ).string() + "\n" );
+
+    kel::FileSystem_c::Create();
+    kel::PackFile_c pack( ( folder / "pack" / "lantern" ).c_str(), false );
+    EXPECT_TRUE( pack.DoesFileExist( "scripts/modules.gm" ) );
+    EXPECT_TRUE( pack.DoesFileExist( "readme.txt" ) );
+    EXPECT_FALSE( pack.DoesFileExist( "scripts/.hidden.gm" ) );
+}
+
+} // namespace
