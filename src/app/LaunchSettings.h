@@ -1,10 +1,11 @@
 #pragma once
 // Settings of the desktop program, read from the command line (name=value arguments,
 // which the engine turns into variables of its command-line namespace):
-//   Device=null        no window or screen: the null window and device (headless runs)
+//   Device=null|gl     null: no window or screen (headless runs); gl: the SDL window with
+//                      the OpenGL device (the default)
 //   QuitAfterFrames=N  sets the engine's quit flag after N frames; 0 or absent: never
-//   ScriptPrint=1      the script function print writes its lines to standard output
-// Read after the engine's Initialise.
+//   ScriptPrint=0|1    1: the script function print writes its lines to standard output
+// Read once, after the engine's Initialise, and handed to whatever needs them.
 
 #include "Core/Common/Types.h"
 
@@ -15,4 +16,6 @@ struct LaunchSettings_s
     bool scriptPrint = false;     // print goes to standard output
 };
 
-LaunchSettings_s ReadLaunchSettings();
+// Reads and checks the settings. False, after one line on standard error naming the
+// setting and what it takes, when a value is not one the setting allows.
+[[nodiscard]] bool ReadLaunchSettings( LaunchSettings_s& settings );

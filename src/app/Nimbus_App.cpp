@@ -16,8 +16,8 @@ void PrintToStandardOutput( gmMachine*, const char* text )
 }
 } // namespace
 
-Nimbus_App::Nimbus_App( int argumentCount, char** arguments )
-    : NimbusApp( argumentCount, arguments ), m_settings( ReadLaunchSettings() )
+Nimbus_App::Nimbus_App( int argumentCount, char** arguments, const LaunchSettings_s& settings )
+    : NimbusApp( argumentCount, arguments ), m_settings( settings )
 {
 }
 

@@ -9,7 +9,7 @@
 class Nimbus_App : public NimbusApp
 {
 public:
-    Nimbus_App( int argumentCount, char** arguments );
+    Nimbus_App( int argumentCount, char** arguments, const LaunchSettings_s& settings );
 
     // Game singletons, the script host, then the script memory parameters of the game.
     bool init() override;
@@ -21,5 +21,5 @@ public:
     int GetLanguage() override { return 1; }
 
 private:
-    LaunchSettings_s m_settings; // read at construction
+    const LaunchSettings_s m_settings; // as main read them
 };

@@ -1,8 +1,9 @@
 // The program entry: builds the engine and its systems in a fixed order, runs the game's
 // application until the engine's quit flag is set, then tears the platform objects down.
 // The data folder ($LANTERN_DATA, else the build's default) is the current directory, and
-// the pack "lantern" in it is mounted over it. A window or device that cannot be created
-// ends the program with a message and status 1.
+// the pack "lantern" in it is mounted over it. A launch setting with a value it does not
+// take ends the program with a message and status 2; a window or device that cannot be
+// created, with a message and status 1.
 
 #include "Core/Dialog/SystemDialogManager.h"
 #include "Core/Engine/Engine.h"
@@ -46,7 +47,9 @@ bool CreateWindowAndDevice( const LaunchSettings_s& settings, const kel::String_
     kel::SdlWindow_c* window = kel::SdlWindow_c::Create( false, folder.c_str(), error );
     if ( !window )
     {
-        std::fprintf( stderr, "lantern: cannot create the window: %s (Device=null runs without one)\n",
+        std::fprintf( stderr,
+                      "lantern: cannot create the window: %s; run under a display, under xvfb-run, "
+                      "or with Device=null\n",
                       error.c_str() );
         return false;
     }
@@ -76,6 +79,12 @@ int main( int argc, char** argv )
     }
     kel::Engine_c* engine = kel::Engine_c::Create();
     engine->Initialise( argc, argv );
+    LaunchSettings_s settings;
+    if ( !ReadLaunchSettings( settings ) )
+    {
+        kel::Engine_c::Destroy();
+        return 2;
+    }
     engine->SetName( "Brightmoss™ Lantern" );
     // Mounted last, so searched first: the pack hides plain files at the same paths.
     kel::PackFile_c* pack = new kel::PackFile_c( "lantern", false );
@@ -86,7 +95,6 @@ int main( int argc, char** argv )
     const kel::String_c saveRoot = saves->GetSaveGameDirectory( "BMLantern" );
     saves->SetSaveGameRootFolder( saveRoot );
 
-    const LaunchSettings_s settings = ReadLaunchSettings();
     int status = EXIT_FAILURE;
     if ( CreateWindowAndDevice( settings, saveRoot ) )
     {
@@ -103,7 +111,7 @@ int main( int argc, char** argv )
         AttachCloudStorage( *saves );
         std::srand( 0 );
 
-        framework::AppLauncher<Nimbus_App>( argc, argv );
+        framework::AppLauncher<Nimbus_App>( argc, argv, settings );
 
         window->SavePositionSetting();
         status = EXIT_SUCCESS;

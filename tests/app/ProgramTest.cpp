@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -51,8 +52,10 @@ protected:
             << builder.GetError().c_str();
     }
 
-    // Runs the program in the test folder with the settings after the default ones.
-    ChildRun_s Start( const std::vector<std::string>& settings = {} )
+    // Runs the program in the test folder with the settings after the default ones; the
+    // environment changes are arguments of env, such as "-u", "DISPLAY".
+    ChildRun_s Start( const std::vector<std::string>& settings = {},
+                      const std::vector<std::string>& environment = {} )
     {
         std::vector<std::string> command = { "env",
                                              "-C",
@@ -66,6 +69,7 @@ protected:
                                              "Device=null",
                                              "ScriptPrint=1",
                                              "QuitAfterFrames=60" };
+        command.insert( command.begin() + 1, environment.begin(), environment.end() );
         command.insert( command.end(), settings.begin(), settings.end() );
         return RunChild( command, m_folder.Path() );
     }
@@ -161,6 +165,55 @@ TEST_F( ProgramTest, BadArgumentToAZFunctionStopsTheProgram )
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( Lines( run.output ),
                ( std::vector<std::string>{ "frame 0", "GM: expecting param 4 (n) as float or int" } ) );
+}
+
+// The launch settings take only their own values: anything else stops the program before it
+// starts, with one line, and status 2. A later argument replaces an earlier one.
+TEST_F( ProgramTest, LaunchSettingsTakeOnlyTheirValues )
+{
+    Pack( { { "scripts/modules.gm", "print(\"started\");\nZ.ApplicationQuit();\n" } } );
+    struct Case_s
+    {
+        const char* argument;
+        const char* expected; // the line on standard error
+    };
+    const Case_s cases[] = {
+        { "QuitAfterFrames=abc", "a whole number" },
+        { "QuitAfterFrames=-1", "a whole number" },
+        { "QuitAfterFrames=1.5", "a whole number" },
+        { "QuitAfterFrames=4294967296", "a whole number" }, // beyond 32 bits
+        { "ScriptPrint=yes", "0 or 1" },
+        { "Device=vulkan", "null or gl" },
+        { "Device", "null or gl" }, // a bare word is its own value
+    };
+    for ( const Case_s& c : cases )
+    {
+        const ChildRun_s run = Start( { c.argument } );
+        EXPECT_EQ( run.status, 2 ) << c.argument;
+        const std::string value = std::strchr( c.argument, '=' ) ? c.argument : c.argument + std::string( "=" ) + c.argument;
+        EXPECT_EQ( run.errors, "lantern: " + value + ": expected " + c.expected + "\n" );
+        EXPECT_EQ( run.output, "" ) << c.argument;
+    }
+    const ChildRun_s quiet = Start( { "ScriptPrint=0", "QuitAfterFrames=4294967295" } );
+    EXPECT_EQ( quiet.status, 0 ) << quiet.errors;
+    EXPECT_EQ( Lines( quiet.output ), ( std::vector<std::string>{ kLastLine } ) ) << "print is dropped";
+}
+
+// Without a display SDL would fall back to an invisible offscreen window, and the program
+// would run with no sign: the window device refuses that, says what to do, and exits.
+TEST_F( ProgramTest, WindowWithoutADisplayIsRefused )
+{
+    Pack( { { "scripts/modules.gm", "Z.ApplicationQuit();\n" } } );
+    const ChildRun_s run =
+        Start( { "Device=gl" }, { "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER" } );
+    EXPECT_EQ( run.status, 1 );
+    // The display libraries SDL probes may say something of their own first.
+    const std::vector<std::string> lines = Lines( run.errors );
+    ASSERT_FALSE( lines.empty() );
+    EXPECT_EQ( lines.back().rfind( "lantern: cannot create the window: ", 0 ), 0u ) << run.errors;
+    EXPECT_TRUE( lines.back().ends_with( "; run under a display, under xvfb-run, or with Device=null" ) )
+        << run.errors;
+    EXPECT_EQ( run.output, "" );
 }
 
 } // namespace

@@ -7,6 +7,32 @@
 namespace kel
 {
 
+namespace
+{
+
+// Whether SDL_VIDEODRIVER (a comma-separated list) names the driver.
+bool IsDriverAskedFor( const char* driver )
+{
+    const char* asked = SDL_GetHint( SDL_HINT_VIDEODRIVER );
+    while ( asked && *asked != '\0' )
+    {
+        const char* comma = SDL_strchr( asked, ',' );
+        const size_t length = comma ? size_t( comma - asked ) : SDL_strlen( asked );
+        if ( length == SDL_strlen( driver ) && SDL_strncasecmp( asked, driver, length ) == 0 )
+            return true;
+        asked = comma ? comma + 1 : nullptr;
+    }
+    return false;
+}
+
+// SDL falls back to these drivers when there is no display: the window would be invisible.
+bool IsHeadlessDriver( const char* driver )
+{
+    return driver && ( SDL_strcasecmp( driver, "offscreen" ) == 0 || SDL_strcasecmp( driver, "dummy" ) == 0 );
+}
+
+} // namespace
+
 SdlWindow_c::SdlWindow_c( const char* folder, SDL_Window* window, void* context )
     : GfxWindow_c( folder ), m_window( window ), m_context( context )
 {
@@ -17,6 +43,14 @@ SdlWindow_c* SdlWindow_c::Create( bool visible, const char* folder, String_c& er
     if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
     {
         error = SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ( IsHeadlessDriver( driver ) && !IsDriverAskedFor( driver ) )
+    {
+        error.clear();
+        error.format( "no display (SDL fell back to its %s driver)", driver );
+        SDL_QuitSubSystem( SDL_INIT_VIDEO );
         return nullptr;
     }
     SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );

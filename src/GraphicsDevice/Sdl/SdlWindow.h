@@ -15,7 +15,8 @@ class SdlWindow_c : public GfxWindow_c
 public:
     // Makes the window with its OpenGL context and registers it with the engine for
     // per-frame updates. Null, with the reason in error, when SDL has no display or the
-    // window or context cannot be made.
+    // window or context cannot be made. SDL's invisible offscreen and dummy drivers count
+    // as no display unless SDL_VIDEODRIVER names them.
     static SdlWindow_c* Create( bool visible, const char* folder, String_c& error );
     ~SdlWindow_c() override;
 
