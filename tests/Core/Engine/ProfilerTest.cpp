@@ -28,7 +28,8 @@ TEST( ProfilerTest, CompareAgainstAnIdleFirstSlotUsesOneSecond )
     Platform_c::SleepThread( 2000 );
     profiler.AddResult( 1 );
     const double shortSeconds = profiler.StopResult( 1 ); // two calls, each since Start
-    Platform_c::SleepThread( 20000 );
+    // Slot 2 runs at least this sleep, so it is longer whatever the machine's load.
+    Platform_c::SleepThread( TimeoutUS_t( shortSeconds * 1e6 ) + 20000 );
     const double longSeconds = profiler.StopResult( 2 );
     ASSERT_GT( longSeconds, shortSeconds );
 
