@@ -4,10 +4,12 @@
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus plus a short bounded run;
 #   4. the benchmarks are built (Release) but not run.
+# Builds and test runs use the cores this process may run on (nproc). LANTERN_FUZZ_SECONDS
+# is the time of the whole fuzz step (default 150), shared out among the targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-fuzz_seconds=${LANTERN_FUZZ_SECONDS:-20}
+fuzz_seconds=${LANTERN_FUZZ_SECONDS:-150}
 bash "$root/scripts/setup.sh"
 
 step() { echo; echo "==== $*"; }
@@ -15,32 +17,56 @@ step() { echo; echo "==== $*"; }
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=OFF >/dev/null
-cmake --build "$root/build/asan"
+cmake --build "$root/build/asan" -j"$jobs"
 (cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLANTERN_SANITIZE=thread -DLANTERN_BENCH=OFF >/dev/null
-cmake --build "$root/build/tsan" --target core_thread_tests
+cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests
 (cd "$root/build/tsan" && ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLANTERN_FUZZ=ON >/dev/null
-cmake --build "$root/build/fuzz"
+cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz/all
+names=()
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
-  name=$(basename "$target"); name=${name#fuzz_}
-  corpus="$root/fuzz/corpus/$name"
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  echo "-- fuzz $name (${fuzz_seconds}s)"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -timeout=10 "$work" 2>"$work.log" \
-    || { tail -n 60 "$work.log"; exit 1; }
-  tail -n 1 "$work.log"
-  rm -rf "$work" "$work.log"
+  name=$(basename "$target"); names+=("${name#fuzz_}")
 done
+logs="$root/build/fuzz/logs"
+rm -rf "$logs"; mkdir -p "$logs"
+
+# Runs one target over a copy of its seed corpus; its output goes to its log, and its one
+# summary line (or, when it fails, the tail of its log) to <log>.report.
+fuzz_one() {
+  local name=$1 seconds=$2 log="$logs/$1.log" work
+  work=$(mktemp -d)
+  if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name"/. "$work"/; fi
+  if "$root/build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
+       -artifact_prefix="$logs/$name-" "$work" >"$log" 2>&1; then
+    echo "-- fuzz $name: ok, $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1)" >"$log.report"
+  else
+    { echo "-- fuzz $name: FAILED, the end of $log:"; tail -n 60 "$log"; } >"$log.report"
+  fi
+  rm -rf "$work"
+}
+
+# The targets run in rounds of one per core; each round gets an equal share of the budget.
+rounds=$(( (${#names[@]} + jobs - 1) / jobs ))
+seconds=$(( fuzz_seconds / rounds > 0 ? fuzz_seconds / rounds : 1 ))
+echo "-- ${#names[@]} targets, ${jobs} at a time, ${seconds}s each"
+for (( first = 0; first < ${#names[@]}; first += jobs )); do
+  round=("${names[@]:first:jobs}")
+  for name in "${round[@]}"; do fuzz_one "$name" "$seconds" & done
+  wait
+  for name in "${round[@]}"; do cat "$logs/$name.log.report"; done
+done
+if grep -q "^-- fuzz [a-z0-9_]*: FAILED" "$logs"/*.report; then
+  exit 1
+fi
 
 step "Benchmarks (built, not run)"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLANTERN_TESTS=OFF >/dev/null
-cmake --build "$root/build/release"
+cmake --build "$root/build/release" -j"$jobs" --target bench/all
