@@ -190,7 +190,8 @@ TEST_F( ProgramTest, LaunchSettingsTakeOnlyTheirValues )
     {
         const ChildRun_s run = Start( { c.argument } );
         EXPECT_EQ( run.status, 2 ) << c.argument;
-        const std::string value = std::strchr( c.argument, '=' ) ? c.argument : c.argument + std::string( "=" ) + c.argument;
+        const std::string value =
+            std::strchr( c.argument, '=' ) ? c.argument : c.argument + std::string( "=" ) + c.argument;
         EXPECT_EQ( run.errors, "lantern: " + value + ": expected " + c.expected + "\n" );
         EXPECT_EQ( run.output, "" ) << c.argument;
     }

@@ -1,10 +1,10 @@
 // packtool: builds the game's pack from a data folder.
 //   packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR
 // writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below DATA_DIR
-// under its path relative to DATA_DIR, apart from dot-files and dot-folders. By default the index has 16-byte entries and each
-// file is a zlib stream when that is smaller; --plain stores every file as it is,
-// --short-entries writes 12-byte entries (files stored as they are) and --whole
-// compresses the data file as one zlib stream.
+// under its path relative to DATA_DIR, apart from dot-files and dot-folders. By default the
+// index has 16-byte entries and each file is a zlib stream when that is smaller; --plain
+// stores every file as it is, --short-entries writes 12-byte entries (files stored as they
+// are) and --whole compresses the data file as one zlib stream.
 
 #include "Core/File/PackBuilder.h"
 

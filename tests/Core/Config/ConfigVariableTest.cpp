@@ -35,7 +35,8 @@ TEST( ConfigVariableTest, GetAsString )
           },
           "50.000" },
         { "int", []( ConfigVariable_c& v ) { v.SetInt( -5 ); }, "-5" },
-        { "uint within the int range", []( ConfigVariable_c& v ) { v.SetUInt( 2147483647u ); }, "2147483647" },
+        { "uint within the int range", []( ConfigVariable_c& v ) { v.SetUInt( 2147483647u ); },
+          "2147483647" },
         // Printed with "%d", like an int.
         { "uint above the int range", []( ConfigVariable_c& v ) { v.SetUInt( 4294967295u ); }, "-1" },
         { "bool", []( ConfigVariable_c& v ) { v.SetBool( true ); }, "Yes" },

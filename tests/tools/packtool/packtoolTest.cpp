@@ -29,7 +29,8 @@ TEST( packtoolTest, SkipsDotFilesAndDotFoldersWithAWarning )
     WriteWholeFile( data / "scripts" / "modules.gm", "print(2);\n" );
     WriteWholeFile( data / "readme.txt", "text\n" );
 
-    const ChildRun_s run = RunChild( { PACKTOOL_PROGRAM, data.string(), ( folder / "pack" ).string() }, folder.Path() );
+    const ChildRun_s run =
+        RunChild( { PACKTOOL_PROGRAM, data.string(), ( folder / "pack" ).string() }, folder.Path() );
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( std::count( run.errors.begin(), run.errors.end(), '\n' ), 3 ) << run.errors;
     for ( const char* skipped : { "'.gitkeep'", "'.git'", "'scripts/.hidden.gm'" } )
