@@ -18,6 +18,7 @@
 //   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
 //   [SECTION] Exceptions
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -350,7 +351,9 @@ int gmThread::Run( gmVariable* returnValue )
     gmVariable* base;
     gmVariable* top;
     gmObject* const* constants;
-    void* const* dispatch;
+    // The dispatch table less twice the code start: the handler of the instruction at ip is the
+    // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
+    std::uintptr_t dispatchBias;
     int result;
     // An operator that no inline path took (L_NATIVE_OPERATOR): its first operand and the type
     // whose operators apply.
@@ -362,11 +365,13 @@ int gmThread::Run( gmVariable* returnValue )
     {                                                                                                        \
         cp = ( function )->GetByteCode();                                                                    \
         constants = ( function )->GetConstants();                                                            \
-        dispatch = ( function )->GetDispatch();                                                              \
-        if ( dispatch == nullptr )                                                                           \
+        void* const* dispatch_ = ( function )->GetDispatch();                                                \
+        if ( dispatch_ == nullptr )                                                                          \
         {                                                                                                    \
-            dispatch = MakeDispatch( machine, function, s_handlers );                                        \
+            dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
         }                                                                                                    \
+        dispatchBias =                                                                                       \
+            reinterpret_cast<std::uintptr_t>( dispatch_ ) - reinterpret_cast<std::uintptr_t>( cp ) * 2;      \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -408,7 +413,8 @@ int gmThread::Run( gmVariable* returnValue )
     do                                                                                                       \
     {                                                                                                        \
         GM_FUZZ_STEP()                                                                                       \
-        void* handler_ = dispatch[( ip - cp ) >> 2];                                                         \
+        void* handler_ =                                                                                     \
+            *reinterpret_cast<void* const*>( dispatchBias + reinterpret_cast<std::uintptr_t>( ip ) * 2 );    \
         ip += 4;                                                                                             \
         goto* handler_;                                                                                      \
     } while ( 0 )
