@@ -43,7 +43,7 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
     }
 
     gmuint mainPosition = MainPosition( key );
-    for ( gmTableNode* node = &m_nodes[mainPosition]; node != nullptr; node = node->m_next )
+    for ( gmTableNode* node = &m_nodes[mainPosition]; node != nullptr; node = Next( node ) )
     {
         if ( node->m_key == key )
         {
@@ -70,30 +70,31 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
 void gmTableObject::Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition )
 {
     gmTableNode* main = &m_nodes[mainPosition];
+    gmTableNode* next = nullptr;
     if ( main->m_key.m_type != GM_NULL )
     {
         gmTableNode* free = &m_nodes[m_freeIndex];
         gmuint occupantPosition = MainPosition( main->m_key );
         if ( occupantPosition == mainPosition )
         {
-            free->m_next = main->m_next;
-            main->m_next = free;
+            next = Next( main );
+            Link( main, free );
             main = free;
         }
         else
         {
             // The occupant is chained from elsewhere: it moves to the free slot.
             gmTableNode* previous = &m_nodes[occupantPosition];
-            while ( previous->m_next != main )
+            while ( Next( previous ) != main )
             {
-                previous = previous->m_next;
+                previous = Next( previous );
             }
-            previous->m_next = free;
+            Link( previous, free );
             *free = *main;
-            main->m_next = nullptr;
         }
     }
     main->m_key = key;
+    Link( main, next );
     gmVariable::Copy( &main->m_value, &value );
     ++m_count;
 
@@ -125,7 +126,7 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
     gmTableNode* first = &m_nodes[mainPosition];
     if ( node == first )
     {
-        gmTableNode* successor = node->m_next;
+        gmTableNode* successor = Next( node );
         if ( successor != nullptr )
         {
             *node = *successor;
@@ -139,11 +140,11 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
     else
     {
         gmTableNode* previous = first;
-        while ( previous->m_next != node )
+        while ( Next( previous ) != node )
         {
-            previous = previous->m_next;
+            previous = Next( previous );
         }
-        previous->m_next = node->m_next;
+        Link( previous, Next( node ) );
         *node = gmTableNode{};
     }
     --m_count;
@@ -268,7 +269,7 @@ void gmTableObject::LogStats( gmMachine& machine ) const
             ++outOfPlace;
         }
         int length = 0;
-        for ( const gmTableNode* link = &node; link != nullptr; link = link->m_next )
+        for ( const gmTableNode* link = &node; link != nullptr; link = Next( link ) )
         {
             ++length;
         }
