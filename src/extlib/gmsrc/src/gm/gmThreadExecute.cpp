@@ -797,6 +797,20 @@ L_BC_CALL: // this fn a1..an -> result
             m_base = callBaseIndex;
             m_numParameters = gmuint16( count );
             int code = function->GetNative()( this );
+            if ( code == GM_OK && m_state != KILLED && m_frame != nullptr )
+            {
+                // The usual return, made as EndNativeCall makes it: the native's last push, or
+                // null, takes the place of this; the stack may have moved.
+                const gmVariable* pushed = m_top > topBefore ? m_stack + m_top - 1 : &gmVariable::s_null;
+                gmVariable::Copy( m_stack + callBaseIndex - 2, pushed );
+                m_top = callBaseIndex - 1;
+                m_base = callerBase;
+                base = m_stack + callerBase;
+                top = m_stack + m_top;
+                types = machine->m_types;
+                typeCount = machine->m_typeCount;
+                NEXT();
+            }
             if ( code == GM_SYS_STATE )
             {
                 m_base = callerBase;
