@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "gm/gmByteCode.h"
@@ -157,8 +158,9 @@ inline void FloatOperation( gmVariable* result, gmuint opcode, gmfloat x, gmfloa
 }
 
 // Where the operands and the result of an int row of GM_FUSED_SEQUENCES are, worked out from its
-// instructions at compile time. Offsets are bytes from the handler's ip (past the first opcode),
-// so the operand word of the instruction at byte b of the sequence is at ip + b.
+// instructions at compile time. Such a row holds one operator; before it at most two pushes (the
+// first of two a local push), after it at most a local store or a BRZ. Offsets are bytes from the handler's
+// ip (past the first opcode), so the operand word of the instruction at byte b of the sequence is at ip + b.
 struct FusedShape
 {
     int m_firstHandler;    // the first instruction's handler, run when the operands do not qualify
@@ -1147,6 +1149,9 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
     L_##row##_##operatorName:                                                                                \
     {                                                                                                        \
         static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
+        static_assert( shape.m_leftPush == 0 || shape.m_leftPush == BC_GETLOCAL );                           \
+        static_assert( shape.m_consumer == 0 || shape.m_consumer == BC_SETLOCAL ||                           \
+                       shape.m_consumer == BC_BRZ );                                                         \
         IntOperand left = LeftOperand<shape>( ip, base, top );                                               \
         IntOperand right = RightOperand<shape>( ip, base, top );                                             \
         if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
