@@ -10,7 +10,7 @@
 // its end; key comparisons ignore it. Two slots per 64-byte cache line.
 struct gmTableNode
 {
-    gmTableKey m_key;      // GM_NULL type: free slot
+    gmTableKey m_key; // GM_NULL type: free slot
     gmVariable m_value;
 };
 static_assert( sizeof( gmTableNode ) == 32 );
@@ -92,10 +92,15 @@ private:
     // Adds a key that the table does not hold, at or chained from its main position.
     void Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition );
     void Resize( gmMachine* machine );
+    // True when every key sits at its main position (so no slot is chained).
+    bool AllAtMainPosition() const;
+    // Doubles the array in place, as setting every entry again in slot order into a new array
+    // would, where AllAtMainPosition holds.
+    void GrowInPlace( gmMachine* machine );
     void Remove( gmMachine* machine, gmTableNode* node, gmuint mainPosition, bool internal );
 
-    gmTableNode* m_nodes = nullptr;   // slot array, null until the first write
-    int m_freeIndex = 0;              // the search for a free slot continues downward from here
-    int m_slotCount = 0;              // power of two (4 after the first write)
-    int m_count = 0;                  // occupied slots
+    gmTableNode* m_nodes = nullptr; // slot array, null until the first write
+    int m_freeIndex = 0;            // the search for a free slot continues downward from here
+    int m_slotCount = 0;            // power of two (4 after the first write)
+    int m_count = 0;                // occupied slots
 };
