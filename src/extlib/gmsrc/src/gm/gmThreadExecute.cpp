@@ -1197,11 +1197,14 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 
 // Kind PAIR, GETLOCAL a; GETLOCAL b: both pushed.
 #define GM_FUSED_HANDLER_PAIR( operatorName, opcode, row, ... )                                              \
-    L_##row##_##operatorName : gmVariable::Copy( top, base + ReadWord( ip ) );                               \
-    gmVariable::Copy( top + 1, base + ReadWord( ip + 8 ) );                                                  \
-    top += 2;                                                                                                \
-    ip += 12;                                                                                                \
-    NEXT();
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        gmVariable::Copy( top, base + ReadWord( ip ) );                                                      \
+        gmVariable::Copy( top + 1, base + ReadWord( ip + 8 ) );                                              \
+        top += 2;                                                                                            \
+        ip += 12;                                                                                            \
+        NEXT();                                                                                              \
+    }
 
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
