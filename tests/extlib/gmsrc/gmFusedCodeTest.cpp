@@ -1,8 +1,10 @@
-// Fused instruction sequences: each family, run over operands of every built-in type, must give
-// what the same instructions give one at a time (kept apart by no-ops, which nothing fuses over).
+// Fused instruction sequences: each row of the table, run over operands of every built-in type,
+// must give what the same instructions give one at a time (kept apart by no-ops, which nothing
+// fuses over), and must be found in code.
 // Int and float operators computed inline must give what their native operators give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -59,24 +61,6 @@ void Emit( gmTestCode& code, int kind )
     }
 }
 
-// The second operand pushed from a source: local 1, or a constant.
-void EmitSource( gmTestCode& code, int source )
-{
-    static const gmuint opcodes[] = { BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1 };
-    if ( source == GM_FUSED_INT )
-    {
-        code.Int( 5 );
-    }
-    else if ( source == GM_FUSED_LOCAL )
-    {
-        code.Op( BC_GETLOCAL, 1 );
-    }
-    else
-    {
-        code.Op( opcodes[source] );
-    }
-}
-
 // Appends the instructions, each followed by a no-op when apart is set.
 struct Sequence
 {
@@ -91,11 +75,6 @@ struct Sequence
     Sequence& Op( gmuint opcode, gmuint operand )
     {
         m_code.Op( opcode, operand );
-        return Gap();
-    }
-    Sequence& Source( int source )
-    {
-        EmitSource( m_code, source );
         return Gap();
     }
     Sequence& Gap()
@@ -125,137 +104,161 @@ std::string Outcome( gmMachine& machine, gmFunctionObject* function )
            result.AsString( &machine, text, sizeof( text ) );
 }
 
-enum Family
+// The values a row takes from the stack before its first instruction pushes anything.
+int StackOperands( const gmFusedSequence& row, gmuint op )
 {
-    STORE,           // GETLOCAL a; source; operator; SETLOCAL c
-    BRANCH,          // GETLOCAL a; source; operator; BRZ
-    CONSTANT,        // constant; operator
-    OPERATOR_STORE,  // operator; SETLOCAL c
-    OPERATOR_BRANCH, // operator; BRZ
-    PAIR,            // GETLOCAL a; GETLOCAL b; operator
-    INDEX,           // GETLOCAL a; GETLOCAL b; GETIND
-};
+    int depth = 0;
+    int deepest = 0;
+    for ( int index = 0; index < row.m_opcodeCount; ++index )
+    {
+        gmuint opcode = row.m_opcodes[index] == GM_FUSED_OP ? op : row.m_opcodes[index];
+        gmStackEffect effect = gmByteCodeStackEffect( opcode, 0 );
+        deepest = std::max( deepest, effect.m_needed - depth );
+        depth += effect.m_change;
+    }
+    return deepest;
+}
 
-// Locals 0 and 1 hold a and b; the family's sequence runs and its outcome is returned.
-std::string RunFamily( gmMachine& machine, Family family, int source, gmuint opcode, int a, int b,
-                       bool apart )
+// Locals 0 and 1 hold a and b. The row's instructions run with op in its operator slot: local
+// pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, values
+// the row takes from the stack are locals 0 and 1 pushed first. The outcome: the stored local,
+// which way the branch went, or the value left (two values left are subtracted).
+std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, int a, int b, bool apart )
 {
     gmTestCode code( machine );
     Emit( code, a );
     code.Op( BC_SETLOCAL, 0 );
     Emit( code, b );
     code.Op( BC_SETLOCAL, 1 );
-    Sequence sequence{ code, apart };
-    switch ( family )
+    int nextLocal = 0;
+    int depth = 0;
+    for ( int stacked = StackOperands( row, op ); stacked > 0; --stacked, ++depth )
     {
-    case STORE:
-        sequence.Op( BC_GETLOCAL, 0 ).Source( source ).Op( opcode ).Op( BC_SETLOCAL, 2 );
-        code.Op( BC_GETLOCAL, 2 ).Op( BC_RETV );
-        break;
-    case CONSTANT:
-        code.Op( BC_GETLOCAL, 0 );
-        sequence.Source( source ).Op( opcode );
-        code.Op( BC_RETV );
-        break;
-    case OPERATOR_STORE:
-        code.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 );
-        sequence.Op( opcode ).Op( BC_SETLOCAL, 2 );
-        code.Op( BC_GETLOCAL, 2 ).Op( BC_RETV );
-        break;
-    case PAIR:
-        sequence.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 );
-        code.Op( opcode ).Op( BC_RETV );
-        break;
-    case INDEX:
-        sequence.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 ).Op( BC_GETIND );
-        code.Op( BC_RETV );
-        break;
-    case BRANCH:
-    case OPERATOR_BRANCH:
-        if ( family == BRANCH )
+        code.Op( BC_GETLOCAL, gmuint( nextLocal++ ) );
+    }
+    code.Op( BC_NOP ); // nothing fuses across it
+    Sequence sequence{ code, apart };
+    bool branch = false;
+    for ( int index = 0; index < row.m_opcodeCount; ++index )
+    {
+        gmuint opcode = row.m_opcodes[index] == GM_FUSED_OP ? op : row.m_opcodes[index];
+        switch ( opcode )
         {
-            sequence.Op( BC_GETLOCAL, 0 ).Source( source ).Op( opcode );
-        }
-        else
-        {
-            code.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 );
+        case BC_GETLOCAL:
+            sequence.Op( opcode, gmuint( nextLocal++ % 2 ) );
+            break;
+        case BC_SETLOCAL:
+            sequence.Op( opcode, 2 );
+            code.Op( BC_GETLOCAL, 2 );
+            break;
+        case BC_PUSHINT:
+            sequence.Op( opcode, 5 );
+            break;
+        case BC_BRZ:
+            code.Jump( BC_BRZ, "false" );
+            sequence.Gap();
+            branch = true;
+            break;
+        default:
             sequence.Op( opcode );
+            break;
         }
-        code.Jump( BC_BRZ, "false" );
+        depth += gmByteCodeStackEffect( opcode, 0 ).m_change;
+    }
+    if ( branch )
+    {
         code.Str( "true" ).Op( BC_RETV ).Label( "false" ).Str( "false" ).Op( BC_RETV );
-        break;
+    }
+    else
+    {
+        code.Op( depth >= 2 ? BC_OP_SUB : BC_NOP ).Op( BC_RETV );
     }
     return Outcome( machine, code.Build( 0, 3 ) );
 }
 
-std::vector<gmuint> Operators( bool arithmetic, bool comparison )
+// The opcodes a row's operator slot takes, or BC_NOP once for a row without one.
+std::vector<gmuint> Operators( const gmFusedSequence& row )
 {
-    std::vector<gmuint> opcodes;
-#define GM_TEST_ARITHMETIC( name, opcode )                                                                   \
-    if ( arithmetic )                                                                                        \
-    {                                                                                                        \
-        opcodes.push_back( opcode );                                                                         \
-    }
-#define GM_TEST_COMPARISON( name, opcode )                                                                   \
-    if ( comparison )                                                                                        \
-    {                                                                                                        \
-        opcodes.push_back( opcode );                                                                         \
-    }
-    GM_FUSED_ARITHMETIC( GM_TEST_ARITHMETIC )
-    GM_FUSED_COMPARISON( GM_TEST_COMPARISON )
-#undef GM_TEST_ARITHMETIC
-#undef GM_TEST_COMPARISON
-    if ( opcodes.empty() )
+    if ( row.m_operators == nullptr )
     {
-        opcodes.push_back( BC_NOP ); // a family without an operator runs once
+        return { BC_NOP };
     }
-    return opcodes;
+    return std::vector<gmuint>( row.m_operators, row.m_operators + row.m_operatorCount );
 }
 
 void ExpectFusedAsApart( gmMachine& machine )
 {
     static const gmFunctionEntry entries[] = { { "vec", MakeVector, nullptr } };
     machine.RegisterLibrary( entries, 1 );
-    struct FamilyCase
+    for ( int rowIndex = 0; rowIndex < gmFusedSequenceCount; ++rowIndex )
     {
-        Family m_family;
-        int m_firstSource; // sources tried: m_firstSource .. GM_FUSED_ONE (once without a source)
-        bool m_arithmetic;
-        bool m_comparison;
-        bool m_readsB; // local 1 takes part
-    };
-    const FamilyCase families[] = {
-        { STORE, GM_FUSED_LOCAL, true, false, true },
-        { BRANCH, GM_FUSED_LOCAL, false, true, true },
-        { CONSTANT, GM_FUSED_INT, true, true, false },
-        { OPERATOR_STORE, GM_FUSED_ONE, true, false, true },
-        { OPERATOR_BRANCH, GM_FUSED_ONE, false, true, true },
-        { PAIR, GM_FUSED_ONE, true, true, true },
-        { INDEX, GM_FUSED_ONE, false, false, true },
-    };
-    for ( const FamilyCase& family : families )
-    {
-        for ( int source = family.m_firstSource; source < GM_FUSED_SOURCE_COUNT; ++source )
+        const gmFusedSequence& row = gmFusedSequences[rowIndex];
+        for ( gmuint op : Operators( row ) )
         {
-            for ( gmuint opcode : Operators( family.m_arithmetic, family.m_comparison ) )
+            for ( int a = 0; a < KIND_COUNT; ++a )
             {
-                for ( int a = 0; a < KIND_COUNT; ++a )
+                for ( int b = 0; b < KIND_COUNT; ++b )
                 {
-                    for ( int b = 0; b < ( family.m_readsB ? int( KIND_COUNT ) : 1 ); ++b )
-                    {
-                        EXPECT_EQ( RunFamily( machine, family.m_family, source, opcode, a, b, false ),
-                                   RunFamily( machine, family.m_family, source, opcode, a, b, true ) )
-                            << "family " << family.m_family << " source " << source << " opcode " << opcode
-                            << " operands " << a << ", " << b;
-                    }
+                    EXPECT_EQ( RunRow( machine, row, op, a, b, false ),
+                               RunRow( machine, row, op, a, b, true ) )
+                        << row.m_name << " opcode " << op << " operands " << a << ", " << b;
                 }
             }
         }
     }
 }
+
+// The row's run as it would be found in code (operands 0, a jump target of 0).
+std::vector<gmuint> RowCode( const gmFusedSequence& row, gmuint op )
+{
+    std::vector<gmuint> words;
+    for ( int index = 0; index < row.m_opcodeCount; ++index )
+    {
+        gmuint opcode = row.m_opcodes[index] == GM_FUSED_OP ? op : row.m_opcodes[index];
+        words.push_back( opcode );
+        if ( gmByteCodeHasOperand( opcode ) )
+        {
+            words.push_back( 0 );
+        }
+    }
+    return words;
+}
 } // namespace
 
-TEST( gmFusedCode, FamiliesMatchTheirInstructions )
+TEST( gmFusedCode, EveryRowIsFoundWithItsOperator )
+{
+    for ( int rowIndex = 0; rowIndex < gmFusedSequenceCount; ++rowIndex )
+    {
+        const gmFusedSequence& row = gmFusedSequences[rowIndex];
+        std::vector<gmuint> ops = Operators( row );
+        for ( size_t index = 0; index < ops.size(); ++index )
+        {
+            std::vector<gmuint> words = RowCode( row, ops[index] );
+            int length = int( words.size() * 4 );
+            EXPECT_EQ( gmFusedHandler( reinterpret_cast<const gmuint8*>( words.data() ), length, 0 ),
+                       row.m_firstHandler + int( index ) )
+                << row.m_name << " opcode " << ops[index];
+            // Without its last instruction, the row is not there.
+            gmuint last = row.m_opcodes[row.m_opcodeCount - 1];
+            last = last == GM_FUSED_OP ? ops[index] : last;
+            int shortLength = length - gmByteCodeSize( last );
+            int handler = gmFusedHandler( reinterpret_cast<const gmuint8*>( words.data() ), shortLength, 0 );
+            EXPECT_TRUE( handler < row.m_firstHandler || handler >= row.m_firstHandler + row.m_operatorCount )
+                << row.m_name << " opcode " << ops[index];
+        }
+    }
+}
+
+TEST( gmFusedCode, PairGivesWayToATableRead )
+{
+    // GETLOCAL a; GETLOCAL t; GETLOCAL i; GETIND: a alone, then the read.
+    const gmuint words[] = { BC_GETLOCAL, 0, BC_GETLOCAL, 1, BC_GETLOCAL, 2, BC_GETIND };
+    const gmuint8* code = reinterpret_cast<const gmuint8*>( words );
+    EXPECT_EQ( gmFusedHandler( code, int( sizeof( words ) ), 0 ), int( BC_GETLOCAL ) );
+    EXPECT_EQ( gmFusedHandler( code, int( sizeof( words ) ), 8 ), int( GM_FUSED_INDEX ) );
+}
+
+TEST( gmFusedCode, RowsMatchTheirInstructions )
 {
     gmMachine machine;
     ExpectFusedAsApart( machine );
@@ -269,8 +272,18 @@ TEST( gmFusedCode, ReplacedIntOperatorsStillApply )
     machine.RegisterTypeOperator( GM_INT, O_LT, nullptr,
                                   []( gmThread*, gmVariable* operands ) { operands[0].SetInt( 0 ); } );
     ExpectFusedAsApart( machine );
-    EXPECT_EQ( RunFamily( machine, STORE, GM_FUSED_ONE, BC_OP_ADD, SEVEN, SEVEN, false ), "int:100" );
-    EXPECT_EQ( RunFamily( machine, BRANCH, GM_FUSED_INT, BC_OP_LT, SEVEN, SEVEN, false ), "string:false" );
+    const gmFusedSequence* storeOne = nullptr;
+    const gmFusedSequence* branchInt = nullptr;
+    for ( int rowIndex = 0; rowIndex < gmFusedSequenceCount; ++rowIndex )
+    {
+        const gmFusedSequence& row = gmFusedSequences[rowIndex];
+        storeOne = row.m_firstHandler == GM_FUSED_STORE_ONE ? &row : storeOne;
+        branchInt = row.m_firstHandler == GM_FUSED_BRANCH_INT ? &row : branchInt;
+    }
+    ASSERT_NE( storeOne, nullptr );
+    ASSERT_NE( branchInt, nullptr );
+    EXPECT_EQ( RunRow( machine, *storeOne, BC_OP_ADD, SEVEN, SEVEN, false ), "int:100" );
+    EXPECT_EQ( RunRow( machine, *branchInt, BC_OP_LT, SEVEN, SEVEN, false ), "string:false" );
 }
 
 TEST( gmFusedCode, JumpIntoASequenceRunsItsRest )

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "gmTestCode.h"
 
@@ -19,7 +20,7 @@ TEST( gmValue, LayoutAndTruth )
         { gmVariable(), false },
         { gmVariable( 0 ), false },
         { gmVariable( 0.0f ), false },
-        { gmVariable( -0.0f ), true },  // sign bit set: a non-zero word
+        { gmVariable( -0.0f ), true }, // sign bit set: a non-zero word
         { gmVariable( 0.0f, 0.0f, 0.0f ), true },
         { gmVariable( 7 ), true },
     };
@@ -40,7 +41,8 @@ TEST( gmValue, PrintedForms )
     user.SetUser( &machine, reinterpret_cast<void*>( 0x1234 ), type );
     EXPECT_EQ( std::strncmp( user.AsString( &machine, buffer, sizeof( buffer ) ), "thing:0x", 8 ), 0 );
     EXPECT_NE( std::strstr( buffer, "(0x1234)" ), nullptr );
-    EXPECT_STREQ( gmVariable( 1.0f, 2.5f, 3.0f ).AsString( &machine, buffer, sizeof( buffer ) ), "<1,2.5,3>" );
+    EXPECT_STREQ( gmVariable( 1.0f, 2.5f, 3.0f ).AsString( &machine, buffer, sizeof( buffer ) ),
+                  "<1,2.5,3>" );
     EXPECT_STREQ( gmVariable( 12345 ).AsString( &machine, buffer, 4 ), "123" );
     EXPECT_STREQ( gmVariable( 5 ).AsStringWithType( &machine, buffer, sizeof( buffer ) ), "int: 5" );
     EXPECT_EQ( user.GetUserSafe( type + 1 ), nullptr );
@@ -109,6 +111,72 @@ TEST( gmTable, GrowthRemovalAndIteration )
     EXPECT_EQ( visited, found );
 }
 
+namespace
+{
+// Entries in slot order as (slot, key, value) triples.
+std::vector<int> SlotsKeysValues( const gmTableObject* table )
+{
+    std::vector<int> entries;
+    int position = -2;
+    while ( const gmTableNode* node = table->GetNext( position ) )
+    {
+        entries.insert( entries.end(),
+                        { position - 1, int( node->m_key.m_identity ), node->m_value.GetInt() } );
+    }
+    return entries;
+}
+} // namespace
+
+TEST( gmTable, GrowingInPlaceMatchesSettingEveryEntryAgain )
+{
+    // A table whose keys all sit at their main positions doubles in place. The reference is what
+    // a resize means: a new array of the doubled size with every entry set again in slot order.
+    // Small arrays come from the size classes, large ones from the C library.
+    for ( int slotCount : { 8, 8192 } )
+    {
+        gmMachine machine;
+        gmTableObject* table = machine.AllocTableObject();
+        // Slot i holds i, or i plus the slot count for odd i: those move up when the array doubles.
+        auto keyOf = [slotCount]( int slot ) { return slot + ( slot % 2 ) * slotCount; };
+        for ( int slot = 0; slot < slotCount - 1; ++slot )
+        {
+            table->Set( &machine, gmVariable( keyOf( slot ) ), gmVariable( slot + 1 ) );
+        }
+        ASSERT_EQ( table->GetSlotCount(), slotCount );
+        gmTableObject* reference = machine.AllocTableObject();
+        reference->AllocSize( &machine, slotCount * 2 );
+        int position = -2;
+        while ( const gmTableNode* node = table->GetNext( position ) )
+        {
+            reference->Set( &machine, node->m_key, node->m_value );
+        }
+        int memoryBefore = machine.GetCurrentMemoryUsage();
+        // The last slot's key fills the array and lands in the doubled array's last slot, so the
+        // free position moves down; it is set last in slot order in the reference too.
+        for ( gmTableObject* each : { table, reference } )
+        {
+            each->Set( &machine, gmVariable( keyOf( slotCount - 1 ) ), gmVariable( slotCount ) );
+        }
+        EXPECT_EQ( table->GetSlotCount(), slotCount * 2 );
+        EXPECT_EQ( table->Count(), slotCount );
+        EXPECT_EQ( SlotsKeysValues( table ), SlotsKeysValues( reference ) ) << slotCount;
+        // Both count the same bytes for their arrays.
+        EXPECT_EQ( machine.GetCurrentMemoryUsage() - memoryBefore,
+                   gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount * 2 ) -
+                       gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount ) )
+            << slotCount;
+        // Colliding keys go to the free position, which must agree too.
+        for ( gmTableObject* each : { table, reference } )
+        {
+            for ( int key = 0; key < 3; ++key )
+            {
+                each->Set( &machine, gmVariable( slotCount * 2 * ( key + 1 ) + 1 ), gmVariable( -key ) );
+            }
+        }
+        EXPECT_EQ( SlotsKeysValues( table ), SlotsKeysValues( reference ) ) << slotCount;
+    }
+}
+
 TEST( gmTable, KeysByIdentity )
 {
     gmMachine machine;
@@ -153,8 +221,11 @@ TEST( gmMachine, BindingChecks )
         bool m_ok;
     };
     gmFunctionObject* function = machine.AllocFunctionObject();
-    const Case_s cases[] = { { GM_INT, O_ADD, true }, { -1, O_ADD, false }, { 99, O_ADD, false },
-                             { GM_INT, O_MAXOPERATORS, false }, { GM_INT, -3, false } };
+    const Case_s cases[] = { { GM_INT, O_ADD, true },
+                             { -1, O_ADD, false },
+                             { 99, O_ADD, false },
+                             { GM_INT, O_MAXOPERATORS, false },
+                             { GM_INT, -3, false } };
     for ( const Case_s& c : cases )
     {
         EXPECT_EQ( machine.RegisterTypeOperator( c.m_type, gmOperator( c.m_op ), function ), c.m_ok )

@@ -6,6 +6,18 @@
 
 namespace
 {
+#define GM_FUSED_OPCODE( name, opcode, ... ) opcode,
+const gmuint ARITHMETIC[] = { GM_FUSED_ARITHMETIC( GM_FUSED_OPCODE, ) };
+const gmuint OPERATORS[] = { GM_FUSED_OPERATORS( GM_FUSED_OPCODE, ) };
+const gmuint COMPARISON[] = { GM_FUSED_COMPARISON( GM_FUSED_OPCODE, ) };
+#undef GM_FUSED_OPCODE
+
+// A row's operator list as (opcodes, count); no list for a row without an operator slot.
+#define GM_FUSED_LIST_GM_FUSED_ARITHMETIC ARITHMETIC, int( sizeof( ARITHMETIC ) / sizeof( gmuint ) )
+#define GM_FUSED_LIST_GM_FUSED_COMPARISON COMPARISON, int( sizeof( COMPARISON ) / sizeof( gmuint ) )
+#define GM_FUSED_LIST_GM_FUSED_OPERATORS OPERATORS, int( sizeof( OPERATORS ) / sizeof( gmuint ) )
+#define GM_FUSED_LIST_GM_FUSED_NO_OPERATOR nullptr, 1
+
 // The opcode at offset, or BC_COUNT (no instruction) past the end.
 gmuint OpcodeAt( const gmuint8* code, int length, int offset )
 {
@@ -18,102 +30,85 @@ gmuint OpcodeAt( const gmuint8* code, int length, int offset )
     return word;
 }
 
-// Index among the fused operators (arithmetic, then comparisons), or -1.
-int OperatorIndex( gmuint opcode )
+// The operator's index in the row's list, or -1.
+int OperatorIndex( const gmFusedSequence& row, gmuint opcode )
 {
-    int index = 0;
-#define GM_MATCH_OPERATOR( name, code )                                                                      \
-    if ( opcode == code )                                                                                    \
-    {                                                                                                        \
-        return index;                                                                                        \
-    }                                                                                                        \
-    ++index;
-    GM_FUSED_ARITHMETIC( GM_MATCH_OPERATOR )
-    GM_FUSED_COMPARISON( GM_MATCH_OPERATOR )
-#undef GM_MATCH_OPERATOR
+    for ( int index = 0; index < row.m_operatorCount && row.m_operators != nullptr; ++index )
+    {
+        if ( row.m_operators[index] == opcode )
+        {
+            return index;
+        }
+    }
     return -1;
 }
 
-// Source of a second operand pushed by this opcode, or -1.
-int SourceOf( gmuint opcode )
+// The row's handler when its instructions start at offset, else -1.
+int Match( const gmFusedSequence& row, const gmuint8* code, int length, int offset )
 {
-    switch ( opcode )
+    int handler = row.m_firstHandler;
+    for ( int index = 0; index < row.m_opcodeCount; ++index )
     {
-    case BC_GETLOCAL:
-        return GM_FUSED_LOCAL;
-    case BC_PUSHINT:
-        return GM_FUSED_INT;
-    case BC_PUSHINT0:
-        return GM_FUSED_ZERO;
-    case BC_PUSHINT1:
-        return GM_FUSED_ONE;
-    default:
-        return -1;
+        gmuint opcode = OpcodeAt( code, length, offset );
+        if ( row.m_opcodes[index] == GM_FUSED_OP )
+        {
+            int operatorIndex = OperatorIndex( row, opcode );
+            if ( operatorIndex < 0 )
+            {
+                return -1;
+            }
+            handler += operatorIndex;
+        }
+        else if ( row.m_opcodes[index] != opcode )
+        {
+            return -1;
+        }
+        offset += gmByteCodeSize( opcode );
     }
+    return handler;
 }
 
-// Handler of an operator at offset when the instruction after it completes a family; -1 if none.
-int OperatorFollowedBy( const gmuint8* code, int length, int offset, int storeBase, int branchBase,
-                        int source )
+// The first row matching at offset, or null; handler receives its handler.
+const gmFusedSequence* FirstMatch( const gmuint8* code, int length, int offset, int& handler )
 {
-    int index = OperatorIndex( OpcodeAt( code, length, offset ) );
-    gmuint next = OpcodeAt( code, length, offset + 4 );
-    if ( index >= 0 && index < GM_FUSED_ARITHMETIC_COUNT && next == BC_SETLOCAL )
+    for ( int row = 0; row < gmFusedSequenceCount; ++row )
     {
-        return storeBase + source * GM_FUSED_ARITHMETIC_COUNT + index;
+        handler = Match( gmFusedSequences[row], code, length, offset );
+        if ( handler >= 0 )
+        {
+            return &gmFusedSequences[row];
+        }
     }
-    if ( index >= GM_FUSED_ARITHMETIC_COUNT && next == BC_BRZ )
-    {
-        return branchBase + source * GM_FUSED_COMPARISON_COUNT + index - GM_FUSED_ARITHMETIC_COUNT;
-    }
-    return -1;
+    return nullptr;
 }
 } // namespace
 
 int gmFusedHandler( const gmuint8* code, int length, int offset )
 {
     gmuint opcode = OpcodeAt( code, length, offset );
-    if ( opcode == BC_GETLOCAL )
+    int handler;
+    const gmFusedSequence* row = FirstMatch( code, length, offset, handler );
+    if ( row != nullptr )
     {
-        gmuint second = OpcodeAt( code, length, offset + 8 );
-        int source = SourceOf( second );
-        if ( source >= 0 )
+        // A sequence gives way to a longer one that starts at its second instruction.
+        int nextHandler;
+        const gmFusedSequence* next =
+            FirstMatch( code, length, offset + gmByteCodeSize( opcode ), nextHandler );
+        if ( next == nullptr || next->m_opcodeCount <= row->m_opcodeCount )
         {
-            int handler = OperatorFollowedBy( code, length, offset + 8 + gmByteCodeSize( second ),
-                                              GM_HANDLER_STORE, GM_HANDLER_BRANCH, source );
-            if ( handler >= 0 )
-            {
-                return handler;
-            }
+            return handler;
         }
-        gmuint third = OpcodeAt( code, length, offset + 16 );
-        if ( second != BC_GETLOCAL )
-        {
-            return int( BC_GETLOCAL );
-        }
-        if ( third == BC_GETIND )
-        {
-            return GM_HANDLER_INDEX;
-        }
-        // A pair would swallow the start of a table read that begins with the second local.
-        bool readFollows = third == BC_GETLOCAL && OpcodeAt( code, length, offset + 24 ) == BC_GETIND;
-        return readFollows ? int( BC_GETLOCAL ) : GM_HANDLER_PAIR;
-    }
-    int source = SourceOf( opcode );
-    if ( source > GM_FUSED_LOCAL )
-    {
-        int index = OperatorIndex( OpcodeAt( code, length, offset + gmByteCodeSize( opcode ) ) );
-        if ( index >= 0 )
-        {
-            return GM_HANDLER_CONSTANT + ( source - GM_FUSED_INT ) * GM_FUSED_OPERATOR_COUNT + index;
-        }
-        return int( opcode );
-    }
-    int handler =
-        OperatorFollowedBy( code, length, offset, GM_HANDLER_OPERATOR_STORE, GM_HANDLER_OPERATOR_BRANCH, 0 );
-    if ( handler >= 0 )
-    {
-        return handler;
     }
     return opcode < BC_COUNT ? int( opcode ) : int( BC_NOP );
 }
+
+template <typename... Opcodes> constexpr int CountOf( Opcodes... )
+{
+    return int( sizeof...( Opcodes ) );
+}
+
+#define GM_FUSED_ROW( name, operators, handler, ... )                                                        \
+    { #name, GM_FUSED_##name, GM_FUSED_LIST_##operators, { __VA_ARGS__ }, CountOf( __VA_ARGS__ ) },
+const gmFusedSequence gmFusedSequences[] = { GM_FUSED_SEQUENCES( GM_FUSED_ROW ) };
+#undef GM_FUSED_ROW
+const int gmFusedSequenceCount = int( sizeof( gmFusedSequences ) / sizeof( gmFusedSequences[0] ) );

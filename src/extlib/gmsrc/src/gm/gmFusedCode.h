@@ -1,63 +1,84 @@
-// Fused instruction sequences of the interpreter. A function's dispatch table gives every
-// instruction a handler id: the id of a sequence starting there that the interpreter runs in one
-// step when its operands are ints under the built-in int operators (or, for a read by index, a
-// table), or else the instruction's own opcode. A fused handler whose operands do not qualify runs only the first instruction, and the
-// positions inside a sequence keep their own entries, so the byte code means what it always did.
+// Fused instruction sequences: runs of instructions that the interpreter executes in one dispatch
+// when their operands are ints under the built-in int operators (or, for a read by index, a
+// table). They are found at load time and recorded in a function's dispatch table only; the code
+// is never changed. A fused handler whose operands do not qualify runs only the first instruction,
+// and the positions inside a sequence keep their own entries, so a jump into one still works.
 #pragma once
 
 #include "gm/gmByteCode.h"
 
-// Int operators a sequence may hold, as (name, opcode): arithmetic, then comparisons.
-#define GM_FUSED_ARITHMETIC( X )                                                                             \
-    X( ADD, BC_OP_ADD )                                                                                      \
-    X( SUB, BC_OP_SUB )                                                                                      \
-    X( MUL, BC_OP_MUL )                                                                                      \
-    X( BIT_OR, BC_BIT_OR )                                                                                   \
-    X( BIT_XOR, BC_BIT_XOR )                                                                                 \
-    X( BIT_AND, BC_BIT_AND )                                                                                 \
-    X( BIT_SHL, BC_BIT_SHL )                                                                                 \
-    X( BIT_SHR, BC_BIT_SHR )
-#define GM_FUSED_COMPARISON( X )                                                                             \
-    X( LT, BC_OP_LT )                                                                                        \
-    X( GT, BC_OP_GT )                                                                                        \
-    X( LTE, BC_OP_LTE )                                                                                      \
-    X( GTE, BC_OP_GTE )                                                                                      \
-    X( EQ, BC_OP_EQ )                                                                                        \
-    X( NEQ, BC_OP_NEQ )
+// The operators a sequence's operator slot takes, as (name, opcode): arithmetic, then comparisons.
+// The arguments after X are passed on to every row.
+#define GM_FUSED_ARITHMETIC( X, ... )                                                                        \
+    X( ADD, BC_OP_ADD, __VA_ARGS__ )                                                                         \
+    X( SUB, BC_OP_SUB, __VA_ARGS__ )                                                                         \
+    X( MUL, BC_OP_MUL, __VA_ARGS__ )                                                                         \
+    X( BIT_OR, BC_BIT_OR, __VA_ARGS__ )                                                                      \
+    X( BIT_XOR, BC_BIT_XOR, __VA_ARGS__ )                                                                    \
+    X( BIT_AND, BC_BIT_AND, __VA_ARGS__ )                                                                    \
+    X( BIT_SHL, BC_BIT_SHL, __VA_ARGS__ )                                                                    \
+    X( BIT_SHR, BC_BIT_SHR, __VA_ARGS__ )
+#define GM_FUSED_COMPARISON( X, ... )                                                                        \
+    X( LT, BC_OP_LT, __VA_ARGS__ )                                                                           \
+    X( GT, BC_OP_GT, __VA_ARGS__ )                                                                           \
+    X( LTE, BC_OP_LTE, __VA_ARGS__ )                                                                         \
+    X( GTE, BC_OP_GTE, __VA_ARGS__ )                                                                         \
+    X( EQ, BC_OP_EQ, __VA_ARGS__ )                                                                           \
+    X( NEQ, BC_OP_NEQ, __VA_ARGS__ )
+#define GM_FUSED_OPERATORS( X, ... )                                                                         \
+    GM_FUSED_ARITHMETIC( X, __VA_ARGS__ ) GM_FUSED_COMPARISON( X, __VA_ARGS__ )
+// A row without an operator slot has one handler.
+#define GM_FUSED_NO_OPERATOR( X, ... ) X( ONLY, BC_NOP, __VA_ARGS__ )
 
-// Where a sequence's second operand comes from: a local (BC_GETLOCAL) or an int constant
-// (BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1).
-enum gmFusedSource
+// Stands for the row's operator in its list of instructions.
+const gmuint GM_FUSED_OP = 0x10000;
+
+// The fused sequences, one row each: its name, the operators of its operator slot (one handler
+// per operator), the kind of handler that runs it (see the interpreter) and its instructions.
+// Rows are tried in this order; the first whose instructions start at an offset gives that
+// instruction its handler. Each row kept saves at least 1% of the instructions of some program of
+// bench/scripts (callgrind); rows that saved less were dropped.
+// clang-format off
+#define GM_FUSED_SEQUENCES( X )                                                                              \
+    /* name             operator slot          handler  instructions */                                      \
+    X( STORE_LOCAL,     GM_FUSED_ARITHMETIC,   INT,    BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_SETLOCAL )  \
+    X( STORE_ONE,       GM_FUSED_ARITHMETIC,   INT,    BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP, BC_SETLOCAL )  \
+    X( BRANCH_LOCAL,    GM_FUSED_COMPARISON,   INT,    BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
+    X( BRANCH_INT,      GM_FUSED_COMPARISON,   INT,    BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )       \
+    X( INDEX,           GM_FUSED_NO_OPERATOR,  INDEX,  BC_GETLOCAL, BC_GETLOCAL, BC_GETIND )                 \
+    X( PAIR,            GM_FUSED_NO_OPERATOR,  PAIR,   BC_GETLOCAL, BC_GETLOCAL )                            \
+    X( CONSTANT_INT,    GM_FUSED_OPERATORS,    INT,    BC_PUSHINT,  GM_FUSED_OP )                            \
+    X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    INT,    BC_PUSHINT1, GM_FUSED_OP )                            \
+    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   INT,    GM_FUSED_OP, BC_SETLOCAL )
+// clang-format on
+
+// One row of GM_FUSED_SEQUENCES as data.
+struct gmFusedSequence
 {
-    GM_FUSED_LOCAL = 0,
-    GM_FUSED_INT,
-    GM_FUSED_ZERO,
-    GM_FUSED_ONE,
-    GM_FUSED_SOURCE_COUNT,
+    const char* m_name;
+    int m_firstHandler;        // handler id of its first operator; the others follow in order
+    const gmuint* m_operators; // opcodes that fill GM_FUSED_OP, or null without an operator slot
+    int m_operatorCount;       // 1 without an operator slot
+    gmuint m_opcodes[4];       // the instructions, GM_FUSED_OP for the operator
+    int m_opcodeCount;
 };
 
-const int GM_FUSED_ARITHMETIC_COUNT = 8;
-const int GM_FUSED_COMPARISON_COUNT = 6;
-const int GM_FUSED_OPERATOR_COUNT = GM_FUSED_ARITHMETIC_COUNT + GM_FUSED_COMPARISON_COUNT;
+// The rows of GM_FUSED_SEQUENCES in order, and how many there are.
+extern const gmFusedSequence gmFusedSequences[];
+extern const int gmFusedSequenceCount;
 
-// Handler ids. Below BC_COUNT: the instruction with that opcode. Then, each family indexed as
-// noted (operators count arithmetic first, then comparisons):
-// GETLOCAL a; GETLOCAL b
-const int GM_HANDLER_PAIR = BC_COUNT;
-// GETLOCAL a; GETLOCAL b; GETIND (a table read)
-const int GM_HANDLER_INDEX = GM_HANDLER_PAIR + 1;
-// GETLOCAL a; source; arithmetic; SETLOCAL c          + source * 8 + arithmetic
-const int GM_HANDLER_STORE = GM_HANDLER_INDEX + 1;
-// GETLOCAL a; source; comparison; BRZ target          + source * 6 + comparison
-const int GM_HANDLER_BRANCH = GM_HANDLER_STORE + GM_FUSED_SOURCE_COUNT * GM_FUSED_ARITHMETIC_COUNT;
-// constant source; operator                            + ( source - GM_FUSED_INT ) * 14 + operator
-const int GM_HANDLER_CONSTANT = GM_HANDLER_BRANCH + GM_FUSED_SOURCE_COUNT * GM_FUSED_COMPARISON_COUNT;
-// arithmetic; SETLOCAL c                               + arithmetic
-const int GM_HANDLER_OPERATOR_STORE =
-    GM_HANDLER_CONSTANT + ( GM_FUSED_SOURCE_COUNT - 1 ) * GM_FUSED_OPERATOR_COUNT;
-// comparison; BRZ target                               + comparison
-const int GM_HANDLER_OPERATOR_BRANCH = GM_HANDLER_OPERATOR_STORE + GM_FUSED_ARITHMETIC_COUNT;
-const int GM_HANDLER_COUNT = GM_HANDLER_OPERATOR_BRANCH + GM_FUSED_COMPARISON_COUNT;
+// Handler ids: below BC_COUNT the instruction with that opcode, then one per row and operator:
+// GM_FUSED_name is a row's first, for the first operator of its list.
+#define GM_FUSED_COUNT_ONE( name, opcode, ... ) +1
+#define GM_FUSED_ID( name, operators, handler, ... )                                                         \
+    GM_FUSED_##name, GM_FUSED_LAST_##name = GM_FUSED_##name + ( 0 operators( GM_FUSED_COUNT_ONE, ) ) - 1,
+enum gmFusedHandlerId : int
+{
+    GM_FUSED_BEFORE_FIRST = BC_COUNT - 1,
+    GM_FUSED_SEQUENCES( GM_FUSED_ID ) GM_HANDLER_COUNT
+};
+#undef GM_FUSED_ID
+#undef GM_FUSED_COUNT_ONE
 
 // Handler id of the instruction that starts at offset in verified code of that many bytes.
 int gmFusedHandler( const gmuint8* code, int length, int offset );

@@ -97,6 +97,47 @@ void* gmMemFixedSet::Allocate( int realSize, int countedBytes, bool zeroed )
     return header + 1;
 }
 
+void* gmMemFixedSet::ReallocCountedZeroed( void* memory, int keptBytes, int realSize, int countedBytes )
+{
+    Header* header = static_cast<Header*>( memory ) - 1;
+    if ( header->m_class != LARGE || ClassIndex( realSize ) >= 0 )
+    {
+        void* moved = AllocCountedZeroed( realSize, countedBytes );
+        std::memcpy( moved, memory, size_t( keptBytes < realSize ? keptBytes : realSize ) );
+        Free( memory );
+        return moved;
+    }
+    LargeBlock* block = reinterpret_cast<LargeBlock*>( header ) - 1;
+    size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
+    LargeBlock* moved = static_cast<LargeBlock*>( std::realloc( block, bytes ) );
+    if ( moved == nullptr )
+    {
+        throw std::bad_alloc();
+    }
+    if ( moved->m_previous != nullptr )
+    {
+        moved->m_previous->m_next = moved;
+    }
+    else
+    {
+        m_large = moved;
+    }
+    if ( moved->m_next != nullptr )
+    {
+        moved->m_next->m_previous = moved;
+    }
+    m_largeBytes += size_t( realSize ) - moved->m_size;
+    moved->m_size = size_t( realSize );
+    header = reinterpret_cast<Header*>( moved + 1 );
+    m_memUsed += countedBytes - header->m_counted;
+    header->m_counted = countedBytes;
+    if ( keptBytes < realSize )
+    {
+        std::memset( reinterpret_cast<char*>( header + 1 ) + keptBytes, 0, size_t( realSize - keptBytes ) );
+    }
+    return header + 1;
+}
+
 void gmMemFixedSet::Free( void* memory )
 {
     if ( memory == nullptr )

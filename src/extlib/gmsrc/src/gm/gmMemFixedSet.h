@@ -28,6 +28,10 @@ public:
     void* AllocCounted( int realSize, int countedBytes );
     // The same, filled with zero bytes.
     void* AllocCountedZeroed( int realSize, int countedBytes );
+    // Memory from this set resized to realSize bytes: the first keptBytes stay, the rest are zero,
+    // and it is now counted as countedBytes. It may move; a large block grows in place where the
+    // C library can, without touching the pages it keeps.
+    void* ReallocCountedZeroed( void* memory, int keptBytes, int realSize, int countedBytes );
     void Free( void* memory );
     void Reset();
     void ResetAndFreeMemory();

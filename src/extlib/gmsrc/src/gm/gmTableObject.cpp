@@ -5,7 +5,13 @@
 namespace
 {
 const int INITIAL_SLOTS = 4;
+
+// The bytes a slot array counts in the machine's memory use.
+int CountedSlotBytes( int slotCount )
+{
+    return gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount );
 }
+} // namespace
 
 gmVariable gmTableObject::Get( gmMachine* machine, const char* key ) const
 {
@@ -15,7 +21,7 @@ gmVariable gmTableObject::Get( gmMachine* machine, const char* key ) const
 gmTableNode* gmTableObject::AllocNodes( gmMachine* machine, int slotCount )
 {
     return static_cast<gmTableNode*>( machine->GetFixedSet().AllocCountedZeroed(
-        int( sizeof( gmTableNode ) ) * slotCount, gmMemFixedSet::CountedBytes( GM_TABLE_SLOT_BYTES * slotCount ) ) );
+        int( sizeof( gmTableNode ) ) * slotCount, CountedSlotBytes( slotCount ) ) );
 }
 
 void gmTableObject::Set( gmMachine* machine, const char* key, const gmVariable& value )
@@ -43,7 +49,7 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
     }
 
     gmuint mainPosition = MainPosition( key );
-    for ( gmTableNode* node = &m_nodes[mainPosition]; node != nullptr; node = node->m_next )
+    for ( gmTableNode* node = &m_nodes[mainPosition]; node != nullptr; node = Next( node ) )
     {
         if ( node->m_key == key )
         {
@@ -67,33 +73,35 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
     Insert( machine, key, value, mainPosition );
 }
 
-void gmTableObject::Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition )
+void gmTableObject::Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value,
+                            gmuint mainPosition )
 {
     gmTableNode* main = &m_nodes[mainPosition];
+    gmTableNode* next = nullptr;
     if ( main->m_key.m_type != GM_NULL )
     {
         gmTableNode* free = &m_nodes[m_freeIndex];
         gmuint occupantPosition = MainPosition( main->m_key );
         if ( occupantPosition == mainPosition )
         {
-            free->m_next = main->m_next;
-            main->m_next = free;
+            next = Next( main );
+            Link( main, free );
             main = free;
         }
         else
         {
             // The occupant is chained from elsewhere: it moves to the free slot.
             gmTableNode* previous = &m_nodes[occupantPosition];
-            while ( previous->m_next != main )
+            while ( Next( previous ) != main )
             {
-                previous = previous->m_next;
+                previous = Next( previous );
             }
-            previous->m_next = free;
+            Link( previous, free );
             *free = *main;
-            main->m_next = nullptr;
         }
     }
     main->m_key = key;
+    Link( main, next );
     gmVariable::Copy( &main->m_value, &value );
     ++m_count;
 
@@ -125,7 +133,7 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
     gmTableNode* first = &m_nodes[mainPosition];
     if ( node == first )
     {
-        gmTableNode* successor = node->m_next;
+        gmTableNode* successor = Next( node );
         if ( successor != nullptr )
         {
             *node = *successor;
@@ -139,11 +147,11 @@ void gmTableObject::Remove( gmMachine* machine, gmTableNode* node, gmuint mainPo
     else
     {
         gmTableNode* previous = first;
-        while ( previous->m_next != node )
+        while ( Next( previous ) != node )
         {
-            previous = previous->m_next;
+            previous = Next( previous );
         }
-        previous->m_next = node->m_next;
+        Link( previous, Next( node ) );
         *node = gmTableNode{};
     }
     --m_count;
@@ -173,6 +181,12 @@ void gmTableObject::Resize( gmMachine* machine )
         slotCount = m_slotCount / 2;
     }
 
+    if ( slotCount == m_slotCount * 2 && AllAtMainPosition() )
+    {
+        GrowInPlace( machine );
+        return;
+    }
+
     gmTableNode* old = m_nodes;
     int oldCount = m_slotCount;
     m_nodes = AllocNodes( machine, slotCount );
@@ -188,6 +202,47 @@ void gmTableObject::Resize( gmMachine* machine )
         }
     }
     machine->GetFixedSet().Free( old );
+}
+
+bool gmTableObject::AllAtMainPosition() const
+{
+    for ( int index = 0; index < m_slotCount; ++index )
+    {
+        const gmTableNode& node = m_nodes[index];
+        if ( node.m_key.m_type != GM_NULL && MainPosition( node.m_key ) != gmuint( index ) )
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void gmTableObject::GrowInPlace( gmMachine* machine )
+{
+    // Set again in slot order, each entry goes to its main position in the doubled array: its old
+    // index, or that plus the old slot count; no two meet, so nothing chains. The free position
+    // then ends at the highest free slot. Growing in place keeps the pages of the old array.
+    int oldCount = m_slotCount;
+    int slotCount = oldCount * 2;
+    int oldBytes = int( sizeof( gmTableNode ) ) * oldCount;
+    m_nodes = static_cast<gmTableNode*>( machine->GetFixedSet().ReallocCountedZeroed(
+        m_nodes, oldBytes, oldBytes * 2, CountedSlotBytes( slotCount ) ) );
+    m_slotCount = slotCount;
+    for ( int index = 0; index < oldCount; ++index )
+    {
+        gmTableNode& node = m_nodes[index];
+        gmuint mainPosition = MainPosition( node.m_key );
+        if ( node.m_key.m_type != GM_NULL && mainPosition != gmuint( index ) )
+        {
+            m_nodes[mainPosition] = node;
+            node = gmTableNode{};
+        }
+    }
+    m_freeIndex = slotCount - 1;
+    while ( m_nodes[m_freeIndex].m_key.m_type != GM_NULL )
+    {
+        --m_freeIndex;
+    }
 }
 
 const gmTableNode* gmTableObject::GetNext( int& position ) const
@@ -242,7 +297,8 @@ gmVariable gmTableObject::GetLinearSearch( const char* key ) const
     {
         const gmTableNode& node = m_nodes[index];
         if ( node.m_key.m_type == GM_STRING &&
-             std::strcmp( reinterpret_cast<const gmStringObject*>( node.m_key.m_identity )->GetString(), key ) == 0 )
+             std::strcmp( reinterpret_cast<const gmStringObject*>( node.m_key.m_identity )->GetString(),
+                          key ) == 0 )
         {
             return node.m_value;
         }
@@ -268,7 +324,7 @@ void gmTableObject::LogStats( gmMachine& machine ) const
             ++outOfPlace;
         }
         int length = 0;
-        for ( const gmTableNode* link = &node; link != nullptr; link = link->m_next )
+        for ( const gmTableNode* link = &node; link != nullptr; link = Next( link ) )
         {
             ++length;
         }
@@ -276,8 +332,8 @@ void gmTableObject::LogStats( gmMachine& machine ) const
         chainSlots += length;
         longest = length > longest ? length : longest;
     }
-    machine.GetLog().LogEntry( "TABLE STATS ## entries: %d,  size: %d, memory: ~%d bytes", m_count, m_slotCount,
-                               m_slotCount * GM_TABLE_SLOT_BYTES + GM_TABLE_OBJECT_BYTES );
+    machine.GetLog().LogEntry( "TABLE STATS ## entries: %d,  size: %d, memory: ~%d bytes", m_count,
+                               m_slotCount, m_slotCount * GM_TABLE_SLOT_BYTES + GM_TABLE_OBJECT_BYTES );
     machine.GetLog().LogEntry( "TABLE STATS ## out of place: %d,  avg chain: %g,  max chain: %d", outOfPlace,
                                chains > 0 ? double( chainSlots ) / double( chains ) : 0.0, longest );
 }

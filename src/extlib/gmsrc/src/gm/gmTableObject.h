@@ -6,13 +6,14 @@
 
 #include "gm/gmObject.h"
 
+// A slot. The key's pad word links the chain: index + 1 of the next slot of the same chain, 0 at
+// its end; key comparisons ignore it. Two slots per 64-byte cache line.
 struct gmTableNode
 {
-    gmTableNode* m_next;   // next slot of the same chain, or null
-    gmTableKey m_key;      // GM_NULL type: free slot
+    gmTableKey m_key; // GM_NULL type: free slot
     gmVariable m_value;
 };
-static_assert( sizeof( gmTableNode ) == 40 );
+static_assert( sizeof( gmTableNode ) == 32 );
 
 class gmTableObject : public gmObject
 {
@@ -35,15 +36,15 @@ public:
             return nullptr;
         }
         const gmTableNode* node = &m_nodes[MainPosition( key )];
-        do
+        while ( !( node->m_key == key ) )
         {
-            if ( node->m_key == key )
+            if ( node->m_key.m_pad == 0 )
             {
-                return &node->m_value;
+                return nullptr;
             }
-            node = node->m_next;
-        } while ( node != nullptr );
-        return nullptr;
+            node = &m_nodes[node->m_key.m_pad - 1];
+        }
+        return &node->m_value;
     }
 
     // Sets or (null value) removes a key. Internal writes (rehashing) skip the write barrier.
@@ -79,13 +80,27 @@ private:
         return gmuint( word ) & gmuint( m_slotCount - 1 );
     }
     gmTableNode* AllocNodes( gmMachine* machine, int slotCount );
+    // The next slot of the node's chain, or null; and making next (or null) follow the node.
+    gmTableNode* Next( const gmTableNode* node ) const
+    {
+        return node->m_key.m_pad != 0 ? &m_nodes[node->m_key.m_pad - 1] : nullptr;
+    }
+    void Link( gmTableNode* node, const gmTableNode* next )
+    {
+        node->m_key.m_pad = next != nullptr ? gmuint( next - m_nodes ) + 1 : 0;
+    }
     // Adds a key that the table does not hold, at or chained from its main position.
     void Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value, gmuint mainPosition );
     void Resize( gmMachine* machine );
+    // True when every key sits at its main position (so no slot is chained).
+    bool AllAtMainPosition() const;
+    // Doubles the array in place, as setting every entry again in slot order into a new array
+    // would, where AllAtMainPosition holds.
+    void GrowInPlace( gmMachine* machine );
     void Remove( gmMachine* machine, gmTableNode* node, gmuint mainPosition, bool internal );
 
-    gmTableNode* m_nodes = nullptr;   // slot array, null until the first write
-    int m_freeIndex = 0;              // the search for a free slot continues downward from here
-    int m_slotCount = 0;              // power of two (4 after the first write)
-    int m_count = 0;                  // occupied slots
+    gmTableNode* m_nodes = nullptr; // slot array, null until the first write
+    int m_freeIndex = 0;            // the search for a free slot continues downward from here
+    int m_slotCount = 0;            // power of two (4 after the first write)
+    int m_count = 0;                // occupied slots
 };

@@ -1,16 +1,34 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
-// table, one handler per code word, which also holds the fused sequences of gmFusedCode.h. The
-// instruction pointer, code start, base and top live in locals; m_top (and m_instruction where a
-// resume is possible) are written back before anything that can allocate, collect, call or fail,
-// and every stack position is reloaded from the thread after a call.
+// table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
+// instructions where one starts. The instruction pointer, code start, base and top live in
+// locals; m_top (and m_instruction where a resume is possible) are written back before anything
+// that can allocate, collect, call or fail, and every stack position is reloaded after a call.
+//
+// Index
+//   [SECTION] Helpers                 operator failures, int and float operations, fused shapes
+//   [SECTION] Entry                   Sys_Execute
+//   [SECTION] Interpreter state       the handler table, the locals and how they are saved
+//   [SECTION] Members and indexing    GETDOT SETDOT GETIND SETIND GETTHIS SETTHIS
+//   [SECTION] Operators               arithmetic, bitwise, comparison and unary instructions
+//   [SECTION] Operator fallbacks      native and script operators of the operand types
+//   [SECTION] Branches and calls      BRA BRZ BRNZ BRZK BRNZK CALL RET RETV FOREACH
+//   [SECTION] Stack and constants     POP DUP SWAP PUSH* GETLOCAL SETLOCAL globals
+//   [SECTION] Threads and the rest    ISNULL NOTNULL FORK FORRANGE TABLECOUNT CLEANUP
+//   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
+//   [SECTION] Exceptions
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "gm/gmByteCode.h"
 #include "gm/gmFusedCode.h"
 #include "gm/gmMachine.h"
+
+// [SECTION] Helpers
 
 namespace
 {
@@ -55,6 +73,190 @@ inline gmuint ReadWord( const gmuint8* ip )
     return word;
 }
 
+// Ints, or null with an int, under the built-in int operators: computed inline, the result taking
+// the left operand's type as the int operators do.
+inline bool IntOperands( const bool& defaultIntOperators, gmint leftType, gmint rightType )
+{
+    return ( leftType | rightType ) == GM_INT && defaultIntOperators;
+}
+
+// The built-in int operator of the opcode; a constant opcode folds the switch away.
+inline gmuint IntOperation( gmuint opcode, gmint x, gmint y )
+{
+    switch ( opcode )
+    {
+    case BC_OP_ADD:
+        return gmuint( x ) + gmuint( y );
+    case BC_OP_SUB:
+        return gmuint( x ) - gmuint( y );
+    case BC_OP_MUL:
+        return gmuint( x ) * gmuint( y );
+    case BC_BIT_OR:
+        return gmuint( x | y );
+    case BC_BIT_XOR:
+        return gmuint( x ^ y );
+    case BC_BIT_AND:
+        return gmuint( x & y );
+    case BC_BIT_SHL:
+        return gmuint( x ) << ( y & 31 );
+    case BC_BIT_SHR:
+        return gmuint( x >> ( y & 31 ) );
+    case BC_OP_LT:
+        return x < y;
+    case BC_OP_GT:
+        return x > y;
+    case BC_OP_LTE:
+        return x <= y;
+    case BC_OP_GTE:
+        return x >= y;
+    case BC_OP_EQ:
+        return x == y;
+    default:
+        return x != y;
+    }
+}
+
+// Floats, or a float with an int or null, under the built-in float operators: computed inline with
+// the float reading of each operand (a float, else the first payload word as an int).
+inline bool FloatOperands( const bool& defaultFloatOperators, gmint leftType, gmint rightType )
+{
+    return gmuint( leftType ) <= GM_FLOAT && ( leftType | rightType ) >= GM_FLOAT &&
+           gmuint( rightType ) <= GM_FLOAT && defaultFloatOperators;
+}
+
+inline gmfloat FloatReading( const gmVariable& value )
+{
+    return value.m_type == GM_FLOAT ? value.m_value.m_float : gmfloat( value.m_value.m_int );
+}
+
+// The built-in float operator of the opcode into result: a float, or an int for a comparison.
+inline void FloatOperation( gmVariable* result, gmuint opcode, gmfloat x, gmfloat y )
+{
+    switch ( opcode )
+    {
+    case BC_OP_ADD:
+        return result->SetFloat( x + y );
+    case BC_OP_SUB:
+        return result->SetFloat( x - y );
+    case BC_OP_MUL:
+        return result->SetFloat( x * y );
+    case BC_OP_DIV:
+        return result->SetFloat( x / y );
+    case BC_OP_LT:
+        return result->SetInt( x < y ? 1 : 0 );
+    case BC_OP_GT:
+        return result->SetInt( x > y ? 1 : 0 );
+    case BC_OP_LTE:
+        return result->SetInt( x <= y ? 1 : 0 );
+    case BC_OP_GTE:
+        return result->SetInt( x >= y ? 1 : 0 );
+    case BC_OP_EQ:
+        return result->SetInt( x == y ? 1 : 0 );
+    default:
+        return result->SetInt( x != y ? 1 : 0 );
+    }
+}
+
+// Where the operands and the result of an int row of GM_FUSED_SEQUENCES are, worked out from its
+// instructions at compile time. Such a row holds one operator; before it at most two pushes (the
+// first of two a local push), after it at most a local store or a BRZ. Offsets are bytes from the handler's
+// ip (past the first opcode), so the operand word of the instruction at byte b of the sequence is at ip + b.
+struct FusedShape
+{
+    int m_firstHandler;    // the first instruction's handler, run when the operands do not qualify
+    int m_stackOperands;   // operands already on the stack: 0, 1 (the left) or 2
+    gmuint m_leftPush;     // BC_GETLOCAL when the left operand is a local, else 0
+    int m_leftOperand;     // offset of its local index
+    gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0 or BC_PUSHINT1, else 0
+    int m_rightOperand;    // offset of its local index or int
+    gmuint m_consumer;     // BC_SETLOCAL or BC_BRZ after the operator, else 0 (result pushed)
+    int m_consumerOperand; // offset of its local index or target
+    int m_size;            // bytes of the sequence
+};
+
+constexpr FusedShape FusedShapeOf( gmuint op, std::initializer_list<gmuint> opcodes )
+{
+    FusedShape shape{};
+    const gmuint* opcode = opcodes.begin();
+    int count = int( opcodes.size() );
+    int offsets[5] = {};
+    int operatorIndex = 0;
+    for ( int index = 0; index < count; ++index )
+    {
+        gmuint actual = opcode[index] == GM_FUSED_OP ? op : opcode[index];
+        operatorIndex = opcode[index] == GM_FUSED_OP ? index : operatorIndex;
+        offsets[index + 1] = offsets[index] + gmByteCodeSize( actual );
+    }
+    shape.m_firstHandler = int( opcode[0] == GM_FUSED_OP ? op : opcode[0] );
+    shape.m_stackOperands = 2;
+    if ( operatorIndex >= 1 )
+    {
+        shape.m_rightPush = opcode[operatorIndex - 1];
+        shape.m_rightOperand = offsets[operatorIndex - 1];
+        shape.m_stackOperands = 1;
+    }
+    if ( operatorIndex >= 2 )
+    {
+        shape.m_leftPush = opcode[0];
+        shape.m_leftOperand = offsets[0];
+        shape.m_stackOperands = 0;
+    }
+    if ( operatorIndex + 1 < count )
+    {
+        shape.m_consumer = opcode[operatorIndex + 1];
+        shape.m_consumerOperand = offsets[operatorIndex + 1];
+    }
+    shape.m_size = offsets[count];
+    return shape;
+}
+
+// An operand of a fused int row: its type and int value.
+struct IntOperand
+{
+    gmint m_type;
+    gmint m_value;
+};
+
+inline IntOperand LocalOperand( const gmVariable* base, const gmuint8* operand )
+{
+    const gmVariable& local = base[ReadWord( operand )];
+    return { local.m_type, local.m_value.m_int };
+}
+
+template <FusedShape SHAPE>
+inline IntOperand LeftOperand( const gmuint8* ip, const gmVariable* base, const gmVariable* top )
+{
+    if constexpr ( SHAPE.m_leftPush == BC_GETLOCAL )
+    {
+        return LocalOperand( base, ip + SHAPE.m_leftOperand );
+    }
+    else
+    {
+        return { top[-SHAPE.m_stackOperands].m_type, top[-SHAPE.m_stackOperands].m_value.m_int };
+    }
+}
+
+template <FusedShape SHAPE>
+inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const gmVariable* top )
+{
+    if constexpr ( SHAPE.m_rightPush == BC_GETLOCAL )
+    {
+        return LocalOperand( base, ip + SHAPE.m_rightOperand );
+    }
+    else if constexpr ( SHAPE.m_rightPush == BC_PUSHINT )
+    {
+        return { GM_INT, gmint( ReadWord( ip + SHAPE.m_rightOperand ) ) };
+    }
+    else if constexpr ( SHAPE.m_rightPush == BC_PUSHINT0 || SHAPE.m_rightPush == BC_PUSHINT1 )
+    {
+        return { GM_INT, SHAPE.m_rightPush == BC_PUSHINT1 ? 1 : 0 };
+    }
+    else
+    {
+        return { top[-1].m_type, top[-1].m_value.m_int };
+    }
+}
+
 // The function's dispatch table: the handler of each instruction's id; operand words, never
 // dispatched, get the no-op.
 void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
@@ -75,6 +277,8 @@ void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void*
     return table;
 }
 } // namespace
+
+// [SECTION] Entry
 
 int gmThread::Sys_Execute( gmVariable* returnValue )
 {
@@ -109,56 +313,37 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
 
 int gmThread::Run( gmVariable* returnValue )
 {
-    // Handlers by id (gmFusedCode.h): the instructions in opcode order, then the fused families.
-#define GM_FUSED_LABEL( family, source, name ) &&L_##family##_##source##_##name,
-#define GM_LABEL_STORE_LOCAL( name, opcode ) GM_FUSED_LABEL( STORE, LOCAL, name )
-#define GM_LABEL_STORE_INT( name, opcode ) GM_FUSED_LABEL( STORE, INT, name )
-#define GM_LABEL_STORE_ZERO( name, opcode ) GM_FUSED_LABEL( STORE, ZERO, name )
-#define GM_LABEL_STORE_ONE( name, opcode ) GM_FUSED_LABEL( STORE, ONE, name )
-#define GM_LABEL_BRANCH_LOCAL( name, opcode ) GM_FUSED_LABEL( BRANCH, LOCAL, name )
-#define GM_LABEL_BRANCH_INT( name, opcode ) GM_FUSED_LABEL( BRANCH, INT, name )
-#define GM_LABEL_BRANCH_ZERO( name, opcode ) GM_FUSED_LABEL( BRANCH, ZERO, name )
-#define GM_LABEL_BRANCH_ONE( name, opcode ) GM_FUSED_LABEL( BRANCH, ONE, name )
-#define GM_LABEL_CONSTANT_INT( name, opcode ) GM_FUSED_LABEL( CONSTANT, INT, name )
-#define GM_LABEL_CONSTANT_ZERO( name, opcode ) GM_FUSED_LABEL( CONSTANT, ZERO, name )
-#define GM_LABEL_CONSTANT_ONE( name, opcode ) GM_FUSED_LABEL( CONSTANT, ONE, name )
-#define GM_LABEL_OPERATOR_STORE( name, opcode ) GM_FUSED_LABEL( OPERATOR, STORE, name )
-#define GM_LABEL_OPERATOR_BRANCH( name, opcode ) GM_FUSED_LABEL( OPERATOR, BRANCH, name )
-    static void* const s_handlers[GM_HANDLER_COUNT] = {
-        &&L_GETDOT,    &&L_SETDOT,     &&L_GETIND,    &&L_SETIND,     &&L_INT_ADD,   &&L_INT_SUB,   &&L_INT_MUL,
-        &&L_FLOAT_DIV, &&L_BINARY,     &&L_INT_BIT_OR, &&L_INT_BIT_XOR, &&L_INT_BIT_AND, &&L_INT_BIT_SHL,
-        &&L_INT_BIT_SHR, &&L_UNARY,    &&L_INT_LT,    &&L_INT_GT,     &&L_INT_LTE,   &&L_INT_GTE,   &&L_INT_EQ,
-        &&L_INT_NEQ,   &&L_UNARY,      &&L_UNARY,     &&L_UNARY,      &&L_NOP,       &&L_NOP,       &&L_BRA,
-        &&L_BRZ,       &&L_BRNZ,       &&L_BRZK,      &&L_BRNZK,      &&L_CALL,      &&L_RET,       &&L_RETV,
-        &&L_FOREACH,   &&L_POP,        &&L_POP2,      &&L_DUP,        &&L_DUP2,      &&L_SWAP,      &&L_PUSHNULL,
-        &&L_PUSHINT,   &&L_PUSHINT0,   &&L_PUSHINT1,  &&L_PUSHFP,     &&L_PUSHSTR,   &&L_PUSHTBL,   &&L_PUSHFN,
-        &&L_PUSHTHIS,  &&L_GETLOCAL,   &&L_SETLOCAL,  &&L_GETGLOBAL,  &&L_SETGLOBAL, &&L_GETTHIS,   &&L_SETTHIS,
-        &&L_ISNULL,    &&L_NOTNULL,    &&L_FORK,      &&L_FORRANGE,   &&L_TABLECOUNT, &&L_CLEANUP,  &&L_ENDFOREACH,
-        &&L_PAIR,      &&L_INDEX,
-        GM_FUSED_ARITHMETIC( GM_LABEL_STORE_LOCAL ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_INT )
-        GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ZERO ) GM_FUSED_ARITHMETIC( GM_LABEL_STORE_ONE )
-        GM_FUSED_COMPARISON( GM_LABEL_BRANCH_LOCAL ) GM_FUSED_COMPARISON( GM_LABEL_BRANCH_INT )
-        GM_FUSED_COMPARISON( GM_LABEL_BRANCH_ZERO ) GM_FUSED_COMPARISON( GM_LABEL_BRANCH_ONE )
-        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_INT ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_INT )
-        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_ZERO ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_ZERO )
-        GM_FUSED_ARITHMETIC( GM_LABEL_CONSTANT_ONE ) GM_FUSED_COMPARISON( GM_LABEL_CONSTANT_ONE )
-        GM_FUSED_ARITHMETIC( GM_LABEL_OPERATOR_STORE )
-        GM_FUSED_COMPARISON( GM_LABEL_OPERATOR_BRANCH )
-    };
+    // [SECTION] Interpreter state
+
+    // A fused row's handlers, one per operator of its slot: L_row_operator.
+#define GM_FUSED_LABEL( operatorName, opcode, row, ... ) &&L_##row##_##operatorName,
+#define GM_FUSED_ROW_LABELS( row, operators, handler, ... ) operators( GM_FUSED_LABEL, row )
+    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h).
+    static void* const s_handlers[] = {
+        &&L_BC_GETDOT,    &&L_BC_SETDOT,     &&L_BC_GETIND,
+        &&L_BC_SETIND,    &&L_BC_OP_ADD,     &&L_BC_OP_SUB,
+        &&L_BC_OP_MUL,    &&L_BC_OP_DIV,     &&L_BC_OP_REM,
+        &&L_BC_BIT_OR,    &&L_BC_BIT_XOR,    &&L_BC_BIT_AND,
+        &&L_BC_BIT_SHL,   &&L_BC_BIT_SHR,    &&L_BC_BIT_INV,
+        &&L_BC_OP_LT,     &&L_BC_OP_GT,      &&L_BC_OP_LTE,
+        &&L_BC_OP_GTE,    &&L_BC_OP_EQ,      &&L_BC_OP_NEQ,
+        &&L_BC_OP_NEG,    &&L_BC_OP_POS,     &&L_BC_OP_NOT,
+        &&L_BC_NOP,       &&L_BC_LINE,       &&L_BC_BRA,
+        &&L_BC_BRZ,       &&L_BC_BRNZ,       &&L_BC_BRZK,
+        &&L_BC_BRNZK,     &&L_BC_CALL,       &&L_BC_RET,
+        &&L_BC_RETV,      &&L_BC_FOREACH,    &&L_BC_POP,
+        &&L_BC_POP2,      &&L_BC_DUP,        &&L_BC_DUP2,
+        &&L_BC_SWAP,      &&L_BC_PUSHNULL,   &&L_BC_PUSHINT,
+        &&L_BC_PUSHINT0,  &&L_BC_PUSHINT1,   &&L_BC_PUSHFP,
+        &&L_BC_PUSHSTR,   &&L_BC_PUSHTBL,    &&L_BC_PUSHFN,
+        &&L_BC_PUSHTHIS,  &&L_BC_GETLOCAL,   &&L_BC_SETLOCAL,
+        &&L_BC_GETGLOBAL, &&L_BC_SETGLOBAL,  &&L_BC_GETTHIS,
+        &&L_BC_SETTHIS,   &&L_BC_ISNULL,     &&L_BC_NOTNULL,
+        &&L_BC_FORK,      &&L_BC_FORRANGE,   &&L_BC_TABLECOUNT,
+        &&L_BC_CLEANUP,   &&L_BC_ENDFOREACH, GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS ) };
+    static_assert( std::size( s_handlers ) == GM_HANDLER_COUNT );
+#undef GM_FUSED_ROW_LABELS
 #undef GM_FUSED_LABEL
-#undef GM_LABEL_STORE_LOCAL
-#undef GM_LABEL_STORE_INT
-#undef GM_LABEL_STORE_ZERO
-#undef GM_LABEL_STORE_ONE
-#undef GM_LABEL_BRANCH_LOCAL
-#undef GM_LABEL_BRANCH_INT
-#undef GM_LABEL_BRANCH_ZERO
-#undef GM_LABEL_BRANCH_ONE
-#undef GM_LABEL_CONSTANT_INT
-#undef GM_LABEL_CONSTANT_ZERO
-#undef GM_LABEL_CONSTANT_ONE
-#undef GM_LABEL_OPERATOR_STORE
-#undef GM_LABEL_OPERATOR_BRANCH
 
     gmMachine* const machine = m_machine;
     gmMachine::Type* types;
@@ -168,69 +353,81 @@ int gmThread::Run( gmVariable* returnValue )
     gmVariable* base;
     gmVariable* top;
     gmObject* const* constants;
-    void* const* dispatch;
+    // The dispatch table less twice the code start: the handler of the instruction at ip is the
+    // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
+    std::uintptr_t dispatchBias;
     int result;
+    // An operator that no inline path took (L_NATIVE_OPERATOR): its first operand and the type
+    // whose operators apply.
+    gmVariable* operands;
+    gmint operatorType;
 
-#define GM_ENTER_CODE( function )                                                                                  \
-    do                                                                                                             \
-    {                                                                                                              \
-        cp = ( function )->GetByteCode();                                                                          \
-        constants = ( function )->GetConstants();                                                                  \
-        dispatch = ( function )->GetDispatch();                                                                    \
-        if ( dispatch == nullptr )                                                                                 \
-        {                                                                                                          \
-            dispatch = MakeDispatch( machine, function, s_handlers );                                              \
-        }                                                                                                          \
+#define GM_ENTER_CODE( function )                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        cp = ( function )->GetByteCode();                                                                    \
+        constants = ( function )->GetConstants();                                                            \
+        void* const* dispatch_ = ( function )->GetDispatch();                                                \
+        if ( dispatch_ == nullptr )                                                                          \
+        {                                                                                                    \
+            dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
+        }                                                                                                    \
+        dispatchBias =                                                                                       \
+            reinterpret_cast<std::uintptr_t>( dispatch_ ) - reinterpret_cast<std::uintptr_t>( cp ) * 2;      \
     } while ( 0 )
-#define GM_LOAD_STATE()                                                                                            \
-    do                                                                                                             \
-    {                                                                                                              \
-        gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() );        \
-        GM_ENTER_CODE( function_ );                                                                                \
-        base = m_stack + m_base;                                                                                   \
-        top = m_stack + m_top;                                                                                     \
-        types = machine->m_types;                                                                                  \
-        typeCount = machine->m_typeCount;                                                                          \
+#define GM_LOAD_STATE()                                                                                      \
+    do                                                                                                       \
+    {                                                                                                        \
+        gmFunctionObject* function_ = static_cast<gmFunctionObject*>( m_stack[m_base - 1].GetReference() );  \
+        GM_ENTER_CODE( function_ );                                                                          \
+        base = m_stack + m_base;                                                                             \
+        top = m_stack + m_top;                                                                               \
+        types = machine->m_types;                                                                            \
+        typeCount = machine->m_typeCount;                                                                    \
     } while ( 0 )
 #define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
-    // After a call that set result: out through L_CALL_RESULT unless the thread runs on, else the state
-    // reloaded with ip at m_instruction (the callee's start, or the instruction after the call).
-#define GM_AFTER_CALL()                                                                                            \
-    do                                                                                                             \
-    {                                                                                                              \
-        if ( result != RUNNING )                                                                                   \
-        {                                                                                                          \
-            goto L_CALL_RESULT;                                                                                    \
-        }                                                                                                          \
-        GM_LOAD_STATE();                                                                                           \
-        ip = m_instruction;                                                                                        \
+    // After a call that set result: out through L_CALL_RESULT unless the thread runs on, else the
+    // state reloaded with ip at m_instruction (the callee's start, or the instruction after the call).
+#define GM_AFTER_CALL()                                                                                      \
+    do                                                                                                       \
+    {                                                                                                        \
+        if ( result != RUNNING )                                                                             \
+        {                                                                                                    \
+            goto L_CALL_RESULT;                                                                              \
+        }                                                                                                    \
+        GM_LOAD_STATE();                                                                                     \
+        ip = m_instruction;                                                                                  \
     } while ( 0 )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
+#define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
-#define GM_FUZZ_STEP()                                                                                             \
-    if ( !machine->Sys_FuzzStep() )                                                                                \
-    {                                                                                                              \
-        goto L_EXCEPTION;                                                                                          \
+#define GM_FUZZ_STEP()                                                                                       \
+    if ( !machine->Sys_FuzzStep() )                                                                          \
+    {                                                                                                        \
+        goto L_EXCEPTION;                                                                                    \
     }
 #else
 #define GM_FUZZ_STEP()
 #endif
-#define GM_DISPATCH()                                                                                              \
-    do                                                                                                             \
-    {                                                                                                              \
-        GM_FUZZ_STEP()                                                                                             \
-        void* handler_ = dispatch[( ip - cp ) >> 2];                                                               \
-        ip += 4;                                                                                                   \
-        goto* handler_;                                                                                            \
+    // To the handler of the instruction at ip, with ip past its opcode.
+#define NEXT()                                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        GM_FUZZ_STEP()                                                                                       \
+        void* handler_ =                                                                                     \
+            *reinterpret_cast<void* const*>( dispatchBias + reinterpret_cast<std::uintptr_t>( ip ) * 2 );    \
+        ip += 4;                                                                                             \
+        goto* handler_;                                                                                      \
     } while ( 0 )
-#define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
 
     GM_LOAD_STATE();
     ip = m_instruction != nullptr ? m_instruction : cp;
-    GM_DISPATCH();
+    NEXT();
 
-L_GETDOT:
+    // [SECTION] Members and indexing
+
+L_BC_GETDOT: // obj -> obj.symbol
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     gmVariable* object = top - 1;
@@ -243,7 +440,7 @@ L_GETDOT:
             value = types[GM_TABLE].m_variables->Find( key );
         }
         gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
-        GM_DISPATCH();
+        NEXT();
     }
 }
 L_GETDOT_OPERATOR: // the top value's member named by the operand just read, where no inline path took it
@@ -265,15 +462,15 @@ L_GETDOT_OPERATOR: // the top value's member named by the operand just read, whe
         native( this, object );
         if ( !object->IsNull() )
         {
-            GM_DISPATCH();
+            NEXT();
         }
     }
     const gmVariable* method = types[type].m_variables->Find( key );
     *object = method != nullptr ? *method : gmVariable::s_null;
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_SETDOT:
+L_BC_SETDOT: // obj value -> ; obj.symbol = value
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     gmVariable* object = top - 2;
@@ -282,7 +479,7 @@ L_SETDOT:
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         static_cast<gmTableObject*>( object->GetReference() )->Set( machine, key, top[-1] );
         top -= 2;
-        GM_DISPATCH();
+        NEXT();
     }
 }
 L_SETDOT_OPERATOR: // object and value on the top, the member named by the operand just read
@@ -298,404 +495,218 @@ L_SETDOT_OPERATOR: // object and value on the top, the member named by the opera
     m_top = int( top - m_stack ) + 1;
     native( this, object );
     top -= 2;
-    GM_DISPATCH();
+    NEXT();
 }
 
-    // An operator no inline path took: the type's native operator on the operands from first to the
-    // top, which leaves its result in the first; the top is then resultTop. Without one, the script
-    // operator or the failure at L_SCRIPT_OPERATOR.
-#define GM_NATIVE_OPERATOR( first, type, op, resultTop )                                                           \
-    do                                                                                                             \
-    {                                                                                                              \
-        gmOperatorFunction native_ = NativeOperator( types, typeCount, type, op );                                 \
-        if ( native_ != nullptr )                                                                                  \
-        {                                                                                                          \
-            GM_SAVE_TOP();                                                                                         \
-            native_( this, first );                                                                                \
-            top = resultTop;                                                                                       \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_SCRIPT_OPERATOR;                                                                                    \
-    } while ( 0 )
-
-L_GETIND:
-{
-    gmVariable* object = top - 2;
-    if ( object->m_type == GM_TABLE )
+L_BC_GETIND: // obj index -> obj[index]
+    operands = top - 2;
+    if ( operands->m_type == GM_TABLE )
     {
-        const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( gmMakeTableKey( top[-1] ) );
-        gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
+        const gmVariable* value =
+            static_cast<gmTableObject*>( operands->GetReference() )->Find( gmMakeTableKey( top[-1] ) );
+        gmVariable::Copy( operands, value != nullptr ? value : &gmVariable::s_null );
         --top;
-        GM_DISPATCH();
+        NEXT();
     }
-    GM_NATIVE_OPERATOR( object, object->m_type, O_GETIND, object + 1 );
-}
+    operatorType = operands->m_type;
+    goto L_NATIVE_OPERATOR;
 
-L_SETIND:
+L_BC_SETIND: // obj index value -> ; obj[index] = value
 {
     gmVariable* object = top - 3;
     if ( object->m_type == GM_TABLE )
     {
         static_cast<gmTableObject*>( object->GetReference() )->Set( machine, top[-2], top[-1] );
         top -= 3;
-        GM_DISPATCH();
+        NEXT();
     }
-    GM_NATIVE_OPERATOR( object, object->m_type, O_SETIND, object );
-}
-
-    // Ints (or null with int) under the default int operators are computed in place, keeping the
-    // left operand's type as the int operators do; everything else goes through L_BINARY. The
-    // fused sequences below apply the same test to their operands.
-#define GM_INT_ADD gmint( gmuint( x ) + gmuint( y ) )
-#define GM_INT_SUB gmint( gmuint( x ) - gmuint( y ) )
-#define GM_INT_MUL gmint( gmuint( x ) * gmuint( y ) )
-#define GM_INT_BIT_OR ( x | y )
-#define GM_INT_BIT_XOR ( x ^ y )
-#define GM_INT_BIT_AND ( x & y )
-#define GM_INT_BIT_SHL gmint( gmuint( x ) << ( y & 31 ) )
-#define GM_INT_BIT_SHR ( x >> ( y & 31 ) )
-#define GM_INT_LT gmint( x < y )
-#define GM_INT_GT gmint( x > y )
-#define GM_INT_LTE gmint( x <= y )
-#define GM_INT_GTE gmint( x >= y )
-#define GM_INT_EQ gmint( x == y )
-#define GM_INT_NEQ gmint( x != y )
-#define GM_INTS( leftType, rightType ) ( ( ( leftType ) | ( rightType ) ) == GM_INT && machine->m_defaultIntOperators )
-
-    // Where an operator goes when its operands are not ints: the float form, or L_BINARY.
-#define GM_NOT_INT_ADD L_FLOAT_ADD
-#define GM_NOT_INT_SUB L_FLOAT_SUB
-#define GM_NOT_INT_MUL L_FLOAT_MUL
-#define GM_NOT_INT_BIT_OR L_BINARY
-#define GM_NOT_INT_BIT_XOR L_BINARY
-#define GM_NOT_INT_BIT_AND L_BINARY
-#define GM_NOT_INT_BIT_SHL L_BINARY
-#define GM_NOT_INT_BIT_SHR L_BINARY
-#define GM_NOT_INT_LT L_FLOAT_LT
-#define GM_NOT_INT_GT L_FLOAT_GT
-#define GM_NOT_INT_LTE L_FLOAT_LTE
-#define GM_NOT_INT_GTE L_FLOAT_GTE
-#define GM_NOT_INT_EQ L_FLOAT_EQ
-#define GM_NOT_INT_NEQ L_FLOAT_NEQ
-#define GM_PLAIN_INT( name, opcode )                                                                               \
-    L_INT_##name:                                                                                                  \
-    {                                                                                                              \
-        gmVariable* a = top - 2;                                                                                   \
-        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
-        {                                                                                                          \
-            gmint x = a[0].m_value.m_int;                                                                          \
-            gmint y = a[1].m_value.m_int;                                                                          \
-            a->SetTypeAndWord( a->m_type, gmuint( GM_INT_##name ) );                                               \
-            --top;                                                                                                 \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto GM_NOT_INT_##name;                                                                                    \
-    }
-    GM_FUSED_ARITHMETIC( GM_PLAIN_INT )
-    GM_FUSED_COMPARISON( GM_PLAIN_INT )
-#undef GM_PLAIN_INT
-
-    // Floats, or a float with an int or null, under the default float operators: computed in
-    // place with the float reading of each operand (a float, else the first payload word as an
-    // int), as the float operators do.
-#define GM_FLOATS( leftType, rightType )                                                                           \
-    ( gmuint( leftType ) <= GM_FLOAT && gmuint( rightType ) <= GM_FLOAT &&                                        \
-      ( ( leftType ) | ( rightType ) ) >= GM_FLOAT && machine->m_defaultFloatOperators )
-#define GM_FLOAT_READING( value )                                                                                  \
-    ( ( value ).m_type == GM_FLOAT ? ( value ).m_value.m_float : gmfloat( ( value ).m_value.m_int ) )
-#define GM_PLAIN_FLOAT( name, set, expression )                                                                    \
-    L_FLOAT_##name:                                                                                                \
-    {                                                                                                              \
-        gmVariable* a = top - 2;                                                                                   \
-        if ( GM_FLOATS( a[0].m_type, a[1].m_type ) )                                                               \
-        {                                                                                                          \
-            gmfloat x = GM_FLOAT_READING( a[0] );                                                                  \
-            gmfloat y = GM_FLOAT_READING( a[1] );                                                                  \
-            a->set( expression );                                                                                  \
-            --top;                                                                                                 \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_BINARY;                                                                                             \
-    }
-    GM_PLAIN_FLOAT( ADD, SetFloat, x + y )
-    GM_PLAIN_FLOAT( SUB, SetFloat, x - y )
-    GM_PLAIN_FLOAT( MUL, SetFloat, x * y )
-    GM_PLAIN_FLOAT( DIV, SetFloat, x / y )
-    GM_PLAIN_FLOAT( LT, SetInt, x < y ? 1 : 0 )
-    GM_PLAIN_FLOAT( GT, SetInt, x > y ? 1 : 0 )
-    GM_PLAIN_FLOAT( LTE, SetInt, x <= y ? 1 : 0 )
-    GM_PLAIN_FLOAT( GTE, SetInt, x >= y ? 1 : 0 )
-    GM_PLAIN_FLOAT( EQ, SetInt, x == y ? 1 : 0 )
-    GM_PLAIN_FLOAT( NEQ, SetInt, x != y ? 1 : 0 )
-#undef GM_PLAIN_FLOAT
-#undef GM_FLOAT_READING
-#undef GM_FLOATS
-#undef GM_NOT_INT_ADD
-#undef GM_NOT_INT_SUB
-#undef GM_NOT_INT_MUL
-#undef GM_NOT_INT_BIT_OR
-#undef GM_NOT_INT_BIT_XOR
-#undef GM_NOT_INT_BIT_AND
-#undef GM_NOT_INT_BIT_SHL
-#undef GM_NOT_INT_BIT_SHR
-#undef GM_NOT_INT_LT
-#undef GM_NOT_INT_GT
-#undef GM_NOT_INT_LTE
-#undef GM_NOT_INT_GTE
-#undef GM_NOT_INT_EQ
-#undef GM_NOT_INT_NEQ
-
-    // Fused sequences. On entry ip is past the first opcode, as for any handler; when the operands
-    // do not qualify, the first instruction runs through its own handler. The second operand of
-    // the local families: its type and value and the bytes of the instruction that pushes it.
-#define GM_SOURCE_TYPE_LOCAL base[ReadWord( ip + 8 )].m_type
-#define GM_SOURCE_VALUE_LOCAL base[ReadWord( ip + 8 )].m_value.m_int
-#define GM_SOURCE_SIZE_LOCAL 8
-#define GM_SOURCE_TYPE_INT GM_INT
-#define GM_SOURCE_VALUE_INT gmint( ReadWord( ip + 8 ) )
-#define GM_SOURCE_SIZE_INT 8
-#define GM_SOURCE_TYPE_ZERO GM_INT
-#define GM_SOURCE_VALUE_ZERO 0
-#define GM_SOURCE_SIZE_ZERO 4
-#define GM_SOURCE_TYPE_ONE GM_INT
-#define GM_SOURCE_VALUE_ONE 1
-#define GM_SOURCE_SIZE_ONE 4
-
-L_INDEX: // GETLOCAL a; GETLOCAL b; GETIND: a table is read directly, anything else by GETIND
-{
-    const gmVariable& container = base[ReadWord( ip )];
-    const gmVariable& index = base[ReadWord( ip + 8 )];
-    ip += 16;
-    if ( container.m_type == GM_TABLE )
+    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETIND );
+    if ( native == nullptr )
     {
-        const gmTableObject* table = static_cast<gmTableObject*>( container.GetReference() );
-        const gmVariable* value = table->Find( gmMakeTableKey( index ) );
-        gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
-        GM_DISPATCH();
+        goto L_SCRIPT_OPERATOR;
     }
-    gmVariable::Copy( top, &container );
-    gmVariable::Copy( top + 1, &index );
-    top += 2;
-    goto L_GETIND;
+    GM_SAVE_TOP();
+    native( this, object );
+    top = object;
+    NEXT();
 }
 
-L_PAIR: // GETLOCAL a; GETLOCAL b
-    gmVariable::Copy( top, base + ReadWord( ip ) );
-    gmVariable::Copy( top + 1, base + ReadWord( ip + 8 ) );
-    top += 2;
-    ip += 12;
-    GM_DISPATCH();
-
-    // GETLOCAL a; source; arithmetic; SETLOCAL c: c = a op source.
-#define GM_FUSED_STORE( source, name )                                                                             \
-    L_STORE_##source##_##name:                                                                                     \
-    {                                                                                                              \
-        const gmVariable& left = base[ReadWord( ip )];                                                             \
-        if ( GM_INTS( left.m_type, GM_SOURCE_TYPE_##source ) )                                                     \
-        {                                                                                                          \
-            gmint x = left.m_value.m_int;                                                                          \
-            gmint y = GM_SOURCE_VALUE_##source;                                                                    \
-            gmuint value = gmuint( GM_INT_##name );                                                                \
-            base[ReadWord( ip + 12 + GM_SOURCE_SIZE_##source )].SetTypeAndWord( left.m_type, value );              \
-            ip += 16 + GM_SOURCE_SIZE_##source;                                                                    \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_GETLOCAL;                                                                                           \
+L_BC_GETTHIS: // -> this.symbol
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    const gmVariable& self = base[-2];
+    if ( self.m_type != GM_NULL &&
+         NativeOperator( types, typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
+    {
+        // The built-in table getdot, inline: the member, else the table type's method.
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+        const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
+        if ( value == nullptr || value->IsNull() )
+        {
+            value = types[self.m_type].m_variables->Find( key );
+        }
+        gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
+        NEXT();
     }
-#define GM_STORE_LOCAL( name, opcode ) GM_FUSED_STORE( LOCAL, name )
-#define GM_STORE_INT( name, opcode ) GM_FUSED_STORE( INT, name )
-#define GM_STORE_ZERO( name, opcode ) GM_FUSED_STORE( ZERO, name )
-#define GM_STORE_ONE( name, opcode ) GM_FUSED_STORE( ONE, name )
-    GM_FUSED_ARITHMETIC( GM_STORE_LOCAL )
-    GM_FUSED_ARITHMETIC( GM_STORE_INT )
-    GM_FUSED_ARITHMETIC( GM_STORE_ZERO )
-    GM_FUSED_ARITHMETIC( GM_STORE_ONE )
-#undef GM_FUSED_STORE
-#undef GM_STORE_LOCAL
-#undef GM_STORE_INT
-#undef GM_STORE_ZERO
-#undef GM_STORE_ONE
+    *( top++ ) = self;
+    goto L_GETDOT_OPERATOR;
+}
 
-    // GETLOCAL a; source; comparison; BRZ target: jump unless a op source.
-#define GM_FUSED_BRANCH( source, name )                                                                            \
-    L_BRANCH_##source##_##name:                                                                                    \
-    {                                                                                                              \
-        const gmVariable& left = base[ReadWord( ip )];                                                             \
-        if ( GM_INTS( left.m_type, GM_SOURCE_TYPE_##source ) )                                                     \
-        {                                                                                                          \
-            gmint x = left.m_value.m_int;                                                                          \
-            gmint y = GM_SOURCE_VALUE_##source;                                                                    \
-            ip = GM_INT_##name ? ip + 16 + GM_SOURCE_SIZE_##source                                                 \
-                               : cp + ReadWord( ip + 12 + GM_SOURCE_SIZE_##source );                               \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_GETLOCAL;                                                                                           \
+L_BC_SETTHIS: // value -> ; this.symbol = value
+{
+    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
+    const gmVariable& self = base[-2];
+    if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
+    {
+        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
+        static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
+        --top;
+        NEXT();
     }
-#define GM_BRANCH_LOCAL( name, opcode ) GM_FUSED_BRANCH( LOCAL, name )
-#define GM_BRANCH_INT( name, opcode ) GM_FUSED_BRANCH( INT, name )
-#define GM_BRANCH_ZERO( name, opcode ) GM_FUSED_BRANCH( ZERO, name )
-#define GM_BRANCH_ONE( name, opcode ) GM_FUSED_BRANCH( ONE, name )
-    GM_FUSED_COMPARISON( GM_BRANCH_LOCAL )
-    GM_FUSED_COMPARISON( GM_BRANCH_INT )
-    GM_FUSED_COMPARISON( GM_BRANCH_ZERO )
-    GM_FUSED_COMPARISON( GM_BRANCH_ONE )
-#undef GM_FUSED_BRANCH
-#undef GM_BRANCH_LOCAL
-#undef GM_BRANCH_INT
-#undef GM_BRANCH_ZERO
-#undef GM_BRANCH_ONE
+    top[0] = top[-1];
+    top[-1] = self;
+    ++top;
+    goto L_SETDOT_OPERATOR;
+}
 
-    // constant source; operator: the top value op the constant, in place. The constant's
-    // operand (PUSHINT only) is at ip; the operator follows it.
-#define GM_CONSTANT_VALUE_INT gmint( ReadWord( ip ) )
-#define GM_CONSTANT_SIZE_INT 4
-#define GM_CONSTANT_PLAIN_INT L_PUSHINT
-#define GM_CONSTANT_VALUE_ZERO 0
-#define GM_CONSTANT_SIZE_ZERO 0
-#define GM_CONSTANT_PLAIN_ZERO L_PUSHINT0
-#define GM_CONSTANT_VALUE_ONE 1
-#define GM_CONSTANT_SIZE_ONE 0
-#define GM_CONSTANT_PLAIN_ONE L_PUSHINT1
-#define GM_FUSED_CONSTANT( source, name )                                                                          \
-    L_CONSTANT_##source##_##name:                                                                                  \
-    {                                                                                                              \
-        gmVariable* left = top - 1;                                                                                \
-        if ( GM_INTS( left->m_type, GM_INT ) )                                                                     \
-        {                                                                                                          \
-            gmint x = left->m_value.m_int;                                                                         \
-            gmint y = GM_CONSTANT_VALUE_##source;                                                                  \
-            left->SetTypeAndWord( left->m_type, gmuint( GM_INT_##name ) );                                         \
-            ip += GM_CONSTANT_SIZE_##source + 4;                                                                   \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto GM_CONSTANT_PLAIN_##source;                                                                           \
-    }
-#define GM_CONSTANT_INT( name, opcode ) GM_FUSED_CONSTANT( INT, name )
-#define GM_CONSTANT_ZERO( name, opcode ) GM_FUSED_CONSTANT( ZERO, name )
-#define GM_CONSTANT_ONE( name, opcode ) GM_FUSED_CONSTANT( ONE, name )
-    GM_FUSED_ARITHMETIC( GM_CONSTANT_INT )
-    GM_FUSED_COMPARISON( GM_CONSTANT_INT )
-    GM_FUSED_ARITHMETIC( GM_CONSTANT_ZERO )
-    GM_FUSED_COMPARISON( GM_CONSTANT_ZERO )
-    GM_FUSED_ARITHMETIC( GM_CONSTANT_ONE )
-    GM_FUSED_COMPARISON( GM_CONSTANT_ONE )
-#undef GM_FUSED_CONSTANT
-#undef GM_CONSTANT_INT
-#undef GM_CONSTANT_ZERO
-#undef GM_CONSTANT_ONE
-#undef GM_CONSTANT_VALUE_INT
-#undef GM_CONSTANT_SIZE_INT
-#undef GM_CONSTANT_PLAIN_INT
-#undef GM_CONSTANT_VALUE_ZERO
-#undef GM_CONSTANT_SIZE_ZERO
-#undef GM_CONSTANT_PLAIN_ZERO
-#undef GM_CONSTANT_VALUE_ONE
-#undef GM_CONSTANT_SIZE_ONE
-#undef GM_CONSTANT_PLAIN_ONE
+// [SECTION] Operators
+// Each tries the inline int form, then the inline float form, then the operand types' own
+// operator (L_BINARY, L_UNARY). The opcode is a constant, so each expands to straight code.
 
-    // arithmetic; SETLOCAL c: the two top values combined into local c.
-#define GM_OPERATOR_STORE( name, opcode )                                                                          \
-    L_OPERATOR_STORE_##name:                                                                                       \
-    {                                                                                                              \
-        gmVariable* a = top - 2;                                                                                   \
-        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
-        {                                                                                                          \
-            gmint x = a[0].m_value.m_int;                                                                          \
-            gmint y = a[1].m_value.m_int;                                                                          \
-            base[ReadWord( ip + 4 )].SetTypeAndWord( a->m_type, gmuint( GM_INT_##name ) );                         \
-            top = a;                                                                                               \
-            ip += 8;                                                                                               \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_INT_##name;                                                                                         \
-    }
-    GM_FUSED_ARITHMETIC( GM_OPERATOR_STORE )
-#undef GM_OPERATOR_STORE
+#define INT_OPERATOR( opcode )                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        if ( IntOperands( machine->m_defaultIntOperators, top[-2].m_type, top[-1].m_type ) )                 \
+        {                                                                                                    \
+            gmuint value_ = IntOperation( opcode, top[-2].m_value.m_int, top[-1].m_value.m_int );            \
+            top[-2].SetTypeAndWord( top[-2].m_type, value_ );                                                \
+            --top;                                                                                           \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+    } while ( 0 )
+#define FLOAT_OPERATOR( opcode )                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if ( FloatOperands( machine->m_defaultFloatOperators, top[-2].m_type, top[-1].m_type ) )             \
+        {                                                                                                    \
+            FloatOperation( top - 2, opcode, FloatReading( top[-2] ), FloatReading( top[-1] ) );             \
+            --top;                                                                                           \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+    } while ( 0 )
 
-    // comparison; BRZ target: the two top values compared, jump unless true.
-#define GM_OPERATOR_BRANCH( name, opcode )                                                                         \
-    L_OPERATOR_BRANCH_##name:                                                                                      \
-    {                                                                                                              \
-        gmVariable* a = top - 2;                                                                                   \
-        if ( GM_INTS( a[0].m_type, a[1].m_type ) )                                                                 \
-        {                                                                                                          \
-            gmint x = a[0].m_value.m_int;                                                                          \
-            gmint y = a[1].m_value.m_int;                                                                          \
-            top = a;                                                                                               \
-            ip = GM_INT_##name ? ip + 8 : cp + ReadWord( ip + 4 );                                                 \
-            GM_DISPATCH();                                                                                         \
-        }                                                                                                          \
-        goto L_INT_##name;                                                                                         \
-    }
-    GM_FUSED_COMPARISON( GM_OPERATOR_BRANCH )
-#undef GM_OPERATOR_BRANCH
+L_BC_OP_ADD: // a b -> a + b
+    INT_OPERATOR( BC_OP_ADD );
+    FLOAT_OPERATOR( BC_OP_ADD );
+    goto L_BINARY;
+L_BC_OP_SUB: // a b -> a - b
+    INT_OPERATOR( BC_OP_SUB );
+    FLOAT_OPERATOR( BC_OP_SUB );
+    goto L_BINARY;
+L_BC_OP_MUL: // a b -> a * b
+    INT_OPERATOR( BC_OP_MUL );
+    FLOAT_OPERATOR( BC_OP_MUL );
+    goto L_BINARY;
+L_BC_OP_DIV: // a b -> a / b (ints by their operator: it refuses a zero divisor)
+    FLOAT_OPERATOR( BC_OP_DIV );
+    goto L_BINARY;
+L_BC_OP_REM: // a b -> a % b
+    goto L_BINARY;
+L_BC_BIT_OR: // a b -> a | b
+    INT_OPERATOR( BC_BIT_OR );
+    goto L_BINARY;
+L_BC_BIT_XOR: // a b -> a ^ b
+    INT_OPERATOR( BC_BIT_XOR );
+    goto L_BINARY;
+L_BC_BIT_AND: // a b -> a & b
+    INT_OPERATOR( BC_BIT_AND );
+    goto L_BINARY;
+L_BC_BIT_SHL: // a b -> a << b
+    INT_OPERATOR( BC_BIT_SHL );
+    goto L_BINARY;
+L_BC_BIT_SHR: // a b -> a >> b
+    INT_OPERATOR( BC_BIT_SHR );
+    goto L_BINARY;
+L_BC_OP_LT: // a b -> a < b
+    INT_OPERATOR( BC_OP_LT );
+    FLOAT_OPERATOR( BC_OP_LT );
+    goto L_BINARY;
+L_BC_OP_GT: // a b -> a > b
+    INT_OPERATOR( BC_OP_GT );
+    FLOAT_OPERATOR( BC_OP_GT );
+    goto L_BINARY;
+L_BC_OP_LTE: // a b -> a <= b
+    INT_OPERATOR( BC_OP_LTE );
+    FLOAT_OPERATOR( BC_OP_LTE );
+    goto L_BINARY;
+L_BC_OP_GTE: // a b -> a >= b
+    INT_OPERATOR( BC_OP_GTE );
+    FLOAT_OPERATOR( BC_OP_GTE );
+    goto L_BINARY;
+L_BC_OP_EQ: // a b -> a == b
+    INT_OPERATOR( BC_OP_EQ );
+    FLOAT_OPERATOR( BC_OP_EQ );
+    goto L_BINARY;
+L_BC_OP_NEQ: // a b -> a != b
+    INT_OPERATOR( BC_OP_NEQ );
+    FLOAT_OPERATOR( BC_OP_NEQ );
+    goto L_BINARY;
+L_BC_BIT_INV: // a -> ~a
+L_BC_OP_NEG:  // a -> -a
+L_BC_OP_POS:  // a -> +a
+L_BC_OP_NOT:  // a -> !a
+    goto L_UNARY;
+#undef INT_OPERATOR
+#undef FLOAT_OPERATOR
 
-#undef GM_SOURCE_TYPE_LOCAL
-#undef GM_SOURCE_VALUE_LOCAL
-#undef GM_SOURCE_SIZE_LOCAL
-#undef GM_SOURCE_TYPE_INT
-#undef GM_SOURCE_VALUE_INT
-#undef GM_SOURCE_SIZE_INT
-#undef GM_SOURCE_TYPE_ZERO
-#undef GM_SOURCE_VALUE_ZERO
-#undef GM_SOURCE_SIZE_ZERO
-#undef GM_SOURCE_TYPE_ONE
-#undef GM_SOURCE_VALUE_ONE
-#undef GM_SOURCE_SIZE_ONE
-#undef GM_INTS
-#undef GM_INT_ADD
-#undef GM_INT_SUB
-#undef GM_INT_MUL
-#undef GM_INT_BIT_OR
-#undef GM_INT_BIT_XOR
-#undef GM_INT_BIT_AND
-#undef GM_INT_BIT_SHL
-#undef GM_INT_BIT_SHR
-#undef GM_INT_LT
-#undef GM_INT_GT
-#undef GM_INT_LTE
-#undef GM_INT_GTE
-#undef GM_INT_EQ
-#undef GM_INT_NEQ
+    // [SECTION] Operator fallbacks
 
 L_BINARY: // the larger type id of the two operands decides
-{
-    gmVariable* a = top - 2;
-    gmint type = a[0].m_type > a[1].m_type ? a[0].m_type : a[1].m_type;
-    GM_NATIVE_OPERATOR( a, type, ReadWord( ip - 4 ), a + 1 );
-}
+    operands = top - 2;
+    operatorType = operands[0].m_type > operands[1].m_type ? operands[0].m_type : operands[1].m_type;
+    goto L_NATIVE_OPERATOR;
 
 L_UNARY:
-{
-    gmVariable* a = top - 1;
-    GM_NATIVE_OPERATOR( a, a->m_type, ReadWord( ip - 4 ), a + 1 );
-}
-#undef GM_NATIVE_OPERATOR
+    operands = top - 1;
+    operatorType = operands->m_type;
+    goto L_NATIVE_OPERATOR;
 
-    // The operator of the instruction just read on its operands at the top, where the type has no
-    // native one: the script operator, called with null this and the operands, else an exception.
-    // Getind and setind go by the container's type, the binary operators by the larger type id of
-    // their two operands.
+    // The operator of the instruction just read, by operatorType's native operator on the values
+    // from operands to the top, which leaves its result in the first.
+L_NATIVE_OPERATOR:
+{
+    gmOperatorFunction native = NativeOperator( types, typeCount, operatorType, ReadWord( ip - 4 ) );
+    if ( native != nullptr )
+    {
+        GM_SAVE_TOP();
+        native( this, operands );
+        top = operands + 1;
+        NEXT();
+    }
+}
+    // Where the type has no native one: the script operator, called with null this and the
+    // operands, else an exception. Getind and setind go by the container's type, the binary
+    // operators by the larger type id of their two operands.
 L_SCRIPT_OPERATOR:
 {
     gmuint op = ReadWord( ip - 4 );
     int count = OperandCount( op );
-    gmVariable* operands = top - count;
+    gmVariable* first = top - count;
     bool binary = count == 2 && op != O_GETIND;
-    gmint type = binary && operands[1].m_type > operands[0].m_type ? operands[1].m_type : operands[0].m_type;
+    gmint type = binary && first[1].m_type > first[0].m_type ? first[1].m_type : first[0].m_type;
     gmFunctionObject* script = type >= 0 && type < typeCount ? types[type].m_operators[op] : nullptr;
     if ( script == nullptr )
     {
-        ReportOperatorFailure( this, gmGetOperatorName( int( op ) ), operands, binary ? operands + 1 : nullptr );
+        ReportOperatorFailure( this, gmGetOperatorName( int( op ) ), first, binary ? first + 1 : nullptr );
         goto L_EXCEPTION;
     }
     for ( int index = count - 1; index >= 0; --index )
     {
-        operands[index + 2] = operands[index];
+        first[index + 2] = first[index];
     }
-    operands[0].Nullify();
-    operands[1].SetFunction( script );
-    top = operands + 2 + count;
+    first[0].Nullify();
+    first[1].SetFunction( script );
+    top = first + 2 + count;
     GM_SAVE_TOP();
     m_instruction = ip;
     gmStackFrame* callerFrame = m_frame;
@@ -714,17 +725,20 @@ L_SCRIPT_OPERATOR:
             --top;
         }
     }
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_NOP:
-    GM_DISPATCH();
+    // [SECTION] Branches and calls
 
-L_BRA:
+L_BC_NOP:  // nothing
+L_BC_LINE: // nothing at run time
+    NEXT();
+
+L_BC_BRA: // jump to the operand
     ip = cp + GM_OPERAND();
-    GM_DISPATCH();
+    NEXT();
 
-L_BRZ:
+L_BC_BRZ: // c -> ; jump when c is false
 {
     gmuint target = GM_OPERAND();
     --top;
@@ -732,10 +746,10 @@ L_BRZ:
     {
         ip = cp + target;
     }
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_BRNZ:
+L_BC_BRNZ: // c -> ; jump when c is true
 {
     gmuint target = GM_OPERAND();
     --top;
@@ -743,30 +757,30 @@ L_BRNZ:
     {
         ip = cp + target;
     }
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_BRZK:
+L_BC_BRZK: // c -> c ; jump when c is false
 {
     gmuint target = GM_OPERAND();
     if ( !top[-1].IsTrue() )
     {
         ip = cp + target;
     }
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_BRNZK:
+L_BC_BRNZK: // c -> c ; jump when c is true
 {
     gmuint target = GM_OPERAND();
     if ( top[-1].IsTrue() )
     {
         ip = cp + target;
     }
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_CALL:
+L_BC_CALL: // this fn a1..an -> result
 {
     int count = gmint( GM_OPERAND() );
     // A script function whose stack needs no growth is entered here as Call would enter it.
@@ -785,6 +799,20 @@ L_CALL:
             m_base = callBaseIndex;
             m_numParameters = gmuint16( count );
             int code = function->GetNative()( this );
+            if ( code == GM_OK && m_state != KILLED && m_frame != nullptr )
+            {
+                // The usual return, made as EndNativeCall makes it: the native's last push, or
+                // null, takes the place of this; the stack may have moved.
+                const gmVariable* pushed = m_top > topBefore ? m_stack + m_top - 1 : &gmVariable::s_null;
+                gmVariable::Copy( m_stack + callBaseIndex - 2, pushed );
+                m_top = callBaseIndex - 1;
+                m_base = callerBase;
+                base = m_stack + callerBase;
+                top = m_stack + m_top;
+                types = machine->m_types;
+                typeCount = machine->m_typeCount;
+                NEXT();
+            }
             if ( code == GM_SYS_STATE )
             {
                 m_base = callerBase;
@@ -795,14 +823,16 @@ L_CALL:
                 result = EndNativeCall( code, callBaseIndex, callerBase, topBefore, ip, returnValue );
             }
             GM_AFTER_CALL();
-            GM_DISPATCH();
+            NEXT();
         }
         int slots = function->GetNumParamsLocals();
         if ( !function->IsNative() && function->GetByteCode() != nullptr &&
-             int( top - m_stack ) + function->GetMaxStackSize() + slots - count + GM_STACK_SPARE_SLOTS < m_size )
+             int( top - m_stack ) + function->GetMaxStackSize() + slots - count + GM_STACK_SPARE_SLOTS <
+                 m_size )
         {
             gmVariable* end = callBase + slots;
-            for ( gmVariable* slot = count > function->GetNumParams() ? callBase + function->GetNumParams() : top;
+            for ( gmVariable* slot = count > function->GetNumParams() ? callBase + function->GetNumParams()
+                                                                      : top;
                   slot < end; ++slot )
             {
                 slot->Nullify();
@@ -820,14 +850,14 @@ L_CALL:
             GM_ENTER_CODE( function );
             ip = cp;
             m_instruction = cp;
-            GM_DISPATCH();
+            NEXT();
         }
     }
     GM_SAVE_TOP();
     m_instruction = ip;
     result = Call( count, ip, returnValue );
     GM_AFTER_CALL();
-    GM_DISPATCH();
+    NEXT();
 }
 
 L_CALL_RESULT: // a call, operator call or return that did not continue
@@ -842,10 +872,10 @@ L_CALL_RESULT: // a call, operator call or return that did not continue
         return result;
     }
 
-L_RET:
+L_BC_RET: // return null
     ( top++ )->Nullify();
-    goto L_RETV;
-L_RETV:
+    goto L_BC_RETV;
+L_BC_RETV: // v -> ; return v
 {
     // A return to a script caller without a cleanup body is made here as Sys_PopStackFrame would.
     gmStackFrame* frame = m_frame;
@@ -860,7 +890,7 @@ L_RETV:
         machine->FreeFrame( frame );
         gmFunctionObject* caller = static_cast<gmFunctionObject*>( base[-1].GetReference() );
         GM_ENTER_CODE( caller );
-        GM_DISPATCH();
+        NEXT();
     }
     GM_SAVE_TOP();
     // Copies, so that ip and cp themselves stay in registers.
@@ -877,10 +907,10 @@ L_RETV:
     }
     GM_LOAD_STATE();
     ip = returnIp;
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_FOREACH:
+L_BC_FOREACH: // container iter -> container iter more ; the next key and value into locals
 {
     gmuint locals = GM_OPERAND();
     gmVariable* keyLocal = base + ( locals >> 16 );
@@ -890,7 +920,8 @@ L_FOREACH:
     if ( container->m_type == GM_TABLE )
     {
         int position = iterator->m_value.m_int;
-        const gmTableNode* node = static_cast<gmTableObject*>( container->GetReference() )->GetNext( position );
+        const gmTableNode* node =
+            static_cast<gmTableObject*>( container->GetReference() )->GetNext( position );
         iterator->SetInt( position );
         if ( node != nullptr )
         {
@@ -898,7 +929,7 @@ L_FOREACH:
             *valueLocal = node->m_value;
         }
         ( top++ )->SetInt( node != nullptr ? 1 : 0 );
-        GM_DISPATCH();
+        NEXT();
     }
     gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < typeCount )
                                           ? types[container->m_type].m_iterator
@@ -923,153 +954,120 @@ L_FOREACH:
     }
     top[-1].SetInt( position );
     ( top++ )->SetInt( position != -1 ? 1 : 0 );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_POP:
+    // [SECTION] Stack and constants
+
+L_BC_POP: // a ->
     --top;
-    GM_DISPATCH();
+    NEXT();
 
-L_POP2:
-L_ENDFOREACH:
+L_BC_POP2:       // a b ->
+L_BC_ENDFOREACH: // container iter ->
     top -= 2;
-    GM_DISPATCH();
+    NEXT();
 
-L_DUP:
+L_BC_DUP: // a -> a a
     gmVariable::Copy( top, top - 1 );
     ++top;
-    GM_DISPATCH();
+    NEXT();
 
-L_DUP2:
+L_BC_DUP2: // a b -> a b a b
     top[0] = top[-2];
     top[1] = top[-1];
     top += 2;
-    GM_DISPATCH();
+    NEXT();
 
-L_SWAP:
+L_BC_SWAP: // a b -> b a
 {
     gmVariable swap = top[-1];
     top[-1] = top[-2];
     top[-2] = swap;
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_PUSHNULL:
+L_BC_PUSHNULL: // -> null
     ( top++ )->Nullify();
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHINT:
+L_BC_PUSHINT: // -> int operand
     ( top++ )->SetInt( gmint( GM_OPERAND() ) );
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHINT0:
+L_BC_PUSHINT0: // -> 0
     ( top++ )->SetInt( 0 );
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHINT1:
+L_BC_PUSHINT1: // -> 1
     ( top++ )->SetInt( 1 );
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHFP:
+L_BC_PUSHFP: // -> float operand
 {
     gmuint bits = GM_OPERAND();
     gmfloat value;
     std::memcpy( &value, &bits, sizeof( value ) );
     ( top++ )->SetFloat( value );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_PUSHSTR:
+L_BC_PUSHSTR: // -> string constant
     ( top++ )->SetString( GM_SYMBOL( GM_OPERAND() ) );
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHTBL:
+L_BC_PUSHTBL: // -> new table
 {
     GM_SAVE_TOP();
     gmTableObject* table = machine->AllocTableObject();
     ( top++ )->SetTable( table );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_PUSHFN:
+L_BC_PUSHFN: // -> function constant
     ( top++ )->SetFunction( static_cast<gmFunctionObject*>( constants[GM_OPERAND()] ) );
-    GM_DISPATCH();
+    NEXT();
 
-L_PUSHTHIS:
+L_BC_PUSHTHIS: // -> this
     *( top++ ) = base[-2];
-    GM_DISPATCH();
+    NEXT();
 
-L_GETLOCAL:
+L_BC_GETLOCAL: // -> local
     gmVariable::Copy( top++, base + GM_OPERAND() );
-    GM_DISPATCH();
+    NEXT();
 
-L_SETLOCAL:
+L_BC_SETLOCAL: // v -> ; local = v
     gmVariable::Copy( base + GM_OPERAND(), --top );
-    GM_DISPATCH();
+    NEXT();
 
-L_GETGLOBAL:
+L_BC_GETGLOBAL: // -> global
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable* value =
         machine->m_global->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
     gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_SETGLOBAL:
+L_BC_SETGLOBAL: // v -> ; global = v
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     --top;
     machine->m_global->Set( machine, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) }, *top );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_GETTHIS:
-{
-    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
-    const gmVariable& self = base[-2];
-    if ( self.m_type != GM_NULL && NativeOperator( types, typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
-    {
-        // The built-in table getdot, inline: the member, else the table type's method.
-        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
-        if ( value == nullptr || value->IsNull() )
-        {
-            value = types[self.m_type].m_variables->Find( key );
-        }
-        gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
-        GM_DISPATCH();
-    }
-    *( top++ ) = self;
-    goto L_GETDOT_OPERATOR;
-}
+    // [SECTION] Threads and the rest
 
-L_SETTHIS:
-{
-    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
-    const gmVariable& self = base[-2];
-    if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
-    {
-        gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
-        --top;
-        GM_DISPATCH();
-    }
-    top[0] = top[-1];
-    top[-1] = self;
-    ++top;
-    goto L_SETDOT_OPERATOR;
-}
-
-L_ISNULL:
+L_BC_ISNULL: // a -> a == null
     top[-1].SetInt( top[-1].m_type == GM_NULL ? 1 : 0 );
-    GM_DISPATCH();
+    NEXT();
 
-L_NOTNULL:
+L_BC_NOTNULL: // a -> a != null
     top[-1].SetInt( top[-1].m_type != GM_NULL ? 1 : 0 );
-    GM_DISPATCH();
+    NEXT();
 
-L_FORK:
+L_BC_FORK: // v -> thread id ; the new thread runs the body with v as this
 {
     gmuint after = GM_OPERAND();
     gmVariable thisValue = *( --top );
@@ -1086,10 +1084,10 @@ L_FORK:
         ( top++ )->Nullify();
     }
     ip = cp + after;
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_FORRANGE:
+L_BC_FORRANGE: // started end start -> started end start done ; steps the local
 {
     gmVariable* local = base + GM_OPERAND();
     gmVariable* started = top - 3;
@@ -1110,10 +1108,10 @@ L_FORRANGE:
         local->m_value.m_int = gmint( gmuint( local->m_value.m_int ) + step );
     }
     ( top++ )->SetInt( local->m_value.m_int == end->m_value.m_int ? 1 : 0 );
-    GM_DISPATCH();
+    NEXT();
 }
 
-L_TABLECOUNT:
+L_BC_TABLECOUNT: // table -> table count
     if ( top[-1].m_type != GM_TABLE )
     {
         ReportOperatorFailure( this, "tablecount", top - 1, nullptr );
@@ -1121,9 +1119,9 @@ L_TABLECOUNT:
     }
     top[0].SetInt( static_cast<gmTableObject*>( top[-1].GetReference() )->Count() );
     ++top;
-    GM_DISPATCH();
+    NEXT();
 
-L_CLEANUP:
+L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past it
 {
     gmuint after = GM_OPERAND();
     if ( ReadWord( ip ) == BC_RET )
@@ -1137,8 +1135,86 @@ L_CLEANUP:
         m_frame->m_cleanupTop = int( top - m_stack );
     }
     ip = cp + after;
-    GM_DISPATCH();
+    NEXT();
 }
+
+// [SECTION] Fused sequences
+// One handler per row of GM_FUSED_SEQUENCES and operator, from the row's handler kind. On
+// entry ip is past the first opcode, as for any handler; operands that do not qualify run the
+// first instruction alone.
+
+// Kind INT: the row's operands are ints under the built-in int operators; its result goes to a
+// local (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
+#define GM_FUSED_HANDLER_INT( operatorName, opcode, row, ... )                                               \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
+        static_assert( shape.m_leftPush == 0 || shape.m_leftPush == BC_GETLOCAL );                           \
+        static_assert( shape.m_consumer == 0 || shape.m_consumer == BC_SETLOCAL ||                           \
+                       shape.m_consumer == BC_BRZ );                                                         \
+        IntOperand left = LeftOperand<shape>( ip, base, top );                                               \
+        IntOperand right = RightOperand<shape>( ip, base, top );                                             \
+        if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
+        {                                                                                                    \
+            gmuint value = IntOperation( opcode, left.m_value, right.m_value );                              \
+            top -= shape.m_stackOperands;                                                                    \
+            if constexpr ( shape.m_consumer == BC_BRZ )                                                      \
+            {                                                                                                \
+                ip = value != 0 ? ip + shape.m_size - 4 : cp + ReadWord( ip + shape.m_consumerOperand );     \
+            }                                                                                                \
+            else                                                                                             \
+            {                                                                                                \
+                gmVariable* result_ = shape.m_consumer == BC_SETLOCAL                                        \
+                                          ? base + ReadWord( ip + shape.m_consumerOperand )                  \
+                                          : top++;                                                           \
+                result_->SetTypeAndWord( left.m_type, value );                                               \
+                ip += shape.m_size - 4;                                                                      \
+            }                                                                                                \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+        goto* s_handlers[shape.m_firstHandler];                                                              \
+    }
+
+// Kind INDEX, GETLOCAL a; GETLOCAL b; GETIND: a table read directly, anything else by GETIND.
+#define GM_FUSED_HANDLER_INDEX( operatorName, opcode, row, ... )                                             \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        const gmVariable& container = base[ReadWord( ip )];                                                  \
+        const gmVariable& index = base[ReadWord( ip + 8 )];                                                  \
+        ip += 16;                                                                                            \
+        if ( container.m_type == GM_TABLE )                                                                  \
+        {                                                                                                    \
+            const gmTableObject* table = static_cast<gmTableObject*>( container.GetReference() );            \
+            const gmVariable* value = table->Find( gmMakeTableKey( index ) );                                \
+            gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );                       \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+        gmVariable::Copy( top, &container );                                                                 \
+        gmVariable::Copy( top + 1, &index );                                                                 \
+        top += 2;                                                                                            \
+        goto L_BC_GETIND;                                                                                    \
+    }
+
+// Kind PAIR, GETLOCAL a; GETLOCAL b: both pushed.
+#define GM_FUSED_HANDLER_PAIR( operatorName, opcode, row, ... )                                              \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        gmVariable::Copy( top, base + ReadWord( ip ) );                                                      \
+        gmVariable::Copy( top + 1, base + ReadWord( ip + 8 ) );                                              \
+        top += 2;                                                                                            \
+        ip += 12;                                                                                            \
+        NEXT();                                                                                              \
+    }
+
+#define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
+    operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
+    GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
+#undef GM_FUSED_ROW_HANDLERS
+#undef GM_FUSED_HANDLER_INT
+#undef GM_FUSED_HANDLER_INDEX
+#undef GM_FUSED_HANDLER_PAIR
+
+    // [SECTION] Exceptions
 
 L_EXCEPTION:
     GM_SAVE_TOP();
@@ -1150,7 +1226,7 @@ L_EXCEPTION_SAVED:
 #undef GM_SAVE_TOP
 #undef GM_AFTER_CALL
 #undef GM_OPERAND
-#undef GM_DISPATCH
-#undef GM_FUZZ_STEP
 #undef GM_SYMBOL
+#undef GM_FUZZ_STEP
+#undef NEXT
 }

@@ -183,7 +183,7 @@ static_assert( ( offsetof( gmVariable, m_value ) + offsetof( gmVariable::Value, 
 struct gmTableKey
 {
     gmint m_type;          // type id; GM_NULL marks a free slot
-    gmuint m_pad;          // zero
+    gmuint m_pad;          // zero; in a table slot, the chain link (gmTableObject.h)
     gmuint64 m_identity;   // gmVariable::GetIdentity
 
     bool operator==( const gmTableKey& other ) const
