@@ -317,25 +317,47 @@ TEST( gmParser, NodeLines )
     gmCodeTree::Get().Unlock();
 }
 
-TEST( gmParser, NestingIsBoundedWithoutOverflowingTheStack )
+std::string Repeat( const std::string& a_text, int a_count )
 {
-    std::string deep = "x = " + std::string( 100000, '(' ) + "1" + std::string( 100000, ')' ) + ";";
-    Parsed_s parsed = Parse( deep.c_str() );
-    EXPECT_EQ( parsed.result, 2 );
-    EXPECT_EQ( parsed.log, "error (1) parser stack overflow\n" );
-
-    std::string unary = "x = " + std::string( 100000, '-' ) + "1;";
-    EXPECT_EQ( Parse( unary.c_str() ).result, 2 );
-
-    std::string blocks;
-    for ( int i = 0; i < 100000; ++i )
+    std::string out;
+    for ( int i = 0; i < a_count; ++i )
     {
-        blocks += "if (a) {";
+        out += a_text;
     }
-    EXPECT_EQ( Parse( blocks.c_str() ).result, 2 );
+    return out;
+}
 
-    std::string fine = "x = " + std::string( 100, '(' ) + "1" + std::string( 100, ')' ) + ";";
-    EXPECT_EQ( Parse( fine.c_str() ).tree, " (= x 1)" );
+// Nesting is measured in parse stack entries, at most 10000: one per '(' or prefix operator, six
+// per link of an else-if chain. Far deeper texts fail cleanly, never overflowing the stack.
+TEST( gmParser, NestingIsBoundedByTheParseStack )
+{
+    struct Depth_s
+    {
+        std::string source;
+        int result;
+    };
+    const Depth_s cases[] = {
+        { "x = " + std::string( 9000, '(' ) + "1" + std::string( 9000, ')' ) + ";", 0 },
+        { "x = " + std::string( 10000, '(' ) + "1" + std::string( 10000, ')' ) + ";", 2 },
+        { "x = " + std::string( 9000, '-' ) + "1;", 0 },
+        { "x = " + std::string( 10000, '-' ) + "1;", 2 },
+        { "if (a) {} " + Repeat( "else if (a) {} ", 1600 ), 0 },
+        { "if (a) {} " + Repeat( "else if (a) {} ", 1700 ), 2 },
+        { "x = " + std::string( 100000, '(' ) + "1" + std::string( 100000, ')' ) + ";", 2 },
+        { "x = " + std::string( 100000, '!' ) + "1;", 2 },
+        { Repeat( "if (a) {", 100000 ), 2 },
+        { "x = " + Repeat( "{", 100000 ), 2 },
+        { "x = " + Repeat( "function() { x = ", 100000 ), 2 },
+        { "x = " + Repeat( "f(1, ", 100000 ), 2 },
+        { "x = " + Repeat( "a[", 100000 ), 2 },
+    };
+    for ( const Depth_s& c : cases )
+    {
+        Parsed_s parsed = Parse( c.source.c_str() );
+        EXPECT_EQ( parsed.result, c.result ) << c.source.substr( 0, 40 );
+        EXPECT_EQ( parsed.log, c.result == 2 ? "error (1) parser stack overflow\n" : "" )
+            << c.source.substr( 0, 40 );
+    }
 }
 
 TEST( gmParser, SecondLockBeforeUnlockIsRefused )

@@ -1,0 +1,105 @@
+#include "gm/gmCompilerStack.h"
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace
+{
+// Room for the deepest parse (10000 stack entries) with the frames of a sanitizer build.
+const size_t STACK_BYTES = size_t( 64 ) << 20;
+// Kept free under the deepest level for the calls a level makes (logging, allocation).
+const size_t RESERVE_BYTES = size_t( 1 ) << 20;
+// Budget on the caller's own stack when no compiler thread can be started.
+const size_t FALLBACK_BYTES = size_t( 32 ) << 10;
+
+struct Stage_s
+{
+    int ( *run )( void* );
+    void* context;
+    size_t budget; // bytes the stage may use below its start
+    int result;
+    bool outOfMemory;
+};
+
+// Where the running stage started and how far it may go; null outside a stage.
+thread_local const char* s_stageStart = nullptr;
+thread_local size_t s_stageBudget = 0;
+
+// The frame address, which stays on the real stack when a sanitizer moves locals elsewhere.
+const char* FrameAddress()
+{
+    return static_cast<const char*>( __builtin_frame_address( 0 ) );
+}
+
+void RunStage( Stage_s& a_stage )
+{
+    s_stageStart = FrameAddress();
+    s_stageBudget = a_stage.budget;
+    try
+    {
+        a_stage.result = a_stage.run( a_stage.context );
+    }
+    catch ( const std::bad_alloc& )
+    {
+        a_stage.outOfMemory = true;
+    }
+    s_stageStart = nullptr;
+}
+
+void* StageThread( void* a_stage )
+{
+    RunStage( *static_cast<Stage_s*>( a_stage ) );
+    return nullptr;
+}
+
+bool RunOnThread( Stage_s& a_stage )
+{
+    pthread_attr_t attributes;
+    if ( pthread_attr_init( &attributes ) != 0 )
+    {
+        return false;
+    }
+    pthread_t thread;
+    bool started = pthread_attr_setstacksize( &attributes, STACK_BYTES ) == 0 &&
+                   pthread_create( &thread, &attributes, StageThread, &a_stage ) == 0;
+    pthread_attr_destroy( &attributes );
+    if ( started )
+    {
+        pthread_join( thread, nullptr );
+    }
+    return started;
+}
+} // namespace
+
+int gmRunOnCompilerStack( int ( *a_stage )( void* ), void* a_context )
+{
+    if ( s_stageStart != nullptr )
+    {
+        return a_stage( a_context );
+    }
+    Stage_s stage = { a_stage, a_context, STACK_BYTES - RESERVE_BYTES, 0, false };
+    if ( !RunOnThread( stage ) )
+    {
+        stage.budget = FALLBACK_BYTES;
+        RunStage( stage );
+    }
+    if ( stage.outOfMemory )
+    {
+        throw std::bad_alloc();
+    }
+    return stage.result;
+}
+
+bool gmCompilerStackHasRoom()
+{
+    if ( s_stageStart == nullptr )
+    {
+        return true;
+    }
+    // The stack grows down on every target.
+    uintptr_t used = uintptr_t( s_stageStart ) - uintptr_t( FrameAddress() );
+    return used < s_stageBudget;
+}
