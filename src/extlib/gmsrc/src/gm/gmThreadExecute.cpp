@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "gm/gmByteCode.h"
 #include "gm/gmFusedCode.h"
@@ -99,7 +100,14 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
     }
     else
     {
-        result = Run( returnValue );
+        try
+        {
+            result = Run( returnValue );
+        }
+        catch ( const std::bad_alloc& )
+        {
+            result = RaiseOutOfMemory();
+        }
     }
     m_executing = 0;
     machine->m_currentThread = previous;
@@ -312,6 +320,8 @@ L_SETDOT_OPERATOR: // object and value on the top, the member named by the opera
         {                                                                                                          \
             GM_SAVE_TOP();                                                                                         \
             native_( this, first );                                                                                \
+            if ( TakeOperatorFailure() )                                                                           \
+                goto L_EXCEPTION;                                                                                  \
             top = resultTop;                                                                                       \
             GM_DISPATCH();                                                                                         \
         }                                                                                                          \
