@@ -124,6 +124,7 @@ TEST( gmString, JoinLongerThanTheLimitRaisesAnException )
     {
         int id = 0;
         EXPECT_EQ( machine.ExecuteString( c.source, &id ), 0 );
+        ASSERT_NE( machine.GetLastExceptionThread(), nullptr ) << c.source;
         EXPECT_EQ( machine.GetLastExceptionThread()->GetId(), id ) << c.source;
         bool first = true;
         const char* entry = machine.GetLog().GetEntry( first );

@@ -2,7 +2,9 @@
 // The machine's heap allocations (pool and log blocks, thread stacks, arrays, large blocks and
 // text buffers) go through these. A failed allocation throws std::bad_alloc, which the machine
 // turns into its out-of-memory failure where it is entered: the running script thread raises an
-// exception with "out of memory" in the log, a compilation fails with that error.
+// exception with "out of memory" in the log; a compilation, a library bind or the creation of a
+// thread from the host fails with that entry. Calls that set a machine up (construction,
+// registering libraries and types) let std::bad_alloc reach their caller.
 
 #include <cstddef>
 
