@@ -49,13 +49,40 @@ void RunStage( Stage_s& a_stage )
     s_stageStart = nullptr;
 }
 
-void* StageThread( void* a_stage )
+// One thread with the big stack, started by the first stage and kept for the process: a stage is
+// handed to it and the caller waits, so a compilation costs two thread switches, not a thread
+// start. The thread is detached and never ends; it holds nothing but its stack between stages.
+struct CompilerThread_s
 {
-    RunStage( *static_cast<Stage_s*>( a_stage ) );
-    return nullptr;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+    bool started = false;
+    bool failed = false;      // the thread could not be started
+    Stage_s* stage = nullptr; // handed over and not yet done
+    bool done = false;        // the stage handed over has finished
+};
+
+CompilerThread_s s_compiler;
+
+void* CompilerLoop( void* )
+{
+    pthread_mutex_lock( &s_compiler.mutex );
+    for ( ;; )
+    {
+        while ( s_compiler.stage == nullptr || s_compiler.done )
+        {
+            pthread_cond_wait( &s_compiler.changed, &s_compiler.mutex );
+        }
+        Stage_s* stage = s_compiler.stage;
+        pthread_mutex_unlock( &s_compiler.mutex );
+        RunStage( *stage );
+        pthread_mutex_lock( &s_compiler.mutex );
+        s_compiler.done = true;
+        pthread_cond_broadcast( &s_compiler.changed );
+    }
 }
 
-bool RunOnThread( Stage_s& a_stage )
+bool StartCompilerThread()
 {
     pthread_attr_t attributes;
     if ( pthread_attr_init( &attributes ) != 0 )
@@ -64,13 +91,41 @@ bool RunOnThread( Stage_s& a_stage )
     }
     pthread_t thread;
     bool started = pthread_attr_setstacksize( &attributes, STACK_BYTES ) == 0 &&
-                   pthread_create( &thread, &attributes, StageThread, &a_stage ) == 0;
+                   pthread_attr_setdetachstate( &attributes, PTHREAD_CREATE_DETACHED ) == 0 &&
+                   pthread_create( &thread, &attributes, CompilerLoop, nullptr ) == 0;
     pthread_attr_destroy( &attributes );
-    if ( started )
-    {
-        pthread_join( thread, nullptr );
-    }
     return started;
+}
+
+// Runs the stage on the compiler thread and waits for it; false when there is no such thread.
+bool RunOnCompilerThread( Stage_s& a_stage )
+{
+    pthread_mutex_lock( &s_compiler.mutex );
+    if ( !s_compiler.started && !s_compiler.failed )
+    {
+        s_compiler.started = StartCompilerThread();
+        s_compiler.failed = !s_compiler.started;
+    }
+    if ( s_compiler.failed )
+    {
+        pthread_mutex_unlock( &s_compiler.mutex );
+        return false;
+    }
+    while ( s_compiler.stage != nullptr ) // another caller's stage
+    {
+        pthread_cond_wait( &s_compiler.changed, &s_compiler.mutex );
+    }
+    s_compiler.stage = &a_stage;
+    s_compiler.done = false;
+    pthread_cond_broadcast( &s_compiler.changed );
+    while ( !s_compiler.done )
+    {
+        pthread_cond_wait( &s_compiler.changed, &s_compiler.mutex );
+    }
+    s_compiler.stage = nullptr;
+    pthread_cond_broadcast( &s_compiler.changed );
+    pthread_mutex_unlock( &s_compiler.mutex );
+    return true;
 }
 } // namespace
 
@@ -81,7 +136,7 @@ int gmRunOnCompilerStack( int ( *a_stage )( void* ), void* a_context )
         return a_stage( a_context );
     }
     Stage_s stage = { a_stage, a_context, STACK_BYTES - RESERVE_BYTES, 0, false };
-    if ( !RunOnThread( stage ) )
+    if ( !RunOnCompilerThread( stage ) )
     {
         stage.budget = FALLBACK_BYTES;
         RunStage( stage );
