@@ -129,16 +129,6 @@ TEST( gmEndToEnd, CompileErrorsReachTheMachineLog )
     EXPECT_EQ( gmtest::LogText( machine.GetLog() ), "error (1) parse error\n" );
 }
 
-std::string Repeat( const std::string& a_text, int a_count )
-{
-    std::string out;
-    for ( int i = 0; i < a_count; ++i )
-    {
-        out += a_text;
-    }
-    return out;
-}
-
 struct DeepCase_s
 {
     std::string source;
@@ -152,16 +142,18 @@ std::vector<DeepCase_s> DeepCases()
     return {
         { "global y = 2; global x = " + std::string( 1000, '(' ) + "y + 1" + std::string( 1000, ')' ) + ";",
           "3" },
-        { "global y = 5; global x = " + Repeat( "- ", 1001 ) + "y;", "-5" },
-        { "global y = 5; global x = " + Repeat( "~!", 2000 ) + "y;", "-1" },
-        { "global t = " + Repeat( "{", 300 ) + "7" + Repeat( "}", 300 ) +
+        { "global y = 5; global x = " + gmtest::Repeat( "- ", 1001 ) + "y;", "-5" },
+        { "global y = 5; global x = " + gmtest::Repeat( "~!", 2000 ) + "y;", "-1" },
+        { "global t = " + gmtest::Repeat( "{", 300 ) + "7" + gmtest::Repeat( "}", 300 ) +
               "; local v = t; local i; for (i = 0; i < 300; i += 1) { v = v[0]; } global x = v;",
           "7" },
-        { "global f = " + Repeat( "function() { return ", 200 ) + "9" + Repeat( "; }", 200 ) +
+        { "global f = " + gmtest::Repeat( "function() { return ", 200 ) + "9" + gmtest::Repeat( "; }", 200 ) +
               "; local g = f; local i; for (i = 0; i < 200; i += 1) { g = g(); } global x = g;",
           "9" },
-        { "global y = 1; " + Repeat( "if (y) { ", 500 ) + "global x = 11;" + Repeat( " }", 500 ), "11" },
-        { "global y = 3; if (y == 0) { } " + Repeat( "else if (y == 1) { } ", 1000 ) +
+        { "global y = 1; " + gmtest::Repeat( "if (y) { ", 500 ) + "global x = 11;" +
+              gmtest::Repeat( " }", 500 ),
+          "11" },
+        { "global y = 3; if (y == 0) { } " + gmtest::Repeat( "else if (y == 1) { } ", 1000 ) +
               "else { global x = 12; }",
           "12" },
     };

@@ -317,16 +317,6 @@ TEST( gmParser, NodeLines )
     gmCodeTree::Get().Unlock();
 }
 
-std::string Repeat( const std::string& a_text, int a_count )
-{
-    std::string out;
-    for ( int i = 0; i < a_count; ++i )
-    {
-        out += a_text;
-    }
-    return out;
-}
-
 // Nesting is measured in parse stack entries, at most 10000: one per '(' or prefix operator, six
 // per link of an else-if chain. Far deeper texts fail cleanly, never overflowing the stack.
 TEST( gmParser, NestingIsBoundedByTheParseStack )
@@ -341,15 +331,15 @@ TEST( gmParser, NestingIsBoundedByTheParseStack )
         { "x = " + std::string( 10000, '(' ) + "1" + std::string( 10000, ')' ) + ";", 2 },
         { "x = " + std::string( 9000, '-' ) + "1;", 0 },
         { "x = " + std::string( 10000, '-' ) + "1;", 2 },
-        { "if (a) {} " + Repeat( "else if (a) {} ", 1600 ), 0 },
-        { "if (a) {} " + Repeat( "else if (a) {} ", 1700 ), 2 },
+        { "if (a) {} " + gmtest::Repeat( "else if (a) {} ", 1600 ), 0 },
+        { "if (a) {} " + gmtest::Repeat( "else if (a) {} ", 1700 ), 2 },
         { "x = " + std::string( 100000, '(' ) + "1" + std::string( 100000, ')' ) + ";", 2 },
         { "x = " + std::string( 100000, '!' ) + "1;", 2 },
-        { Repeat( "if (a) {", 100000 ), 2 },
-        { "x = " + Repeat( "{", 100000 ), 2 },
-        { "x = " + Repeat( "function() { x = ", 100000 ), 2 },
-        { "x = " + Repeat( "f(1, ", 100000 ), 2 },
-        { "x = " + Repeat( "a[", 100000 ), 2 },
+        { gmtest::Repeat( "if (a) {", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "{", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "function() { x = ", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "f(1, ", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "a[", 100000 ), 2 },
     };
     for ( const Depth_s& c : cases )
     {
