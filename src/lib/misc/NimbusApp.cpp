@@ -46,6 +46,7 @@ void NimbusApp::init_gm()
 {
     m_machine = new gmMachine;
     common::SetErrorCallBack( gmfDumpStack );
+    gmMachine::s_stackDumpCallback = gmfDumpStack;
     gmSetDebugCommentLevel( 0 );
     gmSetDebugCommentLevel( 3 );
     m_machine->SetDebugMode( false );

@@ -84,24 +84,19 @@ TEST( gmString, ChainsSurviveCollection )
     machine.RemoveCPPOwnedGMObject( kept );
 }
 
-// A join longer than the limit gives null instead of a string whose int length could wrap; the
-// machine carries on. The limit is lowered to 2^13 - 1 bytes here, as reaching the real one
-// takes a 256 MiB string.
-TEST( gmString, JoinLongerThanTheLimitGivesNull )
+// A join longer than the limit raises an exception with its message instead of making a string
+// whose int length could wrap; the machine carries on. The limit is lowered to 2^13 - 1 bytes
+// here, as reaching the real one takes a 256 MiB string.
+TEST( gmString, JoinLongerThanTheLimitRaisesAnException )
 {
     const int limit = ( 1 << 13 ) - 1;
     gmMachine machine;
     EXPECT_EQ( machine.GetStringJoinLimit(), GM_MAX_STRING_LENGTH );
     machine.SetStringJoinLimit( limit );
-    int id = 0;
     EXPECT_EQ( machine.ExecuteString( "global s = \"x\"; global rest = \"\"; local i;"
                                       "for ( i = 0; i < 12; i = i + 1 ) { rest = rest + s; s = s + s; }"
-                                      "global joined = s + s; global shorter = s + \"y\";"
-                                      "global longest = s + rest; global over = longest + 1;",
-                                      &id ),
+                                      "global shorter = s + \"y\"; global longest = s + rest;" ),
                0 );
-    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "joined" ).m_type, GM_NULL );
-    EXPECT_EQ( machine.GetGlobals()->Get( &machine, "over" ).m_type, GM_NULL );
     const struct
     {
         const char* name;
@@ -112,5 +107,31 @@ TEST( gmString, JoinLongerThanTheLimitGivesNull )
         gmVariable value = machine.GetGlobals()->Get( &machine, expected.name );
         ASSERT_EQ( value.m_type, GM_STRING ) << expected.name;
         EXPECT_EQ( value.GetStringObjectSafe()->GetLength(), expected.length ) << expected.name;
+    }
+    EXPECT_EQ( machine.GetLastExceptionThread(), nullptr );
+
+    const struct
+    {
+        const char* source;
+        const char* message;
+    } overLimit[] = {
+        { "global joined = s + s; global after = 1;",
+          "string join of 4096 and 4096 bytes is longer than 8191\n" },
+        { "global joined = longest + 1; global after = 1;",
+          "string join of 8191 and 1 bytes is longer than 8191\n" },
+    };
+    for ( const auto& c : overLimit )
+    {
+        int id = 0;
+        EXPECT_EQ( machine.ExecuteString( c.source, &id ), 0 );
+        ASSERT_NE( machine.GetLastExceptionThread(), nullptr ) << c.source;
+        EXPECT_EQ( machine.GetLastExceptionThread()->GetId(), id ) << c.source;
+        bool first = true;
+        const char* entry = machine.GetLog().GetEntry( first );
+        EXPECT_STREQ( entry, c.message );
+        EXPECT_EQ( machine.GetLog().GetEntry( first ), nullptr );
+        machine.GetLog().Reset();
+        EXPECT_EQ( machine.GetGlobals()->Get( &machine, "joined" ).m_type, GM_NULL ) << c.source;
+        EXPECT_EQ( machine.GetGlobals()->Get( &machine, "after" ).m_type, GM_NULL ) << c.source;
     }
 }

@@ -129,6 +129,24 @@ TEST( NimbusAppTest, FullScreenKeyCallsSaveGameOnlyWhenItIsAFunction )
     app.shutdown();
 }
 
+// A vector4 operator with a bad operand dumps the script's call stack through the host before its
+// line; the script goes on.
+TEST( NimbusAppTest, Vector4BadOperandDumpsTheCallStack )
+{
+    SaveGameApp_c app;
+    app.init();
+    gmMachine* machine = app.GetMachine();
+    machine->SetDebugMode( true ); // the call stack needs the debug information
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ( app.exec_gm( "global v = vector4( 1, 2, 3, 4 ) + null; global after = 1;" ), 0 );
+    const std::string dumped = testing::internal::GetCapturedStderr();
+    EXPECT_EQ( testing::internal::GetCapturedStdout(), "bad parameter in vector4 operator add\n" );
+    EXPECT_NE( dumped.find( "Dumping call stack" ), std::string::npos ) << dumped;
+    EXPECT_EQ( machine->GetGlobals()->Get( machine, "after" ).m_value.m_int, 1 );
+    app.shutdown();
+}
+
 // Exit is a request to end the program: the engine's quit flag ends the main loop.
 TEST( NimbusAppTest, ExitSetsTheEnginesQuitFlag )
 {

@@ -105,6 +105,16 @@ void Compile( const char* a_source, CompileResult_s& a_result, bool a_debug )
     a_result.log = LogText( log );
 }
 
+std::string Repeat( const std::string& a_text, int a_count )
+{
+    std::string out;
+    for ( int i = 0; i < a_count; ++i )
+    {
+        out += a_text;
+    }
+    return out;
+}
+
 std::string LogText( gmLog& a_log )
 {
     std::string text;

@@ -65,6 +65,8 @@ struct CompileResult_s
 void Compile( const char* a_source, CompileResult_s& a_result, bool a_debug = false );
 // The whole log as one string.
 std::string LogText( gmLog& a_log );
+// The text a_count times over (deeply nested scripts).
+std::string Repeat( const std::string& a_text, int a_count );
 // Code of a function as text, operands of names resolved through a_hooks.
 std::string Disassemble( const RecordedFunction_s& a_function, const RecordingHooks& a_hooks );
 // The root function's code of a successful compilation, or the log when it failed.

@@ -1,7 +1,10 @@
 // Compiled scripts run on the machine: the meaning of each construct, read back from globals.
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,79 @@ TEST( gmEndToEnd, CompileErrorsReachTheMachineLog )
     EXPECT_EQ( machine.ExecuteString( "x = ;", &threadId, true ), 1 );
     EXPECT_EQ( threadId, 0 );
     EXPECT_EQ( gmtest::LogText( machine.GetLog() ), "error (1) parse error\n" );
+}
+
+struct DeepCase_s
+{
+    std::string source;
+    const char* want; // the global x after the run
+};
+
+// Deep nesting of each kind, as deep as the parse stack allows and more than the native stack of
+// a naive recursion would.
+std::vector<DeepCase_s> DeepCases()
+{
+    return {
+        { "global y = 2; global x = " + std::string( 1000, '(' ) + "y + 1" + std::string( 1000, ')' ) + ";",
+          "3" },
+        { "global y = 5; global x = " + gmtest::Repeat( "- ", 1001 ) + "y;", "-5" },
+        { "global y = 5; global x = " + gmtest::Repeat( "~!", 2000 ) + "y;", "-1" },
+        { "global t = " + gmtest::Repeat( "{", 300 ) + "7" + gmtest::Repeat( "}", 300 ) +
+              "; local v = t; local i; for (i = 0; i < 300; i += 1) { v = v[0]; } global x = v;",
+          "7" },
+        { "global f = " + gmtest::Repeat( "function() { return ", 200 ) + "9" + gmtest::Repeat( "; }", 200 ) +
+              "; local g = f; local i; for (i = 0; i < 200; i += 1) { g = g(); } global x = g;",
+          "9" },
+        { "global y = 1; " + gmtest::Repeat( "if (y) { ", 500 ) + "global x = 11;" +
+              gmtest::Repeat( " }", 500 ),
+          "11" },
+        { "global y = 3; if (y == 0) { } " + gmtest::Repeat( "else if (y == 1) { } ", 1000 ) +
+              "else { global x = 12; }",
+          "12" },
+    };
+}
+
+TEST( gmEndToEnd, DeeplyNestedScriptsCompileAndRun )
+{
+    for ( const DeepCase_s& c : DeepCases() )
+    {
+        gmMachine machine;
+        RunScript( machine, c.source.c_str() );
+        EXPECT_EQ( Global( machine, "x" ), c.want ) << c.source.substr( 0, 60 );
+    }
+}
+
+// Compiling does not depend on the calling thread's stack.
+TEST( gmEndToEnd, DeepScriptsCompileFromAThreadWithASmallStack )
+{
+    struct Job_s
+    {
+        std::vector<DeepCase_s> cases = DeepCases();
+        std::vector<std::string> results;
+    } job;
+    auto run = []( void* a_job ) -> void*
+    {
+        Job_s& job = *static_cast<Job_s*>( a_job );
+        for ( const DeepCase_s& c : job.cases )
+        {
+            gmMachine machine;
+            int errors = machine.ExecuteString( c.source.c_str(), nullptr, true );
+            job.results.push_back( errors == 0 ? Global( machine, "x" ) : "errors" );
+        }
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init( &attributes );
+    pthread_attr_setstacksize( &attributes, 256 << 10 );
+    pthread_t thread;
+    ASSERT_EQ( pthread_create( &thread, &attributes, run, &job ), 0 );
+    pthread_join( thread, nullptr );
+    pthread_attr_destroy( &attributes );
+    ASSERT_EQ( job.results.size(), job.cases.size() );
+    for ( size_t i = 0; i < job.cases.size(); ++i )
+    {
+        EXPECT_EQ( job.results[i], job.cases[i].want ) << i;
+    }
 }
 
 } // namespace

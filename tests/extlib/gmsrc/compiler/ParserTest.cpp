@@ -317,25 +317,37 @@ TEST( gmParser, NodeLines )
     gmCodeTree::Get().Unlock();
 }
 
-TEST( gmParser, NestingIsBoundedWithoutOverflowingTheStack )
+// Nesting is measured in parse stack entries, at most 10000: one per '(' or prefix operator, six
+// per link of an else-if chain. Far deeper texts fail cleanly, never overflowing the stack.
+TEST( gmParser, NestingIsBoundedByTheParseStack )
 {
-    std::string deep = "x = " + std::string( 100000, '(' ) + "1" + std::string( 100000, ')' ) + ";";
-    Parsed_s parsed = Parse( deep.c_str() );
-    EXPECT_EQ( parsed.result, 2 );
-    EXPECT_EQ( parsed.log, "error (1) parser stack overflow\n" );
-
-    std::string unary = "x = " + std::string( 100000, '-' ) + "1;";
-    EXPECT_EQ( Parse( unary.c_str() ).result, 2 );
-
-    std::string blocks;
-    for ( int i = 0; i < 100000; ++i )
+    struct Depth_s
     {
-        blocks += "if (a) {";
+        std::string source;
+        int result;
+    };
+    const Depth_s cases[] = {
+        { "x = " + std::string( 9000, '(' ) + "1" + std::string( 9000, ')' ) + ";", 0 },
+        { "x = " + std::string( 10000, '(' ) + "1" + std::string( 10000, ')' ) + ";", 2 },
+        { "x = " + std::string( 9000, '-' ) + "1;", 0 },
+        { "x = " + std::string( 10000, '-' ) + "1;", 2 },
+        { "if (a) {} " + gmtest::Repeat( "else if (a) {} ", 1600 ), 0 },
+        { "if (a) {} " + gmtest::Repeat( "else if (a) {} ", 1700 ), 2 },
+        { "x = " + std::string( 100000, '(' ) + "1" + std::string( 100000, ')' ) + ";", 2 },
+        { "x = " + std::string( 100000, '!' ) + "1;", 2 },
+        { gmtest::Repeat( "if (a) {", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "{", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "function() { x = ", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "f(1, ", 100000 ), 2 },
+        { "x = " + gmtest::Repeat( "a[", 100000 ), 2 },
+    };
+    for ( const Depth_s& c : cases )
+    {
+        Parsed_s parsed = Parse( c.source.c_str() );
+        EXPECT_EQ( parsed.result, c.result ) << c.source.substr( 0, 40 );
+        EXPECT_EQ( parsed.log, c.result == 2 ? "error (1) parser stack overflow\n" : "" )
+            << c.source.substr( 0, 40 );
     }
-    EXPECT_EQ( Parse( blocks.c_str() ).result, 2 );
-
-    std::string fine = "x = " + std::string( 100, '(' ) + "1" + std::string( 100, ')' ) + ";";
-    EXPECT_EQ( Parse( fine.c_str() ).tree, " (= x 1)" );
 }
 
 TEST( gmParser, SecondLockBeforeUnlockIsRefused )

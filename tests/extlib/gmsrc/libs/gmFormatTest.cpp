@@ -62,7 +62,6 @@ TEST_F( gmFormatTest, UnsafeDirectivesAreRefused )
     EXPECT_EQ( Format( "%ls|%lc|%Lf|%lld|%zd|%jd|%hs|%hf", { Str( "s" ) } ),
                "string:%ls|%lc|%Lf|%lld|%zd|%jd|%hs|%hf" );
     EXPECT_EQ( Format( "%1$d|%p|%a", { Int( 1 ) } ), "string:%1$d|%p|%a" );
-    EXPECT_EQ( Format( "%128d|%.200f", { Int( 1 ), Float( 1.0f ) } ), "string:%128d|%.200f" );
     EXPECT_EQ( Format( "%5 items", { Int( 3 ) } ), "string:%5 items" );
 }
 
@@ -73,6 +72,34 @@ TEST_F( gmFormatTest, Limits )
     EXPECT_EQ( padded, "string:" + std::string( 126, ' ' ) + "1" );
     std::string cut = Format( "%100d and then some more text to go past the limit.", { Int( 1 ) } );
     EXPECT_EQ( cut.size(), std::string( "string:" ).size() + 127 );
+    // Wide fields are formatted into the same 127 characters, and the next directive takes the
+    // next value.
+    const std::string spaces( 127, ' ' );
+    const std::string zeros( 127, '0' );
+    struct Wide_s
+    {
+        const char* format;
+        std::vector<gmVariable> values;
+        std::string expected;
+    };
+    const Wide_s wide[] = {
+        { "%200d|%d", { Int( 1 ), Int( 2 ) }, spaces + "2" },
+        { "%-200d|%d", { Int( 1 ), Int( 2 ) }, "1" + spaces.substr( 1 ) + "2" },
+        { "%0200d", { Int( -5 ) }, "-" + zeros.substr( 1 ) },
+        { "%.300d", { Int( 5 ) }, zeros },
+        { "%300.250d", { Int( 5 ) }, std::string( 50, ' ' ) + zeros.substr( 50 ) },
+        { "%999999999999d|%s", { Int( 5 ), Str( "x" ) }, spaces + "x" },
+        { "%.200f", { Float( 1.0f ) }, "1." + zeros.substr( 2 ) },
+        { "%210.200f", { Float( 1.0f ) }, std::string( 8, ' ' ) + "1." + zeros.substr( 10 ) },
+        { "%300.200g|", { Float( 0.5f ) }, spaces },
+        { "%.500s|%d", { Str( "ab" ), Int( 3 ) }, "ab|3" },
+        { "%130.500s", { Str( "ab" ) }, spaces },
+        { "%200c|%d", { Int( 'z' ), Int( 4 ) }, spaces + "4" },
+    };
+    for ( const Wide_s& c : wide )
+    {
+        EXPECT_EQ( Format( c.format, c.values ), "string:" + c.expected ) << c.format;
+    }
     // A directive longer than 127 characters is copied as text.
     std::string longDirective = "%d" + std::string( 130, 'x' );
     EXPECT_EQ( Format( longDirective.c_str(), { Int( 1 ) } ), "string:" + longDirective );

@@ -73,10 +73,19 @@ TEST_F( gmVector4Test, Arithmetic )
     EXPECT_EQ( Op( BC_OP_EQ, { a, a } ), "int:1" );
 }
 
-// A bad operand prints its line and gives null; the machine's log keeps what it held, so the
-// script goes on.
-TEST_F( gmVector4Test, BadOperandPrintsAndGivesNull )
+namespace
 {
+void PrintDumpMarker()
+{
+    std::printf( "stack dump\n" );
+}
+} // namespace
+
+// A bad operand runs the host's stack dump, prints its line and gives null; the machine's log
+// keeps what it held, so the script goes on.
+TEST_F( gmVector4Test, BadOperandDumpsTheStackPrintsAndGivesNull )
+{
+    gmMachine::s_stackDumpCallback = PrintDumpMarker;
     gmVariable a = Vec4( 1, 2, 3, 4 );
     struct Case_s
     {
@@ -95,8 +104,12 @@ TEST_F( gmVector4Test, BadOperandPrintsAndGivesNull )
         m_machine.GetGlobals()->Set( &m_machine, "keep", c.m_other );
         std::string printed;
         EXPECT_EQ( OpCapturing( c.m_op, { a, c.m_other }, printed ), "null:null" ) << c.m_line;
-        EXPECT_EQ( printed, c.m_line );
+        EXPECT_EQ( printed, std::string( "stack dump\n" ) + c.m_line );
     }
+    gmMachine::s_stackDumpCallback = nullptr;
+    std::string printed;
+    OpCapturing( BC_OP_ADD, { a, gmVariable() }, printed );
+    EXPECT_EQ( printed, "bad parameter in vector4 operator add\n" ); // no hook installed
 
     m_machine.GetLog().LogEntry( "earlier entry" );
     gmTestCode code( m_machine );

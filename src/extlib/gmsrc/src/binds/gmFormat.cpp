@@ -1,18 +1,21 @@
 // Directive rules:
 //   - "%%" gives one percent sign; a lone "%" at the end is copied.
 //   - A directive runs from its "%" to the next "%" or the end; one longer than 127 characters is
-//     copied as text. Its output (conversion plus the text after it) is cut to 127 characters.
+//     copied as text. Its output (conversion plus the text after it) is cut to 127 characters,
+//     whatever its width or precision: "%200d|%d" with 1, 2 gives 127 spaces then 2.
 //   - Integer letters d D i u U x X c C take the next value when it is an int, else 0; float
 //     letters e E f F g G take it when it is a float, else 0.0; s S take a string's text, else "".
 //     b B I, which printf does not define, print the letter itself. The value counter advances
 //     whether or not the type matched.
 //   - Length modifiers: h and hh on integer letters, l on integer and float letters (the value is
-//     a 32-bit int or a float either way); any other modifier, a "*" width or precision, a width or
-//     precision above 127, %n and every letter not listed refuse the directive: its "%" is copied
-//     as text and copying goes on after it, with no value used.
+//     a 32-bit int or a float either way); any other modifier, a "*" width or precision, %n and
+//     every letter not listed refuse the directive: its "%" is copied as text and copying goes on
+//     after it, with no value used.
 
 #include "binds/gmFormat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +25,11 @@
 namespace
 {
 const int DIRECTIVE_MAX_CHARS = 127;
-const int FIELD_MAX = 127; // largest width or precision
+const int FIELD_CAP = 1 << 24; // widths and precisions are read up to this and saturate there
+// Precisions past these only add characters beyond the first 127 of a directive's output: an int
+// has fewer digits, and a float's exact decimal expansion ends before this many digits.
+const int INT_PRECISION_MAX = DIRECTIVE_MAX_CHARS + 1;
+const int FLOAT_PRECISION_MAX = 160;
 
 enum ValueKind
 {
@@ -44,25 +51,26 @@ struct Directive_s
     int m_length; // characters from the "%" through the conversion letter
 };
 
+double FloatOf( const gmVariable& value )
+{
+    return value.m_type == GM_FLOAT ? double( value.m_value.m_float ) : 0.0;
+}
+
 bool IsDigit( char c )
 {
     return c >= '0' && c <= '9';
 }
 
-// Reads the digits of a field; false as soon as it is above FIELD_MAX.
-bool ReadField( const char*& p, const char* end, int& value )
+// Reads the digits of a field, saturating at FIELD_CAP.
+int ReadField( const char*& p, const char* end )
 {
-    value = 0;
+    int value = 0;
     while ( p < end && IsDigit( *p ) )
     {
-        value = value * 10 + ( *p - '0' );
-        if ( value > FIELD_MAX )
-        {
-            return false;
-        }
+        value = value < FIELD_CAP ? value * 10 + ( *p - '0' ) : FIELD_CAP;
         ++p;
     }
-    return true;
+    return value < FIELD_CAP ? value : FIELD_CAP;
 }
 
 // Keeps the flags that are defined for the conversion.
@@ -111,17 +119,14 @@ bool ParseDirective( const char* text, const char* end, Directive_s& directive )
     directive.m_flags[0] = '\0';
     directive.m_width = -1;
     directive.m_precision = -1;
-    if ( p < end && IsDigit( *p ) && !ReadField( p, end, directive.m_width ) )
+    if ( p < end && IsDigit( *p ) )
     {
-        return false;
+        directive.m_width = ReadField( p, end );
     }
     if ( p < end && *p == '.' )
     {
         ++p;
-        if ( !ReadField( p, end, directive.m_precision ) )
-        {
-            return false;
-        }
+        directive.m_precision = ReadField( p, end );
     }
     int narrow = 0; // count of 'h'
     bool wide = false;
@@ -198,9 +203,9 @@ bool ParseDirective( const char* text, const char* end, Directive_s& directive )
     return true;
 }
 
-// Formats one value into buffer (size bytes) from the whitelisted parts; returns the length
-// written, cut to the buffer.
-int FormatValue( const Directive_s& directive, const gmVariable& value, char* buffer, int size )
+// Formats one value into buffer (size bytes, may be 0) from the whitelisted parts; returns the
+// length printf gives for the whole output, or -1.
+int Print( const Directive_s& directive, const gmVariable& value, char* buffer, size_t size )
 {
     char format[32];
     int length = std::snprintf( format, sizeof( format ), "%%%s", directive.m_flags );
@@ -217,27 +222,65 @@ int FormatValue( const Directive_s& directive, const gmVariable& value, char* bu
     std::snprintf( format + length, sizeof( format ) - size_t( length ), "%s%c", directive.m_narrow,
                    directive.m_conversion );
 
-    int written;
     switch ( directive.m_kind )
     {
     case VALUE_INT:
-        written =
-            std::snprintf( buffer, size_t( size ), format, value.m_type == GM_INT ? value.m_value.m_int : 0 );
-        break;
+        return std::snprintf( buffer, size, format, value.m_type == GM_INT ? value.m_value.m_int : 0 );
     case VALUE_FLOAT:
-        written = std::snprintf( buffer, size_t( size ), format,
-                                 value.m_type == GM_FLOAT ? double( value.m_value.m_float ) : 0.0 );
-        break;
+        return std::snprintf( buffer, size, format, FloatOf( value ) );
     case VALUE_STRING:
-        written = std::snprintf( buffer, size_t( size ), format, value.GetCStringSafe() );
-        break;
+        return std::snprintf( buffer, size, format, value.GetCStringSafe() );
     default:
     {
         const char letter[2] = { directive.m_letter, '\0' };
-        written = std::snprintf( buffer, size_t( size ), format, letter );
-        break;
+        return std::snprintf( buffer, size, format, letter );
     }
     }
+}
+
+// Bounds a large width or precision without changing the first 127 characters of the output: the
+// precision is cut where it stops mattering and the width lowered by the characters that cut
+// removed, so the padding stays the same; padding past 127 characters is not seen either.
+Directive_s Bounded( Directive_s directive, const gmVariable& value )
+{
+    int& precision = directive.m_precision;
+    int removed = 0;
+    if ( directive.m_kind == VALUE_INT && precision > INT_PRECISION_MAX )
+    {
+        removed = precision - INT_PRECISION_MAX;
+        precision = INT_PRECISION_MAX;
+    }
+    else if ( directive.m_kind == VALUE_FLOAT && precision > FLOAT_PRECISION_MAX )
+    {
+        // inf and nan ignore the precision; g drops its trailing zeros unless '#' keeps them.
+        bool general = directive.m_conversion == 'g' || directive.m_conversion == 'G';
+        bool keepsZeros = !general || std::strchr( directive.m_flags, '#' ) != nullptr;
+        removed = std::isfinite( FloatOf( value ) ) && keepsZeros ? precision - FLOAT_PRECISION_MAX : 0;
+        precision = FLOAT_PRECISION_MAX;
+    }
+    else if ( directive.m_kind == VALUE_STRING && precision >= 0 )
+    {
+        precision = int( strnlen( value.GetCStringSafe(), size_t( precision ) ) );
+    }
+    if ( directive.m_width > DIRECTIVE_MAX_CHARS )
+    {
+        Directive_s bare = directive;
+        bare.m_width = -1;
+        int natural = Print( bare, value, nullptr, 0 );
+        directive.m_width = std::min( directive.m_width - removed, natural + DIRECTIVE_MAX_CHARS );
+        if ( directive.m_width <= 0 )
+        {
+            directive.m_width = -1;
+        }
+    }
+    return directive;
+}
+
+// Formats one value into buffer (size bytes) by printf rules; returns the length written, cut to
+// the buffer.
+int FormatValue( const Directive_s& directive, const gmVariable& value, char* buffer, int size )
+{
+    int written = Print( Bounded( directive, value ), value, buffer, size_t( size ) );
     if ( written < 0 )
     {
         return 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "gm/gmSysAlloc.h"
+
 class gmTextBuilder
 {
 public:
@@ -68,11 +70,7 @@ private:
         {
             capacity *= 2;
         }
-        char* text = static_cast<char*>( std::malloc( size_t( capacity ) ) );
-        if ( text == nullptr )
-        {
-            throw std::bad_alloc();
-        }
+        char* text = static_cast<char*>( gmSysAlloc( size_t( capacity ) ) );
         std::memcpy( text, m_text, size_t( m_length ) + 1 );
         if ( m_text != m_local )
         {

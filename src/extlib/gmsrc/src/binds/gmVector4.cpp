@@ -144,13 +144,17 @@ enum ArithmeticOp
     DIV,
 };
 
-// A bad operand prints its line and leaves null; the machine's log is not touched, so the
-// script goes on.
+// A bad operand runs the host's stack dump, prints its line and leaves null; the machine's log is
+// not touched, so the script goes on.
 void Arithmetic( gmThread* thread, gmVariable* operands, ArithmeticOp op, const char* name )
 {
     gmVector4 a, b;
     if ( !OperandReading( operands[0], a ) || !OperandReading( operands[1], b ) )
     {
+        if ( gmMachine::s_stackDumpCallback != nullptr )
+        {
+            gmMachine::s_stackDumpCallback();
+        }
         std::printf( "bad parameter in vector4 operator %s\n", name );
         operands[0].Nullify();
         return;

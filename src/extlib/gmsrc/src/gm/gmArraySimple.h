@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <type_traits>
 
 #include "gm/gmConfig.h"
+#include "gm/gmSysAlloc.h"
 
 template <class T> class gmArraySimple
 {
@@ -42,11 +42,7 @@ public:
         {
             return;
         }
-        void* grown = std::realloc( m_elements, sizeof( T ) * static_cast<size_t>( capacity ) );
-        if ( grown == nullptr )
-        {
-            throw std::bad_alloc();
-        }
+        void* grown = gmSysRealloc( m_elements, sizeof( T ) * static_cast<size_t>( capacity ) );
         m_elements = static_cast<T*>( grown );
         m_capacity = capacity;
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "gm/gmByteCode.h"
 #include "gm/gmByteCodeGen.h"
 #include "gm/gmCodeTree.h"
+#include "gm/gmCompilerStack.h"
 #include "gm/gmLog.h"
 
 namespace
@@ -172,6 +174,10 @@ private:
     using Node = gmCodeTreeNode;
 
     void Error( int a_line, const char* a_message );
+    // Generates the whole tree from m_root between the hooks' Begin and End; returns the error
+    // count. Out of memory, the hooks are ended with one error and std::bad_alloc goes on.
+    int GenerateRoot();
+    void GenerateFunctions();
     bool Generate( const Node* a_node, bool a_siblings = true );
     void MarkLine( const Node* a_node );
 
@@ -212,6 +218,7 @@ private:
 
     bool m_locked = false;
     int m_errors = 0;
+    const Node* m_root = nullptr;
     gmLog* m_log = nullptr;
     gmCodeGenHooks* m_hooks = nullptr;
     bool m_debug = false;
@@ -251,10 +258,34 @@ int gmCodeGenPrivate::Lock( const gmCodeTreeNode* a_root, gmCodeGenHooks* a_hook
     m_currentLoop = -1;
     m_loops.clear();
     m_patches.clear();
+    m_root = a_root;
+    return gmRunOnCompilerStack( []( void* a_generator )
+                                 { return static_cast<gmCodeGenPrivate*>( a_generator )->GenerateRoot(); },
+                                 this );
+}
 
+int gmCodeGenPrivate::GenerateRoot()
+{
     m_hooks->Begin( m_debug );
+    try
+    {
+        GenerateFunctions();
+    }
+    catch ( const std::bad_alloc& )
+    {
+        m_functionDepth = 0;
+        m_function = nullptr;
+        m_hooks->End( 1 );
+        throw;
+    }
+    m_hooks->End( m_errors );
+    return m_errors;
+}
+
+void gmCodeGenPrivate::GenerateFunctions()
+{
     PushFunction();
-    if ( Generate( a_root ) )
+    if ( Generate( m_root ) )
     {
         Code().Emit( BC_RET );
         m_function->debugName = "__main";
@@ -265,13 +296,12 @@ int gmCodeGenPrivate::Lock( const gmCodeTreeNode* a_root, gmCodeGenHooks* a_hook
         m_errors = 1;
     }
     PopFunction();
-    m_hooks->End( m_errors );
-    return m_errors;
 }
 
 int gmCodeGenPrivate::Unlock()
 {
     m_locked = false;
+    m_root = nullptr;
     m_log = nullptr;
     m_hooks = nullptr;
     m_debug = false;
@@ -312,6 +342,12 @@ void gmCodeGenPrivate::MarkLine( const Node* a_node )
 
 bool gmCodeGenPrivate::Generate( const Node* a_node, bool a_siblings )
 {
+    // The parser bounds the nesting; this guards the generator's own stack all the same.
+    if ( a_node != nullptr && !gmCompilerStackHasRoom() )
+    {
+        Error( a_node->m_lineNumber, "nesting too deep" );
+        return false;
+    }
     while ( a_node != nullptr )
     {
         MarkLine( a_node );

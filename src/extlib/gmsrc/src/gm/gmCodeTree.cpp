@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gm/gmCompilerStack.h"
 #include "gm/gmLog.h"
 #include "gm/gmScanner.h"
 
@@ -233,9 +234,12 @@ int gmCodeTree::Lock( const char* a_source, gmLog* a_log )
     m_log = a_log;
     m_root = nullptr;
     gmlineno = 1;
-    gmScanBuffer* buffer = gm_scan_string( a_source != nullptr ? a_source : "" );
-    m_errors = gmparse();
-    gm_delete_buffer( buffer );
+    struct ScanInput_s
+    {
+        gmScanBuffer* buffer;
+        ~ScanInput_s() { gm_delete_buffer( buffer ); }
+    } input = { gm_scan_string( a_source != nullptr ? a_source : "" ) };
+    m_errors = gmRunOnCompilerStack( []( void* ) { return gmparse(); }, nullptr );
     return m_errors;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -35,8 +36,16 @@ void gmLog::LogEntry( const char* format, ... )
     {
         Reset();
     }
-    Entry* entry = static_cast<Entry*>(
-        m_memory.AllocBytes( ( unsigned int )( offsetof( Entry, m_text ) + size_t( length ) + 1 ), 8 ) );
+    Entry* entry;
+    try
+    {
+        entry = static_cast<Entry*>(
+            m_memory.AllocBytes( (unsigned int)( offsetof( Entry, m_text ) + size_t( length ) + 1 ), 8 ) );
+    }
+    catch ( const std::bad_alloc& )
+    {
+        return; // out of memory, the entry is dropped
+    }
     std::memcpy( entry->m_text, text, size_t( length ) + 1 );
     entry->m_next = nullptr;
     if ( m_last != nullptr )

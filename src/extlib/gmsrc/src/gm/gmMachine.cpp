@@ -14,6 +14,7 @@
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
+#include "gm/gmSysAlloc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 
 gmMachineCallback gmMachine::s_machineCallback = nullptr;
 gmPrintCallback gmMachine::s_printCallback = gmDefaultPrintCallback;
+gmStackDumpCallback gmMachine::s_stackDumpCallback = nullptr;
 
 void gmDefaultPrintCallback( gmMachine*, const char* ) {}
 
@@ -50,23 +52,14 @@ const int OWNED_RECORD_BYTES = 8;
 char* CopyText( const char* text )
 {
     size_t length = std::strlen( text ) + 1;
-    char* copy = static_cast<char*>( std::malloc( length ) );
-    if ( copy == nullptr )
-    {
-        throw std::bad_alloc();
-    }
+    char* copy = static_cast<char*>( gmSysAlloc( length ) );
     std::memcpy( copy, text, length );
     return copy;
 }
 
 template <class T> T** AllocBuckets( int count )
 {
-    T** buckets = static_cast<T**>( std::calloc( size_t( count ), sizeof( T* ) ) );
-    if ( buckets == nullptr )
-    {
-        throw std::bad_alloc();
-    }
-    return buckets;
+    return static_cast<T**>( gmSysAllocZeroed( size_t( count ) * sizeof( T* ) ) );
 }
 
 // Byte-wise order of a stored text against the text left + right, shorter first on a common
@@ -246,11 +239,7 @@ int gmMachine::CreateUserType( const char* name )
         {
             capacity *= 2;
         }
-        Type* types = static_cast<Type*>( std::calloc( size_t( capacity ), sizeof( Type ) ) );
-        if ( types == nullptr )
-        {
-            throw std::bad_alloc();
-        }
+        Type* types = static_cast<Type*>( gmSysAllocZeroed( size_t( capacity ) * sizeof( Type ) ) );
         if ( m_types != nullptr )
         {
             std::memcpy( types, m_types, sizeof( Type ) * size_t( m_typeCount ) );
@@ -463,7 +452,17 @@ gmStringObject* gmMachine::AllocJoinedStringObject( const char* left, int leftLe
     std::memcpy( copy, left, size_t( leftLength ) );
     std::memcpy( copy + leftLength, right, size_t( rightLength ) );
     copy[length] = '\0';
-    gmStringObject* string = new ( m_stringPool.Alloc() ) gmStringObject( copy, length, hash );
+    void* memory;
+    try
+    {
+        memory = m_stringPool.Alloc();
+    }
+    catch ( const std::bad_alloc& )
+    {
+        m_fixedSet.Free( copy );
+        throw;
+    }
+    gmStringObject* string = new ( memory ) gmStringObject( copy, length, hash );
     AllocateObject( string, GM_STRING_OBJECT_BYTES );
     string->m_hashNext = *link;
     *link = string;

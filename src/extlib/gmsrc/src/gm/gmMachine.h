@@ -41,6 +41,7 @@ typedef void ( *gmUserIteratorCallback )( gmThread*, const gmUserObject*, int& p
                                           gmVariable* value );
 typedef bool ( *gmMachineCallback )( gmMachine*, gmMachineCommand, const void* );
 typedef void ( *gmPrintCallback )( gmMachine*, const char* );
+typedef void ( *gmStackDumpCallback )();
 
 void gmDefaultPrintCallback( gmMachine*, const char* );
 
@@ -102,6 +103,9 @@ public:
 
     static gmMachineCallback s_machineCallback;   // null; nothing in this system sets it
     static gmPrintCallback s_printCallback;       // text sink of print
+    // The host's dump of the current thread's call stack, run by natives that report a fault
+    // they cannot raise (the vector4 operators); null until the host installs one.
+    static gmStackDumpCallback s_stackDumpCallback;
 
     // Construction and Init register the machine library and the vector3 library.
     gmMachine();

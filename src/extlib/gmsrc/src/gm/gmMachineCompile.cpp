@@ -1,6 +1,8 @@
 // Script machine: compiling text into function objects or a library image, and starting
 // compiled code as threads.
 
+#include <new>
+
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmHooks.h"
@@ -9,15 +11,25 @@
 
 namespace
 {
-// Parses and generates through the hooks; returns the error count.
+// Parses and generates through the hooks; returns the error count. Running out of memory is one
+// error, "out of memory".
 int CompileWith( const char* source, gmCodeGenHooks& hooks, bool debug, gmLog* log )
 {
-    int errors = gmCodeTree::Get().Lock( source, log );
-    if ( errors == 0 )
+    int errors;
+    try
     {
-        errors = gmCodeGen::Get().Lock( gmCodeTree::Get().GetCodeTree(), &hooks, debug, log );
-        gmCodeGen::Get().Unlock();
+        errors = gmCodeTree::Get().Lock( source, log );
+        if ( errors == 0 )
+        {
+            errors = gmCodeGen::Get().Lock( gmCodeTree::Get().GetCodeTree(), &hooks, debug, log );
+        }
     }
+    catch ( const std::bad_alloc& )
+    {
+        log->LogEntry( "out of memory" );
+        errors = 1;
+    }
+    gmCodeGen::Get().Unlock();
     gmCodeTree::Get().Unlock();
     return errors;
 }
@@ -71,7 +83,16 @@ bool gmMachine::ExecuteLib( gmStream& stream, int* threadId, bool now, const cha
     {
         *threadId = 0;
     }
-    gmFunctionObject* root = gmLibHooks::BindLib( *this, stream, filename );
+    gmFunctionObject* root;
+    try
+    {
+        root = gmLibHooks::BindLib( *this, stream, filename );
+    }
+    catch ( const std::bad_alloc& )
+    {
+        m_log.LogEntry( "out of memory" );
+        return false;
+    }
     return root != nullptr && StartFunction( root, threadId, now, thisValue );
 }
 

@@ -6,6 +6,8 @@
 
 #include "gm/gmMachine.h"
 
+#include <new>
+
 // [SECTION] Thread objects and ids
 
 gmThread* gmMachine::AllocThread()
@@ -104,15 +106,28 @@ gmThread* gmMachine::CreateThread( int* threadId, gmuint8 priority )
 gmThread* gmMachine::CreateThread( const gmVariable& thisValue, const gmVariable& function, int* threadId,
                                    gmuint8 priority )
 {
-    gmThread* thread = CreateThread( threadId, priority );
-    thread->Push( thisValue );
-    thread->Push( function );
-    int result = thread->PushStackFrame( 0 );
-    if ( result == gmThread::SYS_EXCEPTION )
+    gmThread* thread = nullptr;
+    try
     {
-        thread->RaiseException( nullptr );
+        thread = CreateThread( threadId, priority );
+        thread->Push( thisValue );
+        thread->Push( function );
+        int result = thread->PushStackFrame( 0 );
+        if ( result == gmThread::SYS_EXCEPTION )
+        {
+            thread->RaiseException( nullptr );
+        }
+        return result == gmThread::RUNNING ? thread : nullptr;
     }
-    return result == gmThread::RUNNING ? thread : nullptr;
+    catch ( const std::bad_alloc& )
+    {
+        m_log.LogEntry( "out of memory" );
+        if ( thread != nullptr )
+        {
+            Sys_SwitchState( thread, gmThread::KILLED );
+        }
+        return nullptr;
+    }
 }
 
 // [SECTION] State lists
@@ -197,7 +212,15 @@ void gmMachine::Sys_SwitchState( gmThread* thread, int state )
 
 void gmMachine::KillThreadObject( gmThread* thread )
 {
-    thread->Sys_SignalDeath();
+    // A kill always completes; out of memory, its cleanup or death signal may be lost.
+    try
+    {
+        thread->Sys_SignalDeath();
+    }
+    catch ( const std::bad_alloc& )
+    {
+        m_log.LogEntry( "out of memory" );
+    }
     if ( s_machineCallback != nullptr )
     {
         s_machineCallback( this, MC_THREAD_DESTROY, thread );

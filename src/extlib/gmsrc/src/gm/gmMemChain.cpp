@@ -1,20 +1,8 @@
 #include "gm/gmMemChain.h"
 
 #include <cstdlib>
-#include <new>
 
-namespace
-{
-void* gmHeapAlloc( size_t size )
-{
-    void* memory = std::malloc( size );
-    if ( memory == nullptr )
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-} // namespace
+#include "gm/gmSysAlloc.h"
 
 gmMemChain::gmMemChain( unsigned int elementSize, unsigned int elementsPerBlock )
     : m_elementSize( elementSize ), m_blockDataSize( elementSize * elementsPerBlock )
@@ -23,7 +11,7 @@ gmMemChain::gmMemChain( unsigned int elementSize, unsigned int elementsPerBlock 
 
 gmMemChain::Block* gmMemChain::AppendBlock()
 {
-    Block* block = static_cast<Block*>( gmHeapAlloc( sizeof( Block ) + m_blockDataSize ) );
+    Block* block = static_cast<Block*>( gmSysAlloc( sizeof( Block ) + m_blockDataSize ) );
     block->m_dataStart = reinterpret_cast<char*>( block + 1 );
     block->m_dataEnd = block->m_dataStart + m_blockDataSize;
     block->m_position = block->m_dataStart;
@@ -117,7 +105,10 @@ gmMemFixed::gmMemFixed( unsigned int elementSize, unsigned int elementsPerBlock 
 
 #if defined( LANTERN_SANITIZED )
 
-void* gmMemFixed::Alloc() { return gmHeapAlloc( m_chain.GetElementSize() ); }
+void* gmMemFixed::Alloc()
+{
+    return gmSysAlloc( m_chain.GetElementSize() );
+}
 void gmMemFixed::Free( void* element ) { std::free( element ); }
 void gmMemFixed::Reset() {}
 void gmMemFixed::ResetAndFreeMemory() {}

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include "gm/gmSysAlloc.h"
 
 namespace
 {
@@ -75,11 +76,8 @@ void* gmMemFixedSet::Allocate( int realSize, int countedBytes, bool zeroed )
     {
         // The C library hands out fresh zeroed pages for calloc without writing them.
         size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
-        LargeBlock* block = static_cast<LargeBlock*>( zeroed ? std::calloc( 1, bytes ) : std::malloc( bytes ) );
-        if ( block == nullptr )
-        {
-            throw std::bad_alloc();
-        }
+        LargeBlock* block =
+            static_cast<LargeBlock*>( zeroed ? gmSysAllocZeroed( bytes ) : gmSysAlloc( bytes ) );
         block->m_size = size_t( realSize );
         block->m_previous = nullptr;
         block->m_next = m_large;

@@ -260,9 +260,9 @@ void gmStringOpAdd( gmThread* thread, gmVariable* operands )
     const int limit = thread->GetMachine()->GetStringJoinLimit();
     if ( int64_t( left.m_length ) + int64_t( right.m_length ) > limit )
     {
-        std::fprintf( stderr, "gm: thread %d: string join of %d and %d bytes is longer than %d\n", thread->GetId(),
-                      left.m_length, right.m_length, limit );
-        operands[0].Nullify();
+        thread->LogException( "string join of %d and %d bytes is longer than %d", left.m_length,
+                              right.m_length, limit );
+        thread->FailOperator();
         return;
     }
     gmuint leftHash = operands[0].m_type == GM_STRING ? operands[0].GetStringObjectSafe()->GetHash()

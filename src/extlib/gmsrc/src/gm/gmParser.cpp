@@ -19,6 +19,7 @@
 #include <string>
 
 #include "gm/gmCodeTree.h"
+#include "gm/gmCompilerStack.h"
 #include "gm/gmScanner.h"
 
 namespace
@@ -63,8 +64,10 @@ constexpr TokenSet kStatementStart =
 // After a postfix expression that must stay one (a this-call's function).
 constexpr TokenSet kPostfixContinue = { TOKEN_LPAREN, TOKEN_LBRACKET, TOKEN_COLON, TOKEN_DOT };
 
-// Deepest nesting of blocks, brackets and prefix operators; keeps the C++ stack bounded.
-constexpr int kMaxNesting = 256;
+// The parse stack: nesting is measured in the entries an LR parse of the grammar holds below the
+// construct being read (a '(' or a prefix operator is one, an if's "if ( c ) {" four, and so on),
+// and a text that needs more than this many is refused.
+constexpr int kStackEntries = 10000;
 
 // [SECTION] Constants
 
@@ -245,8 +248,21 @@ private:
     void Consume() { m_token = -1; }
     bool Accept( int a_token, const TokenSet& a_expected );
     void Fail( const TokenSet& a_expected );
-    bool Enter();
-    void Leave() { --m_depth; }
+    // Takes a_entries more parse stack entries; false, with "parser stack overflow", when the
+    // stack or the native stack under the recursion runs out.
+    bool Enter( int a_entries );
+    void Leave( int a_entries ) { m_entries -= a_entries; }
+    // Reads with a_entries more parse stack entries held below.
+    template <class Read> Node* Within( int a_entries, Read a_read )
+    {
+        if ( !Enter( a_entries ) )
+        {
+            return nullptr;
+        }
+        Node* node = a_read();
+        Leave( a_entries );
+        return node;
+    }
 
     static void Append( Node*& a_first, Node*& a_last, Node* a_item );
     static Node* LastOf( Node* a_item );
@@ -284,7 +300,7 @@ private:
     Node* ArgumentList();
 
     int m_token = -1; // look-ahead token, -1 when not read
-    int m_depth = 0;  // current nesting
+    int m_entries = 1; // parse stack entries in use (the start state is one)
     bool m_failed = false;
     int m_result = 0; // 0, 1 syntax error, 2 nesting too deep
 };
@@ -331,20 +347,21 @@ void Parser::Fail( const TokenSet& a_expected )
     m_result = 1;
 }
 
-bool Parser::Enter()
+bool Parser::Enter( int a_entries )
 {
     if ( m_failed )
     {
         return false;
     }
-    if ( ++m_depth > kMaxNesting )
+    // One more entry for the token that the innermost rule shifts.
+    if ( m_entries + a_entries + 1 > kStackEntries || !gmCompilerStackHasRoom() )
     {
-        --m_depth;
         gmerror( "parser stack overflow" );
         m_failed = true;
         m_result = 2;
         return false;
     }
+    m_entries += a_entries;
     return true;
 }
 
@@ -406,7 +423,8 @@ int Parser::Parse()
             }
             break;
         }
-        Node* statement = Statement();
+        // Statements after the first sit above the statement list's entry.
+        Node* statement = any ? Within( 1, [&] { return Statement(); } ) : Statement();
         if ( m_failed )
         {
             break;
@@ -478,7 +496,7 @@ Parser::Node* Parser::VarStatement()
     {
         assignment = token == TOKEN_ASSIGN ? OP_ASSIGN : OP_ASSIGN_IFNULL;
         Consume();
-        value = ConstantExpression();
+        value = Within( 3, [&] { return ConstantExpression(); } );
         if ( m_failed )
         {
             return nullptr;
@@ -508,17 +526,20 @@ Parser::Node* Parser::VarStatement()
 //                      [else (compound_statement | selection_statement)]
 // (fork and cleanup statements are selection statements as well.)
 // An else-if chain is read in a loop; each if becomes child 2 of the one before.
+// Each else holds "if ( c ) { } else" (six entries) below what follows it, so a chain takes six
+// entries per link.
 Parser::Node* Parser::IfStatement()
 {
     Node* first = nullptr;
     Node* previous = nullptr;
+    int held = 0;
     for ( ;; )
     {
         Consume(); // if
         Node* node = ConditionAndBody( STMT_IF );
         if ( node == nullptr )
         {
-            return nullptr;
+            break;
         }
         if ( previous != nullptr )
         {
@@ -530,29 +551,33 @@ Parser::Node* Parser::IfStatement()
         }
         if ( Peek() != KEYWORD_ELSE )
         {
-            return first;
+            break;
         }
         Consume();
         int token = Peek();
         if ( token == KEYWORD_IF )
         {
+            if ( !Enter( 6 ) )
+            {
+                break;
+            }
+            held += 6;
             previous = node;
             continue;
         }
         if ( token != TOKEN_LBRACE && token != KEYWORD_FORK && token != KEYWORD_CLEANUP )
         {
             Fail( { KEYWORD_IF, KEYWORD_FORK, KEYWORD_CLEANUP, TOKEN_LBRACE } );
-            return nullptr;
+            break;
         }
         // fork and cleanup statements are selection statements too
-        Node* otherwise = token == TOKEN_LBRACE ? CompoundStatement() : ForkStatement();
-        if ( m_failed )
-        {
-            return nullptr;
-        }
+        Node* otherwise =
+            Within( 6, [&] { return token == TOKEN_LBRACE ? CompoundStatement() : ForkStatement(); } );
         node->SetChild( 2, otherwise );
-        return first;
+        break;
     }
+    Leave( held );
+    return m_failed ? nullptr : first;
 }
 
 // selection_statement: (fork | cleanup) [identifier] [as postfix_expression] compound_statement
@@ -586,7 +611,7 @@ Parser::Node* Parser::ForkStatement()
             Fail( kPrimaryStart );
             return nullptr;
         }
-        value = Postfix( Primary() );
+        value = Within( name != nullptr ? 3 : 2, [&] { return Postfix( Primary() ); } );
         if ( m_failed )
         {
             return nullptr;
@@ -597,7 +622,8 @@ Parser::Node* Parser::ForkStatement()
             return nullptr;
         }
     }
-    Node* body = CompoundStatement();
+    int held = 1 + ( name != nullptr ? 1 : 0 ) + ( value != nullptr ? 2 : 0 );
+    Node* body = Within( held, [&] { return CompoundStatement(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -626,12 +652,12 @@ Parser::Node* Parser::ConditionAndBody( int a_kind )
     {
         return nullptr;
     }
-    Node* condition = ConstantExpression();
+    Node* condition = Within( 2, [&] { return ConstantExpression(); } );
     if ( m_failed || !Accept( TOKEN_RPAREN, { TOKEN_RPAREN } ) )
     {
         return nullptr;
     }
-    Node* body = CompoundStatement();
+    Node* body = Within( 4, [&] { return CompoundStatement(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -663,13 +689,15 @@ Parser::Node* Parser::ForStatement()
             Fail( kExpressionStart | TokenSet{ closer } );
             return nullptr;
         }
-        parts[part] = part == 1 ? ConstantExpression() : AssignmentExpression();
+        // "for (" and the parts before this one are held below it.
+        parts[part] =
+            Within( 2 + part, [&] { return part == 1 ? ConstantExpression() : AssignmentExpression(); } );
         if ( m_failed || !Accept( closer, { closer } ) )
         {
             return nullptr;
         }
     }
-    Node* body = CompoundStatement();
+    Node* body = Within( parts[2] != nullptr ? 6 : 5, [&] { return CompoundStatement(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -708,12 +736,12 @@ Parser::Node* Parser::ForeachStatement()
             Fail( kExpressionStart );
             return nullptr;
         }
-        Node* arguments = ArgumentList();
+        Node* arguments = Within( 4, [&] { return ArgumentList(); } );
         if ( m_failed || !Accept( TOKEN_RPAREN, { TOKEN_RPAREN, TOKEN_COMMA } ) )
         {
             return nullptr;
         }
-        Node* body = CompoundStatement();
+        Node* body = Within( 6, [&] { return CompoundStatement(); } );
         if ( m_failed )
         {
             return nullptr;
@@ -745,12 +773,13 @@ Parser::Node* Parser::ForeachStatement()
         return nullptr;
     }
     Consume(); // in
-    Node* container = ConstantExpression();
+    int held = second != nullptr ? 6 : 4; // "foreach ( k and v in" or "foreach ( v in"
+    Node* container = Within( held, [&] { return ConstantExpression(); } );
     if ( m_failed || !Accept( TOKEN_RPAREN, { TOKEN_RPAREN } ) )
     {
         return nullptr;
     }
-    Node* body = CompoundStatement();
+    Node* body = Within( held + 2, [&] { return CompoundStatement(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -778,7 +807,7 @@ Parser::Node* Parser::JumpStatement()
     Node* value = nullptr;
     if ( token == KEYWORD_RETURN )
     {
-        value = OptionalExpression( TOKEN_SEMICOLON );
+        value = Within( 1, [&] { return OptionalExpression( TOKEN_SEMICOLON ); } );
     }
     else
     {
@@ -797,12 +826,13 @@ Parser::Node* Parser::JumpStatement()
 // compound_statement: '{' [statement_list] '}'
 Parser::Node* Parser::CompoundStatement()
 {
-    if ( !Accept( TOKEN_LBRACE, { TOKEN_LBRACE } ) || !Enter() )
+    if ( !Accept( TOKEN_LBRACE, { TOKEN_LBRACE } ) || !Enter( 1 ) )
     {
         return nullptr;
     }
     Node* first = nullptr;
     Node* last = nullptr;
+    int held = 1; // '{', then the statement list too once it has a statement
     for ( ;; )
     {
         int token = Peek();
@@ -816,13 +846,14 @@ Parser::Node* Parser::CompoundStatement()
             break;
         }
         Node* statement = Statement();
-        if ( m_failed )
+        if ( m_failed || ( held == 1 && !Enter( 1 ) ) )
         {
             break;
         }
+        held = 2;
         Append( first, last, statement );
     }
-    Leave();
+    Leave( held );
     if ( m_failed )
     {
         return nullptr;
@@ -894,7 +925,7 @@ Parser::Node* Parser::AssignmentExpression()
         Fail( kExpressionStart );
         return nullptr;
     }
-    Node* value = Binary( 1, nullptr, nullptr );
+    Node* value = Within( 2, [&] { return Binary( 1, nullptr, nullptr ); } );
     if ( m_failed )
     {
         return nullptr;
@@ -914,19 +945,12 @@ Parser::Node* Parser::AssignmentExpression()
 // primary expression (a table field that turned out not to be a key).
 Parser::Node* Parser::ConstantExpression( Node* a_primary )
 {
-    if ( !Enter() )
-    {
-        return nullptr;
-    }
     if ( a_primary == nullptr && !kExpressionStart.Has( Peek() ) )
     {
         Fail( kExpressionStart );
-        Leave();
         return nullptr;
     }
-    Node* node = Binary( 1, nullptr, a_primary );
-    Leave();
-    return node;
+    return Binary( 1, nullptr, a_primary );
 }
 
 struct BinaryOperator_s
@@ -1000,7 +1024,8 @@ Parser::Node* Parser::Binary( int a_minLevel, bool* a_bare, Node* a_primary )
             Fail( kExpressionStart );
             break;
         }
-        Node* right = Binary( op.level + 1, nullptr, nullptr );
+        // The left operand and the operator are held below the right operand.
+        Node* right = Within( 2, [&] { return Binary( op.level + 1, nullptr, nullptr ); } );
         if ( m_failed )
         {
             break;
@@ -1058,13 +1083,8 @@ Parser::Node* Parser::Unary( bool* a_bare, Node* a_primary )
     *a_bare = false;
     Consume();
     Node* node = Node::Create( CT_EXPRESSION, EXPR_OPERATION, gmlineno, operation );
-    if ( !Enter() )
-    {
-        return nullptr;
-    }
     bool operandBare = false;
-    Node* operand = Unary( &operandBare, nullptr );
-    Leave();
+    Node* operand = Within( 1, [&] { return Unary( &operandBare, nullptr ); } );
     if ( m_failed )
     {
         return nullptr;
@@ -1079,7 +1099,9 @@ Parser::Node* Parser::Unary( bool* a_bare, Node* a_primary )
 Parser::Node* Parser::Postfix( Node* a_primary )
 {
     Node* node = a_primary;
-    int calls = 0; // call suffixes in this chain, counted as nesting (they generate recursively)
+    // Each call suffix of the chain stays counted as "f (" held until the chain ends: calls are
+    // generated recursively through their function expression.
+    int calls = 0;
     while ( !m_failed && node != nullptr )
     {
         int token = Peek();
@@ -1089,7 +1111,7 @@ Parser::Node* Parser::Postfix( Node* a_primary )
         }
         else if ( token == TOKEN_LPAREN )
         {
-            if ( !Enter() )
+            if ( !Enter( 2 ) )
             {
                 break;
             }
@@ -1110,7 +1132,7 @@ Parser::Node* Parser::Postfix( Node* a_primary )
             break;
         }
     }
-    m_depth -= calls;
+    Leave( 2 * calls );
     return m_failed ? nullptr : node;
 }
 
@@ -1134,7 +1156,7 @@ Parser::Node* Parser::OptionalExpression( int a_closer )
 Parser::Node* Parser::Subscript( Node* a_object )
 {
     Consume();
-    Node* index = OptionalExpression( TOKEN_RBRACKET );
+    Node* index = Within( 2, [&] { return OptionalExpression( TOKEN_RBRACKET ); } );
     if ( m_failed )
     {
         return nullptr;
@@ -1185,7 +1207,7 @@ Parser::Node* Parser::Member( Node* a_object )
 // ends the this-call.
 Parser::Node* Parser::ThisCall( Node* a_object )
 {
-    if ( !Enter() )
+    if ( !Enter( 2 ) ) // "object :"
     {
         return nullptr;
     }
@@ -1196,12 +1218,13 @@ Parser::Node* Parser::ThisCall( Node* a_object )
         function = Identifier();
         if ( Peek() == TOKEN_LPAREN )
         {
-            result = Call( function, kExpressionStart | TokenSet{ TOKEN_RPAREN } );
+            result =
+                Within( 2, [&] { return Call( function, kExpressionStart | TokenSet{ TOKEN_RPAREN } ); } );
             if ( result != nullptr )
             {
                 result->SetChild( 2, a_object );
             }
-            Leave();
+            Leave( 2 );
             return result;
         }
     }
@@ -1232,7 +1255,7 @@ Parser::Node* Parser::ThisCall( Node* a_object )
         }
         else if ( token == TOKEN_LPAREN )
         {
-            if ( !Enter() )
+            if ( !Enter( 2 ) )
             {
                 break;
             }
@@ -1272,8 +1295,7 @@ Parser::Node* Parser::ThisCall( Node* a_object )
             Fail( kPostfixContinue );
         }
     }
-    m_depth -= calls;
-    Leave();
+    Leave( 2 * calls + 2 );
     return m_failed ? nullptr : result;
 }
 
@@ -1309,7 +1331,7 @@ Parser::Node* Parser::Primary()
     case TOKEN_LPAREN:
     {
         Consume();
-        Node* inner = ConstantExpression();
+        Node* inner = Within( 1, [&] { return ConstantExpression(); } );
         if ( m_failed || !Accept( TOKEN_RPAREN, { TOKEN_RPAREN } ) )
         {
             return nullptr;
@@ -1379,7 +1401,8 @@ Parser::Node* Parser::Table()
     {
         return nullptr;
     }
-    if ( !Enter() )
+    int held = braced ? 1 : 2; // "{" or "table (", then the field list and a comma too
+    if ( !Enter( held ) )
     {
         return nullptr;
     }
@@ -1410,6 +1433,14 @@ Parser::Node* Parser::Table()
         {
             Consume();
             fieldRequired = !braced;
+            if ( first == last ) // the first comma
+            {
+                if ( !Enter( 2 ) )
+                {
+                    break;
+                }
+                held += 2;
+            }
         }
         else if ( token == closer )
         {
@@ -1421,7 +1452,7 @@ Parser::Node* Parser::Table()
             break;
         }
     }
-    Leave();
+    Leave( held );
     if ( m_failed )
     {
         return nullptr;
@@ -1450,7 +1481,7 @@ Parser::Node* Parser::Field()
         return ConstantExpression( key );
     }
     Consume();
-    Node* value = ConstantExpression();
+    Node* value = Within( 2, [&] { return ConstantExpression(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -1487,7 +1518,9 @@ Parser::Node* Parser::Function()
             if ( Peek() == TOKEN_ASSIGN )
             {
                 Consume();
-                defaultValue = ConstantExpression();
+                // "function (", the parameters before this one and "name =" are held below.
+                int held = first != nullptr ? 6 : 4;
+                defaultValue = Within( held, [&] { return ConstantExpression(); } );
                 if ( m_failed )
                 {
                     return nullptr;
@@ -1518,7 +1551,7 @@ Parser::Node* Parser::Function()
         Fail( { TOKEN_LBRACE } );
         return nullptr;
     }
-    Node* body = CompoundStatement();
+    Node* body = Within( first != nullptr ? 4 : 3, [&] { return CompoundStatement(); } );
     if ( m_failed )
     {
         return nullptr;
@@ -1534,7 +1567,7 @@ Parser::Node* Parser::ArgumentList()
     while ( !m_failed && Peek() == TOKEN_COMMA )
     {
         Consume();
-        Node* argument = ConstantExpression();
+        Node* argument = Within( 2, [&] { return ConstantExpression(); } ); // "list ,"
         if ( m_failed )
         {
             break;

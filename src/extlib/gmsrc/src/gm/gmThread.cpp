@@ -10,17 +10,13 @@
 
 #include "gm/gmMachine.h"
 #include "gm/gmNestedRun.h"
+#include "gm/gmSysAlloc.h"
 
 namespace
 {
 gmVariable* AllocStack( int slots )
 {
-    void* memory = std::malloc( sizeof( gmVariable ) * size_t( slots ) );
-    if ( memory == nullptr )
-    {
-        throw std::bad_alloc();
-    }
-    return static_cast<gmVariable*>( memory );
+    return static_cast<gmVariable*>( gmSysAlloc( sizeof( gmVariable ) * size_t( slots ) ) );
 }
 } // namespace
 
@@ -284,6 +280,12 @@ int gmThread::Sys_PopStackFrame( const gmuint8*& ip, const gmuint8*& cp, gmVaria
     return RUNNING;
 }
 
+int gmThread::RaiseOutOfMemory()
+{
+    LogException( "out of memory" );
+    return RaiseException( m_instruction );
+}
+
 int gmThread::RaiseException( const gmuint8* ip )
 {
     m_instruction = ip;
@@ -302,15 +304,30 @@ int gmThread::RaiseException( const gmuint8* ip )
 gmThread* gmThread::ForkFrom( const gmVariable& thisValue, const gmuint8* position, int fromBase, int fromTop )
 {
     int id = 0;
-    gmThread* thread = m_machine->CreateThread( &id, m_priority );
+    gmThread* thread = nullptr;
+    gmStackFrame* frame = nullptr;
     gmFunctionObject* function = static_cast<gmFunctionObject*>( m_stack[fromBase - 1].GetReference() );
     int count = fromTop - ( fromBase - 2 );
-    if ( !thread->Touch( count + function->GetMaxStackSize() + function->GetNumParamsLocals() + 2 ) )
+    try
     {
-        m_machine->Sys_SwitchState( thread, KILLED );
+        thread = m_machine->CreateThread( &id, m_priority );
+        if ( thread->Touch( count + function->GetMaxStackSize() + function->GetNumParamsLocals() + 2 ) )
+        {
+            frame = m_machine->AllocFrame();
+        }
+    }
+    catch ( const std::bad_alloc& )
+    {
+        LogException( "out of memory" );
+    }
+    if ( frame == nullptr )
+    {
+        if ( thread != nullptr )
+        {
+            m_machine->Sys_SwitchState( thread, KILLED );
+        }
         return nullptr;
     }
-    gmStackFrame* frame = m_machine->AllocFrame();
     frame->m_prev = nullptr;
     frame->m_returnAddress = nullptr;
     frame->m_returnBase = 0;
@@ -399,8 +416,16 @@ void gmThread::Sys_Reset( int id )
     m_mask = m_machine->GetRunGroup( m_group ).m_mask;
     if ( m_size >= GM_STACK_RESET_SLOTS )
     {
-        std::free( m_stack );
-        m_stack = AllocStack( GM_INITIAL_STACK_SLOTS );
-        m_size = GM_INITIAL_STACK_SLOTS;
+        // Shrinking is optional: out of memory, the big stack is kept.
+        try
+        {
+            gmVariable* stack = AllocStack( GM_INITIAL_STACK_SLOTS );
+            std::free( m_stack );
+            m_stack = stack;
+            m_size = GM_INITIAL_STACK_SLOTS;
+        }
+        catch ( const std::bad_alloc& )
+        {
+        }
     }
 }

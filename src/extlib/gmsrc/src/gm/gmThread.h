@@ -109,6 +109,16 @@ public:
 
     // Formats a message (cut at 2047 characters) into one entry of the machine's log.
     void LogException( const char* format, ... ) __attribute__( ( format( printf, 2, 3 ) ) );
+    // A native operator that cannot give a result logs its message through LogException and
+    // calls this; the interpreter raises the exception when the operator returns.
+    void FailOperator() { m_operatorFailed = 1; }
+    // Whether the operator that just returned failed; clears the mark.
+    bool TakeOperatorFailure()
+    {
+        bool failed = m_operatorFailed != 0;
+        m_operatorFailed = 0;
+        return failed;
+    }
 
     // [SECTION] Thread state
 
@@ -185,6 +195,9 @@ private:
     gmThread* ForkFrom( const gmVariable& thisValue, const gmuint8* position, int fromBase, int fromTop );
     // Saves the position, leaves the thread blocked with its exception flag set; returns BLOCKED.
     int RaiseException( const gmuint8* ip );
+    // Logs "out of memory" and raises the exception at the last saved position: the end of a run
+    // in which an allocation failed.
+    int RaiseOutOfMemory();
     void Finish( gmVariable* returnValue );
     void LogFrame( int depth, gmStackFrame* frame, int base, const gmuint8* ip, int format );
     int FindDebugFrame( gmStackFrame*& frame, int& base, const gmuint8*& ip ) const;
@@ -197,6 +210,7 @@ private:
     gmuint8 m_group = 0;               // run group
     gmuint8 m_external = 0;            // blocked from outside or by an exception: unblocking writes no result
     gmuint8 m_executing = 0;           // inside Sys_Execute
+    gmuint8 m_operatorFailed = 0;      // set by FailOperator until the interpreter takes it
     gmuint16 m_numParameters = 0;      // arguments of the native call in progress
     gmuint m_mask = GM_RUN_MODE_MASK;  // run-mode mask (24 bits)
     gmVariable* m_stack;               // m_size slots

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 
 #include "gm/gmByteCode.h"
 #include "gm/gmFusedCode.h"
@@ -303,7 +304,14 @@ int gmThread::Sys_Execute( gmVariable* returnValue )
     }
     else
     {
-        result = Run( returnValue );
+        try
+        {
+            result = Run( returnValue );
+        }
+        catch ( const std::bad_alloc& )
+        {
+            result = RaiseOutOfMemory();
+        }
     }
     m_executing = 0;
     machine->m_currentThread = previous;
@@ -680,6 +688,8 @@ L_NATIVE_OPERATOR:
     {
         GM_SAVE_TOP();
         native( this, operands );
+        if ( TakeOperatorFailure() )
+            goto L_EXCEPTION;
         top = operands + 1;
         NEXT();
     }
