@@ -107,11 +107,7 @@ void* gmMemFixedSet::ReallocCountedZeroed( void* memory, int keptBytes, int real
     }
     LargeBlock* block = reinterpret_cast<LargeBlock*>( header ) - 1;
     size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
-    LargeBlock* moved = static_cast<LargeBlock*>( std::realloc( block, bytes ) );
-    if ( moved == nullptr )
-    {
-        throw std::bad_alloc();
-    }
+    LargeBlock* moved = static_cast<LargeBlock*>( gmSysRealloc( block, bytes ) );
     if ( moved->m_previous != nullptr )
     {
         moved->m_previous->m_next = moved;
