@@ -44,7 +44,6 @@ public:
 
     private:
         void StartCompletionJob();
-        void WakeWaiter();
 
         std::atomic<s32> m_count{ 0 };     // outstanding units (submitted jobs plus Enter calls)
         std::atomic<s32> m_handshake{ 0 }; // raised with count, lowered by every Leave and by a waiter
