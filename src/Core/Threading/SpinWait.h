@@ -19,30 +19,28 @@ inline void PauseProcessor()
 #endif
 }
 
-// Polls ready() with a processor pause between tries, then yields the core a few times.
+// Polls ready(), pausing the processor between tries at first and yielding the core later.
 // True as soon as ready() holds; false when the budget is spent and the caller should block.
 template <typename Ready_t> bool SpinUntil( Ready_t ready )
 {
-    // 50 µs: above a kernel wake-up (10-50 µs) and the gap between two job stages of a
-    // liquid step, so hand-overs within a step never sleep; an idle thread wastes no more.
-    constexpr u64 kSpinNanoseconds = 50000; // timer ticks are nanoseconds
-    constexpr int kYieldCount = 4;          // lets other runnable threads go first before blocking
+    // Pausing for 2 µs covers a hand-over between running threads (under 1 µs); yielding on
+    // up to 100 µs covers a kernel wake-up (10-50 µs) and the gap between a liquid step's job
+    // stages, and lets a loaded core serve other threads first instead of burning it.
+    constexpr u64 kPauseNanoseconds = 2000; // timer ticks are nanoseconds
+    constexpr u64 kSpinNanoseconds = 100000;
     if ( ready() )
         return true;
     u64 start = Platform_c::GetHiResTimerVal();
-    do
+    for ( u64 elapsed = 0; elapsed < kSpinNanoseconds; elapsed = Platform_c::GetHiResTimerVal() - start )
     {
-        PauseProcessor();
+        if ( elapsed < kPauseNanoseconds )
+            PauseProcessor();
+        else
+            Platform_c::YieldThread();
         if ( ready() )
             return true;
-    } while ( Platform_c::GetHiResTimerVal() - start < kSpinNanoseconds );
-    for ( int yield = 0; yield < kYieldCount; ++yield )
-    {
-        if ( ready() )
-            return true;
-        Platform_c::YieldThread();
     }
-    return ready();
+    return false;
 }
 
 } // namespace kel
