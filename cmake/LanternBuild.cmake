@@ -23,10 +23,18 @@ if(LANTERN_FUZZ)
   add_compile_definitions(LANTERN_FUZZ_BUILD=1)
 endif()
 
-# lantern_library(NAME DIRS dir... [EXCLUDE regex] DEPS dep...): a static library of every .cpp
-# below the DIRS.
+# Each library's folders, excluded files, include roots and links, one line per library, for the
+# check that every include between folders follows a declared link (scripts/check_layers.sh).
+set(LANTERN_LAYERS_FILE ${CMAKE_BINARY_DIR}/lantern_layers.txt)
+file(WRITE ${LANTERN_LAYERS_FILE} "")
+
+# lantern_library(NAME DIRS dir... [EXCLUDE regex] [INCLUDES dir...] DEPS dep...): a static library
+# of every .cpp below the DIRS. Its headers are included from src/ and from the INCLUDES folders.
 function(lantern_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "EXCLUDE" "DIRS;DEPS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "EXCLUDE" "DIRS;INCLUDES;DEPS")
+  string(JOIN " " _line ${name} "|" ${ARG_DIRS} "|" ${ARG_EXCLUDE} "|" ${PROJECT_SOURCE_DIR}/src
+         ${ARG_INCLUDES} "|" ${ARG_DEPS})
+  file(APPEND ${LANTERN_LAYERS_FILE} "${_line}\n")
   set(_sources "")
   foreach(_dir ${ARG_DIRS})
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.c")
@@ -37,11 +45,11 @@ function(lantern_library name)
   endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${ARG_INCLUDES})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -72,3 +80,10 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 # TinyXML parses the configuration file; Debian's tinyxml.h turns on TIXML_USE_STL itself.
 find_library(TINYXML_LIB tinyxml REQUIRED)
+
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+# TinyXML parses the configuration file; Debian's tinyxml.h turns on TIXML_USE_STL itself.
+find_library(TINYXML_LIB tinyxml REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(OpenGL REQUIRED)

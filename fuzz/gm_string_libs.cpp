@@ -7,7 +7,7 @@
 
 #include "binds/gmFormat.h"
 #include "binds/gmMathLib.h"
-#include "binds/gmStringLib.h"
+#include "binds/gmStandardLibraries.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     static gmMachine* machine = []()
     {
         gmMachine* made = new gmMachine();
-        gmBindMathLib( made );
-        gmBindStringLib( made );
+        gmBindStandardLibraries( made );
         return made;
     }();
     machine->GetGlobals()->Set( machine, "text", gmVariable() );

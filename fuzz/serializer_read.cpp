@@ -4,8 +4,7 @@
 // serializer; those bytes must read back, and write again to as many bytes.
 
 #include "app/ScriptValueSerializerBinding.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmVector4Lib.h"
+#include "binds/gmStandardLibraries.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 
@@ -18,12 +17,11 @@ namespace
 {
 
 // The machine of the game's registrations, in the same order as the seed corpus assumes:
-// vector4 is type 8 and array type 9.
+// vector4 is type 11 and array type 12.
 gmMachine* MakeMachine()
 {
     gmMachine* machine = new gmMachine();
-    gmBindVector4Lib( machine );
-    gmBindArrayLib( machine );
+    gmBindStandardLibraries( machine );
     gm_binary_stream_init( *machine );
     gm_serializer_init( *machine );
     return machine;

@@ -17,11 +17,11 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Null/NullWindow.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
 #include "engine/lib/framework/AppLauncher.h"
 #include "lib/seams/PendingSubsystems.h"
-#include "lib/seams/SdlInputSystem.h"
 
 #include <cstdio>
 #include <cstdlib>

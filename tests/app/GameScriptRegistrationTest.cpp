@@ -7,8 +7,8 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "binds/gmArrayLib.h"
+#include "binds/gmStandardLibraries.h"
 #include "binds/gmVector4.h"
-#include "binds/gmVector4Lib.h"
 #include "gm/gmMachine.h"
 #include "gm/gmStringObject.h"
 #include "gm/gmTableObject.h"
@@ -29,8 +29,7 @@ class GameScriptTest : public ::testing::Test, public ScriptRunner
 protected:
     GameScriptTest()
     {
-        gmBindVector4Lib( &m_machine );
-        gmBindArrayLib( &m_machine );
+        gmBindStandardLibraries( &m_machine );
         gm_binary_stream_init( m_machine );
         tidewell::gm_init( m_machine );
     }

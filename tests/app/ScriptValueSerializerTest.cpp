@@ -2,6 +2,7 @@
 // calls, round trips, damaged streams, values that cannot be written, and the collector.
 
 #include "app/ScriptValueSerializer.h"
+#include "app/ScriptValueSerializerBinding.h"
 #include "gm/gmStringObject.h"
 #include "lib/misc/StreamerScriptFixture.h"
 
@@ -18,6 +19,8 @@ namespace
 class ScriptValueSerializerTest : public StreamerScriptTest
 {
 protected:
+    ScriptValueSerializerTest() { gm_serializer_init( m_machine ); }
+
     // The bytes a new serializer writes for the global "value" that the script source sets.
     std::string Written( const std::string& source )
     {

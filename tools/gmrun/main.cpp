@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmMathLib.h"
-#include "binds/gmStringLib.h"
-#include "binds/gmSystemLib.h"
-#include "binds/gmVector4.h"
-#include "binds/gmVector4Lib.h"
+#include "binds/gmStandardLibraries.h"
 #include "gm/gmMachine.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
@@ -151,11 +146,7 @@ int Run( const char* a_path )
     }
     gmMachine::s_printCallback = &PrintToStandardOutput;
     gmMachine machine; // registers the machine and vector3 libraries
-    gmBindVector4Lib( &machine );
-    gmBindMathLib( &machine );
-    gmBindStringLib( &machine );
-    gmBindArrayLib( &machine );
-    gmBindSystemLib( &machine );
+    gmBindStandardLibraries( &machine );
     bool started;
     if ( EndsWith( a_path, ".gmm" ) )
     {

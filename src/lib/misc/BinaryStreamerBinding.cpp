@@ -189,19 +189,24 @@ template <class Parameter> struct PushedType<void ( BinaryStreamer::* )( Paramet
     using Value = std::remove_cvref_t<Parameter>;
 };
 
+// The bound functions that differ only in the member function they call. Each is its own
+// instance, named with that member function in its signature.
+
 // A method without arguments whose result the script gets.
-template <auto method> int ReturnResultOf( const Args& args )
+template <auto method> int ReturnResultOf( gmThread* thread )
 {
+    BOUND_ARGS;
     BinaryStreamer* self = args.self();
     if ( self == nullptr )
         return GM_EXCEPTION;
-    PushResult( args.thread(), ( self->*method )() );
+    PushResult( thread, ( self->*method )() );
     return GM_OK;
 }
 
 // A push method given argument 0; the script gets nothing.
-template <auto push> int PassArgumentTo( const Args& args )
+template <auto push> int PassArgumentTo( gmThread* thread )
 {
+    BOUND_ARGS;
     BinaryStreamer* self = args.self();
     typename PushedType<decltype( push )>::Value value{};
     if ( self == nullptr || !ReadPushed( args, value ) )
@@ -211,19 +216,21 @@ template <auto push> int PassArgumentTo( const Args& args )
 }
 
 // A memory streamer's method on the file at argument 0 ("path"); a file streamer answers 0.
-template <bool ( BinaryStreamerMemory::*transfer )( const char* )> int TransferWithFile( const Args& args )
+template <bool ( BinaryStreamerMemory::*transfer )( const char* )> int TransferWithFile( gmThread* thread )
 {
+    BOUND_ARGS;
     BinaryStreamer* self = args.self();
     const gmStringObject* path = nullptr;
     if ( self == nullptr || ( path = args.string( 0, "path" ) ) == nullptr )
         return GM_EXCEPTION;
     BinaryStreamerMemory* memory = dynamic_cast<BinaryStreamerMemory*>( self );
-    PushResult( args.thread(), memory != nullptr && ( memory->*transfer )( path->GetString() ) );
+    PushResult( thread, memory != nullptr && ( memory->*transfer )( path->GetString() ) );
     return GM_OK;
 }
 
-int SetMode( const Args& args, kel::u32 mode )
+template <kel::u32 mode> int SetMode( gmThread* thread )
 {
+    BOUND_ARGS;
     BinaryStreamer* self = args.self();
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -329,42 +336,6 @@ static int gmBinaryStreamerOpenMemory( gmThread* thread )
     return GM_OK;
 }
 
-static int gmBinaryStreamerClose( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::close>( args );
-}
-
-static int gmBinaryStreamerIsOpen( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::isOpen>( args );
-}
-
-static int gmBinaryStreamerByteSize( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::byteSize>( args );
-}
-
-static int gmBinaryStreamerSetReadMode( gmThread* thread )
-{
-    BOUND_ARGS;
-    return SetMode( args, BinaryStreamer::kRead );
-}
-
-static int gmBinaryStreamerSetWriteMode( gmThread* thread )
-{
-    BOUND_ARGS;
-    return SetMode( args, BinaryStreamer::kWrite );
-}
-
-static int gmBinaryStreamerTell( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::tell>( args );
-}
-
 static int gmBinaryStreamerSeek( gmThread* thread )
 {
     BOUND_ARGS;
@@ -376,67 +347,7 @@ static int gmBinaryStreamerSeek( gmThread* thread )
     return GM_OK;
 }
 
-static int gmBinaryStreamerReadFileToMemory( gmThread* thread )
-{
-    BOUND_ARGS;
-    return TransferWithFile<&BinaryStreamerMemory::readFileToMemory>( args );
-}
-
-static int gmBinaryStreamerWriteMemoryToFile( gmThread* thread )
-{
-    BOUND_ARGS;
-    return TransferWithFile<&BinaryStreamerMemory::writeMemoryToFile>( args );
-}
-
 // [SECTION] Pushes
-
-static int gmBinaryStreamerPushChar( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushChar>( args );
-}
-
-static int gmBinaryStreamerPushShort( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushShort>( args );
-}
-
-static int gmBinaryStreamerPushInt( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushInt>( args );
-}
-
-static int gmBinaryStreamerPushFloat( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushFloat>( args );
-}
-
-static int gmBinaryStreamerPushDouble( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushDouble>( args );
-}
-
-static int gmBinaryStreamerPushV2( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushV2>( args );
-}
-
-static int gmBinaryStreamerPushV3( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushV3>( args );
-}
-
-static int gmBinaryStreamerPushV4( gmThread* thread )
-{
-    BOUND_ARGS;
-    return PassArgumentTo<&BinaryStreamer::pushV4>( args );
-}
 
 static int gmBinaryStreamerPushString( gmThread* thread )
 {
@@ -486,60 +397,6 @@ static int gmBinaryStreamerPushArray( gmThread* thread )
 }
 
 // [SECTION] Pops
-
-static int gmBinaryStreamerPopChar( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popChar>( args );
-}
-
-static int gmBinaryStreamerPopShort( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popShort>( args );
-}
-
-static int gmBinaryStreamerPopInt( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popInt>( args );
-}
-
-static int gmBinaryStreamerPopFloat( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popFloat>( args );
-}
-
-static int gmBinaryStreamerPopDouble( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popDouble>( args );
-}
-
-static int gmBinaryStreamerPopV2( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popV2>( args );
-}
-
-static int gmBinaryStreamerPopV3( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popV3>( args );
-}
-
-static int gmBinaryStreamerPopV4( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popV4>( args );
-}
-
-static int gmBinaryStreamerPopString( gmThread* thread )
-{
-    BOUND_ARGS;
-    return ReturnResultOf<&BinaryStreamer::popString>( args );
-}
 
 // PopRawText( n ): n bytes, or the bytes left when fewer.
 static int gmBinaryStreamerPopRawText( gmThread* thread )
@@ -610,35 +467,35 @@ gmFunctionEntry StrongWrapper<BinaryStreamer>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( BinaryStreamer ),
     { "OpenFile", gmBinaryStreamerOpenFile, nullptr },
     { "OpenMemory", gmBinaryStreamerOpenMemory, nullptr },
-    { "Close", gmBinaryStreamerClose, nullptr },
-    { "IsOpen", gmBinaryStreamerIsOpen, nullptr },
-    { "ByteSize", gmBinaryStreamerByteSize, nullptr },
-    { "SetReadMode", gmBinaryStreamerSetReadMode, nullptr },
-    { "SetWriteMode", gmBinaryStreamerSetWriteMode, nullptr },
-    { "Tell", gmBinaryStreamerTell, nullptr },
+    { "Close", ReturnResultOf<&BinaryStreamer::close>, nullptr },
+    { "IsOpen", ReturnResultOf<&BinaryStreamer::isOpen>, nullptr },
+    { "ByteSize", ReturnResultOf<&BinaryStreamer::byteSize>, nullptr },
+    { "SetReadMode", SetMode<BinaryStreamer::kRead>, nullptr },
+    { "SetWriteMode", SetMode<BinaryStreamer::kWrite>, nullptr },
+    { "Tell", ReturnResultOf<&BinaryStreamer::tell>, nullptr },
     { "Seek", gmBinaryStreamerSeek, nullptr },
-    { "ReadFileToMemory", gmBinaryStreamerReadFileToMemory, nullptr },
-    { "WriteMemoryToFile", gmBinaryStreamerWriteMemoryToFile, nullptr },
-    { "PushChar", gmBinaryStreamerPushChar, nullptr },
-    { "PushShort", gmBinaryStreamerPushShort, nullptr },
-    { "PushInt", gmBinaryStreamerPushInt, nullptr },
-    { "PushFloat", gmBinaryStreamerPushFloat, nullptr },
-    { "PushDouble", gmBinaryStreamerPushDouble, nullptr },
-    { "PushV2", gmBinaryStreamerPushV2, nullptr },
-    { "PushV3", gmBinaryStreamerPushV3, nullptr },
-    { "PushV4", gmBinaryStreamerPushV4, nullptr },
+    { "ReadFileToMemory", TransferWithFile<&BinaryStreamerMemory::readFileToMemory>, nullptr },
+    { "WriteMemoryToFile", TransferWithFile<&BinaryStreamerMemory::writeMemoryToFile>, nullptr },
+    { "PushChar", PassArgumentTo<&BinaryStreamer::pushChar>, nullptr },
+    { "PushShort", PassArgumentTo<&BinaryStreamer::pushShort>, nullptr },
+    { "PushInt", PassArgumentTo<&BinaryStreamer::pushInt>, nullptr },
+    { "PushFloat", PassArgumentTo<&BinaryStreamer::pushFloat>, nullptr },
+    { "PushDouble", PassArgumentTo<&BinaryStreamer::pushDouble>, nullptr },
+    { "PushV2", PassArgumentTo<&BinaryStreamer::pushV2>, nullptr },
+    { "PushV3", PassArgumentTo<&BinaryStreamer::pushV3>, nullptr },
+    { "PushV4", PassArgumentTo<&BinaryStreamer::pushV4>, nullptr },
     { "PushString", gmBinaryStreamerPushString, nullptr },
     { "PushRawText", gmBinaryStreamerPushRawText, nullptr },
     { "PushArray", gmBinaryStreamerPushArray, nullptr },
-    { "PopChar", gmBinaryStreamerPopChar, nullptr },
-    { "PopShort", gmBinaryStreamerPopShort, nullptr },
-    { "PopInt", gmBinaryStreamerPopInt, nullptr },
-    { "PopFloat", gmBinaryStreamerPopFloat, nullptr },
-    { "PopDouble", gmBinaryStreamerPopDouble, nullptr },
-    { "PopV2", gmBinaryStreamerPopV2, nullptr },
-    { "PopV3", gmBinaryStreamerPopV3, nullptr },
-    { "PopV4", gmBinaryStreamerPopV4, nullptr },
-    { "PopString", gmBinaryStreamerPopString, nullptr },
+    { "PopChar", ReturnResultOf<&BinaryStreamer::popChar>, nullptr },
+    { "PopShort", ReturnResultOf<&BinaryStreamer::popShort>, nullptr },
+    { "PopInt", ReturnResultOf<&BinaryStreamer::popInt>, nullptr },
+    { "PopFloat", ReturnResultOf<&BinaryStreamer::popFloat>, nullptr },
+    { "PopDouble", ReturnResultOf<&BinaryStreamer::popDouble>, nullptr },
+    { "PopV2", ReturnResultOf<&BinaryStreamer::popV2>, nullptr },
+    { "PopV3", ReturnResultOf<&BinaryStreamer::popV3>, nullptr },
+    { "PopV4", ReturnResultOf<&BinaryStreamer::popV4>, nullptr },
+    { "PopString", ReturnResultOf<&BinaryStreamer::popString>, nullptr },
     { "PopRawText", gmBinaryStreamerPopRawText, nullptr },
     { "PopArray", gmBinaryStreamerPopArray, nullptr },
     { "CompareFile", gmBinaryStreamerCompareFile, nullptr },

@@ -1,11 +1,7 @@
 #include "lib/misc/ScriptHost.h"
 
 #include "Core/Common/Types.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmMathLib.h"
-#include "binds/gmStringLib.h"
-#include "binds/gmSystemLib.h"
-#include "binds/gmVector4Lib.h"
+#include "binds/gmStandardLibraries.h"
 #include "engine/lib/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
 #include "gm/gmStreamBuffer.h"
@@ -98,11 +94,7 @@ bool CompileWithoutDebug( gmThread* thread, bool toLibrary, bool stopOnError, gm
 
 void gmInitLibsStandard( gmMachine* machine )
 {
-    gmBindSystemLib( machine );
-    gmBindVector4Lib( machine );
-    gmBindMathLib( machine );
-    gmBindStringLib( machine );
-    gmBindArrayLib( machine );
+    gmBindStandardLibraries( machine );
 }
 
 void gmInitLibsCustom( gmMachine* machine )

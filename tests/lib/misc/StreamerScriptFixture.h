@@ -1,13 +1,11 @@
 #pragma once
-// A script machine with the vector3, vector4 and array libraries and the types "BinaryStreamer" and
-// "ScriptValueSerializer" registered, in a fresh data folder; helpers to run script text and to
-// see a streamer's bytes as hex.
+// A script machine with the standard libraries and the type "BinaryStreamer" registered, in a
+// fresh data folder; helpers to run script text and to see a streamer's bytes as hex.
 
-#include "app/ScriptValueSerializerBinding.h"
 #include "binds/gmArrayLib.h"
+#include "binds/gmStandardLibraries.h"
 #include "binds/gmUserArray.h"
 #include "binds/gmVector4.h"
-#include "binds/gmVector4Lib.h"
 #include "engine/lib/framework/FileFixture.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRunner.h"
@@ -20,10 +18,8 @@ class StreamerScriptTest : public DataFolderTest, public ScriptRunner
 protected:
     StreamerScriptTest()
     {
-        gmBindVector4Lib( &m_machine );
-        gmBindArrayLib( &m_machine );
+        gmBindStandardLibraries( &m_machine );
         gm_binary_stream_init( m_machine );
-        gm_serializer_init( m_machine );
         Write( "data-win32/.keep", "" ); // the folder that plain file names map to
     }
 

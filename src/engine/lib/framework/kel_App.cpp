@@ -3,9 +3,9 @@
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
+#include "Input/Sdl/SdlInputSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
-#include "lib/seams/SdlInputSystem.h"
 
 namespace framework
 {

@@ -1,4 +1,4 @@
-// Test fixture: a machine with the standard value libraries bound, and calls of global
+// Test fixture: a machine with the standard libraries bound, and calls of global
 // functions, methods and operators through real byte code, so arguments, `this` and results
 // take the interpreter's path. Results read back as "type:printed", or "exception" followed by
 // ": message" when the call logged one.
@@ -11,22 +11,14 @@
 
 #include "../gmTestCode.h"
 #include "binds/gmArrayLib.h"
-#include "binds/gmMathLib.h"
-#include "binds/gmStringLib.h"
+#include "binds/gmStandardLibraries.h"
 #include "binds/gmUserArray.h"
 #include "binds/gmVector4.h"
-#include "binds/gmVector4Lib.h"
 
 class gmLibTest : public ::testing::Test
 {
 protected:
-    gmLibTest()
-    {
-        gmBindVector4Lib( &m_machine );
-        gmBindMathLib( &m_machine );
-        gmBindStringLib( &m_machine );
-        gmBindArrayLib( &m_machine );
-    }
+    gmLibTest() { gmBindStandardLibraries( &m_machine ); }
 
     // [SECTION] Values
 

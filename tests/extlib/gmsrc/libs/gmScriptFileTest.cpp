@@ -24,12 +24,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmMathLib.h"
-#include "binds/gmStringLib.h"
-#include "binds/gmSystemLib.h"
-#include "binds/gmVector4.h"
-#include "binds/gmVector4Lib.h"
+#include "binds/gmStandardLibraries.h"
 #include "gm/gmMachine.h"
 #include "gm/gmStreamBuffer.h"
 
@@ -225,11 +220,7 @@ void StartScript( gmMachine& machine, const std::string& name, const std::string
 std::string RunScript( const ScriptCase_s& script, const std::string& source, const fs::path& tempFolder )
 {
     gmMachine machine;
-    gmBindVector4Lib( &machine );
-    gmBindMathLib( &machine );
-    gmBindStringLib( &machine );
-    gmBindArrayLib( &machine );
-    gmBindSystemLib( &machine );
+    gmBindStandardLibraries( &machine );
     gmVariable folder;
     folder.SetString( &machine, tempFolder.string().c_str() );
     machine.GetGlobals()->Set( &machine, "tempFolder", folder );

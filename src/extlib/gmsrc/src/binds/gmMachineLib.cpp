@@ -16,7 +16,7 @@
 
 #include "binds/gmFormat.h"
 #include "binds/gmMachineLibInternal.h"
-#include "binds/gmNestedRun.h"
+#include "gm/gmNestedRun.h"
 
 namespace
 {

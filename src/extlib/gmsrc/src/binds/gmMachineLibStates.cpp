@@ -13,7 +13,7 @@
 
 #include "binds/gmMachineLib.h"
 #include "binds/gmMachineLibInternal.h"
-#include "binds/gmNestedRun.h"
+#include "gm/gmNestedRun.h"
 
 int s_gmStateUserType = GM_INVALID_TYPE;
 

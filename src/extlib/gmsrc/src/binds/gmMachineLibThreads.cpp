@@ -15,7 +15,7 @@
 
 #include "binds/gmBindArgs.h"
 #include "binds/gmMachineLibInternal.h"
-#include "binds/gmNestedRun.h"
+#include "gm/gmNestedRun.h"
 
 bool gmRefuseBusyThread( gmThread* caller, gmThread* target, const char* function )
 {

@@ -14,10 +14,10 @@
 
 #include "binds/gmStringLib.h"
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
-#include "Core/Common/StringUtil.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmMathLib.h"
 #include "binds/gmTextBuilder.h"
@@ -267,7 +267,8 @@ int gmfStringCompareNoCase( gmThread* thread )
 
 // [SECTION] Case, spans and replacement
 
-int ChangeCase( gmThread* thread, char* ( *change )( char*, size_t ) )
+// `this` with every byte passed through change.
+int ChangeCase( gmThread* thread, int ( *change )( unsigned char ) )
 {
     std::string_view self;
     if ( !ReadThis( thread, self ) )
@@ -276,18 +277,22 @@ int ChangeCase( gmThread* thread, char* ( *change )( char*, size_t ) )
     }
     gmTextBuilder text;
     text.Append( self.data(), int( self.size() ) );
-    change( text.GetText(), size_t( text.GetLength() ) );
+    char* bytes = text.GetText();
+    for ( int index = 0; index < text.GetLength(); ++index )
+    {
+        bytes[index] = char( change( static_cast<unsigned char>( bytes[index] ) ) );
+    }
     return PushBuilt( thread, text );
 }
 
 int gmfStringUpper( gmThread* thread )
 {
-    return ChangeCase( thread, kel::Strupr );
+    return ChangeCase( thread, []( unsigned char byte ) { return std::toupper( byte ); } );
 }
 
 int gmfStringLower( gmThread* thread )
 {
-    return ChangeCase( thread, kel::Strlwr );
+    return ChangeCase( thread, []( unsigned char byte ) { return std::tolower( byte ); } );
 }
 
 // The longest prefix made only of bytes in the set.

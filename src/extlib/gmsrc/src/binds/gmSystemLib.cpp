@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "binds/gmFileLib.h"
-#include "binds/gmNestedRun.h"
 #include "gm/gmMachine.h"
+#include "gm/gmNestedRun.h"
 
 namespace
 {

@@ -9,12 +9,11 @@
 #include "binds/gmVector3Lib.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "binds/gmBindArgs.h"
 #include "binds/gmVector3.h"
 #include "binds/gmVector4.h"
-#include "binds/gmVectorComponents.h"
+#include "binds/gmVectorMethods.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -49,12 +48,22 @@ bool VectorParam( gmThread* thread, int index, gmVector3& value )
     return true;
 }
 
-// Pushes function applied to each component of `this`.
-template <class Function> int PushEachComponent( gmThread* thread, Function function )
+// The vector3 library's readings for the shared methods: `this` is always a vector3.
+struct Vector3Lib
 {
-    Push( thread, gmEachComponent( This( thread ), function ) );
-    return GM_OK;
-}
+    using Vector = gmVector3;
+    static bool ReadThis( gmThread* thread, gmVector3& v )
+    {
+        v = This( thread );
+        return true;
+    }
+    static bool ReadParam( gmThread* thread, int index, gmVector3& v )
+    {
+        return VectorParam( thread, index, v );
+    }
+    static void Push( gmThread* thread, const gmVector3& v ) { ::Push( thread, v ); }
+};
+using Methods = gmVectorMethods<Vector3Lib>;
 
 // Pushes make( this, the vector argument 0 ).
 template <class Make> int PushOfThisAndVector( gmThread* thread, Make make )
@@ -86,34 +95,7 @@ int gmfVector( gmThread* thread )
     return GM_OK;
 }
 
-int gmfRotateFloat( gmThread* thread )
-{
-    gmfloat angle = gmRotate2dAngle( *thread->GetThis() );
-    thread->PushVector( -std::cos( angle ), -std::sin( angle ), 0.0f );
-    return GM_OK;
-}
-
 // [SECTION] Components and lengths
-
-// Pushes the one component of `this` that Component names.
-template <gmfloat gmVector3::*Component> int gmfVectorExtract( gmThread* thread )
-{
-    thread->PushFloat( This( thread ).*Component );
-    return GM_OK;
-}
-
-int gmfVectorExtractXY( gmThread* thread )
-{
-    gmVector3 v = This( thread );
-    thread->PushVector( v.x, v.y, 0.0f );
-    return GM_OK;
-}
-
-int gmfVectorExtractXYZ( gmThread* thread )
-{
-    Push( thread, This( thread ) );
-    return GM_OK;
-}
 
 int PushVector4( gmThread* thread, gmfloat w )
 {
@@ -276,13 +258,6 @@ int gmfVectorAngle2dSafeZero( gmThread* thread )
 
 // [SECTION] Component-wise methods
 
-int gmfVectorPerp2d( gmThread* thread )
-{
-    gmVector3 v = This( thread );
-    thread->PushVector( -v.y, v.x, 0.0f );
-    return GM_OK;
-}
-
 int gmfVectorDot( gmThread* thread )
 {
     return PushOfThisAndVector( thread, []( gmVector3 a, gmVector3 v ) { return a.Dot( v ); } );
@@ -291,24 +266,6 @@ int gmfVectorDot( gmThread* thread )
 int gmfVectorDet2d( gmThread* thread )
 {
     return PushOfThisAndVector( thread, []( gmVector3 a, gmVector3 v ) { return a.x * v.y - a.y * v.x; } );
-}
-
-int gmfVectorAbs( gmThread* thread )
-{
-    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ); } );
-}
-
-int gmfVectorRot( gmThread* thread )
-{
-    gmfloat angle;
-    if ( !gmGetFloatParam( thread, 0, "angle", angle ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 v = This( thread );
-    gmTurnedXY turned = gmTurnXY( v.x, v.y, angle );
-    thread->PushVector( turned.x, turned.y, 0.0f );
-    return GM_OK;
 }
 
 // Lower bound first; a NaN component takes the lower bound.
@@ -332,16 +289,6 @@ int gmfVectorClamp( gmThread* thread )
     thread->PushVector( ClampComponent( v.x, lo.x, hi.x ), ClampComponent( v.y, lo.y, hi.y ),
                         ClampComponent( v.z, lo.z, hi.z ) );
     return GM_OK;
-}
-
-int gmfVectorExp( gmThread* thread )
-{
-    return PushEachComponent( thread, []( gmfloat c ) { return std::exp( c ); } );
-}
-
-int gmfVectorSign( gmThread* thread )
-{
-    return PushEachComponent( thread, gmComponentSign );
 }
 
 // On a tie the argument's component wins.
@@ -417,43 +364,20 @@ int gmfVectorSetZ( gmThread* thread )
 
 int gmfVectorRcp( gmThread* thread )
 {
-    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ) > 1e-6f ? 1.0f / c : c; } );
+    return Methods::PushEachComponent( thread,
+                                       []( gmfloat c ) { return std::fabs( c ) > 1e-6f ? 1.0f / c : c; } );
 }
 
 // [SECTION] Text, comparison and binding
 
-int PushText( gmThread* thread, const char* format )
-{
-    gmVector3 v = This( thread );
-    char text[256];
-    int length = std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ) );
-    thread->PushNewString( text, length < int( sizeof( text ) ) ? length : int( sizeof( text ) ) - 1 );
-    return GM_OK;
-}
-
 int gmfVectorString( gmThread* thread )
 {
-    return PushText( thread, "vector3( %g,%g,%g )" );
+    return Methods::PushText( thread, "vector3( %g,%g,%g )" );
 }
 
 int gmfVectorStringFloat( gmThread* thread )
 {
-    return PushText( thread, "vector3( %f,%f,%f )" );
-}
-
-int gmfVectorEqual( gmThread* thread )
-{
-    gmVector3 v;
-    gmfloat epsilon;
-    if ( !VectorParam( thread, 0, v ) || !gmGetFloatParam( thread, 1, "epsilon", epsilon ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmVector3 a = This( thread );
-    bool equal = std::fabs( a.x - v.x ) < epsilon && std::fabs( a.y - v.y ) < epsilon &&
-                 std::fabs( a.z - v.z ) < epsilon;
-    thread->PushInt( equal ? 1 : 0 );
-    return GM_OK;
+    return Methods::PushText( thread, "vector3( %f,%f,%f )" );
 }
 
 const gmFunctionEntry s_constructor[] = {
@@ -461,16 +385,16 @@ const gmFunctionEntry s_constructor[] = {
 };
 
 const gmFunctionEntry s_rotate2d[] = {
-    { "Rotate2d", gmfRotateFloat, nullptr },
+    { "Rotate2d", Methods::Rotate2d, nullptr },
 };
 
 // "unit2d" appears twice, as it always has; the second entry sets the same function again.
 const gmFunctionEntry s_vec_binding[] = {
-    { "x", gmfVectorExtract<&gmVector3::x>, nullptr },
-    { "y", gmfVectorExtract<&gmVector3::y>, nullptr },
-    { "z", gmfVectorExtract<&gmVector3::z>, nullptr },
-    { "xy", gmfVectorExtractXY, nullptr },
-    { "xyz", gmfVectorExtractXYZ, nullptr },
+    { "x", Methods::Extract<&gmVector3::x>, nullptr },
+    { "y", Methods::Extract<&gmVector3::y>, nullptr },
+    { "z", Methods::Extract<&gmVector3::z>, nullptr },
+    { "xy", Methods::ExtractXY, nullptr },
+    { "xyz", Methods::ExtractXYZ, nullptr },
     { "v4", gmfVector4, nullptr },
     { "v4_1", gmfVector4_1, nullptr },
     { "len", gmfVectorLength, nullptr },
@@ -494,15 +418,15 @@ const gmFunctionEntry s_vec_binding[] = {
     { "AngleSafe", gmfVectorAngle2dSafe, nullptr },
     { "angle2d_safe_zero", gmfVectorAngle2dSafeZero, nullptr },
     { "AngleSafeZero", gmfVectorAngle2dSafeZero, nullptr },
-    { "perp2d", gmfVectorPerp2d, nullptr },
-    { "perp", gmfVectorPerp2d, nullptr },
+    { "perp2d", Methods::Perp, nullptr },
+    { "perp", Methods::Perp, nullptr },
     { "dot", gmfVectorDot, nullptr },
     { "det2d", gmfVectorDet2d, nullptr },
-    { "abs", gmfVectorAbs, nullptr },
-    { "rot", gmfVectorRot, nullptr },
+    { "abs", Methods::Abs, nullptr },
+    { "rot", Methods::Rot, nullptr },
     { "clamp", gmfVectorClamp, nullptr },
-    { "exp", gmfVectorExp, nullptr },
-    { "sign", gmfVectorSign, nullptr },
+    { "exp", Methods::Exp, nullptr },
+    { "sign", Methods::Sign, nullptr },
     { "min", gmfVectorMin, nullptr },
     { "max", gmfVectorMax, nullptr },
     { "reflect", gmfVectorReflect, nullptr },
@@ -511,8 +435,8 @@ const gmFunctionEntry s_vec_binding[] = {
     { "set_z", gmfVectorSetZ, nullptr },
     { "String", gmfVectorString, nullptr },
     { "StringFloat", gmfVectorStringFloat, nullptr },
-    { "equal", gmfVectorEqual, nullptr },
-    { "Equal", gmfVectorEqual, nullptr },
+    { "equal", Methods::Equal, nullptr },
+    { "Equal", Methods::Equal, nullptr },
     { "rcp", gmfVectorRcp, nullptr },
     { "Rcp", gmfVectorRcp, nullptr },
 };

@@ -16,7 +16,7 @@
 #include "binds/gmBindArgs.h"
 #include "binds/gmVector3.h"
 #include "binds/gmVector4.h"
-#include "binds/gmVectorComponents.h"
+#include "binds/gmVectorMethods.h"
 #include "gm/gmMachine.h"
 
 namespace
@@ -76,12 +76,18 @@ gmfloat Dot( const gmVector4& a, const gmVector4& b )
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
-// Pushes function applied to each component of `this`.
-template <class Function> int PushEachComponent( gmThread* thread, Function function )
+// The vector4 library's readings for the shared methods.
+struct Vector4Lib
 {
-    gmVector4 v;
-    return ReadThis( thread, v ) ? Push( thread, gmEachComponent( v, function ) ) : GM_EXCEPTION;
-}
+    using Vector = gmVector4;
+    static bool ReadThis( gmThread* thread, gmVector4& v ) { return ::ReadThis( thread, v ); }
+    static bool ReadParam( gmThread* thread, int index, gmVector4& v )
+    {
+        return ::ReadParam( thread, index, v );
+    }
+    static void Push( gmThread* thread, const gmVector4& v ) { ::Push( thread, v ); }
+};
+using Methods = gmVectorMethods<Vector4Lib>;
 
 // Pushes function( component, the argument's x ) for each component of `this`.
 template <class Function> int PushEachComponentWithParamX( gmThread* thread, Function function )
@@ -108,37 +114,12 @@ int gmfVector4( gmThread* thread )
                            gmConstructorComponent( thread->Param( 3 ) ) } );
 }
 
-int gmfRotateFloat( gmThread* thread )
-{
-    gmfloat angle = gmRotate2dAngle( *thread->GetThis() );
-    return Push( thread, { -std::cos( angle ), -std::sin( angle ), 0.0f, 0.0f } );
-}
-
 // [SECTION] Components and lengths
-
-// Pushes the one component of `this` that Component names.
-template <gmfloat gmVector4::*Component> int gmfVectorExtract( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? PushFloat( thread, v.*Component ) : GM_EXCEPTION;
-}
-
-int gmfVectorExtractXY( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? Push( thread, { v.x, v.y, 0.0f, 0.0f } ) : GM_EXCEPTION;
-}
 
 int gmfVectorExtractZW( gmThread* thread )
 {
     gmVector4 v;
     return ReadThis( thread, v ) ? Push( thread, { v.z, v.w, 0.0f, 0.0f } ) : GM_EXCEPTION;
-}
-
-int gmfVectorExtractXYZ( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? Push( thread, { v.x, v.y, v.z, 0.0f } ) : GM_EXCEPTION;
 }
 
 int gmfVectorExtractXYZW( gmThread* thread )
@@ -232,27 +213,6 @@ int gmfVectorAngle( gmThread* thread )
 
 // [SECTION] Component-wise methods
 
-int gmfVectorPerp( gmThread* thread )
-{
-    gmVector4 v;
-    return ReadThis( thread, v ) ? Push( thread, { -v.y, v.x, 0.0f, 0.0f } ) : GM_EXCEPTION;
-}
-
-int gmfVectorAbs( gmThread* thread )
-{
-    return PushEachComponent( thread, []( gmfloat c ) { return std::fabs( c ); } );
-}
-
-int gmfVectorExp( gmThread* thread )
-{
-    return PushEachComponent( thread, []( gmfloat c ) { return std::exp( c ); } );
-}
-
-int gmfVectorSign( gmThread* thread )
-{
-    return PushEachComponent( thread, gmComponentSign );
-}
-
 int gmfVectorDot( gmThread* thread )
 {
     gmVector4 v, other;
@@ -304,18 +264,6 @@ int gmfVectorReflect( gmThread* thread )
     return Push( thread, { v.x - h * n.x, v.y - h * n.y, v.z - h * n.z, v.w - h * n.w } );
 }
 
-int gmfVectorRot( gmThread* thread )
-{
-    gmVector4 v;
-    gmfloat angle;
-    if ( !ReadThis( thread, v ) || !gmGetFloatParam( thread, 0, "angle", angle ) )
-    {
-        return GM_EXCEPTION;
-    }
-    gmTurnedXY turned = gmTurnXY( v.x, v.y, angle );
-    return Push( thread, { turned.x, turned.y, 0.0f, 0.0f } );
-}
-
 // Pushes `this` with one component replaced by the number argument of that name.
 int PushWithComponent( gmThread* thread, int component, const char* name )
 {
@@ -352,42 +300,14 @@ int gmfVectorSetW( gmThread* thread )
 
 // [SECTION] Text, comparison and binding
 
-int PushText( gmThread* thread, const char* format )
-{
-    gmVector4 v;
-    if ( !ReadThis( thread, v ) )
-    {
-        return GM_EXCEPTION;
-    }
-    char text[256];
-    int length = std::snprintf( text, sizeof( text ), format, double( v.x ), double( v.y ), double( v.z ),
-                                double( v.w ) );
-    thread->PushNewString( text, length < int( sizeof( text ) ) ? length : int( sizeof( text ) ) - 1 );
-    return GM_OK;
-}
-
 int gmfVectorString( gmThread* thread )
 {
-    return PushText( thread, "vector4( %g,%g,%g,%g )" );
+    return Methods::PushText( thread, "vector4( %g,%g,%g,%g )" );
 }
 
 int gmfVectorStringFloat( gmThread* thread )
 {
-    return PushText( thread, "vector4( %f,%f,%f,%f )" );
-}
-
-int gmfVectorEqual( gmThread* thread )
-{
-    gmVector4 v, other;
-    gmfloat epsilon;
-    if ( !ReadThisAndParam( thread, v, other ) || !gmGetFloatParam( thread, 1, "epsilon", epsilon ) )
-    {
-        return GM_EXCEPTION;
-    }
-    bool equal = std::fabs( v.x - other.x ) < epsilon && std::fabs( v.y - other.y ) < epsilon &&
-                 std::fabs( v.z - other.z ) < epsilon && std::fabs( v.w - other.w ) < epsilon;
-    thread->PushInt( equal ? 1 : 0 );
-    return GM_OK;
+    return Methods::PushText( thread, "vector4( %f,%f,%f,%f )" );
 }
 
 const gmFunctionEntry s_vector4_binding[] = {
@@ -395,17 +315,17 @@ const gmFunctionEntry s_vector4_binding[] = {
 };
 
 const gmFunctionEntry s_rotate2d[] = {
-    { "Rotate2d", gmfRotateFloat, nullptr },
+    { "Rotate2d", Methods::Rotate2d, nullptr },
 };
 
 const gmFunctionEntry s_vector4_lib[] = {
-    { "x", gmfVectorExtract<&gmVector4::x>, nullptr },
-    { "y", gmfVectorExtract<&gmVector4::y>, nullptr },
-    { "z", gmfVectorExtract<&gmVector4::z>, nullptr },
-    { "w", gmfVectorExtract<&gmVector4::w>, nullptr },
-    { "xy", gmfVectorExtractXY, nullptr },
+    { "x", Methods::Extract<&gmVector4::x>, nullptr },
+    { "y", Methods::Extract<&gmVector4::y>, nullptr },
+    { "z", Methods::Extract<&gmVector4::z>, nullptr },
+    { "w", Methods::Extract<&gmVector4::w>, nullptr },
+    { "xy", Methods::ExtractXY, nullptr },
     { "zw", gmfVectorExtractZW, nullptr },
-    { "xyz", gmfVectorExtractXYZ, nullptr },
+    { "xyz", Methods::ExtractXYZ, nullptr },
     { "xyzw", gmfVectorExtractXYZW, nullptr },
     { "v3", gmfVector3, nullptr },
     { "length", gmfVectorLength, nullptr },
@@ -416,13 +336,13 @@ const gmFunctionEntry s_vector4_lib[] = {
     { "Unit", gmfVectorUnit, nullptr },
     { "angle", gmfVectorAngle, nullptr },
     { "Angle", gmfVectorAngle, nullptr },
-    { "perp", gmfVectorPerp, nullptr },
+    { "perp", Methods::Perp, nullptr },
     { "dot", gmfVectorDot, nullptr },
-    { "abs", gmfVectorAbs, nullptr },
-    { "rot", gmfVectorRot, nullptr },
+    { "abs", Methods::Abs, nullptr },
+    { "rot", Methods::Rot, nullptr },
     { "clamp", gmfVectorClamp, nullptr },
-    { "exp", gmfVectorExp, nullptr },
-    { "sign", gmfVectorSign, nullptr },
+    { "exp", Methods::Exp, nullptr },
+    { "sign", Methods::Sign, nullptr },
     { "min", gmfVectorMin, nullptr },
     { "max", gmfVectorMax, nullptr },
     { "reflect", gmfVectorReflect, nullptr },
@@ -432,8 +352,8 @@ const gmFunctionEntry s_vector4_lib[] = {
     { "set_w", gmfVectorSetW, nullptr },
     { "String", gmfVectorString, nullptr },
     { "StringFloat", gmfVectorStringFloat, nullptr },
-    { "equal", gmfVectorEqual, nullptr },
-    { "Equal", gmfVectorEqual, nullptr },
+    { "equal", Methods::Equal, nullptr },
+    { "Equal", Methods::Equal, nullptr },
 };
 static_assert( sizeof( s_vector4_lib ) / sizeof( s_vector4_lib[0] ) == 35 );
 } // namespace

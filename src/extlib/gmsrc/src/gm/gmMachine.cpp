@@ -10,8 +10,7 @@
 
 #include "gm/gmMachine.h"
 
-#include "binds/gmMachineLib.h"
-#include "binds/gmVector3Lib.h"
+#include "gm/gmBuiltInLibraries.h"
 #include "gm/gmCodeGen.h"
 #include "gm/gmCodeTree.h"
 #include "gm/gmCrc32String.h"
@@ -136,8 +135,7 @@ void gmMachine::RegisterBuiltIns()
 {
     m_global = AllocTableObject();
     ResetDefaultTypes();
-    gmMachineLib( this );
-    gmVectorLib( this );
+    gmRegisterBuiltInLibraries( this );
 }
 
 void gmMachine::Init()

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "binds/gmNestedRun.h"
 #include "gm/gmMachine.h"
+#include "gm/gmNestedRun.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "lib/seams/SdlInputSystem.h"
+#include "Input/Sdl/SdlInputSystem.h"
 
 #include <SDL2/SDL.h>
 
