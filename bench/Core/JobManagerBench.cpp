@@ -1,7 +1,9 @@
 // Job manager costs: one empty job's round trip (submit, run on a worker, wait on its tag),
 // and simulation-like steps of six jobs on the two workers against the same step run serially.
+// Targets on an idle machine: the round trip within 5 µs; the step on the workers faster than
+// serial from 16384 particles up. Compare medians of repeated runs (--benchmark_repetitions=5).
 
-#include "../../tools/jobsmoke/StepScene.h"
+#include "StepScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,32 +29,39 @@ void BM_EmptyJobRoundTrip( benchmark::State& state )
 }
 BENCHMARK( BM_EmptyJobRoundTrip )->UseRealTime();
 
-// Items are particles stepped; one iteration is one step (three stages, six jobs, three waits).
-void BM_SimulationStepOnWorkers( benchmark::State& state )
+// Items are particles stepped; one iteration is one step, run serially on this thread
+// (workers:0) or as three stages of two jobs on the two workers with a wait after each
+// (workers:2), so each particle count shows both side by side.
+void BM_SimulationStep( benchmark::State& state )
 {
-    JobManager_c* jobs = JobManager_c::Create( 1 );
-    jobsmoke::StepScene_s scene;
-    jobsmoke::FillScene( scene, s32( state.range( 0 ) ) );
-    jobsmoke::StepSlice_s halves[2];
-    jobsmoke::SplitScene( scene, halves );
-    JobManager_c::Tag_c tag;
-    for ( auto _ : state )
-        jobsmoke::RunStep( *jobs, halves, tag );
+    scenes::StepScene_s scene;
+    scenes::FillScene( scene, s32( state.range( 0 ) ) );
+    if ( state.range( 1 ) == 0 )
+    {
+        for ( auto _ : state )
+            scenes::RunStepSerial( scene );
+    }
+    else
+    {
+        JobManager_c* jobs = JobManager_c::Create( 1 );
+        scenes::StepSlice_s halves[2];
+        scenes::SplitScene( scene, halves );
+        JobManager_c::Tag_c tag;
+        for ( auto _ : state )
+            scenes::RunStep( *jobs, halves, tag );
+        jobs->Shutdown();
+        delete jobs;
+    }
     benchmark::DoNotOptimize( scene.position.Begin() );
     state.SetItemsProcessed( state.iterations() * state.range( 0 ) );
-    jobs->Shutdown();
-    delete jobs;
 }
-BENCHMARK( BM_SimulationStepOnWorkers )->Arg( 1024 )->Arg( 16384 )->Arg( 131072 )->UseRealTime();
-
-void BM_SimulationStepSerial( benchmark::State& state )
+void StepArguments( benchmark::internal::Benchmark* benchmark )
 {
-    jobsmoke::StepScene_s scene;
-    jobsmoke::FillScene( scene, s32( state.range( 0 ) ) );
-    for ( auto _ : state )
-        jobsmoke::RunStepSerial( scene );
-    benchmark::DoNotOptimize( scene.position.Begin() );
-    state.SetItemsProcessed( state.iterations() * state.range( 0 ) );
+    for ( int64_t particleCount = 1024; particleCount <= 131072; particleCount *= 2 )
+    {
+        benchmark->Args( { particleCount, 0 } );
+        benchmark->Args( { particleCount, 2 } );
+    }
 }
-BENCHMARK( BM_SimulationStepSerial )->Arg( 1024 )->Arg( 16384 )->Arg( 131072 )->UseRealTime();
+BENCHMARK( BM_SimulationStep )->ArgNames( { "particles", "workers" } )->Apply( StepArguments )->UseRealTime();
 } // namespace

@@ -32,12 +32,12 @@ int main()
     JobManager_c* jobs = JobManager_c::Create( 1 );
     printf( "job manager: %d workers\n", JobManager_c::GetNumberOfThreads() );
 
-    jobsmoke::StepScene_s parallel;
-    jobsmoke::StepScene_s serial;
-    jobsmoke::FillScene( parallel, kParticleCount );
-    jobsmoke::FillScene( serial, kParticleCount );
-    jobsmoke::StepSlice_s halves[2];
-    jobsmoke::SplitScene( parallel, halves );
+    scenes::StepScene_s parallel;
+    scenes::StepScene_s serial;
+    scenes::FillScene( parallel, kParticleCount );
+    scenes::FillScene( serial, kParticleCount );
+    scenes::StepSlice_s halves[2];
+    scenes::SplitScene( parallel, halves );
 
     // Each step also starts a completion job once its last stage is done.
     std::atomic<int> completions{ 0 };
@@ -46,7 +46,7 @@ int main()
     u64 start = Platform_c::GetHiResTimerVal();
     for ( int step = 0; step < kStepCount; ++step )
     {
-        jobsmoke::RunStep( *jobs, halves, stepTag );
+        scenes::RunStep( *jobs, halves, stepTag );
         stepTag.SetCompletionJob( Platform_c::KEL_THREAD_PRIORITY_ABOVE_NORMAL, &CountCompletion,
                                   &completions, &completionTag, "StepDone" );
     }
@@ -55,7 +55,7 @@ int main()
 
     start = Platform_c::GetHiResTimerVal();
     for ( int step = 0; step < kStepCount; ++step )
-        jobsmoke::RunStepSerial( serial );
+        scenes::RunStepSerial( serial );
     double serialMs = MillisecondsSince( start );
 
     jobs->Shutdown();

@@ -1,7 +1,8 @@
 #pragma once
 // First-in first-out queue shared by any number of producer and consumer threads.
 // The semaphore counts the queued items and the deque is touched only under the lock,
-// so a consumer that got past the semaphore always finds an item.
+// so a consumer that got past the semaphore always finds an item. An operation takes that
+// one lock; the semaphore needs its own only to wake a consumer that has gone to sleep.
 
 #include "Core/Common/Types.h"
 #include "Core/Threading/CriticalSection.h"
@@ -26,8 +27,8 @@ public:
         return m_Available.Signal();
     }
 
-    // Waits up to timeout milliseconds (-1 for ever) for an item and moves the oldest
-    // into item. False on time-out or abort.
+    // Waits up to timeout milliseconds (-1 for ever, spinning briefly before it sleeps) for
+    // an item and moves the oldest into item. False on time-out or abort.
     bool Get( T& item, TimeoutMS_t timeout )
     {
         if ( !m_Available.WaitTimed( timeout ) )

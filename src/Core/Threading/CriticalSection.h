@@ -1,7 +1,9 @@
 #pragma once
 // Recursive lock every engine lock is made of. The owning thread may lock it again;
-// each Lock needs its Unlock. Waiting threads block in the kernel (futex-backed mutex)
-// instead of spinning, which is the same contract at less CPU cost.
+// each Lock needs its Unlock. The sections it guards are short, so a waiting thread spins
+// briefly (SpinUntil) for the holder to leave and only then sleeps in the kernel.
+
+#include "Core/Threading/SpinWait.h"
 
 #include <mutex>
 
@@ -15,7 +17,11 @@ public:
     CriticalSection_c( const CriticalSection_c& ) = delete;
     CriticalSection_c& operator=( const CriticalSection_c& ) = delete;
 
-    void Lock() { m_mutex.lock(); }
+    void Lock()
+    {
+        if ( !SpinUntil( [this] { return m_mutex.try_lock(); } ) )
+            m_mutex.lock();
+    }
     // True when the lock was free (or already held by this thread) and is now taken.
     bool TryLock() { return m_mutex.try_lock(); }
     void Unlock() { m_mutex.unlock(); }

@@ -20,7 +20,6 @@ constexpr u32 kWorkerStackSize = 0x100000; // sanitizer instrumentation needs fa
 constexpr u32 kWorkerStackSize = 0x10000; // 64 KiB: jobs are short and shallow
 #endif
 constexpr TimeoutMS_t kBlockedWarningMs = 5000; // a blocked waiter warns once per slice
-constexpr u32 kSpinsPerYield = 0x100000;
 
 // Each thread's worker index: 1 or 2 on a worker, 0 elsewhere.
 ThreadLocalStorage_c<int> s_workerIndex;
@@ -46,10 +45,11 @@ s32 JobManager_c::Tag_c::Leave()
     if ( count == 0 )
         StartCompletionJob();
     // Without a waiter the handshake never falls to 0 before this decrement; with one,
-    // exactly the last Leave sees 0. The tag may be gone once a waiter is woken, so
-    // nothing touches it after the signal.
+    // exactly the last Leave sees 0, and the waiter's semaphore was published before it
+    // announced itself. The tag may be gone once the waiter is woken, so nothing touches
+    // it after the signal.
     if ( m_handshake.fetch_sub( 1, std::memory_order_acq_rel ) == 0 )
-        WakeWaiter();
+        m_waiter.load( std::memory_order_relaxed )->Signal();
     return count;
 }
 
@@ -66,18 +66,6 @@ void JobManager_c::Tag_c::StartCompletionJob()
     // The submission holds the parent now; drop the hold SetCompletionJob took.
     if ( parent )
         parent->Leave();
-}
-
-void JobManager_c::Tag_c::WakeWaiter()
-{
-    // The waiter has announced itself and publishes its semaphore right after.
-    Semaphore_c* waiter;
-    for ( u32 tries = 1; ( waiter = m_waiter.load( std::memory_order_acquire ) ) == nullptr; ++tries )
-    {
-        if ( tries % kSpinsPerYield == 0 )
-            Platform_c::YieldThread();
-    }
-    waiter->Signal();
 }
 
 void JobManager_c::Tag_c::SetCompletionJob( Priority_t priority, JobFunction_t function, void* argument,
@@ -103,10 +91,11 @@ void JobManager_c::Tag_c::WaitForCompletion()
 
 bool JobManager_c::Tag_c::WaitFor( TimeoutMS_t timeout )
 {
+    // Published before the waiter announces itself, so the last Leave finds it at once.
+    Semaphore_c wakeUp( 0 );
+    m_waiter.store( &wakeUp, std::memory_order_relaxed );
     if ( m_handshake.fetch_sub( 1, std::memory_order_acq_rel ) != 0 )
     {
-        Semaphore_c wakeUp( 0 );
-        m_waiter.store( &wakeUp, std::memory_order_release );
         bool woken = timeout < 0 ? wakeUp.Wait( kBlockedWarningMs ) : wakeUp.WaitTimed( timeout );
         if ( !woken )
         {
@@ -118,8 +107,8 @@ bool JobManager_c::Tag_c::WaitFor( TimeoutMS_t timeout )
             }
             wakeUp.Wait( kBlockedWarningMs );
         }
-        m_waiter.store( nullptr, std::memory_order_relaxed );
     }
+    m_waiter.store( nullptr, std::memory_order_relaxed );
     m_count.store( 0, std::memory_order_relaxed );
     m_handshake.store( 0, std::memory_order_release );
     return true;

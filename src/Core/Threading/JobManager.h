@@ -4,6 +4,8 @@
 // all finished and can start a completion job when the group empties. Every job's tag is
 // left exactly once: after the job has run, or without running it when the workers have
 // stopped (Shutdown) or the job was refused, so a wait on the tag never hangs.
+// Idle workers and waiters spin briefly (SpinUntil) before they sleep, so a job handed
+// over within a step starts, and its waiter resumes, without a kernel wake-up.
 
 #include "Core/Common/Platform.h"
 #include "Core/Container/Vector.h"
@@ -44,7 +46,6 @@ public:
 
     private:
         void StartCompletionJob();
-        void WakeWaiter();
 
         std::atomic<s32> m_count{ 0 };     // outstanding units (submitted jobs plus Enter calls)
         std::atomic<s32> m_handshake{ 0 }; // raised with count, lowered by every Leave and by a waiter

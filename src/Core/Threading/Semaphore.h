@@ -1,9 +1,12 @@
 #pragma once
-// Counting semaphore with a timed wait and an abort.
+// Counting semaphore with a timed wait and an abort. A count that is there is taken with one
+// atomic operation; a waiter spins briefly (SpinUntil) before it blocks, and Signal takes the
+// lock only to wake a blocked waiter.
 // Once aborted it stays aborted: Signal and every wait fail from then on.
 
 #include "Core/Common/Types.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +19,7 @@ class Semaphore_c
 public:
     explicit Semaphore_c( uint32_t initialCount = 0 );
 
-    // -1 waits without limit, otherwise at most timeout milliseconds.
+    // -1 waits without limit, 0 only polls, otherwise at most timeout milliseconds.
     // True when the semaphore was taken and is not aborted.
     bool WaitTimed( TimeoutMS_t timeout );
     // Repeats WaitTimed with the slice until it succeeds, printing a warning after each
@@ -28,10 +31,16 @@ public:
     bool Abort();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    uint32_t m_count; // guarded by m_mutex
-    bool m_aborted;   // guarded by m_mutex
+    bool TryTake();
+    bool Block( TimeoutMS_t timeout );
+    bool Withdraw();
+
+    // Counts not yet taken; below zero, minus the number of waiters that block for one.
+    std::atomic<s32> m_count;
+    std::atomic<bool> m_aborted{ false };
+    std::mutex m_mutex;                  // guards m_wakeUps; blocked waiters sleep on it
+    std::condition_variable m_condition; // signalled with m_wakeUps or the abort
+    u32 m_wakeUps = 0;                   // counts handed to blocked waiters, not yet taken
 };
 
 } // namespace kel

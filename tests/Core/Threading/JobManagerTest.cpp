@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
 #include <thread>
 
 using namespace kel;
@@ -37,6 +39,14 @@ template <typename Condition_t> bool Eventually( Condition_t condition )
         Platform_c::SleepThread( 1000 );
     }
     return false;
+}
+
+// CPU time the thread of that clock has used, in milliseconds.
+double CpuMs( clockid_t clock )
+{
+    timespec used;
+    clock_gettime( clock, &used );
+    return double( used.tv_sec ) * 1000.0 + double( used.tv_nsec ) / 1000000.0;
 }
 
 class JobManagerTest : public testing::Test
@@ -117,6 +127,45 @@ TEST_F( JobManagerTest, JobsStartInSubmissionOrder )
     gateTag.WaitForCompletion();
     for ( int i = 0; i < 16; ++i )
         EXPECT_EQ( record.order[i], i ) << "position " << i;
+}
+
+// Spinning is bounded: once idle, both workers and a thread waiting on a tag sleep.
+TEST_F( JobManagerTest, IdleWorkersAndWaitersBlock )
+{
+    // Each job holds its worker until both have started, so each worker reports its clock.
+    struct Clocks_s
+    {
+        std::atomic<int> arrived{ 0 };
+        clockid_t byWorker[3] = {};
+    } clocks;
+    auto report = []( void* argument )
+    {
+        Clocks_s* clocks = static_cast<Clocks_s*>( argument );
+        pthread_getcpuclockid( pthread_self(), &clocks->byWorker[JobManager_c::GetWorkerThreadIndex()] );
+        clocks->arrived.fetch_add( 1 );
+        Eventually( [&] { return clocks->arrived.load() >= 2; } );
+    };
+    JobManager_c::Tag_c tag;
+    m_jobs->SubmitJob( kPriority, report, &clocks, &tag, "Report" );
+    m_jobs->SubmitJob( kPriority, report, &clocks, &tag, "Report" );
+    tag.WaitForCompletion();
+
+    JobManager_c::Tag_c heldTag;
+    heldTag.Enter();
+    std::thread waiter( [&] { heldTag.WaitForCompletion(); } );
+    clockid_t waiterClock;
+    pthread_getcpuclockid( waiter.native_handle(), &waiterClock );
+    Platform_c::SleepThread( 50000 ); // well past the spin
+    clockid_t idle[] = { clocks.byWorker[1], clocks.byWorker[2], waiterClock };
+    double usedBefore[3];
+    for ( int i = 0; i < 3; ++i )
+        usedBefore[i] = CpuMs( idle[i] );
+    Platform_c::SleepThread( 300000 );
+    // A thread that kept spinning would have used most of the 300 ms.
+    for ( int i = 0; i < 3; ++i )
+        EXPECT_LT( CpuMs( idle[i] ) - usedBefore[i], 30.0 ) << "thread " << i;
+    heldTag.Leave();
+    waiter.join();
 }
 
 // The handshake without the job manager: units entered and left by hand.

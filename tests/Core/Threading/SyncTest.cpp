@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace kel;
 
@@ -146,6 +147,40 @@ TEST( Semaphore, WaiterMayDestroyItRightAfterSignal )
 {
     DestroyRightAfterWakeUp<Semaphore_c>( []( Semaphore_c& s ) { return s.Signal(); },
                                           []( Semaphore_c& s ) { return s.WaitTimed( 0 ); } );
+}
+
+// Timed waiters time out while signals arrive in bursts: a waiter that gives up must hand
+// back its place unless a Signal already counted on it, so every signal is taken exactly
+// once and the count ends at zero, neither stuck below it nor holding a phantom.
+TEST( Semaphore, TimedWaitersTakeEverySignalOnce )
+{
+    constexpr int kBurstCount = 300;
+    constexpr int kSignalsPerBurst = 8;
+    constexpr int kSignalCount = kBurstCount * kSignalsPerBurst;
+    Semaphore_c semaphore( 0 );
+    std::atomic<int> taken{ 0 };
+    u64 start = Platform_c::GetHiResTimerVal();
+    std::vector<std::thread> waiters;
+    for ( int w = 0; w < 3; ++w )
+        waiters.emplace_back( [&] {
+            while ( taken.load() < kSignalCount && ElapsedMs( start ) < 20000.0 )
+            {
+                if ( semaphore.WaitTimed( 1 ) )
+                    taken.fetch_add( 1 );
+            }
+        } );
+    for ( int burst = 0; burst < kBurstCount; ++burst )
+    {
+        for ( int s = 0; s < kSignalsPerBurst; ++s )
+            semaphore.Signal();
+        Platform_c::SleepThread( 1000 );
+    }
+    for ( std::thread& waiter : waiters )
+        waiter.join();
+    EXPECT_EQ( taken.load(), kSignalCount );
+    EXPECT_FALSE( semaphore.WaitTimed( 0 ) );
+    EXPECT_TRUE( semaphore.Signal() );
+    EXPECT_TRUE( semaphore.WaitTimed( 0 ) );
 }
 
 TEST( ManualResetEvent, WaiterMayDestroyItRightAfterSet )

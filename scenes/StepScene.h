@@ -3,14 +3,14 @@
 // then two merge jobs, then two update jobs, each job of a stage owning one half of the
 // particle arrays, with one wait on a tag between the stages. Every element is computed
 // by the same code whichever thread runs it, so a serial run checks a parallel one bit for bit.
-// Shared by the smoke program and the benchmarks.
+// Shared by the job smoke tool and the benchmarks.
 
 #include "Core/Container/Vector.h"
 #include "Core/Threading/JobManager.h"
 
 #include <atomic>
 
-namespace jobsmoke
+namespace scenes
 {
 
 constexpr kel::s32 kNeighbourReach = 4;      // pair forces act between particles this many apart
@@ -128,4 +128,4 @@ inline void RunStepSerial( StepScene_s& scene )
     UpdateJob( &all );
 }
 
-} // namespace jobsmoke
+} // namespace scenes
