@@ -18,11 +18,11 @@ void FormatAll( ConfigVariableNamespace_c& space, String_c& text )
     ConfigVariableNamespace_c::Variables_t& variables = space.GetVariables();
     for ( ConfigVariableNamespace_c::Variables_t::Iterator_c it = variables.Begin(); it != variables.End();
           ++it )
-        it->m_Value->GetAsString( text );
+        it->m_value->GetAsString( text );
     ConfigVariableNamespace_c::Children_t& children = space.GetChildren();
     for ( ConfigVariableNamespace_c::Children_t::Iterator_c it = children.Begin(); it != children.End();
           ++it )
-        FormatAll( *it->m_Value, text );
+        FormatAll( *it->m_value, text );
 }
 
 } // namespace

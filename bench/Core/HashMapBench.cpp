@@ -98,7 +98,7 @@ void HashMapLookupInt( benchmark::State& state )
     {
         int found = 0;
         for ( u32 key : IntKeys() )
-            found += map.Lookup( key )->m_Value;
+            found += map.Lookup( key )->m_value;
         benchmark::DoNotOptimize( found );
     }
     SetPerKey( state );
@@ -152,7 +152,7 @@ void HashMapLookupString( benchmark::State& state )
     {
         int found = 0;
         for ( const String_c& key : StringKeys() )
-            found += map.Lookup( key )->m_Value;
+            found += map.Lookup( key )->m_value;
         benchmark::DoNotOptimize( found );
     }
     SetPerKey( state );

@@ -80,11 +80,11 @@ StrId_c::StrId_c() : StrId_c( "", kFnvOffsetBasis )
 {
 }
 
-StrId_c::StrId_c( const char* name, u32 hash ) : m_Name( RecordName( name, hash ) ), m_Hash( hash )
+StrId_c::StrId_c( const char* name, u32 hash ) : m_name( RecordName( name, hash ) ), m_hash( hash )
 {
 }
 
-StrId_c::StrId_c( u32 hash ) : m_Name( "UnnamedResource" ), m_Hash( hash )
+StrId_c::StrId_c( u32 hash ) : m_name( "UnnamedResource" ), m_hash( hash )
 {
 }
 
@@ -99,7 +99,7 @@ void StrId_c::Cleanup()
     if ( !g_Table )
         return;
     for ( auto it = g_Table->names.Begin(); it != g_Table->names.End(); ++it )
-        delete[] it->m_Value;
+        delete[] it->m_value;
     for ( char* name : g_Table->replaced )
         delete[] name;
     delete g_Table;

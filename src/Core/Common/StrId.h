@@ -19,10 +19,10 @@ public:
     // An id known only by its hash: named "UnnamedResource" and not recorded.
     explicit StrId_c( u32 hash );
 
-    const char* GetName() const { return m_Name; }
-    u32 GetHash() const { return m_Hash; }
-    bool operator==( const StrId_c& other ) const { return m_Hash == other.m_Hash; }
-    bool operator!=( const StrId_c& other ) const { return m_Hash != other.m_Hash; }
+    const char* GetName() const { return m_name; }
+    u32 GetHash() const { return m_hash; }
+    bool operator==( const StrId_c& other ) const { return m_hash == other.m_hash; }
+    bool operator!=( const StrId_c& other ) const { return m_hash != other.m_hash; }
 
     // True when the last recording found a different name under the same hash.
     static bool LastRecordCollided();
@@ -30,8 +30,8 @@ public:
     static void Cleanup();
 
 private:
-    const char* m_Name; // recorded copy of the name, or a constant text
-    u32 m_Hash;         // FNV-1 hash of the name
+    const char* m_name; // recorded copy of the name, or a constant text
+    u32 m_hash;         // FNV-1 hash of the name
 };
 
 // The id of name, hashed from the offset basis.

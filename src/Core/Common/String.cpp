@@ -46,9 +46,9 @@ String_c Prefix( const String_c& path, s32 count )
 
 // [SECTION] Construction and assignment
 
-String_c::String_c() : m_Data( m_Inline ), m_Capacity( kInlineCapacity ), m_Length( 0 )
+String_c::String_c() : m_data( m_inline ), m_capacity( kInlineCapacity ), m_length( 0 )
 {
-    m_Inline[0] = 0;
+    m_inline[0] = 0;
 }
 
 String_c::String_c( const char* text ) : String_c()
@@ -65,12 +65,12 @@ String_c::String_c( const char* text, s32 count ) : String_c()
 
 String_c::String_c( const String_c& other ) : String_c()
 {
-    Copy( other.m_Data, other.m_Length );
+    Copy( other.m_data, other.m_length );
 }
 
 String_c::String_c( const String_c& other, s32 count ) : String_c()
 {
-    Copy( other.m_Data, count > 0 && count < other.m_Length ? count : other.m_Length );
+    Copy( other.m_data, count > 0 && count < other.m_length ? count : other.m_length );
 }
 
 String_c::String_c( const Pair_s<const char*, const char*>& range ) : String_c()
@@ -91,14 +91,14 @@ String_c::String_c( int reserveCount ) : String_c()
 
 String_c::~String_c()
 {
-    if ( m_Data != m_Inline )
-        delete[] m_Data;
+    if ( m_data != m_inline )
+        delete[] m_data;
 }
 
 String_c& String_c::operator=( const String_c& other )
 {
-    if ( other.m_Data != m_Data )
-        Copy( other.m_Data, other.m_Length );
+    if ( other.m_data != m_data )
+        Copy( other.m_data, other.m_length );
     return *this;
 }
 
@@ -106,7 +106,7 @@ String_c& String_c::operator=( const char* text )
 {
     if ( !text )
         clear();
-    else if ( text != m_Data )
+    else if ( text != m_data )
         Copy( text, 0 );
     return *this;
 }
@@ -128,13 +128,13 @@ String_c& String_c::assign( const char* text, s32 count )
 
 String_c& String_c::assign( const String_c& other, s32 position, s32 count )
 {
-    s32 taken = std::min( count, std::max( 0, other.m_Length - position ) );
+    s32 taken = std::min( count, std::max( 0, other.m_length - position ) );
     if ( taken <= 0 )
     {
         Copy( "", 0 );
         return *this;
     }
-    Copy( other.m_Data + position, taken );
+    Copy( other.m_data + position, taken );
     if ( taken < count )
         resize( count );
     return *this;
@@ -142,19 +142,19 @@ String_c& String_c::assign( const String_c& other, s32 position, s32 count )
 
 String_c& String_c::assign( s32 count, char c )
 {
-    m_Length = 0;
-    m_Data[0] = 0;
+    m_length = 0;
+    m_data[0] = 0;
     return append( count, c );
 }
 
 void String_c::clear()
 {
-    if ( m_Data != m_Inline )
-        delete[] m_Data;
-    m_Data = m_Inline;
-    m_Capacity = kInlineCapacity;
-    m_Length = 0;
-    m_Inline[0] = 0;
+    if ( m_data != m_inline )
+        delete[] m_data;
+    m_data = m_inline;
+    m_capacity = kInlineCapacity;
+    m_length = 0;
+    m_inline[0] = 0;
 }
 
 // [SECTION] Growth
@@ -162,21 +162,21 @@ void String_c::clear()
 bool String_c::Owns( const char* text ) const
 {
     uintptr_t address = uintptr_t( text );
-    return address >= uintptr_t( m_Data ) && address < uintptr_t( m_Data + m_Capacity );
+    return address >= uintptr_t( m_data ) && address < uintptr_t( m_data + m_capacity );
 }
 
 void String_c::AdoptBuffer( char* buffer, s32 capacity )
 {
-    if ( m_Data != m_Inline )
-        delete[] m_Data;
-    m_Data = buffer;
-    m_Capacity = capacity;
+    if ( m_data != m_inline )
+        delete[] m_data;
+    m_data = buffer;
+    m_capacity = capacity;
 }
 
 void String_c::Regrow( s32 capacity )
 {
     char* buffer = new char[size_t( capacity )];
-    std::memcpy( buffer, m_Data, size_t( m_Length ) + 1 );
+    std::memcpy( buffer, m_data, size_t( m_length ) + 1 );
     AdoptBuffer( buffer, capacity );
 }
 
@@ -185,9 +185,9 @@ void String_c::Copy( const char* source, s32 count )
     assert( count >= 0 );
     if ( count == 0 )
         count = s32( std::strlen( source ) );
-    if ( count < m_Capacity )
+    if ( count < m_capacity )
     {
-        std::memmove( m_Data, source, size_t( count ) );
+        std::memmove( m_data, source, size_t( count ) );
     }
     else
     {
@@ -196,20 +196,20 @@ void String_c::Copy( const char* source, s32 count )
         std::memcpy( buffer, source, size_t( count ) );
         AdoptBuffer( buffer, capacity );
     }
-    m_Length = count;
-    m_Data[count] = 0;
+    m_length = count;
+    m_data[count] = 0;
 }
 
 void String_c::reserve( s32 count )
 {
-    if ( count < m_Capacity )
+    if ( count < m_capacity )
         return;
     Regrow( CalcBufferSize( count - 1 ) );
 }
 
 s32 String_c::CalcBufferSize( s32 count ) const
 {
-    s64 capacity = m_Capacity;
+    s64 capacity = m_capacity;
     while ( capacity <= s64( count ) + 1 )
         capacity *= 2;
     return s32( std::min<s64>( capacity, INT_MAX ) );
@@ -221,23 +221,23 @@ void String_c::AppendBytes( const char* text, s32 count )
 {
     if ( count <= 0 )
         return;
-    s32 newLength = m_Length + count;
-    if ( newLength >= m_Capacity )
+    s32 newLength = m_length + count;
+    if ( newLength >= m_capacity )
     {
         // The old buffer goes with Regrow; text that lay in it is found again in the new one.
-        s32 ownOffset = Owns( text ) ? s32( text - m_Data ) : -1;
+        s32 ownOffset = Owns( text ) ? s32( text - m_data ) : -1;
         Regrow( CalcBufferSize( newLength ) );
         if ( ownOffset >= 0 )
-            text = m_Data + ownOffset;
+            text = m_data + ownOffset;
     }
-    std::memmove( m_Data + m_Length, text, size_t( count ) );
-    m_Length = newLength;
-    m_Data[newLength] = 0;
+    std::memmove( m_data + m_length, text, size_t( count ) );
+    m_length = newLength;
+    m_data[newLength] = 0;
 }
 
 String_c& String_c::append( const String_c& other )
 {
-    AppendBytes( other.m_Data, other.m_Length );
+    AppendBytes( other.m_data, other.m_length );
     return *this;
 }
 
@@ -257,8 +257,8 @@ String_c& String_c::append( const char* text, s32 count )
 
 String_c& String_c::append( const String_c& other, s32 position, s32 count )
 {
-    s32 available = std::max( 0, other.m_Length - position );
-    AppendBytes( other.m_Data + position, count < 0 ? available : std::min( count, available ) );
+    s32 available = std::max( 0, other.m_length - position );
+    AppendBytes( other.m_data + position, count < 0 ? available : std::min( count, available ) );
     return *this;
 }
 
@@ -266,12 +266,12 @@ String_c& String_c::append( s32 count, char c )
 {
     if ( count <= 0 )
         return *this;
-    s32 newLength = m_Length + count;
-    if ( newLength >= m_Capacity )
+    s32 newLength = m_length + count;
+    if ( newLength >= m_capacity )
         Regrow( CalcBufferSize( newLength ) );
-    std::memset( m_Data + m_Length, c, size_t( count ) );
-    m_Length = newLength;
-    m_Data[newLength] = 0;
+    std::memset( m_data + m_length, c, size_t( count ) );
+    m_length = newLength;
+    m_data[newLength] = 0;
     return *this;
 }
 
@@ -329,11 +329,11 @@ int String_c::FormatAppend( s32 room, const char* format, va_list arguments )
     }
     std::vsnprintf( text, size_t( count ) + 1, format, arguments );
 
-    reserve( m_Length + ( room < 0 ? count : room ) );
-    s32 added = std::min( count, m_Capacity - m_Length - 1 );
-    std::memcpy( m_Data + m_Length, text, size_t( added ) );
-    m_Length += added;
-    m_Data[m_Length] = 0;
+    reserve( m_length + ( room < 0 ? count : room ) );
+    s32 added = std::min( count, m_capacity - m_length - 1 );
+    std::memcpy( m_data + m_length, text, size_t( added ) );
+    m_length += added;
+    m_data[m_length] = 0;
     return added;
 }
 
@@ -357,17 +357,17 @@ int String_c::format( s32 room, const char* format, ... )
     va_start( arguments, format );
     FormatAppend( std::max( 0, room ), format, arguments );
     va_end( arguments );
-    return m_Length;
+    return m_length;
 }
 
 // [SECTION] Editing
 
 void String_c::InsertGap( s32 position, s32 count )
 {
-    position = std::clamp( position, 0, m_Length );
-    reserve( m_Length + count );
-    std::memmove( m_Data + position + count, m_Data + position, size_t( m_Length - position ) + 1 );
-    m_Length += count;
+    position = std::clamp( position, 0, m_length );
+    reserve( m_length + count );
+    std::memmove( m_data + position + count, m_data + position, size_t( m_length - position ) + 1 );
+    m_length += count;
 }
 
 String_c& String_c::InsertBytes( s32 position, const char* text, s32 count )
@@ -377,11 +377,11 @@ String_c& String_c::InsertBytes( s32 position, const char* text, s32 count )
     if ( Owns( text ) )
     {
         String_c aside( text, count );
-        return InsertBytes( position, aside.m_Data, count );
+        return InsertBytes( position, aside.m_data, count );
     }
-    position = std::clamp( position, 0, m_Length );
+    position = std::clamp( position, 0, m_length );
     InsertGap( position, count );
-    std::memcpy( m_Data + position, text, size_t( count ) );
+    std::memcpy( m_data + position, text, size_t( count ) );
     return *this;
 }
 
@@ -392,7 +392,7 @@ String_c& String_c::insert( s32 position, const char* text )
 
 String_c& String_c::insert( s32 position, const String_c& other )
 {
-    return InsertBytes( position, other.m_Data, other.m_Length );
+    return InsertBytes( position, other.m_data, other.m_length );
 }
 
 String_c& String_c::insert( s32 position, const char* text, s32 count )
@@ -402,33 +402,33 @@ String_c& String_c::insert( s32 position, const char* text, s32 count )
 
 String_c& String_c::insert( s32 position, const String_c& other, s32 offset, s32 count )
 {
-    return InsertBytes( position, other.m_Data + offset, std::min( count, other.m_Length - offset ) );
+    return InsertBytes( position, other.m_data + offset, std::min( count, other.m_length - offset ) );
 }
 
 String_c& String_c::insert( s32 position, s32 count, char c )
 {
     if ( count <= 0 )
         return *this;
-    position = std::clamp( position, 0, m_Length );
+    position = std::clamp( position, 0, m_length );
     InsertGap( position, count );
-    std::memset( m_Data + position, c, size_t( count ) );
+    std::memset( m_data + position, c, size_t( count ) );
     return *this;
 }
 
 void String_c::EraseInPlace( s32 position, s32 count )
 {
-    if ( position < 0 || position >= m_Length )
+    if ( position < 0 || position >= m_length )
         return;
-    if ( count >= 0 && s64( position ) + count < m_Length )
+    if ( count >= 0 && s64( position ) + count < m_length )
     {
-        std::memmove( m_Data + position, m_Data + position + count,
-                      size_t( m_Length - position - count ) + 1 );
-        m_Length -= count;
+        std::memmove( m_data + position, m_data + position + count,
+                      size_t( m_length - position - count ) + 1 );
+        m_length -= count;
     }
     else
     {
-        m_Length = position;
-        m_Data[position] = 0;
+        m_length = position;
+        m_data[position] = 0;
     }
 }
 
@@ -443,17 +443,17 @@ String_c& String_c::ReplaceBytes( s32 position, s32 count, const char* text, s32
     if ( textCount > 0 && Owns( text ) )
     {
         String_c aside( text, textCount );
-        return ReplaceBytes( position, count, aside.m_Data, textCount );
+        return ReplaceBytes( position, count, aside.m_data, textCount );
     }
-    position = std::clamp( position, 0, m_Length );
+    position = std::clamp( position, 0, m_length );
     // A count past the end would make the written text overrun the string.
-    if ( count < 0 || count > m_Length - position )
-        count = m_Length - position;
+    if ( count < 0 || count > m_length - position )
+        count = m_length - position;
     if ( textCount < count )
         EraseInPlace( position, count - textCount );
     else if ( textCount > count )
         InsertGap( position, textCount - count );
-    std::memcpy( m_Data + position, text, size_t( textCount ) );
+    std::memcpy( m_data + position, text, size_t( textCount ) );
     return *this;
 }
 
@@ -471,13 +471,13 @@ String_c& String_c::replace( s32 position, s32 count, const char* text )
 
 String_c& String_c::replace( s32 position, s32 count, const String_c& other )
 {
-    return ReplaceBytes( position, count, other.m_Data, other.m_Length );
+    return ReplaceBytes( position, count, other.m_data, other.m_length );
 }
 
 String_c& String_c::replace( s32 position, s32 count, const String_c& other, s32 offset, s32 otherCount )
 {
-    s32 available = std::max( 0, other.m_Length - offset );
-    return ReplaceBytes( position, count, other.m_Data + offset,
+    s32 available = std::max( 0, other.m_length - offset );
+    return ReplaceBytes( position, count, other.m_data + offset,
                          otherCount < 0 ? available : std::min( otherCount, available ) );
 }
 
@@ -493,7 +493,7 @@ String_c& String_c::replaceAll( const char* from, const char* to )
     if ( Owns( from ) || Owns( to ) )
     {
         String_c fromAside( from ), toAside( to );
-        return replaceAll( fromAside.m_Data, toAside.m_Data );
+        return replaceAll( fromAside.m_data, toAside.m_data );
     }
     s32 fromLength = s32( std::strlen( from ) );
     s32 toLength = s32( std::strlen( to ) );
@@ -507,36 +507,36 @@ String_c& String_c::replaceAll( const char* from, const char* to )
 void String_c::resize( s32 count )
 {
     count = std::max( 0, count );
-    if ( count >= m_Capacity )
+    if ( count >= m_capacity )
         reserve( count );
-    if ( count > m_Length )
-        std::memset( m_Data + m_Length, ' ', size_t( count - m_Length ) );
-    m_Data[count] = 0;
-    m_Length = count;
+    if ( count > m_length )
+        std::memset( m_data + m_length, ' ', size_t( count - m_length ) );
+    m_data[count] = 0;
+    m_length = count;
 }
 
 void String_c::swap( String_c& other )
 {
     if ( &other == this )
         return;
-    s32 longer = std::max( m_Length, other.m_Length );
+    s32 longer = std::max( m_length, other.m_length );
     reserve( longer );
     other.reserve( longer );
-    std::swap_ranges( m_Data, m_Data + longer + 1, other.m_Data );
-    std::swap( m_Length, other.m_Length );
+    std::swap_ranges( m_data, m_data + longer + 1, other.m_data );
+    std::swap( m_length, other.m_length );
 }
 
 String_c& String_c::LTrim()
 {
-    EraseInPlace( 0, s32( std::strspn( m_Data, kTrimSet ) ) );
+    EraseInPlace( 0, s32( std::strspn( m_data, kTrimSet ) ) );
     return *this;
 }
 
 String_c& String_c::RTrim()
 {
-    while ( m_Length > 0 && m_Data[m_Length - 1] != 0 && std::strchr( kTrimSet, m_Data[m_Length - 1] ) )
-        --m_Length;
-    m_Data[m_Length] = 0;
+    while ( m_length > 0 && m_data[m_length - 1] != 0 && std::strchr( kTrimSet, m_data[m_length - 1] ) )
+        --m_length;
+    m_data[m_length] = 0;
     return *this;
 }
 
@@ -547,15 +547,15 @@ String_c& String_c::Trim()
 
 String_c& String_c::ToLower()
 {
-    for ( s32 i = 0; i < m_Length; ++i )
-        m_Data[i] = char( std::tolower( u8( m_Data[i] ) ) );
+    for ( s32 i = 0; i < m_length; ++i )
+        m_data[i] = char( std::tolower( u8( m_data[i] ) ) );
     return *this;
 }
 
 String_c& String_c::ToUpper()
 {
-    for ( s32 i = 0; i < m_Length; ++i )
-        m_Data[i] = char( std::toupper( u8( m_Data[i] ) ) );
+    for ( s32 i = 0; i < m_length; ++i )
+        m_data[i] = char( std::toupper( u8( m_data[i] ) ) );
     return *this;
 }
 
@@ -563,44 +563,44 @@ String_c& String_c::ToUpper()
 
 s32 String_c::find( const char* text, s32 from ) const
 {
-    if ( from < 0 || from > m_Length )
+    if ( from < 0 || from > m_length )
         return kNotFound;
-    const char* found = std::strstr( m_Data + from, text );
-    return found ? s32( found - m_Data ) : kNotFound;
+    const char* found = std::strstr( m_data + from, text );
+    return found ? s32( found - m_data ) : kNotFound;
 }
 
 s32 String_c::find( const String_c& other, s32 from ) const
 {
-    return find( other.m_Data, from );
+    return find( other.m_data, from );
 }
 
 s32 String_c::find( char c, s32 from ) const
 {
-    if ( from < 0 || from > m_Length )
+    if ( from < 0 || from > m_length )
         return kNotFound;
-    const char* found = std::strchr( m_Data + from, c );
-    return found ? s32( found - m_Data ) : kNotFound;
+    const char* found = std::strchr( m_data + from, c );
+    return found ? s32( found - m_data ) : kNotFound;
 }
 
 s32 String_c::find( const char* text, s32 from, s32 count ) const
 {
-    if ( count <= 0 || from < 0 || from > m_Length )
+    if ( count <= 0 || from < 0 || from > m_length )
         return kNotFound;
     size_t textLength = strnlen( text, size_t( count ) );
     if ( textLength == 0 )
         return kNotFound;
-    const void* found = memmem( m_Data + from, size_t( m_Length - from ), text, textLength );
-    return found ? s32( static_cast<const char*>( found ) - m_Data ) : kNotFound;
+    const void* found = memmem( m_data + from, size_t( m_length - from ), text, textLength );
+    return found ? s32( static_cast<const char*>( found ) - m_data ) : kNotFound;
 }
 
 s32 String_c::RFindBytes( const char* text, s32 count, s32 from ) const
 {
     if ( count <= 0 || from < kNotFound )
         return kNotFound;
-    s32 end = from == kNotFound ? m_Length : std::min( from + 1, m_Length );
+    s32 end = from == kNotFound ? m_length : std::min( from + 1, m_length );
     for ( s32 start = end - count; start >= 0; --start )
     {
-        if ( std::memcmp( m_Data + start, text, size_t( count ) ) == 0 )
+        if ( std::memcmp( m_data + start, text, size_t( count ) ) == 0 )
             return start;
     }
     return kNotFound;
@@ -613,7 +613,7 @@ s32 String_c::rfind( const char* text, s32 from ) const
 
 s32 String_c::rfind( const String_c& other, s32 from ) const
 {
-    return RFindBytes( other.m_Data, other.m_Length, from );
+    return RFindBytes( other.m_data, other.m_length, from );
 }
 
 s32 String_c::rfind( char c, s32 from ) const
@@ -629,7 +629,7 @@ s32 String_c::rfind( const char* text, s32 from, s32 count ) const
 s32 String_c::SpanEnd( s32 from, size_t span ) const
 {
     s64 end = s64( from ) + s64( span );
-    return end < m_Length ? s32( end ) : kNotFound;
+    return end < m_length ? s32( end ) : kNotFound;
 }
 
 s32 String_c::find_first_of( char c, s32 from ) const
@@ -639,14 +639,14 @@ s32 String_c::find_first_of( char c, s32 from ) const
 
 s32 String_c::find_first_of( const char* set, s32 from ) const
 {
-    if ( from < 0 || from > m_Length )
+    if ( from < 0 || from > m_length )
         return kNotFound;
-    return SpanEnd( from, std::strcspn( m_Data + from, set ) );
+    return SpanEnd( from, std::strcspn( m_data + from, set ) );
 }
 
 s32 String_c::find_first_of( const String_c& set, s32 from ) const
 {
-    return find_first_of( set.m_Data, from );
+    return find_first_of( set.m_data, from );
 }
 
 s32 String_c::find_first_of( const char* set, s32 from, s32 count ) const
@@ -654,7 +654,7 @@ s32 String_c::find_first_of( const char* set, s32 from, s32 count ) const
     String_c prefix;
     if ( count > 0 )
         prefix.assign( set, s32( strnlen( set, size_t( count ) ) ) );
-    return find_first_of( prefix.m_Data, from );
+    return find_first_of( prefix.m_data, from );
 }
 
 s32 String_c::find_first_not_of( char c, s32 from ) const
@@ -665,9 +665,9 @@ s32 String_c::find_first_not_of( char c, s32 from ) const
 
 s32 String_c::find_first_not_of( const char* set, s32 from ) const
 {
-    if ( from < 0 || from > m_Length )
+    if ( from < 0 || from > m_length )
         return kNotFound;
-    return SpanEnd( from, std::strspn( m_Data + from, set ) );
+    return SpanEnd( from, std::strspn( m_data + from, set ) );
 }
 
 s32 String_c::find_last_of( char c, s32 from ) const
@@ -687,10 +687,10 @@ s32 String_c::find_last_not_of( const char* set, s32 from ) const
 {
     if ( from < kNotFound )
         return kNotFound;
-    s32 start = from == kNotFound ? m_Length - 1 : std::min( from, m_Length - 1 );
+    s32 start = from == kNotFound ? m_length - 1 : std::min( from, m_length - 1 );
     for ( s32 i = start; i >= 0; --i )
     {
-        if ( m_Data[i] == 0 || !std::strchr( set, m_Data[i] ) )
+        if ( m_data[i] == 0 || !std::strchr( set, m_data[i] ) )
             return i;
     }
     return kNotFound;
@@ -700,75 +700,75 @@ s32 String_c::find_last_not_of( const char* set, s32 from ) const
 
 int String_c::compare( const String_c& other ) const
 {
-    return std::strcmp( m_Data, other.m_Data );
+    return std::strcmp( m_data, other.m_data );
 }
 
 int String_c::compare( const char* text ) const
 {
-    return std::strcmp( m_Data, text );
+    return std::strcmp( m_data, text );
 }
 
 int String_c::compare( s32 position, s32 count, const String_c& other ) const
 {
-    return std::strncmp( m_Data + position, other.m_Data, size_t( count ) );
+    return std::strncmp( m_data + position, other.m_data, size_t( count ) );
 }
 
 int String_c::compare( s32 position, s32 count, const char* text ) const
 {
-    return std::strncmp( m_Data + position, text, size_t( count ) );
+    return std::strncmp( m_data + position, text, size_t( count ) );
 }
 
 int String_c::compare( s32 position, s32 count, const String_c& other, s32 otherPosition,
                        s32 otherCount ) const
 {
-    return std::strncmp( m_Data + position, other.m_Data + otherPosition,
+    return std::strncmp( m_data + position, other.m_data + otherPosition,
                          size_t( std::min( count, otherCount ) ) );
 }
 
 int String_c::compare( s32 position, s32 count, const char* text, s32 textCount ) const
 {
-    return std::strncmp( m_Data + position, text, size_t( std::min( count, textCount ) ) );
+    return std::strncmp( m_data + position, text, size_t( std::min( count, textCount ) ) );
 }
 
 int String_c::icompare( const String_c& other ) const
 {
-    return strcasecmp( m_Data, other.m_Data );
+    return strcasecmp( m_data, other.m_data );
 }
 
 int String_c::icompare( const char* text ) const
 {
-    return strcasecmp( m_Data, text );
+    return strcasecmp( m_data, text );
 }
 
 int String_c::icompare( s32 position, s32 count, const String_c& other ) const
 {
-    return strncasecmp( m_Data + position, other.m_Data, size_t( count ) );
+    return strncasecmp( m_data + position, other.m_data, size_t( count ) );
 }
 
 int String_c::icompare( s32 position, s32 count, const char* text ) const
 {
-    return strncasecmp( m_Data + position, text, size_t( count ) );
+    return strncasecmp( m_data + position, text, size_t( count ) );
 }
 
 int String_c::icompare( s32 position, s32 count, const String_c& other, s32 otherPosition,
                         s32 otherCount ) const
 {
-    return strncasecmp( m_Data + position, other.m_Data + otherPosition,
+    return strncasecmp( m_data + position, other.m_data + otherPosition,
                         size_t( std::min( count, otherCount ) ) );
 }
 
 int String_c::icompare( s32 position, s32 count, const char* text, s32 textCount ) const
 {
-    return strncasecmp( m_Data + position, text, size_t( std::min( count, textCount ) ) );
+    return strncasecmp( m_data + position, text, size_t( std::min( count, textCount ) ) );
 }
 
 String_c String_c::substr( s32 position, s32 count ) const
 {
     String_c result;
-    if ( position < 0 || position > m_Length )
+    if ( position < 0 || position > m_length )
         return result;
-    s32 rest = m_Length - position;
-    result.Copy( m_Data + position, count < 0 || count > rest ? rest : count );
+    s32 rest = m_length - position;
+    result.Copy( m_data + position, count < 0 || count > rest ? rest : count );
     return result;
 }
 
@@ -776,14 +776,14 @@ void String_c::CopyTo( char* buffer, s32 size ) const
 {
     if ( size <= 0 )
         return;
-    s32 count = std::min( m_Length, size - 1 );
-    std::memcpy( buffer, m_Data, size_t( count ) );
+    s32 count = std::min( m_length, size - 1 );
+    std::memcpy( buffer, m_data, size_t( count ) );
     buffer[count] = 0;
 }
 
 int String_c::ToInt( s32 position ) const
 {
-    return std::atoi( m_Data + position );
+    return std::atoi( m_data + position );
 }
 
 bool String_c::HasLower() const
@@ -835,7 +835,7 @@ String_c String_c::GoBackOneFolder( const String_c& path )
 {
     String_c folder( path );
     folder.RemoveFilename();
-    folder.EraseInPlace( folder.m_Length - 1, 1 );
+    folder.EraseInPlace( folder.m_length - 1, 1 );
     folder.RemoveFilename();
     return folder;
 }
@@ -862,17 +862,17 @@ void String_c::AppendPath( const char* path )
     if ( Owns( path ) )
     {
         String_c aside( path );
-        AppendPath( aside.m_Data );
+        AppendPath( aside.m_data );
         return;
     }
-    if ( m_Length > 0 && m_Data[m_Length - 1] != '/' && m_Data[m_Length - 1] != '\\' )
+    if ( m_length > 0 && m_data[m_length - 1] != '/' && m_data[m_length - 1] != '\\' )
         append( 1, '/' );
     append( path );
 }
 
 void String_c::AppendPath( const String_c& path )
 {
-    AppendPath( path.m_Data );
+    AppendPath( path.m_data );
 }
 
 } // namespace kel

@@ -137,16 +137,16 @@ public:
     int icompare( s32 position, s32 count, const String_c& other, s32 otherPosition, s32 otherCount ) const;
     int icompare( s32 position, s32 count, const char* text, s32 textCount ) const;
 
-    const char* c_str() const { return m_Data; }
-    s32 length() const { return m_Length; }
-    s32 capacity() const { return m_Capacity; }
-    bool empty() const { return m_Length == 0; }
-    char& operator[]( s32 index ) { return m_Data[index]; }
-    char operator[]( s32 index ) const { return m_Data[index]; }
-    char* Begin() { return m_Data; }
-    const char* Begin() const { return m_Data; }
-    char* End() { return m_Data + m_Length; }
-    const char* End() const { return m_Data + m_Length; }
+    const char* c_str() const { return m_data; }
+    s32 length() const { return m_length; }
+    s32 capacity() const { return m_capacity; }
+    bool empty() const { return m_length == 0; }
+    char& operator[]( s32 index ) { return m_data[index]; }
+    char operator[]( s32 index ) const { return m_data[index]; }
+    char* Begin() { return m_data; }
+    const char* Begin() const { return m_data; }
+    char* End() { return m_data + m_length; }
+    const char* End() const { return m_data + m_length; }
 
     // count characters from position (kNotFound: to the end). By the count convention a
     // count of 0 before the end gives the rest of the text.
@@ -189,10 +189,10 @@ private:
     // from + span when that lies before the length, else kNotFound.
     s32 SpanEnd( s32 from, size_t span ) const;
 
-    char* m_Data;                   // m_Inline or a heap buffer from new[]
-    char m_Inline[kInlineCapacity]; // used while m_Capacity == kInlineCapacity
-    s32 m_Capacity;                 // bytes at m_Data, terminator included
-    s32 m_Length;                   // characters before the terminator
+    char* m_data;                   // m_inline or a heap buffer from new[]
+    char m_inline[kInlineCapacity]; // used while m_capacity == kInlineCapacity
+    s32 m_capacity;                 // bytes at m_data, terminator included
+    s32 m_length;                   // characters before the terminator
 };
 
 String_c operator+( const char* text, const String_c& string );

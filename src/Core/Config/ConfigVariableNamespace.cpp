@@ -14,9 +14,9 @@ ConfigVariableNamespace_c::ConfigVariableNamespace_c( ConfigVariableNamespace_c*
 ConfigVariableNamespace_c::~ConfigVariableNamespace_c()
 {
     for ( Children_t::Iterator_c it = m_children.Begin(); it != m_children.End(); ++it )
-        delete it->m_Value;
+        delete it->m_value;
     for ( Variables_t::Iterator_c it = m_variables.Begin(); it != m_variables.End(); ++it )
-        delete it->m_Value;
+        delete it->m_value;
 }
 
 ConfigVariable_c* ConfigVariableNamespace_c::AddVariable( const char* name )
@@ -30,13 +30,13 @@ ConfigVariable_c* ConfigVariableNamespace_c::AddVariable( const char* name )
 ConfigVariable_c* ConfigVariableNamespace_c::GetVariable( const char* name ) const
 {
     const Variables_t::Node_c* node = m_variables.Lookup( Hash( name ) );
-    return node ? node->m_Value : nullptr;
+    return node ? node->m_value : nullptr;
 }
 
 void ConfigVariableNamespace_c::RemoveVariable( ConfigVariable_c* variable )
 {
     Variables_t::Node_c* node = m_variables.Lookup( Hash( variable->GetName().c_str() ) );
-    if ( !node || node->m_Value != variable )
+    if ( !node || node->m_value != variable )
         return;
     m_variables.EraseNode( node );
     delete variable;
@@ -52,7 +52,7 @@ ConfigVariableNamespace_c* ConfigVariableNamespace_c::FindNamespace( const Vecto
         Children_t::Node_c* node = current->m_children.Lookup( hash );
         if ( node )
         {
-            current = node->m_Value;
+            current = node->m_value;
             continue;
         }
         if ( !create )
@@ -70,7 +70,7 @@ void ConfigVariableNamespace_c::SetExpanded( bool expanded, bool recursive )
     if ( !recursive )
         return;
     for ( Children_t::Iterator_c it = m_children.Begin(); it != m_children.End(); ++it )
-        it->m_Value->SetExpanded( expanded, true );
+        it->m_value->SetExpanded( expanded, true );
 }
 
 } // namespace kel

@@ -48,33 +48,33 @@ public:
     class Node_c
     {
     public:
-        bool IsLive() const { return m_Hash < kDeletedHash; }
+        bool IsLive() const { return m_hash < kDeletedHash; }
 
-        K m_Key{};               // meaningful only while live
-        V m_Value{};             // meaningful only while live
-        u32 m_Hash = kEmptyHash; // key hash with bit 1 clear, or a state mark
+        K m_key{};               // meaningful only while live
+        V m_value{};             // meaningful only while live
+        u32 m_hash = kEmptyHash; // key hash with bit 1 clear, or a state mark
     };
 
     // Walks the live nodes in node order.
     class Iterator_c
     {
     public:
-        Iterator_c( Node_c* node, HashMap_c* map ) : m_Node( node ), m_Map( map ) {}
+        Iterator_c( Node_c* node, HashMap_c* map ) : m_node( node ), m_map( map ) {}
 
-        Node_c& operator*() const { return *m_Node; }
-        Node_c* operator->() const { return m_Node; }
-        Node_c* GetNode() const { return m_Node; }
+        Node_c& operator*() const { return *m_node; }
+        Node_c* operator->() const { return m_node; }
+        Node_c* GetNode() const { return m_node; }
         Iterator_c& operator++()
         {
-            m_Node = m_Map->FirstLiveFrom( m_Node + 1 );
+            m_node = m_map->FirstLiveFrom( m_node + 1 );
             return *this;
         }
-        bool operator==( const Iterator_c& other ) const { return m_Node == other.m_Node; }
-        bool operator!=( const Iterator_c& other ) const { return m_Node != other.m_Node; }
+        bool operator==( const Iterator_c& other ) const { return m_node == other.m_node; }
+        bool operator!=( const Iterator_c& other ) const { return m_node != other.m_node; }
 
     private:
-        Node_c* m_Node;   // a live node, or one past the last node at the end
-        HashMap_c* m_Map; // the map walked
+        Node_c* m_node;   // a live node, or one past the last node at the end
+        HashMap_c* m_map; // the map walked
     };
 
     typedef Pair_s<Node_c*, bool> InsertResult_s; // the key's node, and whether it is new
@@ -89,15 +89,15 @@ public:
         if ( this == &other )
             return *this;
         DeleteNodes();
-        if ( other.m_Capacity > 0 )
+        if ( other.m_capacity > 0 )
         {
-            m_Nodes = new Node_c[other.m_Capacity];
-            for ( s32 i = 0; i < other.m_Capacity; ++i )
-                m_Nodes[i] = other.m_Nodes[i];
+            m_nodes = new Node_c[other.m_capacity];
+            for ( s32 i = 0; i < other.m_capacity; ++i )
+                m_nodes[i] = other.m_nodes[i];
         }
-        m_Count = other.m_Count;
-        m_Capacity = other.m_Capacity;
-        m_Used = other.m_Used;
+        m_count = other.m_count;
+        m_capacity = other.m_capacity;
+        m_used = other.m_used;
         return *this;
     }
 
@@ -108,21 +108,21 @@ public:
     Node_c* FindForInsert( const K& key, u32& hash )
     {
         hash = KeyHash( key );
-        if ( m_Capacity == 0 )
+        if ( m_capacity == 0 )
             return nullptr;
-        const u32 mask = u32( m_Capacity - 1 );
+        const u32 mask = u32( m_capacity - 1 );
         Node_c* firstDeleted = nullptr;
         for ( u32 index = hash & mask, step = 1;; index = ( index + step++ ) & mask )
         {
-            Node_c* node = m_Nodes + index;
-            if ( node->m_Hash == kEmptyHash )
+            Node_c* node = m_nodes + index;
+            if ( node->m_hash == kEmptyHash )
                 return firstDeleted ? firstDeleted : node;
-            if ( node->m_Hash == kDeletedHash )
+            if ( node->m_hash == kDeletedHash )
             {
                 if ( !firstDeleted )
                     firstDeleted = node;
             }
-            else if ( node->m_Hash == hash && HashMapKey_s<K>::Equal( node->m_Key, key ) )
+            else if ( node->m_hash == hash && HashMapKey_s<K>::Equal( node->m_key, key ) )
             {
                 return node;
             }
@@ -132,7 +132,7 @@ public:
     // Adds the pair unless its key is present; an existing value is left unchanged.
     InsertResult_s Insert( const Pair_s<K, V>& pair )
     {
-        if ( m_Used * 6 >= m_Capacity * 4 )
+        if ( m_used * 6 >= m_capacity * 4 )
             Grow( GrownCapacity() );
         u32 hash;
         Node_c* node = FindForInsert( pair.first, hash );
@@ -146,7 +146,7 @@ public:
     // must grow first.
     InsertResult_s InsertAt( const Pair_s<K, V>& pair, Node_c* node, u32 hash )
     {
-        if ( !node || m_Used * 3 >= m_Capacity * 2 )
+        if ( !node || m_used * 3 >= m_capacity * 2 )
             return Insert( pair );
         if ( node->IsLive() )
             return { node, false };
@@ -160,22 +160,22 @@ public:
         u32 hash;
         Node_c* node = FindForInsert( key, hash );
         if ( node && node->IsLive() )
-            return node->m_Value;
-        return InsertAt( { key, V() }, node, hash ).first->m_Value;
+            return node->m_value;
+        return InsertAt( { key, V() }, node, hash ).first->m_value;
     }
 
     Node_c* Lookup( const K& key ) const
     {
-        if ( m_Count == 0 )
+        if ( m_count == 0 )
             return nullptr;
         const u32 hash = KeyHash( key );
-        const u32 mask = u32( m_Capacity - 1 );
+        const u32 mask = u32( m_capacity - 1 );
         for ( u32 index = hash & mask, step = 1;; index = ( index + step++ ) & mask )
         {
-            Node_c* node = m_Nodes + index;
-            if ( node->m_Hash == kEmptyHash )
+            Node_c* node = m_nodes + index;
+            if ( node->m_hash == kEmptyHash )
                 return nullptr;
-            if ( node->m_Hash == hash && HashMapKey_s<K>::Equal( node->m_Key, key ) )
+            if ( node->m_hash == hash && HashMapKey_s<K>::Equal( node->m_key, key ) )
                 return node;
         }
     }
@@ -209,22 +209,22 @@ public:
     // on the same probe reachable.
     void EraseNode( Node_c* node )
     {
-        node->m_Key = K();
-        node->m_Value = V();
-        node->m_Hash = kDeletedHash;
-        --m_Count;
+        node->m_key = K();
+        node->m_value = V();
+        node->m_hash = kDeletedHash;
+        --m_count;
     }
 
-    Iterator_c Begin() { return Iterator_c( FirstLiveFrom( m_Nodes ), this ); }
-    Iterator_c End() { return Iterator_c( m_Nodes + m_Capacity, this ); }
+    Iterator_c Begin() { return Iterator_c( FirstLiveFrom( m_nodes ), this ); }
+    Iterator_c End() { return Iterator_c( m_nodes + m_capacity, this ); }
 
     // Grows so that the capacity is the first power of two from 64 that reaches count.
     void Reserve( s32 count )
     {
-        s32 capacity = m_Capacity == 0 ? kFirstCapacity : m_Capacity;
+        s32 capacity = m_capacity == 0 ? kFirstCapacity : m_capacity;
         while ( capacity < count )
             capacity *= 2;
-        if ( capacity > m_Capacity )
+        if ( capacity > m_capacity )
             Grow( capacity );
     }
 
@@ -232,91 +232,91 @@ public:
     // dropping the tombstones.
     void Grow( s32 capacity )
     {
-        Node_c* oldNodes = m_Nodes;
-        const s32 oldCapacity = m_Capacity;
-        m_Nodes = new Node_c[capacity];
-        m_Capacity = capacity;
+        Node_c* oldNodes = m_nodes;
+        const s32 oldCapacity = m_capacity;
+        m_nodes = new Node_c[capacity];
+        m_capacity = capacity;
         const u32 mask = u32( capacity - 1 );
         for ( s32 i = 0; i < oldCapacity; ++i )
         {
             Node_c& from = oldNodes[i];
             if ( !from.IsLive() )
                 continue;
-            u32 index = from.m_Hash & mask;
-            for ( u32 step = 1; m_Nodes[index].m_Hash != kEmptyHash; ++step )
+            u32 index = from.m_hash & mask;
+            for ( u32 step = 1; m_nodes[index].m_hash != kEmptyHash; ++step )
                 index = ( index + step ) & mask;
-            Node_c& to = m_Nodes[index];
-            to.m_Key = std::move( from.m_Key );
-            to.m_Value = std::move( from.m_Value );
-            to.m_Hash = from.m_Hash;
+            Node_c& to = m_nodes[index];
+            to.m_key = std::move( from.m_key );
+            to.m_value = std::move( from.m_value );
+            to.m_hash = from.m_hash;
         }
         delete[] oldNodes;
-        m_Used = m_Count;
+        m_used = m_count;
     }
 
     // Empties every node and keeps the array.
     void Clear()
     {
-        for ( s32 i = 0; i < m_Capacity; ++i )
+        for ( s32 i = 0; i < m_capacity; ++i )
         {
-            Node_c& node = m_Nodes[i];
-            if ( node.m_Hash == kEmptyHash )
+            Node_c& node = m_nodes[i];
+            if ( node.m_hash == kEmptyHash )
                 continue;
-            node.m_Key = K();
-            node.m_Value = V();
-            node.m_Hash = kEmptyHash;
+            node.m_key = K();
+            node.m_value = V();
+            node.m_hash = kEmptyHash;
         }
-        m_Count = 0;
-        m_Used = 0;
+        m_count = 0;
+        m_used = 0;
     }
 
     // Destroys every node and frees the array.
     void DeleteNodes()
     {
-        delete[] m_Nodes;
-        m_Nodes = nullptr;
-        m_Count = 0;
-        m_Capacity = 0;
-        m_Used = 0;
+        delete[] m_nodes;
+        m_nodes = nullptr;
+        m_count = 0;
+        m_capacity = 0;
+        m_used = 0;
     }
 
-    s32 Size() const { return m_Count; }
-    s32 Capacity() const { return m_Capacity; }
-    s32 UsedCount() const { return m_Used; }
-    bool IsEmpty() const { return m_Count == 0; }
+    s32 Size() const { return m_count; }
+    s32 Capacity() const { return m_capacity; }
+    s32 UsedCount() const { return m_used; }
+    bool IsEmpty() const { return m_count == 0; }
 
 private:
     // Doubles a map whose live entries fill a third of it or more; otherwise rebuilds it
     // at the same size, so that tombstones left by erasing cannot grow it for ever.
     s32 GrownCapacity() const
     {
-        if ( m_Capacity == 0 )
+        if ( m_capacity == 0 )
             return kFirstCapacity;
-        return m_Count * 3 >= m_Capacity ? m_Capacity * 2 : m_Capacity;
+        return m_count * 3 >= m_capacity ? m_capacity * 2 : m_capacity;
     }
 
     void Store( const Pair_s<K, V>& pair, Node_c* node, u32 hash )
     {
-        if ( node->m_Hash == kEmptyHash )
-            ++m_Used;
-        node->m_Key = pair.first;
-        node->m_Value = pair.second;
-        node->m_Hash = hash;
-        ++m_Count;
+        if ( node->m_hash == kEmptyHash )
+            ++m_used;
+        node->m_key = pair.first;
+        node->m_value = pair.second;
+        node->m_hash = hash;
+        ++m_count;
     }
 
     Node_c* FirstLiveFrom( Node_c* node ) const
     {
-        Node_c* end = m_Nodes + m_Capacity;
+        Node_c* end = m_nodes + m_capacity;
         while ( node != end && !node->IsLive() )
             ++node;
         return node;
     }
 
-    Node_c* m_Nodes = nullptr; // node array, null while the capacity is 0
-    s32 m_Count = 0;           // live nodes
-    s32 m_Capacity = 0;        // nodes: 0 or a power of two
-    s32 m_Used = 0;            // live plus deleted nodes
+    Node_c* m_nodes = nullptr; // node array, null while the capacity is 0
+    s32 m_count = 0;           // live nodes
+    s32 m_capacity = 0;        // nodes: 0 or a power of two
+    s32 m_used = 0;            // live plus deleted nodes
 };
 
 } // namespace kel

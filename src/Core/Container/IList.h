@@ -22,16 +22,16 @@ public:
     // Unlinks the node from its list; returns that list, or null when it had none.
     IBaseList_c* Remove();
 
-    IListNode_c* GetPrev() const { return m_Prev; }
-    IListNode_c* GetNext() const { return m_Next; }
-    IBaseList_c* GetList() const { return m_List; }
+    IListNode_c* GetPrev() const { return m_prev; }
+    IListNode_c* GetNext() const { return m_next; }
+    IBaseList_c* GetList() const { return m_list; }
 
 private:
     friend class IBaseList_c;
 
-    IListNode_c* m_Prev = this;    // previous node, or this node when unlinked
-    IListNode_c* m_Next = this;    // next node, or this node when unlinked
-    IBaseList_c* m_List = nullptr; // the list holding the node
+    IListNode_c* m_prev = this;    // previous node, or this node when unlinked
+    IListNode_c* m_next = this;    // next node, or this node when unlinked
+    IBaseList_c* m_list = nullptr; // the list holding the node
 };
 
 class IBaseList_c : public IListNode_c
@@ -47,18 +47,18 @@ public:
     // Unlinks and deletes every node, head first.
     void DeleteAll();
 
-    IListNode_c* Head() const { return m_Sentinel.m_Next; }
-    IListNode_c* Tail() const { return m_Sentinel.m_Prev; }
+    IListNode_c* Head() const { return m_sentinel.m_next; }
+    IListNode_c* Tail() const { return m_sentinel.m_prev; }
     // The sentinel: what Next of the tail, and Head of an empty list, return.
-    const IListNode_c* End() const { return &m_Sentinel; }
-    s32 Size() const { return m_Count; }
-    bool IsEmpty() const { return m_Count == 0; }
+    const IListNode_c* End() const { return &m_sentinel; }
+    s32 Size() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
 
 private:
     friend class IListNode_c;
 
-    IListNode_c m_Sentinel; // owned by this list; never counted
-    s32 m_Count = 0;        // linked nodes, the sentinel excluded
+    IListNode_c m_sentinel; // owned by this list; never counted
+    s32 m_count = 0;        // linked nodes, the sentinel excluded
 };
 
 // A list whose nodes are all of class T (derived from IListNode_c).
@@ -68,18 +68,18 @@ public:
     class Iterator_c
     {
     public:
-        explicit Iterator_c( IListNode_c* node ) : m_Node( node ) {}
-        T* operator*() const { return static_cast<T*>( m_Node ); }
-        T* operator->() const { return static_cast<T*>( m_Node ); }
+        explicit Iterator_c( IListNode_c* node ) : m_node( node ) {}
+        T* operator*() const { return static_cast<T*>( m_node ); }
+        T* operator->() const { return static_cast<T*>( m_node ); }
         Iterator_c& operator++()
         {
-            m_Node = m_Node->GetNext();
+            m_node = m_node->GetNext();
             return *this;
         }
-        bool operator!=( const Iterator_c& other ) const { return m_Node != other.m_Node; }
+        bool operator!=( const Iterator_c& other ) const { return m_node != other.m_node; }
 
     private:
-        IListNode_c* m_Node; // current node, or the sentinel at the end
+        IListNode_c* m_node; // current node, or the sentinel at the end
     };
 
     void PushBack( T* node ) { IBaseList_c::PushBack( node ); }

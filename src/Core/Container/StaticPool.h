@@ -25,8 +25,8 @@ public:
     StaticPool_c()
     {
         for ( s32 i = 0; i < SlotCount; ++i )
-            m_Slots[i].next = i == 0 ? nullptr : &m_Slots[i - 1];
-        m_FreeHead = &m_Slots[SlotCount - 1];
+            m_slots[i].next = i == 0 ? nullptr : &m_slots[i - 1];
+        m_freeHead = &m_slots[SlotCount - 1];
     }
     StaticPool_c( const StaticPool_c& ) = delete;
     StaticPool_c& operator=( const StaticPool_c& ) = delete;
@@ -37,14 +37,14 @@ public:
     {
         if ( size > sizeof( T ) )
             return nullptr;
-        ScopedLock_c lock( m_Lock );
-        if ( !m_FreeHead )
+        ScopedLock_c lock( m_lock );
+        if ( !m_freeHead )
             return nullptr;
-        Slot_u* slot = m_FreeHead;
-        m_FreeHead = slot->next;
-        --m_FreeCount;
-        if ( SlotCount - m_FreeCount > m_HighWater )
-            m_HighWater = SlotCount - m_FreeCount;
+        Slot_u* slot = m_freeHead;
+        m_freeHead = slot->next;
+        --m_freeCount;
+        if ( SlotCount - m_freeCount > m_highWater )
+            m_highWater = SlotCount - m_freeCount;
         return slot->bytes;
     }
 
@@ -54,22 +54,22 @@ public:
         if ( !memory )
             return;
         Slot_u* slot = reinterpret_cast<Slot_u*>( memory );
-        ScopedLock_c lock( m_Lock );
-        slot->next = m_FreeHead;
-        m_FreeHead = slot;
-        ++m_FreeCount;
+        ScopedLock_c lock( m_lock );
+        slot->next = m_freeHead;
+        m_freeHead = slot;
+        ++m_freeCount;
     }
 
     s32 FreeCount() const
     {
-        ScopedLock_c lock( m_Lock );
-        return m_FreeCount;
+        ScopedLock_c lock( m_lock );
+        return m_freeCount;
     }
     static constexpr s32 Capacity() { return SlotCount; }
     s32 HighWater() const
     {
-        ScopedLock_c lock( m_Lock );
-        return m_HighWater;
+        ScopedLock_c lock( m_lock );
+        return m_highWater;
     }
 
 private:
@@ -79,11 +79,11 @@ private:
         alignas( T ) unsigned char bytes[sizeof( T )]; // while used: the object
     };
 
-    mutable CriticalSection_c m_Lock; // guards the three fields below and the free slots
-    Slot_u* m_FreeHead = nullptr;     // first free slot, null when exhausted
-    s32 m_FreeCount = SlotCount;      // free slots
-    s32 m_HighWater = 0;              // most slots ever in use at once
-    Slot_u m_Slots[SlotCount];        // the slots
+    mutable CriticalSection_c m_lock; // guards the three fields below and the free slots
+    Slot_u* m_freeHead = nullptr;     // first free slot, null when exhausted
+    s32 m_freeCount = SlotCount;      // free slots
+    s32 m_highWater = 0;              // most slots ever in use at once
+    Slot_u m_slots[SlotCount];        // the slots
 };
 
 } // namespace kel

@@ -70,98 +70,98 @@ public:
     // Reallocates to exactly count slots when count exceeds the capacity.
     void Reserve( s32 count )
     {
-        if ( count <= m_Capacity )
+        if ( count <= m_capacity )
             return;
         T* items = AllocateSlots( count );
-        internal::CopyConstructN( m_Items, m_Count, items );
-        std::destroy_n( m_Items, m_Count );
-        FreeSlots( m_Items );
-        m_Items = items;
-        m_Capacity = count;
+        internal::CopyConstructN( m_items, m_count, items );
+        std::destroy_n( m_items, m_count );
+        FreeSlots( m_items );
+        m_items = items;
+        m_capacity = count;
     }
 
-    void GrowByOne() { Reserve( m_Capacity == 0 ? 1 : m_Capacity * 2 ); }
+    void GrowByOne() { Reserve( m_capacity == 0 ? 1 : m_capacity * 2 ); }
 
     void PushBack( const T& value )
     {
-        if ( m_Count == m_Capacity )
+        if ( m_count == m_capacity )
         {
             T copy( value ); // value may live in the storage that growing frees
             GrowByOne();
-            new ( m_Items + m_Count ) T( std::move( copy ) );
+            new ( m_items + m_count ) T( std::move( copy ) );
         }
         else
         {
-            new ( m_Items + m_Count ) T( value );
+            new ( m_items + m_count ) T( value );
         }
-        ++m_Count;
+        ++m_count;
     }
 
     // Appends a default-constructed element and returns it.
     T& PushBack()
     {
-        if ( m_Count == m_Capacity )
+        if ( m_count == m_capacity )
             GrowByOne();
-        T* item = new ( m_Items + m_Count ) T();
-        ++m_Count;
+        T* item = new ( m_items + m_count ) T();
+        ++m_count;
         return *item;
     }
 
     void PopBack()
     {
-        --m_Count;
-        std::destroy_at( m_Items + m_Count );
+        --m_count;
+        std::destroy_at( m_items + m_count );
     }
 
     void Resize( s32 count )
     {
-        if ( count > m_Count )
+        if ( count > m_count )
         {
             Reserve( count );
-            std::uninitialized_value_construct_n( m_Items + m_Count, count - m_Count );
+            std::uninitialized_value_construct_n( m_items + m_count, count - m_count );
         }
         else
         {
-            std::destroy_n( m_Items + count, m_Count - count );
+            std::destroy_n( m_items + count, m_count - count );
         }
-        m_Count = count;
+        m_count = count;
     }
 
     void Resize( s32 count, const T& value )
     {
-        if ( count > m_Capacity )
+        if ( count > m_capacity )
         {
             T copy( value ); // value may live in the storage that growing frees
             Reserve( count );
-            std::uninitialized_fill_n( m_Items + m_Count, count - m_Count, copy );
+            std::uninitialized_fill_n( m_items + m_count, count - m_count, copy );
         }
-        else if ( count > m_Count )
+        else if ( count > m_count )
         {
-            std::uninitialized_fill_n( m_Items + m_Count, count - m_Count, value );
+            std::uninitialized_fill_n( m_items + m_count, count - m_count, value );
         }
         else
         {
-            std::destroy_n( m_Items + count, m_Count - count );
+            std::destroy_n( m_items + count, m_count - count );
         }
-        m_Count = count;
+        m_count = count;
     }
 
     // Copies [first, last) to the end; the range may be part of this vector.
     void Append( const T* first, const T* last )
     {
         const s32 rangeCount = s32( last - first );
-        if ( first >= m_Items && first < m_Items + m_Count )
+        if ( first >= m_items && first < m_items + m_count )
         {
-            const ptrdiff_t offset = first - m_Items;
-            Reserve( m_Count + rangeCount );
-            first = m_Items + offset;
+            const ptrdiff_t offset = first - m_items;
+            Reserve( m_count + rangeCount );
+            first = m_items + offset;
         }
         else
         {
-            Reserve( m_Count + rangeCount );
+            Reserve( m_count + rangeCount );
         }
-        internal::CopyConstructN( first, rangeCount, m_Items + m_Count );
-        m_Count += rangeCount;
+        internal::CopyConstructN( first, rangeCount, m_items + m_count );
+        m_count += rangeCount;
     }
 
     // Replaces the contents with a copy of [first, last), in storage of exactly that size.
@@ -177,89 +177,89 @@ public:
     // Inserts value before position and returns the new element.
     T* Insert( T* position, const T& value )
     {
-        const s32 index = s32( position - m_Items );
+        const s32 index = s32( position - m_items );
         T copy( value ); // value may be an element that the shift or the growth moves
-        Resize( m_Count + 1 );
-        std::move_backward( m_Items + index, m_Items + m_Count - 1, m_Items + m_Count );
-        m_Items[index] = std::move( copy );
-        return m_Items + index;
+        Resize( m_count + 1 );
+        std::move_backward( m_items + index, m_items + m_count - 1, m_items + m_count );
+        m_items[index] = std::move( copy );
+        return m_items + index;
     }
 
     // Inserts a copy of [first, last), which must not lie in this vector, before position.
     T* Insert( T* position, const T* first, const T* last )
     {
-        assert( last <= m_Items || first >= m_Items + m_Capacity );
-        const s32 index = s32( position - m_Items );
-        const s32 oldCount = m_Count;
-        Resize( m_Count + s32( last - first ) );
-        std::move_backward( m_Items + index, m_Items + oldCount, m_Items + m_Count );
-        std::copy( first, last, m_Items + index );
-        return m_Items + index;
+        assert( last <= m_items || first >= m_items + m_capacity );
+        const s32 index = s32( position - m_items );
+        const s32 oldCount = m_count;
+        Resize( m_count + s32( last - first ) );
+        std::move_backward( m_items + index, m_items + oldCount, m_items + m_count );
+        std::copy( first, last, m_items + index );
+        return m_items + index;
     }
 
     // Removes the element at position, keeping the order; returns the element now there.
     T* Erase( T* position )
     {
-        const s32 index = s32( position - m_Items );
-        std::move( position + 1, m_Items + m_Count, position );
-        Resize( m_Count - 1 );
-        return m_Items + index;
+        const s32 index = s32( position - m_items );
+        std::move( position + 1, m_items + m_count, position );
+        Resize( m_count - 1 );
+        return m_items + index;
     }
 
     void Erase( T* first, T* last )
     {
-        std::move( last, m_Items + m_Count, first );
-        Resize( m_Count - s32( last - first ) );
+        std::move( last, m_items + m_count, first );
+        Resize( m_count - s32( last - first ) );
     }
 
     // Removes the element at position by moving the last element into its place.
     void EraseUnordered( T* position )
     {
-        if ( position != m_Items + m_Count - 1 )
-            *position = std::move( m_Items[m_Count - 1] );
+        if ( position != m_items + m_count - 1 )
+            *position = std::move( m_items[m_count - 1] );
         PopBack();
     }
 
     // Destroys every element and keeps the storage.
     void Clear()
     {
-        std::destroy_n( m_Items, m_Count );
-        m_Count = 0;
+        std::destroy_n( m_items, m_count );
+        m_count = 0;
     }
 
     // Destroys every element and frees the storage.
     void Reset()
     {
         Clear();
-        FreeSlots( m_Items );
-        m_Items = nullptr;
-        m_Capacity = 0;
+        FreeSlots( m_items );
+        m_items = nullptr;
+        m_capacity = 0;
     }
 
     void Swap( Vector_c& other )
     {
-        std::swap( m_Items, other.m_Items );
-        std::swap( m_Count, other.m_Count );
-        std::swap( m_Capacity, other.m_Capacity );
+        std::swap( m_items, other.m_items );
+        std::swap( m_count, other.m_count );
+        std::swap( m_capacity, other.m_capacity );
     }
 
-    T& operator[]( s32 index ) { return m_Items[index]; }
-    const T& operator[]( s32 index ) const { return m_Items[index]; }
-    T& Front() { return m_Items[0]; }
-    const T& Front() const { return m_Items[0]; }
-    T& Back() { return m_Items[m_Count - 1]; }
-    const T& Back() const { return m_Items[m_Count - 1]; }
-    T* Begin() { return m_Items; }
-    const T* Begin() const { return m_Items; }
-    T* End() { return m_Items + m_Count; }
-    const T* End() const { return m_Items + m_Count; }
-    T* begin() { return m_Items; }
-    const T* begin() const { return m_Items; }
-    T* end() { return m_Items + m_Count; }
-    const T* end() const { return m_Items + m_Count; }
-    s32 Size() const { return m_Count; }
-    s32 Capacity() const { return m_Capacity; }
-    bool IsEmpty() const { return m_Count == 0; }
+    T& operator[]( s32 index ) { return m_items[index]; }
+    const T& operator[]( s32 index ) const { return m_items[index]; }
+    T& Front() { return m_items[0]; }
+    const T& Front() const { return m_items[0]; }
+    T& Back() { return m_items[m_count - 1]; }
+    const T& Back() const { return m_items[m_count - 1]; }
+    T* Begin() { return m_items; }
+    const T* Begin() const { return m_items; }
+    T* End() { return m_items + m_count; }
+    const T* End() const { return m_items + m_count; }
+    T* begin() { return m_items; }
+    const T* begin() const { return m_items; }
+    T* end() { return m_items + m_count; }
+    const T* end() const { return m_items + m_count; }
+    s32 Size() const { return m_count; }
+    s32 Capacity() const { return m_capacity; }
+    bool IsEmpty() const { return m_count == 0; }
 
     static StrId_c StaticClassTag() { return StrId_c( "Vector_c", Hash( "Vector_c" ) ); }
 
@@ -270,9 +270,9 @@ private:
     }
     static void FreeSlots( T* items ) { ::operator delete[]( static_cast<void*>( items ) ); }
 
-    T* m_Items = nullptr; // element array, null while the capacity is 0
-    s32 m_Count = 0;      // constructed elements
-    s32 m_Capacity = 0;   // allocated slots
+    T* m_items = nullptr; // element array, null while the capacity is 0
+    s32 m_count = 0;      // constructed elements
+    s32 m_capacity = 0;   // allocated slots
 };
 
 } // namespace kel

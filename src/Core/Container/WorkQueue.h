@@ -21,34 +21,34 @@ public:
     bool Put( const T& item )
     {
         {
-            ScopedLock_c lock( m_Lock );
-            m_Items.push_back( item );
+            ScopedLock_c lock( m_lock );
+            m_items.push_back( item );
         }
-        return m_Available.Signal();
+        return m_available.Signal();
     }
 
     // Waits up to timeout milliseconds (-1 for ever, spinning briefly before it sleeps) for
     // an item and moves the oldest into item. False on time-out or abort.
     bool Get( T& item, TimeoutMS_t timeout )
     {
-        if ( !m_Available.WaitTimed( timeout ) )
+        if ( !m_available.WaitTimed( timeout ) )
             return false;
-        ScopedLock_c lock( m_Lock );
-        item = m_Items.front();
-        m_Items.pop_front();
+        ScopedLock_c lock( m_lock );
+        item = m_items.front();
+        m_items.pop_front();
         return true;
     }
 
     s32 Size() const
     {
-        ScopedLock_c lock( m_Lock );
-        return s32( m_Items.size() );
+        ScopedLock_c lock( m_lock );
+        return s32( m_items.size() );
     }
 
 private:
-    Semaphore_c m_Available;          // one count per queued item
-    mutable CriticalSection_c m_Lock; // guards m_Items
-    std::deque<T> m_Items;            // oldest at the front
+    Semaphore_c m_available;          // one count per queued item
+    mutable CriticalSection_c m_lock; // guards m_items
+    std::deque<T> m_items;            // oldest at the front
 };
 
 } // namespace kel

@@ -62,7 +62,7 @@ void EventSystem_c::Shutdown()
 
     ScopedLock_c lock( m_managerLock );
     for ( auto it = m_managers.Begin(); it != m_managers.End(); ++it )
-        delete it->m_Value;
+        delete it->m_value;
     m_managers.Clear();
 }
 

@@ -12,15 +12,15 @@ FileStream_c::FileStream_c( const char* path, OpenMode_e mode, ShareMode_e share
 
 void FileStream_c::Open( const char* path, OpenMode_e mode, ShareMode_e share )
 {
-    delete m_Stream;
-    m_Stream = nullptr;
+    delete m_stream;
+    m_stream = nullptr;
     FileSystem_c* files = FileSystem_c::Get();
     if ( !files )
         return;
     if ( mode == kOpenRead )
-        m_Stream = files->OpenForRead( path, share );
+        m_stream = files->OpenForRead( path, share );
     else
-        m_Stream = files->OpenForWrite( path, mode == kOpenAppend, share );
+        m_stream = files->OpenForWrite( path, mode == kOpenAppend, share );
 }
 
 } // namespace kel

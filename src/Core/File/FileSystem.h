@@ -81,7 +81,7 @@ public:
     // with its capacity in bytes, gets no NUL, and a file longer than it gives 0.
     s64 Load( const char* path, unsigned char*& buffer, bool addNul, s64 bufferCapacity = 0 );
 
-    bool IsWritable() const { return m_Writable; }
+    bool IsWritable() const { return m_writable; }
 
     // Makes the mount manager with its first two mounts, once; later calls return it.
     static FileSystem_c* Create();
@@ -89,7 +89,7 @@ public:
     static FileSystem_c* Get();
 
 protected:
-    bool m_Writable = false; // may receive writes through the mount manager
+    bool m_writable = false; // may receive writes through the mount manager
 };
 
 } // namespace kel

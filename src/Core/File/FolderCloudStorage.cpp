@@ -17,9 +17,9 @@ FolderCloudStorage_c::FolderCloudStorage_c( const String_c& folder )
 {
     if ( folder.empty() || !os::CreateDirectory( folder.c_str() ) )
         return;
-    m_Folder = folder;
-    if ( m_Folder[m_Folder.length() - 1] != '/' )
-        m_Folder += '/';
+    m_folder = folder;
+    if ( m_folder[m_folder.length() - 1] != '/' )
+        m_folder += '/';
 }
 
 FolderCloudStorage_c* FolderCloudStorage_c::CreateFromConfig()
@@ -34,7 +34,7 @@ bool FolderCloudStorage_c::GetPath( const char* name, String_c& path ) const
 {
     if ( !IsAvailable() || !IsPlainFileName( name ) )
         return false;
-    path = m_Folder + name;
+    path = m_folder + name;
     return true;
 }
 

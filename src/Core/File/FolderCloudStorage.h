@@ -20,7 +20,7 @@ public:
     // a configuration system the store is unavailable.
     static FolderCloudStorage_c* CreateFromConfig();
 
-    bool IsAvailable() const { return !m_Folder.empty(); }
+    bool IsAvailable() const { return !m_folder.empty(); }
 
     bool FileExist( const char* name ) override;
     // A file shorter than length leaves the rest of buffer zero.
@@ -36,7 +36,7 @@ private:
     // is not a plain file name.
     bool GetPath( const char* name, String_c& path ) const;
 
-    String_c m_Folder; // ends in "/"; empty when the store is unavailable
+    String_c m_folder; // ends in "/"; empty when the store is unavailable
 };
 
 } // namespace kel

@@ -60,13 +60,13 @@ class FolderEnumerator_c
 public:
     ~FolderEnumerator_c()
     {
-        for ( Pair_s<DIR*, String_c>& level : m_Levels )
+        for ( Pair_s<DIR*, String_c>& level : m_levels )
             closedir( level.first );
     }
 
     // Opened folders still being read, the deepest last, each with its absolute path.
-    Vector_c<Pair_s<DIR*, String_c>> m_Levels;
-    String_c m_Current; // path of the entry returned last
+    Vector_c<Pair_s<DIR*, String_c>> m_levels;
+    String_c m_current; // path of the entry returned last
 };
 
 bool SetCurrentDirectory( const char* path )
@@ -155,7 +155,7 @@ FolderEnumerator_c* OpenDirectory( const char* path )
     if ( !folder )
         return nullptr;
     FolderEnumerator_c* enumerator = new FolderEnumerator_c();
-    enumerator->m_Levels.PushBack( { folder, root } );
+    enumerator->m_levels.PushBack( { folder, root } );
     return enumerator;
 }
 
@@ -166,7 +166,7 @@ void CloseDirectory( FolderEnumerator_c* enumerator )
 
 const char* ReadDirectory( FolderEnumerator_c* enumerator, bool& isDirectory )
 {
-    Vector_c<Pair_s<DIR*, String_c>>& levels = enumerator->m_Levels;
+    Vector_c<Pair_s<DIR*, String_c>>& levels = enumerator->m_levels;
     while ( !levels.IsEmpty() )
     {
         const dirent* entry = readdir( levels.Back().first );
@@ -179,18 +179,18 @@ const char* ReadDirectory( FolderEnumerator_c* enumerator, bool& isDirectory )
         if ( std::strcmp( entry->d_name, "." ) == 0 || std::strcmp( entry->d_name, ".." ) == 0 )
             continue;
         const String_c& parent = levels.Back().second;
-        enumerator->m_Current = parent;
+        enumerator->m_current = parent;
         if ( parent.length() > 1 )
-            enumerator->m_Current += '/';
-        enumerator->m_Current += entry->d_name;
+            enumerator->m_current += '/';
+        enumerator->m_current += entry->d_name;
         struct stat status;
-        isDirectory = lstat( enumerator->m_Current.c_str(), &status ) == 0 && S_ISDIR( status.st_mode );
+        isDirectory = lstat( enumerator->m_current.c_str(), &status ) == 0 && S_ISDIR( status.st_mode );
         if ( isDirectory )
         {
-            if ( DIR* folder = opendir( enumerator->m_Current.c_str() ) )
-                levels.PushBack( { folder, enumerator->m_Current } );
+            if ( DIR* folder = opendir( enumerator->m_current.c_str() ) )
+                levels.PushBack( { folder, enumerator->m_current } );
         }
-        return enumerator->m_Current.c_str();
+        return enumerator->m_current.c_str();
     }
     return nullptr;
 }

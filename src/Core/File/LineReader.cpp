@@ -7,21 +7,21 @@
 namespace kel
 {
 
-LineReader_c::LineReader_c( const char* text ) : m_Cursor( text )
+LineReader_c::LineReader_c( const char* text ) : m_cursor( text )
 {
 }
 
 bool LineReader_c::ReadLine( String_c& line )
 {
-    if ( *m_Cursor == 0 )
+    if ( *m_cursor == 0 )
         return false;
-    const char* end = m_Cursor + std::strcspn( m_Cursor, "\r\n" );
-    line.assign( m_Cursor, s32( end - m_Cursor ) );
+    const char* end = m_cursor + std::strcspn( m_cursor, "\r\n" );
+    line.assign( m_cursor, s32( end - m_cursor ) );
     if ( end[0] == '\r' && end[1] == '\n' )
         end += 2;
     else if ( *end != 0 )
         end += 1;
-    m_Cursor = end;
+    m_cursor = end;
     return true;
 }
 

@@ -17,7 +17,7 @@ public:
     bool ReadLine( String_c& line );
 
 private:
-    const char* m_Cursor; // where the next line starts; at the NUL when the text is used up
+    const char* m_cursor; // where the next line starts; at the NUL when the text is used up
 };
 
 } // namespace kel

@@ -14,8 +14,8 @@ public:
     MemStream_c( const void* data, int length, bool owns );
     ~MemStream_c() override;
 
-    s64 GetCurrentPos() override { return m_Position; }
-    s64 GetLength() override { return m_Length; }
+    s64 GetCurrentPos() override { return m_position; }
+    s64 GetLength() override { return m_length; }
     // The target is clamped to 0 .. length.
     s64 Seek( s64 offset, FileSeekMethod_e method ) override;
     const void* GetReadableAddr( int& available ) override;
@@ -25,10 +25,10 @@ public:
     using Stream_c::Write;
 
 private:
-    const unsigned char* m_Data; // the block, null for an empty stream
-    int m_Position;              // bytes from the start, 0 .. m_Length
-    int m_Length;                // bytes in the block
-    bool m_Owns;                 // delete[] the block with the stream
+    const unsigned char* m_data; // the block, null for an empty stream
+    int m_position;              // bytes from the start, 0 .. m_length
+    int m_length;                // bytes in the block
+    bool m_owns;                 // delete[] the block with the stream
 };
 
 } // namespace kel

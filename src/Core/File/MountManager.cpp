@@ -29,25 +29,25 @@ s32 MountManager_c::MatchPrefix( const Mount_s& mount, const char* path )
 void MountManager_c::Mount( const char* prefix, FileSystem_c* fileSystem, bool readOnly )
 {
     const Mount_s mount = { GetMountPath( prefix ), fileSystem };
-    ScopedLock_c lock( m_Lock );
-    m_Mounts.Insert( m_Mounts.Begin(), mount );
+    ScopedLock_c lock( m_lock );
+    m_mounts.Insert( m_mounts.Begin(), mount );
     if ( readOnly || !fileSystem->IsWritable() )
         return;
     // A writable mount that already takes the whole prefix keeps it.
     const char* rest = prefix;
     if ( GetWritableMount( rest ) && *rest == 0 )
         return;
-    Mount_s* position = m_WritableMounts.Begin();
-    while ( position != m_WritableMounts.End() && position->first.length() >= mount.first.length() )
+    Mount_s* position = m_writableMounts.Begin();
+    while ( position != m_writableMounts.End() && position->first.length() >= mount.first.length() )
         ++position;
-    m_WritableMounts.Insert( position, mount );
+    m_writableMounts.Insert( position, mount );
 }
 
 void MountManager_c::Mount( const char* prefix, const char* existingPrefix, bool readOnly )
 {
     const String_c newPrefix = GetMountPath( prefix );
     const String_c oldPrefix = GetMountPath( existingPrefix );
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     FileSystem_c* fileSystem = GetMount( oldPrefix.c_str() );
     if ( !fileSystem )
         return;
@@ -61,15 +61,15 @@ void MountManager_c::Mount( const char* prefix, const char* existingPrefix, bool
 
 void MountManager_c::Unmount( const char* prefix )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     if ( FileSystem_c* fileSystem = GetMount( prefix ) )
         Unmount( fileSystem );
 }
 
 void MountManager_c::Unmount( FileSystem_c* fileSystem )
 {
-    ScopedLock_c lock( m_Lock );
-    for ( Vector_c<Mount_s>* list : { &m_Mounts, &m_WritableMounts } )
+    ScopedLock_c lock( m_lock );
+    for ( Vector_c<Mount_s>* list : { &m_mounts, &m_writableMounts } )
     {
         for ( Mount_s* mount = list->Begin(); mount != list->End(); )
         {
@@ -84,8 +84,8 @@ void MountManager_c::Unmount( FileSystem_c* fileSystem )
 FileSystem_c* MountManager_c::GetMount( const char* prefix )
 {
     const String_c normalised = GetMountPath( prefix );
-    ScopedLock_c lock( m_Lock );
-    for ( const Mount_s& mount : m_Mounts )
+    ScopedLock_c lock( m_lock );
+    for ( const Mount_s& mount : m_mounts )
     {
         if ( mount.first.compare( normalised ) == 0 )
             return mount.second;
@@ -95,8 +95,8 @@ FileSystem_c* MountManager_c::GetMount( const char* prefix )
 
 FileSystem_c* MountManager_c::GetWritableMount( const char*& path )
 {
-    ScopedLock_c lock( m_Lock );
-    for ( const Mount_s& mount : m_WritableMounts )
+    ScopedLock_c lock( m_lock );
+    for ( const Mount_s& mount : m_writableMounts )
     {
         const s32 length = MatchPrefix( mount, path );
         if ( length >= 0 )
@@ -110,8 +110,8 @@ FileSystem_c* MountManager_c::GetWritableMount( const char*& path )
 
 template <typename Ask_t> bool MountManager_c::AskMounts( const char* path, Ask_t ask )
 {
-    ScopedLock_c lock( m_Lock );
-    for ( const Mount_s& mount : m_Mounts )
+    ScopedLock_c lock( m_lock );
+    for ( const Mount_s& mount : m_mounts )
     {
         const s32 length = MatchPrefix( mount, path );
         if ( length >= 0 && ask( mount.second, path + length ) )

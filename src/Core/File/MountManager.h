@@ -56,9 +56,9 @@ private:
     // prefix begins path, newest first, until it returns true; returns whether one did.
     template <typename Ask_t> bool AskMounts( const char* path, Ask_t ask );
 
-    CriticalSection_c m_Lock;           // guards both lists
-    Vector_c<Mount_s> m_Mounts;         // newest first; one file system may stand here twice
-    Vector_c<Mount_s> m_WritableMounts; // longest prefix first, equal lengths in mount order
+    CriticalSection_c m_lock;           // guards both lists
+    Vector_c<Mount_s> m_mounts;         // newest first; one file system may stand here twice
+    Vector_c<Mount_s> m_writableMounts; // longest prefix first, equal lengths in mount order
 };
 
 } // namespace kel

@@ -66,48 +66,48 @@ bool IsCleanPath( const String_c& path )
 
 bool PackBuilder_c::AddFile( const char* path, const void* bytes, s32 length )
 {
-    m_Error.clear();
+    m_error.clear();
     if ( length < 0 )
     {
-        m_Error.format( "'%s' has a negative length", path );
+        m_error.format( "'%s' has a negative length", path );
         return false;
     }
     const String_c relative = PackFile_c::MakePathRelative( path );
     if ( !IsCleanPath( relative ) )
     {
-        m_Error.format( "'%s' normalises to '%s', which is not a plain relative path", path,
+        m_error.format( "'%s' normalises to '%s', which is not a plain relative path", path,
                         relative.c_str() );
         return false;
     }
     const u32 hash = Hash( relative.c_str() );
-    if ( const auto* taken = m_Paths.Lookup( hash ) )
+    if ( const auto* taken = m_paths.Lookup( hash ) )
     {
-        m_Error.format( "'%s' and '%s' share the path hash %08x", taken->m_Value.c_str(), path, hash );
+        m_error.format( "'%s' and '%s' share the path hash %08x", taken->m_value.c_str(), path, hash );
         return false;
     }
     // Stored plain when zlib does not make it smaller.
     Vector_c<unsigned char> packed;
-    if ( m_Form.entries == kPackEntriesZlib && length > 0 &&
+    if ( m_form.entries == kPackEntriesZlib && length > 0 &&
          ( !Deflate( bytes, length, packed ) || packed.Size() >= length ) )
         packed.Clear();
     const s32 storedLength = packed.Size() > 0 ? packed.Size() : length;
-    const s64 offset = kPackHeaderSize + s64( m_Stored.Size() );
+    const s64 offset = kPackHeaderSize + s64( m_stored.Size() );
     if ( offset + storedLength > INT_MAX - kPackTrailerSize )
     {
-        m_Error.format( "'%s' does not fit: the data image would pass 2 GB", path );
+        m_error.format( "'%s' does not fit: the data image would pass 2 GB", path );
         return false;
     }
     if ( packed.Size() > 0 )
-        AppendBytes( m_Stored, packed.Begin(), size_t( packed.Size() ) );
+        AppendBytes( m_stored, packed.Begin(), size_t( packed.Size() ) );
     else
-        AppendBytes( m_Stored, bytes, size_t( length ) );
-    AppendWord( m_Entries, length );
-    if ( m_Form.entries != kPackEntriesShort )
-        AppendWord( m_Entries, packed.Size() );
-    AppendWord( m_Entries, s32( offset ) );
-    AppendWord( m_Entries, s32( hash ) );
-    m_Paths.Insert( { hash, String_c( path ) } );
-    ++m_Count;
+        AppendBytes( m_stored, bytes, size_t( length ) );
+    AppendWord( m_entries, length );
+    if ( m_form.entries != kPackEntriesShort )
+        AppendWord( m_entries, packed.Size() );
+    AppendWord( m_entries, s32( offset ) );
+    AppendWord( m_entries, s32( hash ) );
+    m_paths.Insert( { hash, String_c( path ) } );
+    ++m_count;
     return true;
 }
 
@@ -116,8 +116,8 @@ Vector_c<unsigned char> PackBuilder_c::MakeIndex() const
     Vector_c<unsigned char> index;
     AppendWord( index, 0 );
     AppendWord( index, 0 );
-    AppendWord( index, m_Count );
-    index.Append( m_Entries.Begin(), m_Entries.End() );
+    AppendWord( index, m_count );
+    index.Append( m_entries.Begin(), m_entries.End() );
     AppendWord( index, 0 );
     return index;
 }
@@ -126,18 +126,18 @@ Vector_c<unsigned char> PackBuilder_c::MakeImage() const
 {
     Vector_c<unsigned char> image;
     AppendWord( image, kPackVersion );
-    AppendWord( image, m_Form.compressWhole ? 1 : 0 );
-    AppendWord( image, m_Count );
-    image.Append( m_Stored.Begin(), m_Stored.End() );
+    AppendWord( image, m_form.compressWhole ? 1 : 0 );
+    AppendWord( image, m_count );
+    image.Append( m_stored.Begin(), m_stored.End() );
     AppendWord( image, 0 );
     return image;
 }
 
 bool PackBuilder_c::Write( const char* baseName )
 {
-    m_Error.clear();
+    m_error.clear();
     Vector_c<unsigned char> data = MakeImage();
-    if ( m_Form.compressWhole )
+    if ( m_form.compressWhole )
     {
         // Version and flag, the image length without its trailer, the middle as one zlib
         // stream, then the trailer itself.
@@ -145,7 +145,7 @@ bool PackBuilder_c::Write( const char* baseName )
         Vector_c<unsigned char> packed;
         if ( !Deflate( data.Begin() + kPackCountOffset, imageLength - kPackCountOffset, packed ) )
         {
-            m_Error = "the data image does not compress";
+            m_error = "the data image does not compress";
             return false;
         }
         Vector_c<unsigned char> file;
@@ -164,14 +164,14 @@ bool PackBuilder_c::WriteFile( const String_c& name, const Vector_c<unsigned cha
     FILE* file = std::fopen( name.c_str(), "wb" );
     if ( !file )
     {
-        m_Error.format( "cannot create '%s'", name.c_str() );
+        m_error.format( "cannot create '%s'", name.c_str() );
         return false;
     }
     const size_t length = size_t( bytes.Size() );
     const bool written = std::fwrite( bytes.Begin(), 1, length, file ) == length;
     if ( std::fclose( file ) != 0 || !written )
     {
-        m_Error.format( "cannot write '%s'", name.c_str() );
+        m_error.format( "cannot write '%s'", name.c_str() );
         return false;
     }
     return true;

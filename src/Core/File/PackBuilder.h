@@ -27,14 +27,14 @@ struct PackForm_s
 class PackBuilder_c
 {
 public:
-    explicit PackBuilder_c( const PackForm_s& form ) : m_Form( form ) {}
+    explicit PackBuilder_c( const PackForm_s& form ) : m_form( form ) {}
 
     // Adds length bytes under path. False, with the reason in GetError, when the path is
     // refused or the data image would pass 2 GB.
     bool AddFile( const char* path, const void* bytes, s32 length );
     // Writes baseName's index and data files; false, with the reason, when one fails.
     bool Write( const char* baseName );
-    const String_c& GetError() const { return m_Error; }
+    const String_c& GetError() const { return m_error; }
 
 private:
     // The index file's bytes: header, entries, trailer.
@@ -43,12 +43,12 @@ private:
     Vector_c<unsigned char> MakeImage() const;
     bool WriteFile( const String_c& name, const Vector_c<unsigned char>& bytes );
 
-    PackForm_s m_Form;                 // the form of both files
-    Vector_c<unsigned char> m_Entries; // the index entries, file order
-    Vector_c<unsigned char> m_Stored;  // every entry's stored bytes, from image offset 12
-    HashMap_c<u32, String_c> m_Paths;  // path hash to the path that took it
-    s32 m_Count = 0;                   // entries added
-    String_c m_Error;                  // why the last call failed
+    PackForm_s m_form;                 // the form of both files
+    Vector_c<unsigned char> m_entries; // the index entries, file order
+    Vector_c<unsigned char> m_stored;  // every entry's stored bytes, from image offset 12
+    HashMap_c<u32, String_c> m_paths;  // path hash to the path that took it
+    s32 m_count = 0;                   // entries added
+    String_c m_error;                  // why the last call failed
 };
 
 } // namespace kel

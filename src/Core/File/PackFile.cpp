@@ -79,41 +79,41 @@ Stream_c* InflateImage( Stream_c& file, s64 fileLength, s32 imageLength, String_
 
 PackFile_c::PackFile_c( const char* baseName, bool keepInMemory )
 {
-    m_Index = new PackFileIndex_c( baseName );
-    if ( !m_Index->IsLoaded() || m_Index->GetNumFiles() == 0 )
+    m_index = new PackFileIndex_c( baseName );
+    if ( !m_index->IsLoaded() || m_index->GetNumFiles() == 0 )
     {
-        if ( m_Index->GetDamage().empty() )
+        if ( m_index->GetDamage().empty() )
             Printf( "Error index file not loaded\n" );
         else
             Printf( "Error pack file %s not loaded: %s\n",
-                    PackFileIndex_c::GetIndexFileName( baseName ).c_str(), m_Index->GetDamage().c_str() );
+                    PackFileIndex_c::GetIndexFileName( baseName ).c_str(), m_index->GetDamage().c_str() );
         Disable();
         return;
     }
-    m_DataName = GetPackFileName( baseName );
-    Stream_c* file = Get()->OpenForRead( m_DataName.c_str(), kShareRead );
+    m_dataName = GetPackFileName( baseName );
+    Stream_c* file = Get()->OpenForRead( m_dataName.c_str(), kShareRead );
     if ( !file )
     {
         Disable();
         return;
     }
     String_c reason;
-    m_Data = OpenDataImage( file, keepInMemory, reason );
-    if ( m_Data )
+    m_data = OpenDataImage( file, keepInMemory, reason );
+    if ( m_data )
     {
-        const s64 imageLength = m_Data->GetLength();
+        const s64 imageLength = m_data->GetLength();
         unsigned char countWord[4];
-        const s32 count = ReadExactly( *m_Data, countWord, sizeof( countWord ), kPackCountOffset )
+        const s32 count = ReadExactly( *m_data, countWord, sizeof( countWord ), kPackCountOffset )
                               ? ReadWord( countWord )
                               : -1;
-        if ( count != m_Index->GetNumFiles() )
-            reason.format( "holds %d files, the index %d", count, m_Index->GetNumFiles() );
+        if ( count != m_index->GetNumFiles() )
+            reason.format( "holds %d files, the index %d", count, m_index->GetNumFiles() );
         else
-            m_Index->CheckEntries( imageLength, reason );
+            m_index->CheckEntries( imageLength, reason );
     }
     if ( !reason.empty() )
     {
-        Printf( "Error pack file %s not loaded: %s\n", m_DataName.c_str(), reason.c_str() );
+        Printf( "Error pack file %s not loaded: %s\n", m_dataName.c_str(), reason.c_str() );
         Disable();
     }
 }
@@ -125,10 +125,10 @@ PackFile_c::~PackFile_c()
 
 void PackFile_c::Disable()
 {
-    delete m_Index;
-    m_Index = nullptr;
-    delete m_Data;
-    m_Data = nullptr;
+    delete m_index;
+    m_index = nullptr;
+    delete m_data;
+    m_data = nullptr;
 }
 
 Stream_c* PackFile_c::OpenDataImage( Stream_c* file, bool keepInMemory, String_c& reason )
@@ -177,15 +177,15 @@ Stream_c* PackFile_c::OpenForRead( u32 hash )
 
 Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
 {
-    if ( !m_Index )
+    if ( !m_index )
         return nullptr;
-    const PackfileFileProperties_s entry = m_Index->GetFileProperties( hash );
+    const PackfileFileProperties_s entry = m_index->GetFileProperties( hash );
     if ( entry.size <= 0 )
         return nullptr;
     if ( entry.packedSize == 0 )
-        return new PackFileStream_c( m_Data, entry.size, entry.offset );
+        return new PackFileStream_c( m_data, entry.size, entry.offset );
     std::unique_ptr<unsigned char[]> packed( new unsigned char[size_t( entry.packedSize )] );
-    if ( !ReadExactly( *m_Data, packed.get(), entry.packedSize, entry.offset ) )
+    if ( !ReadExactly( *m_data, packed.get(), entry.packedSize, entry.offset ) )
         return nullptr;
     std::unique_ptr<unsigned char[]> bytes( new unsigned char[size_t( entry.size )] );
     unsigned length = unsigned( entry.size );
@@ -197,7 +197,7 @@ Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
             entryName = path;
         else
             entryName.format( "%08x", hash );
-        Printf( "Error pack file %s: entry %s does not inflate to %d bytes\n", m_DataName.c_str(),
+        Printf( "Error pack file %s: entry %s does not inflate to %d bytes\n", m_dataName.c_str(),
                 entryName.c_str(), entry.size );
         return nullptr;
     }
@@ -211,12 +211,12 @@ bool PackFile_c::DoesFileExist( const char* path )
 
 bool PackFile_c::DoesFileExist( u32 hash ) const
 {
-    return m_Index && m_Index->GetFileProperties( hash ).size > 0;
+    return m_index && m_index->GetFileProperties( hash ).size > 0;
 }
 
 bool PackFile_c::GetFileTime( const char* path, u64& creation, u64& access, u64& modification )
 {
-    return DoesFileExist( path ) && m_Data->GetFileTime( creation, access, modification );
+    return DoesFileExist( path ) && m_data->GetFileTime( creation, access, modification );
 }
 
 String_c PackFile_c::MakePathRelative( const char* path )

@@ -50,9 +50,9 @@ private:
     // Drops the index and the data stream: the pack finds nothing.
     void Disable();
 
-    String_c m_DataName;                // the data file's name, for messages
-    Stream_c* m_Data = nullptr;         // owned: the image in memory, or the open data file
-    PackFileIndex_c* m_Index = nullptr; // owned; null when the pack did not load
+    String_c m_dataName;                // the data file's name, for messages
+    Stream_c* m_data = nullptr;         // owned: the image in memory, or the open data file
+    PackFileIndex_c* m_index = nullptr; // owned; null when the pack did not load
 };
 
 } // namespace kel

@@ -9,7 +9,7 @@
 namespace kel
 {
 
-PackFileIndex_c::PackFileIndex_c( const char* baseName ) : m_BaseName( baseName )
+PackFileIndex_c::PackFileIndex_c( const char* baseName ) : m_baseName( baseName )
 {
     LoadIndexFile();
 }
@@ -21,16 +21,16 @@ String_c PackFileIndex_c::GetIndexFileName( const char* baseName )
 
 bool PackFileIndex_c::LoadIndexFile()
 {
-    m_Loaded = false;
-    m_Damage.clear();
-    m_Hashes.Clear();
-    m_Entries.Clear();
+    m_loaded = false;
+    m_damage.clear();
+    m_hashes.Clear();
+    m_entries.Clear();
     FileSystem_c* files = FileSystem_c::Get();
     Vector_c<unsigned char> bytes;
-    if ( !files || !files->Load( GetIndexFileName( m_BaseName.c_str() ).c_str(), bytes ) )
+    if ( !files || !files->Load( GetIndexFileName( m_baseName.c_str() ).c_str(), bytes ) )
         return false;
-    m_Loaded = ParseIndex( bytes );
-    return m_Loaded;
+    m_loaded = ParseIndex( bytes );
+    return m_loaded;
 }
 
 bool PackFileIndex_c::ParseIndex( const Vector_c<unsigned char>& bytes )
@@ -38,7 +38,7 @@ bool PackFileIndex_c::ParseIndex( const Vector_c<unsigned char>& bytes )
     const s64 length = bytes.Size();
     if ( length < kPackHeaderSize + kPackTrailerSize )
     {
-        m_Damage.format( "%lld bytes are shorter than its header and trailer", (long long)length );
+        m_damage.format( "%lld bytes are shorter than its header and trailer", (long long)length );
         return false;
     }
     MemStream_c stream( bytes.Begin(), bytes.Size(), false );
@@ -54,11 +54,11 @@ bool PackFileIndex_c::ParseIndex( const Vector_c<unsigned char>& bytes )
         entrySize = kPackShortEntrySize;
     else
     {
-        m_Damage.format( "%lld bytes do not hold %d entries of 12 or 16 bytes", (long long)length, count );
+        m_damage.format( "%lld bytes do not hold %d entries of 12 or 16 bytes", (long long)length, count );
         return false;
     }
-    m_Hashes.Reserve( count );
-    m_Entries.Reserve( count );
+    m_hashes.Reserve( count );
+    m_entries.Reserve( count );
     for ( s32 i = 0; i < count; ++i )
     {
         PackfileFileProperties_s properties;
@@ -66,8 +66,8 @@ bool PackFileIndex_c::ParseIndex( const Vector_c<unsigned char>& bytes )
         properties.packedSize = entrySize == kPackFullEntrySize ? reader.ReadInt() : 0;
         properties.offset = reader.ReadInt();
         const u32 hash = reader.ReadUInt();
-        m_Entries.Insert( { hash, properties } );
-        m_Hashes.PushBack( hash );
+        m_entries.Insert( { hash, properties } );
+        m_hashes.PushBack( hash );
     }
     return reader.IsValid();
 }
@@ -79,28 +79,28 @@ bool PackFileIndex_c::IsFileContained( const char* text ) const
 
 PackfileFileProperties_s PackFileIndex_c::GetFileProperties( u32 hash ) const
 {
-    const auto* node = m_Entries.Lookup( hash );
-    return node ? node->m_Value : PackfileFileProperties_s();
+    const auto* node = m_entries.Lookup( hash );
+    return node ? node->m_value : PackfileFileProperties_s();
 }
 
 bool PackFileIndex_c::CheckEntries( s64 imageLength, String_c& reason )
 {
-    for ( auto entry = m_Entries.Begin(); entry != m_Entries.End(); ++entry )
+    for ( auto entry = m_entries.Begin(); entry != m_entries.End(); ++entry )
     {
-        const PackfileFileProperties_s& properties = entry->m_Value;
+        const PackfileFileProperties_s& properties = entry->m_value;
         const s64 storedLength = properties.packedSize != 0 ? properties.packedSize : properties.size;
         if ( properties.size < 0 || properties.packedSize < 0 || properties.offset < kPackHeaderSize ||
              properties.offset + storedLength > imageLength )
         {
             reason.format( "entry %08x (size %d, packed size %d, offset %d) lies outside the %lld-byte image",
-                           entry->m_Key, properties.size, properties.packedSize, properties.offset,
+                           entry->m_key, properties.size, properties.packedSize, properties.offset,
                            (long long)imageLength );
             return false;
         }
         if ( properties.packedSize != 0 &&
              u64( properties.size ) > u64( properties.packedSize ) * kPackMaxInflateRatio )
         {
-            reason.format( "entry %08x cannot inflate %d bytes to %d", entry->m_Key, properties.packedSize,
+            reason.format( "entry %08x cannot inflate %d bytes to %d", entry->m_key, properties.packedSize,
                            properties.size );
             return false;
         }

@@ -25,14 +25,14 @@ public:
 
     // False for a missing, empty or damaged index; GetDamage then says what is damaged.
     bool LoadIndexFile();
-    bool IsLoaded() const { return m_Loaded; }
+    bool IsLoaded() const { return m_loaded; }
     // Why a present index was refused; empty when it loaded or is missing.
-    const String_c& GetDamage() const { return m_Damage; }
+    const String_c& GetDamage() const { return m_damage; }
 
-    s32 GetNumFiles() const { return m_Hashes.Size(); }
+    s32 GetNumFiles() const { return m_hashes.Size(); }
     // Every entry's hash in file order.
-    const Vector_c<u32>& GetHashes() const { return m_Hashes; }
-    bool IsFileContained( u32 hash ) const { return m_Entries.Lookup( hash ) != nullptr; }
+    const Vector_c<u32>& GetHashes() const { return m_hashes; }
+    bool IsFileContained( u32 hash ) const { return m_entries.Lookup( hash ) != nullptr; }
     // Hashes text as it is, without normalising it.
     bool IsFileContained( const char* text ) const;
     // All -1 for a hash the index lacks.
@@ -46,14 +46,14 @@ public:
     static String_c GetIndexFileName( const char* baseName );
 
 private:
-    // Reads the header and entries from bytes; false with m_Damage set when they do not fit.
+    // Reads the header and entries from bytes; false with m_damage set when they do not fit.
     bool ParseIndex( const Vector_c<unsigned char>& bytes );
 
-    String_c m_BaseName;                                // the pack's base name
-    Vector_c<u32> m_Hashes;                             // every entry's hash, file order
-    HashMap_c<u32, PackfileFileProperties_s> m_Entries; // hash to entry, first one wins
-    bool m_Loaded = false;                              // the index was read whole
-    String_c m_Damage;                                  // why a present index was refused
+    String_c m_baseName;                                // the pack's base name
+    Vector_c<u32> m_hashes;                             // every entry's hash, file order
+    HashMap_c<u32, PackfileFileProperties_s> m_entries; // hash to entry, first one wins
+    bool m_loaded = false;                              // the index was read whole
+    String_c m_damage;                                  // why a present index was refused
 };
 
 } // namespace kel

@@ -15,18 +15,18 @@ public:
     PackFileStream_c( Stream_c* data, s64 size, s64 offset );
     ~PackFileStream_c() override = default;
 
-    s64 GetLength() override { return m_Size; }
-    s64 GetCurrentPos() override { return m_Position; }
+    s64 GetLength() override { return m_size; }
+    s64 GetCurrentPos() override { return m_position; }
     // The target is clamped to 0 .. size.
     s64 Seek( s64 offset, FileSeekMethod_e method ) override;
     int Read( void* dst, int n, s64 pos ) override;
     int Read( void* dst, int n ) override;
 
 private:
-    Stream_c* m_Data; // the pack's data stream, shared
-    s64 m_Size;       // the entry's length in bytes
-    s64 m_Position;   // bytes from the entry's start
-    s64 m_Offset;     // of the entry's first byte in the data image
+    Stream_c* m_data; // the pack's data stream, shared
+    s64 m_size;       // the entry's length in bytes
+    s64 m_position;   // bytes from the entry's start
+    s64 m_offset;     // of the entry's first byte in the data image
 };
 
 } // namespace kel

@@ -9,12 +9,12 @@ namespace kel
 
 PosixDirEnum_c::~PosixDirEnum_c()
 {
-    closedir( m_Folder );
+    closedir( m_folder );
 }
 
 bool PosixDirEnum_c::Read( DirectoryEntry_c& entry )
 {
-    const dirent* next = readdir( m_Folder );
+    const dirent* next = readdir( m_folder );
     if ( !next )
         return false;
     std::strncpy( entry.name, next->d_name, DirectoryEntry_c::kMaxNameLength );
@@ -24,7 +24,7 @@ bool PosixDirEnum_c::Read( DirectoryEntry_c& entry )
     {
         // Some file systems leave the type out of the listing.
         struct stat status;
-        entry.isDirectory = fstatat( dirfd( m_Folder ), next->d_name, &status, AT_SYMLINK_NOFOLLOW ) == 0 &&
+        entry.isDirectory = fstatat( dirfd( m_folder ), next->d_name, &status, AT_SYMLINK_NOFOLLOW ) == 0 &&
                             S_ISDIR( status.st_mode );
     }
     return true;

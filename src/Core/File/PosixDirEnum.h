@@ -13,7 +13,7 @@ class PosixDirEnum_c : public DirEnum_c
 {
 public:
     // Takes ownership of folder.
-    explicit PosixDirEnum_c( DIR* folder ) : m_Folder( folder ) {}
+    explicit PosixDirEnum_c( DIR* folder ) : m_folder( folder ) {}
     ~PosixDirEnum_c() override;
     PosixDirEnum_c( const PosixDirEnum_c& ) = delete;
     PosixDirEnum_c& operator=( const PosixDirEnum_c& ) = delete;
@@ -21,7 +21,7 @@ public:
     bool Read( DirectoryEntry_c& entry ) override;
 
 private:
-    DIR* m_Folder; // open folder handle
+    DIR* m_folder; // open folder handle
 };
 
 } // namespace kel

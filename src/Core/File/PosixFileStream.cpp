@@ -68,12 +68,12 @@ void GetStatTimes( const struct stat& status, u64& creation, u64& access, u64& m
 
 PosixFileStream_c::PosixFileStream_c( const char* path, OpenMode_e mode, ShareMode_e share )
 {
-    m_Descriptor = OpenLocked( path, mode, share, m_Position );
-    if ( m_Descriptor < 0 )
+    m_descriptor = OpenLocked( path, mode, share, m_position );
+    if ( m_descriptor < 0 )
         return;
-    m_Readable = mode == kOpenRead;
-    m_Writable = mode != kOpenRead;
-    m_Seekable = true;
+    m_readable = mode == kOpenRead;
+    m_writable = mode != kOpenRead;
+    m_seekable = true;
 }
 
 PosixFileStream_c::PosixFileStream_c( int descriptor, bool writable )
@@ -88,14 +88,14 @@ PosixFileStream_c::~PosixFileStream_c()
 
 void PosixFileStream_c::Adopt( int descriptor, bool writable )
 {
-    m_Descriptor = descriptor;
-    m_Position = 0;
+    m_descriptor = descriptor;
+    m_position = 0;
     if ( descriptor < 0 )
         return;
-    m_Writable = writable;
-    m_Readable = !writable;
+    m_writable = writable;
+    m_readable = !writable;
     struct stat status;
-    m_Seekable = fstat( descriptor, &status ) == 0 && S_ISREG( status.st_mode );
+    m_seekable = fstat( descriptor, &status ) == 0 && S_ISREG( status.st_mode );
 }
 
 void PosixFileStream_c::CopyHandle( int descriptor, bool writable )
@@ -115,7 +115,7 @@ void PosixFileStream_c::GiveHandle( int& descriptor, bool writable )
 s64 PosixFileStream_c::GetLength()
 {
     struct stat status;
-    return fstat( m_Descriptor, &status ) == 0 ? s64( status.st_size ) : 0;
+    return fstat( m_descriptor, &status ) == 0 ? s64( status.st_size ) : 0;
 }
 
 s64 PosixFileStream_c::Seek( s64 offset, FileSeekMethod_e method )
@@ -123,18 +123,18 @@ s64 PosixFileStream_c::Seek( s64 offset, FileSeekMethod_e method )
     static const int kWhence[] = { SEEK_SET, SEEK_CUR, SEEK_END };
     if ( method < kSeekStart || method > kSeekEnd )
         return -1;
-    const off_t position = lseek( m_Descriptor, offset, kWhence[method] );
+    const off_t position = lseek( m_descriptor, offset, kWhence[method] );
     if ( position < 0 )
         return -1;
-    m_Position = position;
-    return m_Position;
+    m_position = position;
+    return m_position;
 }
 
 MemoryMappable_c* PosixFileStream_c::CreateMapping( MemMapMode_e mode, [[maybe_unused]] s64 size )
 {
-    if ( m_Descriptor < 0 )
+    if ( m_descriptor < 0 )
         return nullptr;
-    const int duplicate = fcntl( m_Descriptor, F_DUPFD_CLOEXEC, 0 );
+    const int duplicate = fcntl( m_descriptor, F_DUPFD_CLOEXEC, 0 );
     return duplicate >= 0 ? new PosixMemoryMappable_c( duplicate, mode ) : nullptr;
 }
 
@@ -142,16 +142,16 @@ int PosixFileStream_c::Write( const void* data, int n, s64 pos )
 {
     if ( n <= 0 )
         return 0;
-    return int( pwrite( m_Descriptor, data, size_t( n ), pos ) );
+    return int( pwrite( m_descriptor, data, size_t( n ), pos ) );
 }
 
 int PosixFileStream_c::Write( const void* data, int n )
 {
     if ( n <= 0 )
         return 0;
-    const int count = int( write( m_Descriptor, data, size_t( n ) ) );
+    const int count = int( write( m_descriptor, data, size_t( n ) ) );
     if ( count > 0 )
-        m_Position += count;
+        m_position += count;
     return count;
 }
 
@@ -159,23 +159,23 @@ int PosixFileStream_c::Read( void* dst, int n, s64 pos )
 {
     if ( n <= 0 )
         return 0;
-    return int( pread( m_Descriptor, dst, size_t( n ), pos ) );
+    return int( pread( m_descriptor, dst, size_t( n ), pos ) );
 }
 
 int PosixFileStream_c::Read( void* dst, int n )
 {
     if ( n <= 0 )
         return 0;
-    const int count = int( read( m_Descriptor, dst, size_t( n ) ) );
+    const int count = int( read( m_descriptor, dst, size_t( n ) ) );
     if ( count > 0 )
-        m_Position += count;
+        m_position += count;
     return count;
 }
 
 bool PosixFileStream_c::GetFileTime( u64& creation, u64& access, u64& modification )
 {
     struct stat status;
-    if ( fstat( m_Descriptor, &status ) != 0 )
+    if ( fstat( m_descriptor, &status ) != 0 )
         return Stream_c::GetFileTime( creation, access, modification );
     GetStatTimes( status, creation, access, modification );
     return true;
@@ -183,16 +183,16 @@ bool PosixFileStream_c::GetFileTime( u64& creation, u64& access, u64& modificati
 
 void PosixFileStream_c::Flush()
 {
-    if ( m_Descriptor >= 0 )
-        fsync( m_Descriptor );
+    if ( m_descriptor >= 0 )
+        fsync( m_descriptor );
 }
 
 bool PosixFileStream_c::Close()
 {
-    if ( m_Descriptor >= 0 )
-        close( m_Descriptor );
-    m_Descriptor = -1;
-    m_Readable = m_Writable = m_Seekable = false;
+    if ( m_descriptor >= 0 )
+        close( m_descriptor );
+    m_descriptor = -1;
+    m_readable = m_writable = m_seekable = false;
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     void CopyHandle( int descriptor, bool writable );
     void GiveHandle( int& descriptor, bool writable );
 
-    s64 GetCurrentPos() override { return m_Position; }
+    s64 GetCurrentPos() override { return m_position; }
     // The size from the descriptor's status, 0 when it cannot be read.
     s64 GetLength() override;
     // Returns the new position, -1 on error (the position stays).
@@ -49,8 +49,8 @@ private:
     // Takes descriptor (owned) as the open file and sets the flags from it.
     void Adopt( int descriptor, bool writable );
 
-    s64 m_Position = 0;    // bytes from the start, tracked by the stream
-    int m_Descriptor = -1; // open file, -1 when closed
+    s64 m_position = 0;    // bytes from the start, tracked by the stream
+    int m_descriptor = -1; // open file, -1 when closed
 };
 
 // The three times of a file status, in seconds since 1970-01-01 UTC, sign-extended.

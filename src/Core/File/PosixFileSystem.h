@@ -10,7 +10,7 @@ namespace kel
 class PosixFileSystem_c : public FileSystem_c
 {
 public:
-    PosixFileSystem_c() { m_Writable = true; }
+    PosixFileSystem_c() { m_writable = true; }
 
     // A folder does not open for reading.
     Stream_c* OpenForRead( const char* path, ShareMode_e share ) override;

@@ -8,7 +8,7 @@ namespace kel
 
 PosixMemoryMappable_c::~PosixMemoryMappable_c()
 {
-    close( m_Descriptor );
+    close( m_descriptor );
 }
 
 void* PosixMemoryMappable_c::Map( s64 offset, s64 length, bool readOnly )
@@ -16,8 +16,8 @@ void* PosixMemoryMappable_c::Map( s64 offset, s64 length, bool readOnly )
     if ( offset < 0 || length <= 0 )
         return nullptr;
     const int protection = readOnly ? PROT_READ : PROT_READ | PROT_WRITE;
-    const int sharing = m_Mode == kMemMapCopyOnWrite ? MAP_PRIVATE : MAP_SHARED;
-    void* address = mmap( nullptr, size_t( length ), protection, sharing, m_Descriptor, off_t( offset ) );
+    const int sharing = m_mode == kMemMapCopyOnWrite ? MAP_PRIVATE : MAP_SHARED;
+    void* address = mmap( nullptr, size_t( length ), protection, sharing, m_descriptor, off_t( offset ) );
     return address == MAP_FAILED ? nullptr : address;
 }
 

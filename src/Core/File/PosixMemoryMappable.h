@@ -11,7 +11,7 @@ class PosixMemoryMappable_c : public MemoryMappable_c
 {
 public:
     // Takes ownership of descriptor.
-    PosixMemoryMappable_c( int descriptor, MemMapMode_e mode ) : m_Descriptor( descriptor ), m_Mode( mode ) {}
+    PosixMemoryMappable_c( int descriptor, MemMapMode_e mode ) : m_descriptor( descriptor ), m_mode( mode ) {}
     ~PosixMemoryMappable_c() override;
     PosixMemoryMappable_c( const PosixMemoryMappable_c& ) = delete;
     PosixMemoryMappable_c& operator=( const PosixMemoryMappable_c& ) = delete;
@@ -20,8 +20,8 @@ public:
     void Unmap( void* address, s64 length ) override;
 
 private:
-    int m_Descriptor;    // duplicate of the stream's descriptor
-    MemMapMode_e m_Mode; // shared or private mapping
+    int m_descriptor;    // duplicate of the stream's descriptor
+    MemMapMode_e m_mode; // shared or private mapping
 };
 
 } // namespace kel

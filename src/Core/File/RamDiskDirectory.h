@@ -20,8 +20,8 @@ public:
     RamDiskDirectory_c( const RamDiskDirectory_c& ) = delete;
     RamDiskDirectory_c& operator=( const RamDiskDirectory_c& ) = delete;
 
-    const String_c& GetName() const { return m_Name; }
-    bool IsRoot() const { return m_Parent == nullptr; }
+    const String_c& GetName() const { return m_name; }
+    bool IsRoot() const { return m_parent == nullptr; }
 
     // Create a child that the name does not yet name, enter it in its map and return it.
     RamDiskFileEntry_c* AddFile( const String_c& name );
@@ -29,19 +29,19 @@ public:
     RamDiskFileEntry_c* FindFile( const String_c& name ) const;
     RamDiskDirectory_c* FindDirectory( const String_c& name ) const;
     // Take a child out of its map without deleting it.
-    void RemoveFile( const String_c& name ) { m_Files.Erase( name ); }
-    void RemoveDirectory( const String_c& name ) { m_Folders.Erase( name ); }
+    void RemoveFile( const String_c& name ) { m_files.Erase( name ); }
+    void RemoveDirectory( const String_c& name ) { m_folders.Erase( name ); }
     // Enters the file under newName, which no other file of the folder may hold.
     void RenameFile( const String_c& oldName, const String_c& newName );
-    s32 CountChildren() const { return m_Files.Size() + m_Folders.Size(); }
+    s32 CountChildren() const { return m_files.Size() + m_folders.Size(); }
     // Appends every folder and file below this one; each folder after everything inside it.
     void GetAllDirsAndFiles( Vector_c<RamDiskDirectory_c*>& folders, Vector_c<RamDiskFileEntry_c*>& files );
 
 private:
-    String_c m_Name;                                    // lower case; empty for the root
-    RamDiskDirectory_c* m_Parent;                       // null for the root
-    HashMap_c<String_c, RamDiskDirectory_c*> m_Folders; // subfolders by name
-    HashMap_c<String_c, RamDiskFileEntry_c*> m_Files;   // files by name
+    String_c m_name;                                    // lower case; empty for the root
+    RamDiskDirectory_c* m_parent;                       // null for the root
+    HashMap_c<String_c, RamDiskDirectory_c*> m_folders; // subfolders by name
+    HashMap_c<String_c, RamDiskFileEntry_c*> m_files;   // files by name
 };
 
 } // namespace kel

@@ -6,13 +6,13 @@ namespace kel
 {
 
 RamDiskFileEntry_c::RamDiskFileEntry_c( const String_c& name, RamDiskDirectory_c* folder )
-    : m_Name( name ), m_Folder( folder )
+    : m_name( name ), m_folder( folder )
 {
 }
 
 RamDiskFileEntry_c::~RamDiskFileEntry_c()
 {
-    m_Folder->RemoveFile( m_Name );
+    m_folder->RemoveFile( m_name );
 }
 
 } // namespace kel

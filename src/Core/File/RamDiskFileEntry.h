@@ -22,22 +22,22 @@ public:
     RamDiskFileEntry_c( const RamDiskFileEntry_c& ) = delete;
     RamDiskFileEntry_c& operator=( const RamDiskFileEntry_c& ) = delete;
 
-    const String_c& GetName() const { return m_Name; }
-    void SetName( const String_c& name ) { m_Name = name; }
-    RamDiskDirectory_c* GetFolder() const { return m_Folder; }
-    Vector_c<char>& GetBytes() { return m_Bytes; }
+    const String_c& GetName() const { return m_name; }
+    void SetName( const String_c& name ) { m_name = name; }
+    RamDiskDirectory_c* GetFolder() const { return m_folder; }
+    Vector_c<char>& GetBytes() { return m_bytes; }
 
-    void AddStream( bool writing ) { ++( writing ? m_WritingStreams : m_ReadingStreams ); }
-    void RemoveStream( bool writing ) { --( writing ? m_WritingStreams : m_ReadingStreams ); }
-    bool IsBeingWritten() const { return m_WritingStreams > 0; }
-    bool HasOpenStream() const { return m_ReadingStreams > 0 || m_WritingStreams > 0; }
+    void AddStream( bool writing ) { ++( writing ? m_writingStreams : m_readingStreams ); }
+    void RemoveStream( bool writing ) { --( writing ? m_writingStreams : m_readingStreams ); }
+    bool IsBeingWritten() const { return m_writingStreams > 0; }
+    bool HasOpenStream() const { return m_readingStreams > 0 || m_writingStreams > 0; }
 
 private:
-    String_c m_Name;                        // lower case
-    RamDiskDirectory_c* m_Folder;           // the folder whose file map holds the entry
-    Vector_c<char> m_Bytes;                 // the file's contents
-    std::atomic<s32> m_ReadingStreams{ 0 }; // open reading streams
-    std::atomic<s32> m_WritingStreams{ 0 }; // open writing streams: 0 or 1
+    String_c m_name;                        // lower case
+    RamDiskDirectory_c* m_folder;           // the folder whose file map holds the entry
+    Vector_c<char> m_bytes;                 // the file's contents
+    std::atomic<s32> m_readingStreams{ 0 }; // open reading streams
+    std::atomic<s32> m_writingStreams{ 0 }; // open writing streams: 0 or 1
 };
 
 } // namespace kel

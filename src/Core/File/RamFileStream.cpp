@@ -10,14 +10,14 @@ namespace kel
 {
 
 RamFileStream_c::RamFileStream_c( RamDiskFileEntry_c* file, OpenMode_e mode )
-    : m_File( file ), m_Position( 0 )
+    : m_file( file ), m_position( 0 )
 {
     const bool writing = mode != kOpenRead;
-    m_Readable = !writing;
-    m_Writable = writing;
+    m_readable = !writing;
+    m_writable = writing;
     file->AddStream( writing );
     if ( writing )
-        m_Position = file->GetBytes().Size();
+        m_position = file->GetBytes().Size();
 }
 
 RamFileStream_c::~RamFileStream_c()
@@ -27,31 +27,31 @@ RamFileStream_c::~RamFileStream_c()
 
 s64 RamFileStream_c::GetLength()
 {
-    return m_File ? m_File->GetBytes().Size() : 0;
+    return m_file ? m_file->GetBytes().Size() : 0;
 }
 
 s64 RamFileStream_c::Seek( s64 offset, FileSeekMethod_e method )
 {
     s64 base = 0;
     if ( method == kSeekCurrent )
-        base = m_Position;
+        base = m_position;
     else if ( method == kSeekEnd )
         base = GetLength();
     s64 target;
     if ( !__builtin_add_overflow( base, offset, &target ) && target >= 0 && target <= GetLength() )
-        m_Position = target;
-    return m_Position;
+        m_position = target;
+    return m_position;
 }
 
 const void* RamFileStream_c::GetReadableAddr( int& available )
 {
-    if ( !m_File )
+    if ( !m_file )
     {
         available = 0;
         return nullptr;
     }
-    available = int( GetLength() - m_Position );
-    return m_File->GetBytes().Begin() + m_Position;
+    available = int( GetLength() - m_position );
+    return m_file->GetBytes().Begin() + m_position;
 }
 
 int RamFileStream_c::Read( void* dst, int n, s64 pos )
@@ -60,22 +60,22 @@ int RamFileStream_c::Read( void* dst, int n, s64 pos )
     if ( n <= 0 || pos < 0 || pos >= length )
         return 0;
     n = int( std::min<s64>( n, length - pos ) );
-    std::memcpy( dst, m_File->GetBytes().Begin() + pos, size_t( n ) );
+    std::memcpy( dst, m_file->GetBytes().Begin() + pos, size_t( n ) );
     return n;
 }
 
 int RamFileStream_c::Read( void* dst, int n )
 {
-    const int count = Read( dst, n, m_Position );
-    m_Position += count;
+    const int count = Read( dst, n, m_position );
+    m_position += count;
     return count;
 }
 
 int RamFileStream_c::Write( const void* data, int n, s64 pos )
 {
-    if ( !m_Writable || n <= 0 || pos < 0 || pos > INT_MAX - n )
+    if ( !m_writable || n <= 0 || pos < 0 || pos > INT_MAX - n )
         return 0;
-    Vector_c<char>& bytes = m_File->GetBytes();
+    Vector_c<char>& bytes = m_file->GetBytes();
     const s32 end = s32( pos + n );
     if ( end > bytes.Size() )
     {
@@ -91,19 +91,19 @@ int RamFileStream_c::Write( const void* data, int n, s64 pos )
 
 int RamFileStream_c::Write( const void* data, int n )
 {
-    const int count = Write( data, n, m_Position );
-    m_Position += count;
+    const int count = Write( data, n, m_position );
+    m_position += count;
     return count;
 }
 
 bool RamFileStream_c::Close()
 {
-    if ( !m_File )
+    if ( !m_file )
         return false;
-    m_File->RemoveStream( m_Writable );
-    m_File = nullptr;
-    m_Readable = false;
-    m_Writable = false;
+    m_file->RemoveStream( m_writable );
+    m_file = nullptr;
+    m_readable = false;
+    m_writable = false;
     return true;
 }
 

@@ -18,9 +18,9 @@ public:
     RamFileStream_c( RamDiskFileEntry_c* file, OpenMode_e mode );
     ~RamFileStream_c() override;
 
-    bool IsValid() const { return m_File != nullptr; }
+    bool IsValid() const { return m_file != nullptr; }
 
-    s64 GetCurrentPos() override { return m_Position; }
+    s64 GetCurrentPos() override { return m_position; }
     s64 GetLength() override;
     // Moves to a target within 0 .. length and returns the position, moved or not.
     s64 Seek( s64 offset, FileSeekMethod_e method ) override;
@@ -35,8 +35,8 @@ public:
     bool Close() override;
 
 private:
-    RamDiskFileEntry_c* m_File; // null once closed
-    s64 m_Position;             // bytes from the start
+    RamDiskFileEntry_c* m_file; // null once closed
+    s64 m_position;             // bytes from the start
 };
 
 } // namespace kel

@@ -59,21 +59,21 @@ String_c ExtractPathName( const String_c& path )
 
 } // namespace
 
-RamFileSystem_c::RamFileSystem_c() : m_Root( new RamDiskDirectory_c( String_c(), nullptr ) )
+RamFileSystem_c::RamFileSystem_c() : m_root( new RamDiskDirectory_c( String_c(), nullptr ) )
 {
-    m_Writable = true;
+    m_writable = true;
 }
 
 RamFileSystem_c::~RamFileSystem_c()
 {
     Format();
-    delete m_Root;
+    delete m_root;
 }
 
 RamDiskDirectory_c* RamFileSystem_c::FindDirectoryEntry( const String_c& path ) const
 {
     String_c rest = FormDirectoryName( path.c_str() );
-    RamDiskDirectory_c* folder = m_Root;
+    RamDiskDirectory_c* folder = m_root;
     // An empty component ends the walk: '/a' is the root, 'a//b' is 'a'.
     for ( String_c component = ExtractRoot( rest ); !component.empty() && folder;
           component = ExtractRoot( rest ) )
@@ -97,7 +97,7 @@ RamDiskFileEntry_c* RamFileSystem_c::FindFileEntry( const String_c& path ) const
 
 Stream_c* RamFileSystem_c::OpenForRead( const char* path, ShareMode_e )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     RamDiskFileEntry_c* file = FindFileEntry( NormalisePath( path ) );
     if ( !file || file->IsBeingWritten() )
         return nullptr;
@@ -110,7 +110,7 @@ Stream_c* RamFileSystem_c::OpenForWrite( const char* path, bool append, ShareMod
     const String_c name = ExtractFileName( normalised );
     if ( name.empty() )
         return nullptr;
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     RamDiskDirectory_c* folder = GetDirectoryForFile( normalised );
     if ( !folder )
         return nullptr;
@@ -129,13 +129,13 @@ Stream_c* RamFileSystem_c::OpenForWrite( const char* path, bool append, ShareMod
 
 bool RamFileSystem_c::DoesFileExist( const char* path )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     return FindFileEntry( NormalisePath( path ) ) != nullptr;
 }
 
 bool RamFileSystem_c::RemoveFile( const char* path )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     RamDiskFileEntry_c* file = FindFileEntry( NormalisePath( path ) );
     if ( !file || file->HasOpenStream() )
         return false;
@@ -148,7 +148,7 @@ bool RamFileSystem_c::RenameFile( const char* from, const char* to )
     const String_c newName = ExtractFileName( NormalisePath( to ) );
     if ( newName.empty() )
         return false;
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     RamDiskFileEntry_c* file = FindFileEntry( NormalisePath( from ) );
     if ( !file || file->HasOpenStream() )
         return false;
@@ -166,12 +166,12 @@ bool RamFileSystem_c::RenameFile( const char* from, const char* to )
 
 bool RamFileSystem_c::CreateDir( const char* path )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     const String_c normalised = NormalisePath( path );
     if ( FindDirectoryEntry( normalised ) )
         return false;
     String_c rest = FormDirectoryName( path );
-    RamDiskDirectory_c* folder = m_Root;
+    RamDiskDirectory_c* folder = m_root;
     while ( folder )
     {
         const String_c component = ExtractRoot( rest );
@@ -187,7 +187,7 @@ bool RamFileSystem_c::CreateDir( const char* path )
 
 bool RamFileSystem_c::RemoveDir( const char* path )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     RamDiskDirectory_c* folder = FindDirectoryEntry( NormalisePath( path ) );
     if ( !folder || folder->IsRoot() || folder->CountChildren() != 0 )
         return false;
@@ -197,16 +197,16 @@ bool RamFileSystem_c::RemoveDir( const char* path )
 
 bool RamFileSystem_c::DoesDirectoryExist( const char* path )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     return FindDirectoryEntry( NormalisePath( path ) ) != nullptr;
 }
 
 bool RamFileSystem_c::Format()
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     Vector_c<RamDiskDirectory_c*> folders;
     Vector_c<RamDiskFileEntry_c*> files;
-    m_Root->GetAllDirsAndFiles( folders, files );
+    m_root->GetAllDirsAndFiles( folders, files );
     for ( RamDiskFileEntry_c* file : files )
     {
         if ( file->HasOpenStream() )
@@ -221,10 +221,10 @@ bool RamFileSystem_c::Format()
 
 s64 RamFileSystem_c::GetUsed()
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     Vector_c<RamDiskDirectory_c*> folders;
     Vector_c<RamDiskFileEntry_c*> files;
-    m_Root->GetAllDirsAndFiles( folders, files );
+    m_root->GetAllDirsAndFiles( folders, files );
     s64 used = 0;
     for ( RamDiskFileEntry_c* file : files )
         used += file->GetBytes().Size();

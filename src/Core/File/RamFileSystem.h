@@ -54,8 +54,8 @@ private:
     RamDiskDirectory_c* GetDirectoryForFile( const String_c& path ) const;
     RamDiskFileEntry_c* FindFileEntry( const String_c& path ) const;
 
-    CriticalSection_c m_Lock;   // guards the tree
-    RamDiskDirectory_c* m_Root; // owned; lives as long as the file system
+    CriticalSection_c m_lock;   // guards the tree
+    RamDiskDirectory_c* m_root; // owned; lives as long as the file system
 };
 
 } // namespace kel

@@ -61,16 +61,16 @@ void ClearBuffer( void* buffer, int length )
 
 // [SECTION] Store
 
-SaveGame_c::SaveGame_c() : m_Files( FileSystem_c::Create() )
+SaveGame_c::SaveGame_c() : m_files( FileSystem_c::Create() )
 {
 }
 
 SaveGame_c::~SaveGame_c()
 {
-    m_JobTag.WaitForCompletion();
-    ScopedLock_c lock( m_Lock );
-    m_Result.Reset();
-    delete m_Cloud;
+    m_jobTag.WaitForCompletion();
+    ScopedLock_c lock( m_lock );
+    m_result.Reset();
+    delete m_cloud;
 }
 
 SaveGame_c* SaveGame_c::Create()
@@ -84,7 +84,7 @@ SaveGame_c* SaveGame_c::Create()
         ConfigVariable_c* seed =
             config->AddUIntVariable( "ScrambleSeed", "SaveGame", kDefaultScrambleSeed, false, false );
         if ( seed )
-            ms_Instance->m_ScrambleSeed = u8( seed->GetUInt() );
+            ms_Instance->m_scrambleSeed = u8( seed->GetUInt() );
     }
     return ms_Instance;
 }
@@ -98,42 +98,42 @@ void SaveGame_c::Destroy()
 {
     if ( !ms_Instance )
         return;
-    ms_Instance->m_JobTag.WaitForCompletion();
+    ms_Instance->m_jobTag.WaitForCompletion();
     delete ms_Instance;
     ms_Instance = nullptr;
 }
 
 int SaveGame_c::SetSaveGameRootFolder( const String_c& folder )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     if ( folder.empty() )
     {
-        m_RootFolder.clear();
+        m_rootFolder.clear();
         return kSaveGameOk;
     }
-    if ( folder[0] != '/' || !m_Files->CreateDirectoryTree( folder.c_str() ) )
+    if ( folder[0] != '/' || !m_files->CreateDirectoryTree( folder.c_str() ) )
         return kSaveGameFailed;
-    m_RootFolder = folder;
+    m_rootFolder = folder;
     if ( folder[folder.length() - 1] != '/' )
-        m_RootFolder += '/';
+        m_rootFolder += '/';
     return kSaveGameOk;
 }
 
 void SaveGame_c::AttachCloudStorage( CloudStorage_c* cloud )
 {
-    ScopedLock_c lock( m_Lock );
-    if ( cloud != m_Cloud )
-        delete m_Cloud;
-    m_Cloud = cloud;
+    ScopedLock_c lock( m_lock );
+    if ( cloud != m_cloud )
+        delete m_cloud;
+    m_cloud = cloud;
 }
 
 bool SaveGame_c::MakeFullFileName( const SavegameInfo_c& info, String_c& path ) const
 {
     path.clear();
     const bool safeProfile = info.profile.empty() || IsPlainFileName( info.profile.c_str() );
-    if ( m_RootFolder.empty() || !safeProfile || !IsPlainFileName( info.fileName.c_str() ) )
+    if ( m_rootFolder.empty() || !safeProfile || !IsPlainFileName( info.fileName.c_str() ) )
         return false;
-    path = m_RootFolder + info.profile + "_" + info.fileName;
+    path = m_rootFolder + info.profile + "_" + info.fileName;
     return true;
 }
 
@@ -153,7 +153,7 @@ int SaveGame_c::OpenSaveFile( const SavegameInfo_c& info, std::unique_ptr<Stream
     String_c path;
     if ( !MakeFullFileName( info, path ) )
         return kSaveGameNotOpened;
-    stream.reset( m_Files->OpenForRead( path.c_str(), kShareRead ) );
+    stream.reset( m_files->OpenForRead( path.c_str(), kShareRead ) );
     if ( !stream )
         return kSaveGameNotOpened;
     const s64 fileLength = stream->GetLength();
@@ -177,19 +177,19 @@ int SaveGame_c::ReadPayload( SavegameInfo_c& info, Stream_c& stream, void* buffe
         ClearBuffer( buffer, length );
         return kSaveGameCorrupt;
     }
-    EncryptDecrypt( buffer, length, char( m_ScrambleSeed ) );
+    EncryptDecrypt( buffer, length, char( m_scrambleSeed ) );
     return kSaveGameOk;
 }
 
 int SaveGame_c::Load( SavegameInfo_c& info, void* buffer, int length )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     if ( !IsValidBuffer( buffer, length ) )
         return kSaveGameFailed;
     String_c path;
     if ( !MakeFullFileName( info, path ) )
         return kSaveGameNotOpened;
-    std::unique_ptr<Stream_c> stream( m_Files->OpenForRead( path.c_str(), kShareRead ) );
+    std::unique_ptr<Stream_c> stream( m_files->OpenForRead( path.c_str(), kShareRead ) );
     if ( !stream )
         return kSaveGameNotOpened;
     return ReadPayload( info, *stream, buffer, length );
@@ -209,7 +209,7 @@ int SaveGame_c::Load( SavegameInfo_c& info, StringStream_c* stream )
 template <typename Read_t>
 int SaveGame_c::AllocateAndRead( SavegameInfo_c& info, void** buffer, int* length, Read_t read )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     if ( !buffer || !length )
         return kSaveGameFailed;
     *buffer = nullptr;
@@ -242,17 +242,17 @@ int SaveGame_c::AllocateAndLoad( SavegameInfo_c& info, void** buffer, int* lengt
 
 bool SaveGame_c::DoesSaveGameExist( SavegameInfo_c& info )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     String_c path;
-    return MakeFullFileName( info, path ) && m_Files->DoesFileExist( path.c_str() );
+    return MakeFullFileName( info, path ) && m_files->DoesFileExist( path.c_str() );
 }
 
 bool SaveGame_c::DeleteSaveGame( SavegameInfo_c& info )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     String_c path;
-    return MakeFullFileName( info, path ) && m_Files->DoesFileExist( path.c_str() ) &&
-           m_Files->RemoveFile( path.c_str() );
+    return MakeFullFileName( info, path ) && m_files->DoesFileExist( path.c_str() ) &&
+           m_files->RemoveFile( path.c_str() );
 }
 
 unsigned char* SaveGame_c::MakeFileImage( const void* data, int length, const Date_s& date, bool scramble )
@@ -266,7 +266,7 @@ unsigned char* SaveGame_c::MakeFileImage( const void* data, int length, const Da
     if ( length > 0 )
         std::memcpy( payload, data, size_t( length ) );
     if ( scramble )
-        EncryptDecrypt( payload, length, char( m_ScrambleSeed ) );
+        EncryptDecrypt( payload, length, char( m_scrambleSeed ) );
     const SaveGameHeader_s header = GenerateSaveGameHeader( payload, length, &date );
     std::memcpy( image, &header, kHeaderSize );
     return image;
@@ -276,29 +276,29 @@ unsigned char* SaveGame_c::MakeFileImage( const void* data, int length, const Da
 
 int SaveGame_c::SaveToCloud( SavegameInfo_c& info, const void* data, int length )
 {
-    ScopedLock_c lock( m_Lock );
-    if ( !m_Cloud || !IsPlainFileName( info.fileName.c_str() ) )
+    ScopedLock_c lock( m_lock );
+    if ( !m_cloud || !IsPlainFileName( info.fileName.c_str() ) )
         return kSaveGameFailed;
     unsigned char* image = MakeFileImage( data, length, info.date, false );
     if ( !image )
         return kSaveGameFailed;
-    const bool written = m_Cloud->WriteFile( info.fileName.c_str(), image, length + kHeaderSize );
+    const bool written = m_cloud->WriteFile( info.fileName.c_str(), image, length + kHeaderSize );
     std::free( image );
     return written ? kSaveGameOk : kSaveGameFailed;
 }
 
 int SaveGame_c::LoadFromCloud( SavegameInfo_c& info, void* buffer, int length )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     if ( !IsValidBuffer( buffer, length ) )
         return kSaveGameFailed;
-    if ( !m_Cloud || !IsPlainFileName( info.fileName.c_str() ) )
+    if ( !m_cloud || !IsPlainFileName( info.fileName.c_str() ) )
         return kSaveGameNotOpened;
     unsigned char* image = static_cast<unsigned char*>( std::malloc( size_t( length ) + kHeaderSize ) );
     if ( !image )
         return kSaveGameFailed;
     int result = kSaveGameNotOpened;
-    if ( m_Cloud->ReadFile( info.fileName.c_str(), image, length + kHeaderSize ) )
+    if ( m_cloud->ReadFile( info.fileName.c_str(), image, length + kHeaderSize ) )
     {
         SaveGameHeader_s header;
         std::memcpy( &header, image, kHeaderSize );
@@ -322,32 +322,32 @@ int SaveGame_c::AllocateAndLoadFromCloud( SavegameInfo_c& info, void** buffer, i
 
 int SaveGame_c::DeleteFromCloud( SavegameInfo_c& info )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     const bool deleted =
-        m_Cloud && IsPlainFileName( info.fileName.c_str() ) && m_Cloud->DeleteFile( info.fileName.c_str() );
+        m_cloud && IsPlainFileName( info.fileName.c_str() ) && m_cloud->DeleteFile( info.fileName.c_str() );
     return deleted ? kSaveGameOk : kSaveGameFailed;
 }
 
 bool SaveGame_c::DeleteAllCloudSaveData()
 {
-    ScopedLock_c lock( m_Lock );
-    return m_Cloud && m_Cloud->DeleteAllFiles();
+    ScopedLock_c lock( m_lock );
+    return m_cloud && m_cloud->DeleteAllFiles();
 }
 
 // [SECTION] Threaded operations
 
 void SaveGame_c::PrepareJob( SavegameInfo_c& info, int operation )
 {
-    m_Result.Reset();
-    m_Result.operation = operation;
-    m_JobInfo = info;
-    m_JobInfo.date = {};
+    m_result.Reset();
+    m_result.operation = operation;
+    m_jobInfo = info;
+    m_jobInfo.date = {};
 }
 
 void SaveGame_c::SaveThreaded( SavegameInfo_c& info, const void* data, int length )
 {
-    m_JobTag.WaitForCompletion();
-    ScopedLock_c lock( m_Lock );
+    m_jobTag.WaitForCompletion();
+    ScopedLock_c lock( m_lock );
     PrepareJob( info, kSaveGameOpSave );
     if ( !IsValidBuffer( data, length ) )
         return;
@@ -356,12 +356,12 @@ void SaveGame_c::SaveThreaded( SavegameInfo_c& info, const void* data, int lengt
         return;
     if ( length > 0 )
         std::memcpy( block, data, size_t( length ) );
-    m_Result.localBuffer = block;
-    m_Result.localSize = length;
-    if ( m_Cloud )
+    m_result.localBuffer = block;
+    m_result.localSize = length;
+    if ( m_cloud )
     {
-        m_Result.cloudBuffer = block;
-        m_Result.cloudSize = length;
+        m_result.cloudBuffer = block;
+        m_result.cloudSize = length;
     }
     SubmitJob();
 }
@@ -376,51 +376,51 @@ void SaveGame_c::SaveThreaded( SavegameInfo_c& info, const StringStream_c& strea
 void SaveGame_c::LoadThreaded( SavegameInfo_c& info, void* buffer, int length, void* cloudBuffer,
                                bool allocate )
 {
-    m_JobTag.WaitForCompletion();
-    ScopedLock_c lock( m_Lock );
+    m_jobTag.WaitForCompletion();
+    ScopedLock_c lock( m_lock );
     PrepareJob( info, allocate ? kSaveGameOpAllocateAndLoad : kSaveGameOpLoad );
     if ( length < 0 || ( !allocate && !IsValidBuffer( buffer, length ) ) )
         return;
     // An allocating load brings its own block; the caller's buffer is not the record's.
     if ( !allocate )
     {
-        m_Result.localBuffer = static_cast<unsigned char*>( buffer );
-        m_Result.localSize = length;
+        m_result.localBuffer = static_cast<unsigned char*>( buffer );
+        m_result.localSize = length;
     }
-    if ( m_Cloud && cloudBuffer )
+    if ( m_cloud && cloudBuffer )
     {
-        m_Result.cloudBuffer = static_cast<unsigned char*>( cloudBuffer );
-        m_Result.cloudSize = length;
+        m_result.cloudBuffer = static_cast<unsigned char*>( cloudBuffer );
+        m_result.cloudSize = length;
     }
     SubmitJob();
 }
 
 void SaveGame_c::AllocateAndLoadThreaded( SavegameInfo_c& info )
 {
-    m_JobTag.WaitForCompletion();
-    ScopedLock_c lock( m_Lock );
+    m_jobTag.WaitForCompletion();
+    ScopedLock_c lock( m_lock );
     PrepareJob( info, kSaveGameOpAllocateAndLoad );
     SubmitJob();
 }
 
 void SaveGame_c::SubmitJob()
 {
-    m_InProgress.store( true, std::memory_order_release );
+    m_inProgress.store( true, std::memory_order_release );
     JobManager_c* jobs = JobManager_c::Get();
-    if ( jobs && jobs->SubmitJob( kJobPriority, &RunJob, this, &m_JobTag, "SaveGame" ) )
+    if ( jobs && jobs->SubmitJob( kJobPriority, &RunJob, this, &m_jobTag, "SaveGame" ) )
         return;
     // No worker will run it: the record keeps its failure codes.
     ReleaseSaveBlock();
-    m_InProgress.store( false, std::memory_order_release );
+    m_inProgress.store( false, std::memory_order_release );
 }
 
 void SaveGame_c::ReleaseSaveBlock()
 {
-    if ( m_Result.operation != kSaveGameOpSave )
+    if ( m_result.operation != kSaveGameOpSave )
         return;
-    std::free( m_Result.localBuffer );
-    m_Result.localBuffer = nullptr;
-    m_Result.cloudBuffer = nullptr;
+    std::free( m_result.localBuffer );
+    m_result.localBuffer = nullptr;
+    m_result.cloudBuffer = nullptr;
 }
 
 void SaveGame_c::RunJob( void* store )
@@ -430,14 +430,14 @@ void SaveGame_c::RunJob( void* store )
 
 void SaveGame_c::RunJob()
 {
-    ScopedLock_c lock( m_Lock );
-    SaveGameResult_s& result = m_Result;
+    ScopedLock_c lock( m_lock );
+    SaveGameResult_s& result = m_result;
     if ( result.operation == kSaveGameOpSave )
     {
-        m_JobInfo.date = Platform_c::GetCurrentDate();
-        result.localResult = Save( m_JobInfo, result.localBuffer, result.localSize );
+        m_jobInfo.date = Platform_c::GetCurrentDate();
+        result.localResult = Save( m_jobInfo, result.localBuffer, result.localSize );
         if ( result.cloudBuffer )
-            result.cloudResult = SaveToCloud( m_JobInfo, result.cloudBuffer, result.cloudSize );
+            result.cloudResult = SaveToCloud( m_jobInfo, result.cloudBuffer, result.cloudSize );
         ReleaseSaveBlock();
     }
     else
@@ -445,49 +445,49 @@ void SaveGame_c::RunJob()
         if ( result.operation == kSaveGameOpAllocateAndLoad )
         {
             void* block = nullptr;
-            result.localResult = AllocateAndLoad( m_JobInfo, &block, &result.localSize );
+            result.localResult = AllocateAndLoad( m_jobInfo, &block, &result.localSize );
             result.localBuffer = static_cast<unsigned char*>( block );
         }
         else
         {
-            result.localResult = Load( m_JobInfo, result.localBuffer, result.localSize );
+            result.localResult = Load( m_jobInfo, result.localBuffer, result.localSize );
         }
-        result.localDate = m_JobInfo.date;
+        result.localDate = m_jobInfo.date;
         if ( result.cloudBuffer )
         {
-            m_JobInfo.date = {}; // a cloud copy that does not read has no date
-            result.cloudResult = LoadFromCloud( m_JobInfo, result.cloudBuffer, result.cloudSize );
-            result.cloudDate = m_JobInfo.date;
+            m_jobInfo.date = {}; // a cloud copy that does not read has no date
+            result.cloudResult = LoadFromCloud( m_jobInfo, result.cloudBuffer, result.cloudSize );
+            result.cloudDate = m_jobInfo.date;
         }
     }
-    if ( m_Callback )
-        m_Callback( result );
-    m_InProgress.store( false, std::memory_order_release );
+    if ( m_callback )
+        m_callback( result );
+    m_inProgress.store( false, std::memory_order_release );
 }
 
 int SaveGame_c::WaitForLoadSaveResult()
 {
-    m_JobTag.WaitForCompletion();
-    ScopedLock_c lock( m_Lock );
-    return m_Result.localResult;
+    m_jobTag.WaitForCompletion();
+    ScopedLock_c lock( m_lock );
+    return m_result.localResult;
 }
 
 const SaveGameResult_s& SaveGame_c::GetLoadSaveResult()
 {
-    m_JobTag.WaitForCompletion();
-    return m_Result;
+    m_jobTag.WaitForCompletion();
+    return m_result;
 }
 
 const SavegameInfo_c& SaveGame_c::GetLoadSaveArg()
 {
-    m_JobTag.WaitForCompletion();
-    return m_JobInfo;
+    m_jobTag.WaitForCompletion();
+    return m_jobInfo;
 }
 
 void SaveGame_c::SetLoadSaveCalBack( LoadSaveCallback_t callback )
 {
-    ScopedLock_c lock( m_Lock );
-    m_Callback = callback;
+    ScopedLock_c lock( m_lock );
+    m_callback = callback;
 }
 
 // [SECTION] Header and scrambling

@@ -82,7 +82,7 @@ public:
     int WaitForLoadSaveResult();
     const SaveGameResult_s& GetLoadSaveResult();
     const SavegameInfo_c& GetLoadSaveArg();
-    bool IsSaveGameOperationInProgress() const { return m_InProgress.load( std::memory_order_acquire ); }
+    bool IsSaveGameOperationInProgress() const { return m_inProgress.load( std::memory_order_acquire ); }
     // Called on the worker, with the lock held, when a job has finished.
     void SetLoadSaveCalBack( LoadSaveCallback_t callback );
 
@@ -116,7 +116,7 @@ protected:
     // invalid. The caller std::frees it.
     unsigned char* MakeFileImage( const void* data, int length, const Date_s& date, bool scramble );
 
-    CriticalSection_c m_Lock; // held by every operation and by the job
+    CriticalSection_c m_lock; // held by every operation and by the job
 
 private:
     // Opens the local save, with its payload length from the file's size: 0, 1, 2 for a
@@ -138,15 +138,15 @@ private:
     // Frees the block of a threaded save and clears both pointers to it.
     void ReleaseSaveBlock();
 
-    String_c m_RootFolder;        // empty, or an absolute folder ending in "/"
-    SaveGameResult_s m_Result;    // last threaded operation; written by the job
-    SavegameInfo_c m_JobInfo;     // description of the threaded operation
-    JobManager_c::Tag_c m_JobTag; // counts the pending job
-    LoadSaveCallback_t m_Callback = nullptr;
-    std::atomic<bool> m_InProgress{ false };  // from a threaded start until its job has finished
-    FileSystem_c* m_Files;                    // the mount manager; reads, queries and folders
-    CloudStorage_c* m_Cloud = nullptr;        // owned; null when none is attached
-    u8 m_ScrambleSeed = kDefaultScrambleSeed; // set by Create, before any job
+    String_c m_rootFolder;        // empty, or an absolute folder ending in "/"
+    SaveGameResult_s m_result;    // last threaded operation; written by the job
+    SavegameInfo_c m_jobInfo;     // description of the threaded operation
+    JobManager_c::Tag_c m_jobTag; // counts the pending job
+    LoadSaveCallback_t m_callback = nullptr;
+    std::atomic<bool> m_inProgress{ false };  // from a threaded start until its job has finished
+    FileSystem_c* m_files;                    // the mount manager; reads, queries and folders
+    CloudStorage_c* m_cloud = nullptr;        // owned; null when none is attached
+    u8 m_scrambleSeed = kDefaultScrambleSeed; // set by Create, before any job
 
     static SaveGame_c* ms_Instance;
 };

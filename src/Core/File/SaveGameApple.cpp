@@ -10,7 +10,7 @@ namespace kel
 
 int SaveGameApple_c::Save( SavegameInfo_c& info, const void* data, int length )
 {
-    ScopedLock_c lock( m_Lock );
+    ScopedLock_c lock( m_lock );
     String_c path;
     if ( !MakeFullFileName( info, path ) )
         return kSaveGameFailed;

@@ -96,17 +96,17 @@ public:
     virtual void Flush() {}
     virtual bool Close() { return false; }
 
-    bool IsReadable() const { return m_Readable; }
-    bool IsWritable() const { return m_Writable; }
-    bool IsSeekable() const { return m_Seekable; }
+    bool IsReadable() const { return m_readable; }
+    bool IsWritable() const { return m_writable; }
+    bool IsSeekable() const { return m_seekable; }
 
     // Copies up to count bytes from src's position to dst's position; returns the bytes written.
     static s64 Copy( Stream_c& src, Stream_c& dst, s64 count );
 
 protected:
-    bool m_Readable = false; // reads may succeed
-    bool m_Writable = false; // writes may succeed
-    bool m_Seekable = false; // Seek moves the position
+    bool m_readable = false; // reads may succeed
+    bool m_writable = false; // writes may succeed
+    bool m_seekable = false; // Seek moves the position
 };
 
 // The target of a seek in a stream of length bytes, clamped to 0 .. length.

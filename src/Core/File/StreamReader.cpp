@@ -45,84 +45,84 @@ template <int Size, bool Swap> bool ReadValues( Stream_c& stream, void* dst, int
 } // namespace
 
 StreamReader_c::StreamReader_c( Stream_c& stream, EndianType_e sourceOrder )
-    : m_Stream( stream.IsReadable() ? &stream : nullptr ), m_HostOrder( kEndianLittle ), m_Good( true )
+    : m_stream( stream.IsReadable() ? &stream : nullptr ), m_hostOrder( kEndianLittle ), m_good( true )
 {
     SetSrcEndianType( sourceOrder );
 }
 
 StreamReader_c& StreamReader_c::SetSrcEndianType( EndianType_e type )
 {
-    const EndianType_e other = m_HostOrder == kEndianLittle ? kEndianBig : kEndianLittle;
+    const EndianType_e other = m_hostOrder == kEndianLittle ? kEndianBig : kEndianLittle;
     if ( type == kEndianHost )
-        type = m_HostOrder;
+        type = m_hostOrder;
     else if ( type == kEndianSwapped )
         type = other;
-    m_SrcOrder = type;
-    m_Swap = m_SrcOrder != m_HostOrder;
-    if ( m_Swap )
+    m_srcOrder = type;
+    m_swap = m_srcOrder != m_hostOrder;
+    if ( m_swap )
     {
-        m_Read2 = &ReadValue<2, true>;
-        m_Read4 = &ReadValue<4, true>;
-        m_Read8 = &ReadValue<8, true>;
-        m_ReadArray2 = &ReadValues<2, true>;
-        m_ReadArray4 = &ReadValues<4, true>;
-        m_ReadArray8 = &ReadValues<8, true>;
+        m_read2 = &ReadValue<2, true>;
+        m_read4 = &ReadValue<4, true>;
+        m_read8 = &ReadValue<8, true>;
+        m_readArray2 = &ReadValues<2, true>;
+        m_readArray4 = &ReadValues<4, true>;
+        m_readArray8 = &ReadValues<8, true>;
     }
     else
     {
-        m_Read2 = &ReadValue<2, false>;
-        m_Read4 = &ReadValue<4, false>;
-        m_Read8 = &ReadValue<8, false>;
-        m_ReadArray2 = &ReadValues<2, false>;
-        m_ReadArray4 = &ReadValues<4, false>;
-        m_ReadArray8 = &ReadValues<8, false>;
+        m_read2 = &ReadValue<2, false>;
+        m_read4 = &ReadValue<4, false>;
+        m_read8 = &ReadValue<8, false>;
+        m_readArray2 = &ReadValues<2, false>;
+        m_readArray4 = &ReadValues<4, false>;
+        m_readArray8 = &ReadValues<8, false>;
     }
     return *this;
 }
 
 bool StreamReader_c::Skip( int n ) const
 {
-    if ( !m_Stream || !m_Good )
+    if ( !m_stream || !m_good )
     {
-        m_Good = false;
+        m_good = false;
         return false;
     }
-    const s64 target = m_Stream->GetCurrentPos() + n;
-    return m_Stream->Seek( target, kSeekStart ) == target;
+    const s64 target = m_stream->GetCurrentPos() + n;
+    return m_stream->Seek( target, kSeekStart ) == target;
 }
 
 bool StreamReader_c::Seek( s64 pos ) const
 {
     if ( !IsStreamSeekable() )
         return false;
-    return m_Stream->Seek( pos, kSeekStart ) == pos;
+    return m_stream->Seek( pos, kSeekStart ) == pos;
 }
 
 bool StreamReader_c::RelativeSeek( s64 delta ) const
 {
     if ( !IsStreamSeekable() )
         return false;
-    return Seek( m_Stream->GetCurrentPos() + delta );
+    return Seek( m_stream->GetCurrentPos() + delta );
 }
 
 const void* StreamReader_c::GetCurrentAddr() const
 {
     int available = 0;
-    return m_Stream ? m_Stream->GetReadableAddr( available ) : nullptr;
+    return m_stream ? m_stream->GetReadableAddr( available ) : nullptr;
 }
 
 bool StreamReader_c::ReadData( void* dst, int n ) const
 {
-    m_Good = m_Stream && m_Good && dst && n >= 0 && m_Stream->Read( dst, n ) == n;
-    return m_Good;
+    m_good = m_stream && m_good && dst && n >= 0 && m_stream->Read( dst, n ) == n;
+    return m_good;
 }
 
 u8 StreamReader_c::ReadRawByte() const
 {
     u8 byte = 0;
-    if ( !m_Stream || m_Stream->Read( &byte, 1 ) != 1 )
+    if ( !m_stream || m_stream->Read( &byte, 1 ) != 1 )
     {
-        m_Good = false;
+        m_good = false;
         return 0;
     }
     return byte;
@@ -139,7 +139,7 @@ bool StreamReader_c::ReadString( char* buffer, unsigned size ) const
         return true;
     if ( length > GetRemaining() )
     {
-        m_Good = false;
+        m_good = false;
         return true;
     }
     const int count = int( std::min( length, size - 1 ) );
@@ -156,7 +156,7 @@ bool StreamReader_c::ReadString( String_c* string ) const
         return true;
     if ( length > GetRemaining() || length >= u32( INT_MAX ) )
     {
-        m_Good = false;
+        m_good = false;
         return true;
     }
     string->resize( s32( length ) );

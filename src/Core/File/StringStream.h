@@ -19,8 +19,8 @@ public:
 
     // Capacity for n bytes beyond the current length.
     void Reserve( int n ) override;
-    s64 GetCurrentPos() override { return m_Position; }
-    s64 GetLength() override { return m_Bytes.Size(); }
+    s64 GetCurrentPos() override { return m_position; }
+    s64 GetLength() override { return m_bytes.Size(); }
     // The target is clamped to 0 .. length.
     s64 Seek( s64 offset, FileSeekMethod_e method ) override;
     // A negative position or count, or a length beyond 2^31 - 1, writes nothing.
@@ -34,11 +34,11 @@ public:
     // Empties the bytes; the position stays.
     StringStream_c& Clear();
     // Copies all bytes into out.
-    void Str( Vector_c<unsigned char>& out ) const { out = m_Bytes; }
+    void Str( Vector_c<unsigned char>& out ) const { out = m_bytes; }
 
 private:
-    Vector_c<unsigned char> m_Bytes; // the stream's bytes; its size is the length
-    int m_Position;                  // read position in bytes; may exceed the length after Clear
+    Vector_c<unsigned char> m_bytes; // the stream's bytes; its size is the length
+    int m_position;                  // read position in bytes; may exceed the length after Clear
 };
 
 } // namespace kel

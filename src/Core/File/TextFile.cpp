@@ -12,18 +12,18 @@ void TextFile_c::AppendFormat( const char* format, ... )
 {
     va_list arguments;
     va_start( arguments, format );
-    m_Text.format( format, arguments );
+    m_text.format( format, arguments );
     va_end( arguments );
 }
 
 bool TextFile_c::Save()
 {
-    return Save( m_Text.c_str() );
+    return Save( m_text.c_str() );
 }
 
 bool TextFile_c::Save( const char* text )
 {
-    FileStream_c file( m_FileName.c_str(), kOpenWrite, kShareRead );
+    FileStream_c file( m_fileName.c_str(), kOpenWrite, kShareRead );
     Stream_c* stream = file.GetStream();
     if ( !stream )
         return false;

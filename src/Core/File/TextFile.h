@@ -9,13 +9,13 @@ namespace kel
 class TextFile_c
 {
 public:
-    TextFile_c() : m_FileName( "default.txt" ) {}
-    explicit TextFile_c( const char* fileName ) : m_FileName( fileName ) {}
+    TextFile_c() : m_fileName( "default.txt" ) {}
+    explicit TextFile_c( const char* fileName ) : m_fileName( fileName ) {}
 
-    void Clear() { m_Text.clear(); }
-    void SetFileName( const char* fileName ) { m_FileName = fileName; }
-    const char* GetText() const { return m_Text.c_str(); }
-    const char* GetFileName() const { return m_FileName.c_str(); }
+    void Clear() { m_text.clear(); }
+    void SetFileName( const char* fileName ) { m_fileName = fileName; }
+    const char* GetText() const { return m_text.c_str(); }
+    const char* GetFileName() const { return m_fileName.c_str(); }
     // Appends printf-style text; nothing when formatting fails.
     void AppendFormat( const char* format, ... ) __attribute__( ( format( printf, 2, 3 ) ) );
     // Writes the held text (or the given one) over the file; true when every byte was written.
@@ -25,8 +25,8 @@ public:
     bool SaveAndClear();
 
 private:
-    String_c m_Text;     // the text so far
-    String_c m_FileName; // the file Save writes
+    String_c m_text;     // the text so far
+    String_c m_fileName; // the file Save writes
 };
 
 } // namespace kel

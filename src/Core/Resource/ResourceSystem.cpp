@@ -90,9 +90,9 @@ IntrusivePtr_c<ResourceSystem_c::LoadingResource_s> ResourceSystem_c::GetLoading
     ResourceInstances_s* instances = FindClass( classId );
     const HashMap_c<u32, LoadingResource_s*>::Node_c* node =
         instances && name ? instances->loading.Lookup( Hash( name ) ) : nullptr;
-    if ( !node || std::strcmp( node->m_Value->id.GetName(), name ) != 0 )
+    if ( !node || std::strcmp( node->m_value->id.GetName(), name ) != 0 )
         return {};
-    return node->m_Value;
+    return node->m_value;
 }
 
 IntrusivePtr_c<Resource_c> ResourceSystem_c::GetPtr( s32 classId, const char* name )
@@ -112,7 +112,7 @@ IntrusivePtr_c<Resource_c> ResourceSystem_c::GetPtr( s32 classId, u32 nameHash )
     ResourceInstances_s* instances = FindClass( classId );
     const HashMap_c<u32, Resource_c*>::Node_c* node =
         instances ? instances->resources.Lookup( nameHash ) : nullptr;
-    return node ? node->m_Value : nullptr;
+    return node ? node->m_value : nullptr;
 }
 
 Resource_c* ResourceSystem_c::Get( s32 classId, const char* name )
@@ -146,7 +146,7 @@ void ResourceSystem_c::ClearLoadingResources()
         HashMap_c<u32, LoadingResource_s*>& loading = instances->loading;
         for ( HashMap_c<u32, LoadingResource_s*>::Iterator_c it = loading.Begin(); it != loading.End(); )
         {
-            LoadingResource_s* record = it->m_Value;
+            LoadingResource_s* record = it->m_value;
             if ( record->referenceCount.load( std::memory_order_acquire ) != 1 || !record->event.Wait( 0 ) )
             {
                 ++it;
@@ -164,7 +164,7 @@ void ResourceSystem_c::AddUnreferencedResource( Resource_c* resource, s32 classI
     ResourceInstances_s* instances = FindClass( classId );
     const HashMap_c<u32, Resource_c*>::Node_c* node =
         instances ? instances->resources.Lookup( nameHash ) : nullptr;
-    if ( !node || node->m_Value != resource )
+    if ( !node || node->m_value != resource )
         return;
     if ( std::find( m_unreferenced.Begin(), m_unreferenced.End(), resource ) == m_unreferenced.End() )
         m_unreferenced.PushBack( resource );
@@ -214,7 +214,7 @@ void ResourceSystem_c::ForceResourceClassRelease( s32 classId )
                 return;
             for ( HashMap_c<u32, LoadingResource_s*>::Iterator_c it = instances->loading.Begin();
                   it != instances->loading.End(); ++it )
-                records.PushBack( it->m_Value );
+                records.PushBack( it->m_value );
             instances->loading.Clear();
         }
         if ( records.IsEmpty() )
@@ -238,7 +238,7 @@ void ResourceSystem_c::ForceResourceClassRelease( s32 classId )
         m_unreferenced.Erase( kept, m_unreferenced.End() );
         for ( HashMap_c<u32, Resource_c*>::Iterator_c it = instances->resources.Begin();
               it != instances->resources.End(); ++it )
-            released.PushBack( it->m_Value );
+            released.PushBack( it->m_value );
         instances->resources.Clear();
     }
     for ( Resource_c* resource : released )

@@ -44,7 +44,7 @@ GameState_c* EngineState_c::CreateGameState( const char* name )
     const String_c className = GameStateClassName( name );
     const HashMap_c<u32, GameStateRegister_s>::Node_c* node =
         m_gameStates.Lookup( Hash( className.c_str() ) );
-    return node && node->m_Value.factory ? node->m_Value.factory() : nullptr;
+    return node && node->m_value.factory ? node->m_value.factory() : nullptr;
 }
 
 GameState_c* EngineState_c::CreateConfigGameState()

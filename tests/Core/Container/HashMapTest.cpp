@@ -39,7 +39,7 @@ TEST( HashMap, FirstKeyGets64NodesAnd44thKeyDoubles )
     EXPECT_EQ( map.Size(), 44 );
     EXPECT_EQ( map.UsedCount(), 44 );
     for ( u32 key = 1; key <= 44; ++key )
-        ASSERT_EQ( map.Lookup( key )->m_Value, int( key ) );
+        ASSERT_EQ( map.Lookup( key )->m_value, int( key ) );
 }
 
 TEST( HashMap, StoredHashesHaveBitOneClear )
@@ -50,8 +50,8 @@ TEST( HashMap, StoredHashesHaveBitOneClear )
     int liveCount = 0;
     for ( IntMap_c::Iterator_c it = map.Begin(); it != map.End(); ++it, ++liveCount )
     {
-        EXPECT_EQ( it->m_Hash & 2u, 0u );
-        EXPECT_EQ( it->m_Hash, IntegerHash( it->m_Key ) & 0xFFFFFFFDu );
+        EXPECT_EQ( it->m_hash & 2u, 0u );
+        EXPECT_EQ( it->m_hash, IntegerHash( it->m_key ) & 0xFFFFFFFDu );
     }
     EXPECT_EQ( liveCount, 200 );
 }
@@ -76,11 +76,11 @@ TEST( HashMap, ProbeSequenceAndTombstones )
         IntMap_c::Node_c* erasedNode = map.Lookup( keys[1] );
         EXPECT_TRUE( map.Erase( keys[1] ) );
         EXPECT_FALSE( map.Erase( keys[1] ) );
-        EXPECT_EQ( erasedNode->m_Hash, IntMap_c::kDeletedHash );
+        EXPECT_EQ( erasedNode->m_hash, IntMap_c::kDeletedHash );
         EXPECT_EQ( map.Size(), 3 );
         EXPECT_EQ( map.UsedCount(), 4 );
-        EXPECT_EQ( map.Lookup( keys[2] )->m_Value, 2 );
-        EXPECT_EQ( map.Lookup( keys[3] )->m_Value, 3 );
+        EXPECT_EQ( map.Lookup( keys[2] )->m_value, 2 );
+        EXPECT_EQ( map.Lookup( keys[3] )->m_value, 3 );
         EXPECT_EQ( map.Lookup( keys[4] ), nullptr );
 
         EXPECT_EQ( map.Insert( { keys[4], 4 } ).first, erasedNode );
@@ -97,12 +97,12 @@ TEST( HashMap, InsertKeepsExistingValueAndIndexInsertsDefault )
     EXPECT_TRUE( map.Insert( { 7, "old" } ).second );
     auto again = map.Insert( { 7, "new" } );
     EXPECT_FALSE( again.second );
-    EXPECT_EQ( again.first->m_Value, "old" );
+    EXPECT_EQ( again.first->m_value, "old" );
     EXPECT_EQ( map[7], "old" );
     EXPECT_EQ( map[8], "" );
     EXPECT_EQ( map.Size(), 2 );
     map[8] = "eight";
-    EXPECT_EQ( map.Find( 8 )->m_Value, "eight" );
+    EXPECT_EQ( map.Find( 8 )->m_value, "eight" );
     EXPECT_TRUE( map.Find( 9 ) == map.End() );
 }
 
@@ -114,13 +114,13 @@ TEST( HashMap, EraseWhileIteratingAndClear )
     std::set<u32> kept;
     for ( auto it = map.Begin(); it != map.End(); )
     {
-        if ( it->m_Key % 3 == 0 )
+        if ( it->m_key % 3 == 0 )
         {
             it = map.Erase( it );
         }
         else
         {
-            kept.insert( it->m_Key );
+            kept.insert( it->m_key );
             ++it;
         }
     }
@@ -153,7 +153,7 @@ TEST( HashMap, ChurnDoesNotGrowTheArray )
     EXPECT_EQ( map.Size(), 10 );
     EXPECT_EQ( map.Capacity(), 64 );
     for ( u32 key = 9990; key < 10000; ++key )
-        EXPECT_EQ( map.Lookup( key )->m_Value, int( key ) );
+        EXPECT_EQ( map.Lookup( key )->m_value, int( key ) );
 }
 
 TEST( HashMap, ReserveRoundsUpToPowerOfTwo )
@@ -166,7 +166,7 @@ TEST( HashMap, ReserveRoundsUpToPowerOfTwo )
     EXPECT_EQ( map.Capacity(), 128 );
     map.Reserve( 50 );
     EXPECT_EQ( map.Capacity(), 128 );
-    EXPECT_EQ( map.Lookup( 1 )->m_Value, 1 );
+    EXPECT_EQ( map.Lookup( 1 )->m_value, 1 );
 }
 
 TEST( HashMap, StringKeysHashWithFnv1AndCompareText )
@@ -180,13 +180,13 @@ TEST( HashMap, StringKeysHashWithFnv1AndCompareText )
     {
         HashMap_c<String_c, int>::Node_c* node = map.Lookup( String_c( names[i] ) );
         ASSERT_NE( node, nullptr ) << names[i];
-        EXPECT_EQ( node->m_Value, i );
-        EXPECT_EQ( node->m_Hash, Hash( names[i] ) & 0xFFFFFFFDu );
+        EXPECT_EQ( node->m_value, i );
+        EXPECT_EQ( node->m_hash, Hash( names[i] ) & 0xFFFFFFFDu );
     }
     EXPECT_EQ( map.Lookup( String_c( "textures" ) ), nullptr );
     HashMap_c<String_c, int>::Node_c* erased = map.Lookup( String_c( names[3] ) );
     EXPECT_TRUE( map.Erase( String_c( names[3] ) ) );
-    EXPECT_TRUE( erased->m_Key.empty() ); // the key's text is released at once
+    EXPECT_TRUE( erased->m_key.empty() ); // the key's text is released at once
     EXPECT_EQ( map.Lookup( String_c( names[3] ) ), nullptr );
     EXPECT_EQ( map.Size(), 3 );
 }
@@ -205,5 +205,5 @@ TEST( HashMap, CopiesAreIndependent )
     EXPECT_EQ( copy[1], "uno" );
     EXPECT_EQ( copy.Size(), 1 );
     EXPECT_EQ( copy.UsedCount(), 2 );
-    EXPECT_EQ( maps[1].Lookup( 3 )->m_Value, "three" );
+    EXPECT_EQ( maps[1].Lookup( 3 )->m_value, "three" );
 }

@@ -12,9 +12,9 @@ namespace
 class PooledState_c
 {
 public:
-    explicit PooledState_c( int value ) : m_Value( value ) {}
+    explicit PooledState_c( int value ) : m_value( value ) {}
     virtual ~PooledState_c() = default;
-    int Value() const { return m_Value; }
+    int Value() const { return m_value; }
 
     static void* operator new( size_t size ) noexcept { return s_Pool.Allocate( size ); }
     static void operator delete( void* slot ) { s_Pool.Free( slot ); }
@@ -22,8 +22,8 @@ public:
     static StaticPool_c<PooledState_c> s_Pool;
 
 private:
-    int m_Value;
-    double m_Weights[3] = {};
+    int m_value;
+    double m_weights[3] = {};
 };
 
 StaticPool_c<PooledState_c> PooledState_c::s_Pool;

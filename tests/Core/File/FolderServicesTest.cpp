@@ -17,12 +17,12 @@ namespace
 class ScopedEnv_c
 {
 public:
-    ScopedEnv_c( const char* name, const char* value ) : m_Name( name )
+    ScopedEnv_c( const char* name, const char* value ) : m_name( name )
     {
         const char* old = std::getenv( name );
-        m_HadValue = old != nullptr;
+        m_hadValue = old != nullptr;
         if ( old )
-            m_Old = old;
+            m_old = old;
         if ( value )
             setenv( name, value, 1 );
         else
@@ -30,16 +30,16 @@ public:
     }
     ~ScopedEnv_c()
     {
-        if ( m_HadValue )
-            setenv( m_Name.c_str(), m_Old.c_str(), 1 );
+        if ( m_hadValue )
+            setenv( m_name.c_str(), m_old.c_str(), 1 );
         else
-            unsetenv( m_Name.c_str() );
+            unsetenv( m_name.c_str() );
     }
 
 private:
-    std::string m_Name;
-    std::string m_Old;
-    bool m_HadValue;
+    std::string m_name;
+    std::string m_old;
+    bool m_hadValue;
 };
 
 } // namespace

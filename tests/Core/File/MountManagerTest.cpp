@@ -20,7 +20,7 @@ namespace
 class TableFileSystem_c : public FileSystem_c
 {
 public:
-    explicit TableFileSystem_c( bool writable ) { m_Writable = writable; }
+    explicit TableFileSystem_c( bool writable ) { m_writable = writable; }
 
     Stream_c* OpenForRead( const char* path, ShareMode_e ) override
     {

@@ -107,7 +107,7 @@ public:
         ASSERT_TRUE( builder.Write( BaseName().c_str() ) ) << builder.GetError().c_str();
     }
 
-    String_c BaseName() const { return m_Folder / "lantern"; }
+    String_c BaseName() const { return m_folder / "lantern"; }
     String_c IndexName() const { return PackFileIndex_c::GetIndexFileName( BaseName().c_str() ); }
     String_c DataName() const { return PackFile_c::GetPackFileName( BaseName().c_str() ); }
 
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    TempFolder_c m_Folder;
+    TempFolder_c m_folder;
 };
 
 } // namespace

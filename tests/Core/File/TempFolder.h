@@ -11,8 +11,8 @@ class TempFolder_c
 {
 public:
     // The absolute path of name inside the folder.
-    kel::String_c operator/( const char* name ) const { return m_Path + "/" + name; }
-    const char* c_str() const { return m_Path.c_str(); }
+    kel::String_c operator/( const char* name ) const { return m_path + "/" + name; }
+    const char* c_str() const { return m_path.c_str(); }
 
     // Writes text as the whole file.
     void WriteFile( const char* name, const char* text ) const
@@ -24,6 +24,6 @@ public:
     }
 
 private:
-    ScratchFolder_c m_Folder;
-    kel::String_c m_Path = m_Folder.Path().c_str();
+    ScratchFolder_c m_folder;
+    kel::String_c m_path = m_folder.Path().c_str();
 };
