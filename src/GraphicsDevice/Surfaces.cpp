@@ -1,0 +1,58 @@
+#include "GraphicsDevice/ColourSurface.h"
+#include "GraphicsDevice/DepthStencilSurface.h"
+#include "GraphicsDevice/GfxDevice.h"
+
+namespace kel
+{
+
+namespace
+{
+// A fresh render-target texture from the device, or null.
+IntrusivePtr_c<Texture_c> MakeRenderTarget( int width, int height, SurfaceFormat_e format, int multisample )
+{
+    GfxDevice_c* device = GfxDevice_c::Get();
+    IntrusivePtr_c<Texture_c> texture = device ? device->CreateTexture() : nullptr;
+    if ( !texture || !texture->CreateRenderTarget( width, height, format, kTexture2d, multisample ) )
+        return nullptr;
+    return texture;
+}
+} // namespace
+
+bool ColourSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
+{
+    if ( !texture )
+        return false;
+    m_texture = texture;
+    m_surface = texture->GetSurface();
+    return true;
+}
+
+bool ColourSurface_c::Create( const ColourSurfaceDesc_c& desc )
+{
+    const IntrusivePtr_c<Texture_c> texture =
+        MakeRenderTarget( desc.width, desc.height, desc.format, desc.multisample );
+    return texture && Create( texture );
+}
+
+bool ColourSurface_c::IsFloatingPointRT() const
+{
+    return m_texture && m_texture->GetFormat() >= kFormatR16F &&
+           m_texture->GetFormat() <= kFormatA32B32G32R32F;
+}
+
+bool DepthStencilSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
+{
+    if ( !texture )
+        return false;
+    m_texture = texture;
+    m_surface = texture->GetSurface();
+    return true;
+}
+
+bool DepthStencilSurface_c::Create( const DepthStencilSurfaceDesc_c& desc )
+{
+    const IntrusivePtr_c<Texture_c> texture = MakeRenderTarget( desc.width, desc.height, desc.format, 0 );
+    return texture && Create( texture );
+}
+
+} // namespace kel
