@@ -131,6 +131,38 @@ bool GfxDevice_c::IsFormatAvailable( [[maybe_unused]] SurfaceFormat_e format,
     return false;
 }
 
+IntrusivePtr_c<ShaderProgram_c> GfxDevice_c::GetShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                                               const IntrusivePtr_c<Shader_c>& pixelShader )
+{
+    if ( !vertexShader || !pixelShader )
+        return nullptr;
+    for ( ShaderProgram_c* program : pixelShader->GetPrograms() )
+    {
+        if ( program->GetVertexShader().Get() == vertexShader.Get() )
+            return program;
+    }
+    return CreateShaderProgram( vertexShader, pixelShader );
+}
+
+IntrusivePtr_c<Shader_c> GfxDevice_c::GetVertexShader( [[maybe_unused]] const char* name )
+{
+    return nullptr;
+}
+
+IntrusivePtr_c<Shader_c> GfxDevice_c::GetPixelShader( [[maybe_unused]] const char* name )
+{
+    return nullptr;
+}
+
+IntrusivePtr_c<ShaderProgram_c>
+GfxDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                  const IntrusivePtr_c<Shader_c>& pixelShader )
+{
+    IntrusivePtr_c<ShaderProgram_c> program( new ShaderProgram_c( vertexShader, pixelShader ) );
+    program->InitConstants();
+    return program;
+}
+
 IntrusivePtr_c<GfxBuffer_c> GfxDevice_c::CreateVertexBuffer( [[maybe_unused]] const GfxBufferDesc_c& desc )
 {
     return nullptr;
@@ -149,6 +181,12 @@ IntrusivePtr_c<GfxBuffer_c> GfxDevice_c::CreateConstantBuffer( [[maybe_unused]] 
 IntrusivePtr_c<GfxBuffer_c> GfxDevice_c::CreatePixelBuffer( [[maybe_unused]] const GfxBufferDesc_c& desc )
 {
     return IntrusivePtr_c<GfxBuffer_c>( new NullPixelBuffer_c );
+}
+
+IntrusivePtr_c<ShaderProgram_c> GfxDevice_c::GetShaderProgram( const char* vertexShaderName,
+                                                               const char* pixelShaderName )
+{
+    return GetShaderProgram( GetVertexShader( vertexShaderName ), GetPixelShader( pixelShaderName ) );
 }
 
 IntrusivePtr_c<FrameBuffer_c> GfxDevice_c::CreateFrameBuffer( const IntrusivePtr_c<ColourSurface_c>& colour )

@@ -16,6 +16,8 @@
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/RasterState.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "GraphicsDevice/Shader.h"
+#include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/Texture.h"
 
 namespace kel
@@ -74,12 +76,26 @@ public:
     // An empty texture, made later by its Create, CreateRenderTarget or Load.
     virtual IntrusivePtr_c<Texture_c> CreateTexture();
     virtual bool IsFormatAvailable( SurfaceFormat_e format, bool renderTarget ) const;
+    // The live program of the pair (found in the pixel shader's list), else a new one; null
+    // when either shader is null.
+    virtual IntrusivePtr_c<ShaderProgram_c> GetShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                                              const IntrusivePtr_c<Shader_c>& pixelShader );
+    // The shader resource of that name, loading it when needed; null when it does not load.
+    virtual IntrusivePtr_c<Shader_c> GetVertexShader( const char* name );
+    virtual IntrusivePtr_c<Shader_c> GetPixelShader( const char* name );
+    // A generic program with its constant templates made.
+    virtual IntrusivePtr_c<ShaderProgram_c>
+    CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                         const IntrusivePtr_c<Shader_c>& pixelShader );
     virtual IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc );
     virtual IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc );
     virtual IntrusivePtr_c<GfxBuffer_c> CreateConstantBuffer( const GfxBufferDesc_c& desc );
     // A NullPixelBuffer_c.
     virtual IntrusivePtr_c<GfxBuffer_c> CreatePixelBuffer( const GfxBufferDesc_c& desc );
 
+    // The program of the two shaders of these names.
+    IntrusivePtr_c<ShaderProgram_c> GetShaderProgram( const char* vertexShaderName,
+                                                      const char* pixelShaderName );
     // A frame buffer of one colour target and no depth-stencil surface.
     IntrusivePtr_c<FrameBuffer_c> CreateFrameBuffer( const IntrusivePtr_c<ColourSurface_c>& colour );
 

@@ -178,6 +178,33 @@ bool NullDevice_c::IsFormatAvailable( SurfaceFormat_e format, bool renderTarget 
     return GfxUtils_c::GetBitsPerPixel( format ) > 0;
 }
 
+IntrusivePtr_c<ShaderProgram_c> NullDevice_c::GetShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                                                const IntrusivePtr_c<Shader_c>& pixelShader )
+{
+    Record( "GetShaderProgram" );
+    return GfxDevice_c::GetShaderProgram( vertexShader, pixelShader );
+}
+
+IntrusivePtr_c<Shader_c> NullDevice_c::GetVertexShader( const char* name )
+{
+    Record( "GetVertexShader %s", name ? name : "" );
+    return nullptr;
+}
+
+IntrusivePtr_c<Shader_c> NullDevice_c::GetPixelShader( const char* name )
+{
+    Record( "GetPixelShader %s", name ? name : "" );
+    return nullptr;
+}
+
+IntrusivePtr_c<ShaderProgram_c>
+NullDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                   const IntrusivePtr_c<Shader_c>& pixelShader )
+{
+    Record( "CreateShaderProgram" );
+    return GfxDevice_c::CreateShaderProgram( vertexShader, pixelShader );
+}
+
 IntrusivePtr_c<GfxBuffer_c> NullDevice_c::CreateVertexBuffer( const GfxBufferDesc_c& desc )
 {
     Record( "CreateVertexBuffer %d", desc.size );

@@ -52,6 +52,15 @@ public:
     IntrusivePtr_c<Texture_c> CreateTexture() override;
     // Every format with a size.
     bool IsFormatAvailable( SurfaceFormat_e format, bool renderTarget ) const override;
+    using GfxDevice_c::GetShaderProgram;
+    IntrusivePtr_c<ShaderProgram_c> GetShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                                      const IntrusivePtr_c<Shader_c>& pixelShader ) override;
+    // No shaders without a GPU backend: null.
+    IntrusivePtr_c<Shader_c> GetVertexShader( const char* name ) override;
+    IntrusivePtr_c<Shader_c> GetPixelShader( const char* name ) override;
+    IntrusivePtr_c<ShaderProgram_c>
+    CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                         const IntrusivePtr_c<Shader_c>& pixelShader ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateConstantBuffer( const GfxBufferDesc_c& desc ) override;
