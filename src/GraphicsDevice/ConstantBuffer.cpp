@@ -1,18 +1,21 @@
 #include "GraphicsDevice/ConstantBuffer.h"
 
+#include "GraphicsDevice/GfxContext.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace kel
 {
 
-void* ConstantBuffer_c::Reserve( int size )
+void* ConstantBuffer_c::Reserve( int size, bool bind )
 {
     if ( !m_buffer || !m_layout )
         return nullptr;
     const int bytes = size < 0 ? m_layout->GetSize() : size;
-    m_memory = static_cast<u8*>( m_buffer->DeviceMap( kMapWriteDiscard, 0, bytes ) );
+    m_memory = static_cast<u8*>( GfxDeviceContext_c::Get()->Map( m_buffer, kMapWriteDiscard, 0, bytes ) );
     m_reservedSize = m_memory ? bytes : 0;
+    m_bindOnCommit = m_memory && bind;
     return m_memory;
 }
 
@@ -34,9 +37,11 @@ void ConstantBuffer_c::Commit()
 {
     if ( !m_memory )
         return;
-    m_buffer->DeviceUnmap();
+    GfxDeviceContext_c::Get()->Unmap( m_buffer );
     m_memory = nullptr;
     m_reservedSize = 0;
+    if ( m_bindOnCommit )
+        GfxContext_c::Get()->BindConstants( *this );
 }
 
 } // namespace kel

@@ -46,6 +46,11 @@ int GfxDevice_c::FindNearestMode( int width, int height, int refreshRate, int fl
 namespace kel
 {
 
+IntrusivePtr_c<GfxDeviceContext_c> GfxDevice_c::CreateDeviceContext()
+{
+    return nullptr;
+}
+
 IntrusivePtr_c<FrameBuffer_c> GfxDevice_c::CreateFrameBuffer( [[maybe_unused]] const FrameBufferDesc_c& desc )
 {
     return nullptr;
@@ -103,6 +108,11 @@ GfxDevice_c::CreateSamplerState( [[maybe_unused]] const SamplerStateDesc_c& desc
     return nullptr;
 }
 
+IntrusivePtr_c<VertexArray_c> GfxDevice_c::CreateVertexArray( [[maybe_unused]] const VertexArrayDesc_c& desc )
+{
+    return nullptr;
+}
+
 IntrusivePtr_c<GfxBuffer_c> GfxDevice_c::CreateBuffer( const GfxBufferDesc_c& desc )
 {
     switch ( desc.type )
@@ -154,6 +164,31 @@ IntrusivePtr_c<Shader_c> GfxDevice_c::GetPixelShader( [[maybe_unused]] const cha
     return nullptr;
 }
 
+IntrusivePtr_c<VertexDeclaration_c> GfxDevice_c::CreateVertexDeclaration()
+{
+    return nullptr;
+}
+
+IntrusivePtr_c<VertexState_c> GfxDevice_c::CreateVertexState( const VertexStateDesc_c& desc )
+{
+    return IntrusivePtr_c<VertexState_c>( new VertexState_c( desc ) );
+}
+
+IntrusivePtr_c<PixelState_c> GfxDevice_c::CreatePixelState( const PixelStateDesc_c& desc )
+{
+    return IntrusivePtr_c<PixelState_c>( new PixelState_c( desc ) );
+}
+
+IntrusivePtr_c<DrawCall_c> GfxDevice_c::CreateDrawCall( const DrawCallDesc_c& desc )
+{
+    return IntrusivePtr_c<DrawCall_c>( new DrawCall_c( desc ) );
+}
+
+IntrusivePtr_c<GfxTimeQuery_c> GfxDevice_c::CreateTimeQuery()
+{
+    return nullptr;
+}
+
 IntrusivePtr_c<ShaderProgram_c>
 GfxDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
                                   const IntrusivePtr_c<Shader_c>& pixelShader )
@@ -187,6 +222,17 @@ IntrusivePtr_c<ShaderProgram_c> GfxDevice_c::GetShaderProgram( const char* verte
                                                                const char* pixelShaderName )
 {
     return GetShaderProgram( GetVertexShader( vertexShaderName ), GetPixelShader( pixelShaderName ) );
+}
+
+IntrusivePtr_c<VertexArray_c>
+GfxDevice_c::CreateVertexArray( const IntrusivePtr_c<VertexDeclaration_c>& declaration,
+                                const IntrusivePtr_c<GfxBuffer_c>* buffers, int count )
+{
+    VertexArrayDesc_c desc;
+    desc.declaration = declaration;
+    for ( int stream = 0; stream < count && stream < VertexDeclaration_c::kMaxStreams; ++stream )
+        desc.buffers[stream] = buffers[stream];
+    return CreateVertexArray( desc );
 }
 
 IntrusivePtr_c<FrameBuffer_c> GfxDevice_c::CreateFrameBuffer( const IntrusivePtr_c<ColourSurface_c>& colour )

@@ -12,13 +12,18 @@
 #include "GraphicsDevice/ColourSurface.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/DepthStencilSurface.h"
+#include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/FrameBuffer.h"
+#include "GraphicsDevice/GfxDeviceContext.h"
 #include "GraphicsDevice/GfxBuffer.h"
+#include "GraphicsDevice/GfxTimeQuery.h"
 #include "GraphicsDevice/RasterState.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/Shader.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/Texture.h"
+#include "GraphicsDevice/VertexArray.h"
+#include "GraphicsDevice/VertexDeclaration.h"
 
 namespace kel
 {
@@ -55,7 +60,9 @@ public:
     // order (the first of equals); else the current mode index.
     int FindNearestMode( int width, int height, int refreshRate, int flags ) const;
 
-    // [SECTION] Factories. The backend overrides those it supports; the base makes nothing.
+    // [SECTION] Factories. The backend overrides those it supports; the base makes nothing
+    // but pixel buffers, programs and the bundles.
+    virtual IntrusivePtr_c<GfxDeviceContext_c> CreateDeviceContext();
     virtual IntrusivePtr_c<FrameBuffer_c> CreateFrameBuffer( const FrameBufferDesc_c& desc );
     virtual IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const IntrusivePtr_c<Texture_c>& texture );
     virtual IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const ColourSurfaceDesc_c& desc );
@@ -71,6 +78,7 @@ public:
     CreateDepthStencilState( const DepthStencilStateDesc_c& desc );
     virtual IntrusivePtr_c<RasterState_c> CreateRasterState( const RasterStateDesc_c& desc );
     virtual IntrusivePtr_c<SamplerState_c> CreateSamplerState( const SamplerStateDesc_c& desc );
+    virtual IntrusivePtr_c<VertexArray_c> CreateVertexArray( const VertexArrayDesc_c& desc );
     // Dispatches on the buffer type; null for a type outside BufferType_e.
     virtual IntrusivePtr_c<GfxBuffer_c> CreateBuffer( const GfxBufferDesc_c& desc );
     // An empty texture, made later by its Create, CreateRenderTarget or Load.
@@ -83,6 +91,14 @@ public:
     // The shader resource of that name, loading it when needed; null when it does not load.
     virtual IntrusivePtr_c<Shader_c> GetVertexShader( const char* name );
     virtual IntrusivePtr_c<Shader_c> GetPixelShader( const char* name );
+    // An empty declaration.
+    virtual IntrusivePtr_c<VertexDeclaration_c> CreateVertexDeclaration();
+    // The generic bundles, holding their descriptions.
+    virtual IntrusivePtr_c<VertexState_c> CreateVertexState( const VertexStateDesc_c& desc );
+    virtual IntrusivePtr_c<PixelState_c> CreatePixelState( const PixelStateDesc_c& desc );
+    virtual IntrusivePtr_c<DrawCall_c> CreateDrawCall( const DrawCallDesc_c& desc );
+    // Null when the GPU keeps no times.
+    virtual IntrusivePtr_c<GfxTimeQuery_c> CreateTimeQuery();
     // A generic program with its constant templates made.
     virtual IntrusivePtr_c<ShaderProgram_c>
     CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
@@ -96,6 +112,9 @@ public:
     // The program of the two shaders of these names.
     IntrusivePtr_c<ShaderProgram_c> GetShaderProgram( const char* vertexShaderName,
                                                       const char* pixelShaderName );
+    // A vertex array of declaration and the first count (at most 8) buffers, one per stream.
+    IntrusivePtr_c<VertexArray_c> CreateVertexArray( const IntrusivePtr_c<VertexDeclaration_c>& declaration,
+                                                     const IntrusivePtr_c<GfxBuffer_c>* buffers, int count );
     // A frame buffer of one colour target and no depth-stencil surface.
     IntrusivePtr_c<FrameBuffer_c> CreateFrameBuffer( const IntrusivePtr_c<ColourSurface_c>& colour );
 

@@ -71,7 +71,7 @@ TEST( ConstantBuffer, SetWritesInsideTheConstantAndTheReservedBytes )
     const std::vector<u8> source( 64, 0xAB );
     block.Set( 1, source.data(), 4 ); // idle: nothing
     EXPECT_EQ( bytes[16], 0 );
-    ASSERT_NE( block.Reserve( -1 ), nullptr ); // the layout's 48 bytes
+    ASSERT_NE( block.Reserve( -1, false ), nullptr ); // the layout's 48 bytes
     EXPECT_TRUE( block.IsReserved() );
 
     struct Case_s
@@ -99,7 +99,7 @@ TEST( ConstantBuffer, SetWritesInsideTheConstantAndTheReservedBytes )
     // A reservation shorter than the layout bounds the writes too.
     block.Commit();
     EXPECT_FALSE( block.IsReserved() );
-    ASSERT_NE( block.Reserve( 20 ), nullptr );
+    ASSERT_NE( block.Reserve( 20, false ), nullptr );
     block.Set( 1, source.data(), 16 );
     EXPECT_EQ( bytes[19], 0xAB );
     EXPECT_EQ( bytes[20], 0 );
@@ -107,7 +107,7 @@ TEST( ConstantBuffer, SetWritesInsideTheConstantAndTheReservedBytes )
     EXPECT_EQ( bytes[32], 0 );
     block.Commit();
     block.Commit(); // idle: nothing
-    EXPECT_EQ( ConstantBuffer_c().Reserve( -1 ), nullptr );
+    EXPECT_EQ( ConstantBuffer_c().Reserve( -1, false ), nullptr );
     EXPECT_EQ( ConstantBuffer_c().GetIndex( MakeStrId( "first" ) ), -1 );
 }
 

@@ -1,7 +1,9 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 
 #include "Core/Common/StringUtil.h"
+#include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxUtils.h"
+#include "GraphicsDevice/Null/NullDeviceContext.h"
 #include "GraphicsDevice/Null/NullObjects.h"
 #include "GraphicsDevice/Null/NullTexture.h"
 
@@ -39,13 +41,21 @@ NullDevice_c::~NullDevice_c()
 {
     if ( ms_live == this )
         ms_live = nullptr;
+    GfxContext_c::Get()->SetDeviceContext( nullptr );
 }
 
 NullDevice_c* NullDevice_c::Create()
 {
     NullDevice_c* device = new NullDevice_c;
     device->RegisterSystem( false );
+    GfxContext_c::Get()->SetDeviceContext( device->CreateDeviceContext() );
     return device;
+}
+
+IntrusivePtr_c<GfxDeviceContext_c> NullDevice_c::CreateDeviceContext()
+{
+    Record( "CreateDeviceContext" );
+    return IntrusivePtr_c<GfxDeviceContext_c>( new NullDeviceContext_c );
 }
 
 void NullDevice_c::Record( const char* format, ... )
@@ -138,6 +148,13 @@ IntrusivePtr_c<BlendState_c> NullDevice_c::CreateBlendState( [[maybe_unused]] co
     if ( !descs || count < 1 || count > kMaxColourTargets )
         return nullptr;
     return IntrusivePtr_c<BlendState_c>( new BlendState_c );
+}
+
+IntrusivePtr_c<VertexArray_c>
+NullDevice_c::CreateVertexArray( [[maybe_unused]] const VertexArrayDesc_c& desc )
+{
+    Record( "CreateVertexArray" );
+    return IntrusivePtr_c<VertexArray_c>( new VertexArray_c );
 }
 
 IntrusivePtr_c<DepthStencilState_c>

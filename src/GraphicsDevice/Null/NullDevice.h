@@ -16,7 +16,8 @@ namespace kel
 class NullDevice_c : public GfxDevice_c
 {
 public:
-    // Makes the device and registers it with the engine (not per frame).
+    // Makes the device, registers it with the engine (not per frame) and gives the calling
+    // thread's graphics context a null device context.
     static NullDevice_c* Create();
     ~NullDevice_c() override;
 
@@ -35,6 +36,8 @@ public:
     void SetFullScreenMode( const DisplayMode_s& mode, int windowed ) override;
 
     using GfxDevice_c::CreateFrameBuffer;
+    using GfxDevice_c::CreateVertexArray;
+    IntrusivePtr_c<GfxDeviceContext_c> CreateDeviceContext() override;
     IntrusivePtr_c<FrameBuffer_c> CreateFrameBuffer( const FrameBufferDesc_c& desc ) override;
     IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const IntrusivePtr_c<Texture_c>& texture ) override;
     IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const ColourSurfaceDesc_c& desc ) override;
@@ -44,6 +47,7 @@ public:
     CreateDepthStencilSurface( const DepthStencilSurfaceDesc_c& desc ) override;
     IntrusivePtr_c<BlendState_c> CreateBlendState( const BlendStateDesc_c& desc ) override;
     IntrusivePtr_c<BlendState_c> CreateBlendState( const BlendStateDesc_c* descs, int count ) override;
+    IntrusivePtr_c<VertexArray_c> CreateVertexArray( const VertexArrayDesc_c& desc ) override;
     IntrusivePtr_c<DepthStencilState_c>
     CreateDepthStencilState( const DepthStencilStateDesc_c& desc ) override;
     IntrusivePtr_c<RasterState_c> CreateRasterState( const RasterStateDesc_c& desc ) override;
