@@ -148,6 +148,7 @@ public:
     virtual void FlushTimers() {}
 
     int GetQuadIndexCapacity() const { return m_quadIndexCapacity; }
+    const IntrusivePtr_c<GfxBuffer_c>& GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
     int GetSequentialIndexCapacity() const { return m_sequentialIndexCapacity; }
 
 private:
