@@ -213,11 +213,6 @@ bool GfxContext_c::BindFrameBuffer( const IntrusivePtr_c<FrameBuffer_c>& frameBu
     return m_deviceContext->BindFrameBuffer( frameBuffer );
 }
 
-void GfxContext_c::ForgetIndexBuffer()
-{
-    m_indexBuffer = {};
-}
-
 // [SECTION] Constant blocks
 
 ConstantBuffer_c& GfxContext_c::Reserve( ConstantBuffer_c* slots, const Vector_c<ConstantBuffer_c>* templates,

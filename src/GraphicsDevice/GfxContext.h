@@ -65,7 +65,11 @@ public:
     // Null binds the display's back buffer; true when the target is complete or already bound.
     bool BindFrameBuffer( const IntrusivePtr_c<FrameBuffer_c>& frameBuffer );
     // Forgets the bound index buffer, after the device context bound one of its own.
-    void ForgetIndexBuffer();
+    void ForgetIndexBuffer()
+    {
+        if ( m_indexBuffer.id != 0 )
+            m_indexBuffer = {};
+    }
 
     // Copies the bound program's template of block index into its slot and maps it for filling
     // (size bytes, the layout's size when negative); an empty slot when the program has no such

@@ -58,16 +58,14 @@ IntrusivePtr_c<GfxDeviceContext_c> NullDevice_c::CreateDeviceContext()
     return IntrusivePtr_c<GfxDeviceContext_c>( new NullDeviceContext_c );
 }
 
-void NullDevice_c::Record( const char* format, ... )
+void NullDevice_c::RecordLine( const char* format, ... )
 {
-    if ( !ms_live || !ms_live->m_recording )
-        return;
     char line[256];
     va_list arguments;
     va_start( arguments, format );
     Vsprintf( line, sizeof( line ), format, arguments );
     va_end( arguments );
-    ms_live->m_log.PushBack( String_c( line ) );
+    m_log.PushBack( String_c( line ) );
 }
 
 bool NullDevice_c::BeginFrame()

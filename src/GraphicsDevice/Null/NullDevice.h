@@ -22,8 +22,12 @@ public:
     ~NullDevice_c() override;
 
     // Appends a printf-style line to the live null device's log when it records; nothing
-    // without one.
-    static void Record( const char* format, ... ) __attribute__( ( format( printf, 1, 2 ) ) );
+    // without one. The test is inline so that a device that does not record costs no call.
+    template <typename... Args> static void Record( const char* format, Args... args )
+    {
+        if ( ms_live && ms_live->m_recording )
+            ms_live->RecordLine( format, args... );
+    }
 
     void SetRecording( bool on ) { m_recording = on; }
     const Vector_c<String_c>& GetLog() const { return m_log; }
@@ -72,6 +76,7 @@ public:
 
 private:
     NullDevice_c();
+    void RecordLine( const char* format, ... ) __attribute__( ( format( printf, 2, 3 ) ) );
 
     static NullDevice_c* ms_live; // the device Record writes to, null when none
 
