@@ -5,20 +5,7 @@
 namespace kel
 {
 
-namespace
-{
-// A fresh render-target texture from the device, or null.
-IntrusivePtr_c<Texture_c> MakeRenderTarget( int width, int height, SurfaceFormat_e format, int multisample )
-{
-    GfxDevice_c* device = GfxDevice_c::Get();
-    IntrusivePtr_c<Texture_c> texture = device ? device->CreateTexture() : nullptr;
-    if ( !texture || !texture->CreateRenderTarget( width, height, format, kTexture2d, multisample ) )
-        return nullptr;
-    return texture;
-}
-} // namespace
-
-bool ColourSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
+bool RenderSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
 {
     if ( !texture )
         return false;
@@ -27,11 +14,17 @@ bool ColourSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
     return true;
 }
 
+bool RenderSurface_c::CreateRenderTarget( int width, int height, SurfaceFormat_e format, int multisample )
+{
+    GfxDevice_c* device = GfxDevice_c::Get();
+    const IntrusivePtr_c<Texture_c> texture = device ? device->CreateTexture() : nullptr;
+    return texture && texture->CreateRenderTarget( width, height, format, kTexture2d, multisample ) &&
+           Create( texture );
+}
+
 bool ColourSurface_c::Create( const ColourSurfaceDesc_c& desc )
 {
-    const IntrusivePtr_c<Texture_c> texture =
-        MakeRenderTarget( desc.width, desc.height, desc.format, desc.multisample );
-    return texture && Create( texture );
+    return CreateRenderTarget( desc.width, desc.height, desc.format, desc.multisample );
 }
 
 bool ColourSurface_c::IsFloatingPointRT() const
@@ -40,19 +33,9 @@ bool ColourSurface_c::IsFloatingPointRT() const
            m_texture->GetFormat() <= kFormatA32B32G32R32F;
 }
 
-bool DepthStencilSurface_c::Create( const IntrusivePtr_c<Texture_c>& texture )
-{
-    if ( !texture )
-        return false;
-    m_texture = texture;
-    m_surface = texture->GetSurface();
-    return true;
-}
-
 bool DepthStencilSurface_c::Create( const DepthStencilSurfaceDesc_c& desc )
 {
-    const IntrusivePtr_c<Texture_c> texture = MakeRenderTarget( desc.width, desc.height, desc.format, 0 );
-    return texture && Create( texture );
+    return CreateRenderTarget( desc.width, desc.height, desc.format, 0 );
 }
 
 } // namespace kel
