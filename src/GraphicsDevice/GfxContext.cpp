@@ -3,6 +3,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Index   [SECTION] Context and state
@@ -195,13 +196,15 @@ void GfxContext_c::BindPixelSampler( int unit, const IntrusivePtr_c<SamplerState
 
 void GfxContext_c::BindVertexSamplers( int first, int count, const IntrusivePtr_c<SamplerState_c>* samplers )
 {
-    for ( int unit = first; unit < first + count; ++unit )
+    const int end = int( std::min( s64( first ) + count, s64( kSamplerUnitCount ) ) );
+    for ( int unit = std::max( first, 0 ); unit < end; ++unit )
         BindVertexSampler( unit, samplers[unit] );
 }
 
 void GfxContext_c::BindPixelSamplers( int first, int count, const IntrusivePtr_c<SamplerState_c>* samplers )
 {
-    for ( int unit = first; unit < first + count; ++unit )
+    const int end = int( std::min( s64( first ) + count, s64( kSamplerUnitCount ) ) );
+    for ( int unit = std::max( first, 0 ); unit < end; ++unit )
         BindPixelSampler( unit, samplers[unit] );
 }
 

@@ -59,7 +59,7 @@ public:
     // Units outside 0 to 15 are ignored.
     void BindVertexSampler( int unit, const IntrusivePtr_c<SamplerState_c>& sampler );
     void BindPixelSampler( int unit, const IntrusivePtr_c<SamplerState_c>& sampler );
-    // Binds samplers[u] to unit u for u from first to first + count - 1.
+    // Binds samplers[u] to unit u for u from first to first + count - 1, within units 0 to 15.
     void BindVertexSamplers( int first, int count, const IntrusivePtr_c<SamplerState_c>* samplers );
     void BindPixelSamplers( int first, int count, const IntrusivePtr_c<SamplerState_c>* samplers );
     // Null binds the display's back buffer; true when the target is complete or already bound.

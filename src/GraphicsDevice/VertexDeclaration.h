@@ -79,6 +79,8 @@ public:
     int GetAttributeCount() const { return m_attributeCount; }
     const Attribute_s& GetAttribute( int index ) const { return m_attributes[index]; }
     int GetStreamFirstAttribute( int stream ) const { return m_streamFirstAttribute[stream]; }
+    int GetStreamStride( int stream ) const { return m_streamStrides[stream]; }
+    int GetVertexSize() const { return m_vertexSize; }
 
 protected:
     int m_attributeCount = 0;

@@ -122,6 +122,9 @@ TEST_F( GraphicsContextTest, SamplersAreBoundByUnit )
                ( Log_t{ "BindVertexSampler 2 " + std::to_string( samplers[2]->GetId() ),
                         "BindVertexSampler 3 " + std::to_string( samplers[3]->GetId() ),
                         "BindVertexSampler 4 " + std::to_string( samplers[4]->GetId() ) } ) );
+    m_context.BindVertexSamplers( -4, 5, samplers ); // units below 0 do not exist
+    EXPECT_EQ( m_device.TakeLog(),
+               ( Log_t{ "BindVertexSampler 0 " + std::to_string( samplers[0]->GetId() ) } ) );
     m_context.BindPixelSamplers( 0, 0, samplers );
     m_context.BindPixelSampler( 16, samplers[0] ); // no such unit
     EXPECT_TRUE( m_device.TakeLog().empty() );

@@ -6,6 +6,7 @@
 #include "GraphicsDevice/Null/NullDeviceContext.h"
 #include "GraphicsDevice/Null/NullObjects.h"
 #include "GraphicsDevice/Null/NullTexture.h"
+#include "GraphicsDevice/Null/NullVertexDeclaration.h"
 
 #include <cstdarg>
 
@@ -218,6 +219,30 @@ NullDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
 {
     Record( "CreateShaderProgram" );
     return GfxDevice_c::CreateShaderProgram( vertexShader, pixelShader );
+}
+
+IntrusivePtr_c<VertexDeclaration_c> NullDevice_c::CreateVertexDeclaration()
+{
+    Record( "CreateVertexDeclaration" );
+    return IntrusivePtr_c<VertexDeclaration_c>( new NullVertexDeclaration_c );
+}
+
+IntrusivePtr_c<VertexState_c> NullDevice_c::CreateVertexState( const VertexStateDesc_c& desc )
+{
+    Record( "CreateVertexState" );
+    return GfxDevice_c::CreateVertexState( desc );
+}
+
+IntrusivePtr_c<PixelState_c> NullDevice_c::CreatePixelState( const PixelStateDesc_c& desc )
+{
+    Record( "CreatePixelState" );
+    return GfxDevice_c::CreatePixelState( desc );
+}
+
+IntrusivePtr_c<DrawCall_c> NullDevice_c::CreateDrawCall( const DrawCallDesc_c& desc )
+{
+    Record( "CreateDrawCall" );
+    return GfxDevice_c::CreateDrawCall( desc );
 }
 
 IntrusivePtr_c<GfxBuffer_c> NullDevice_c::CreateVertexBuffer( const GfxBufferDesc_c& desc )

@@ -69,6 +69,10 @@ public:
     IntrusivePtr_c<ShaderProgram_c>
     CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
                          const IntrusivePtr_c<Shader_c>& pixelShader ) override;
+    IntrusivePtr_c<VertexDeclaration_c> CreateVertexDeclaration() override;
+    IntrusivePtr_c<VertexState_c> CreateVertexState( const VertexStateDesc_c& desc ) override;
+    IntrusivePtr_c<PixelState_c> CreatePixelState( const PixelStateDesc_c& desc ) override;
+    IntrusivePtr_c<DrawCall_c> CreateDrawCall( const DrawCallDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateConstantBuffer( const GfxBufferDesc_c& desc ) override;
