@@ -52,8 +52,10 @@ public:
     // Bytes.
     virtual int GetSize() const = 0;
     // The address to read or write size bytes at offset; null when the range cannot be mapped.
-    virtual void* DeviceMap( MapAccess_e access, int offset, int size ) = 0;
-    virtual void DeviceUnmap() = 0;
+    // Here: a staging copy of the calling thread's device context, which does not read the
+    // buffer's contents; unmapping writes it back with DeviceBufferData.
+    virtual void* DeviceMap( MapAccess_e access, int offset, int size );
+    virtual void DeviceUnmap();
     // Writes size bytes of data at offset; nothing when the range lies outside the buffer.
     virtual void DeviceBufferData( const void* data, int offset, int size ) = 0;
 };

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-// Index   [SECTION] Bundles and buffers
+// Index   [SECTION] Bundles and buffers (with the staging copy)
 //         [SECTION] Draws through the shared index buffers
 
 namespace kel
@@ -113,6 +113,25 @@ void GfxDeviceContext_c::Copy( const IntrusivePtr_c<GfxBuffer_c>& destination,
         std::memcpy( to, from, size_t( bytes ) );
     Unmap( destination );
     Unmap( source );
+}
+
+void* GfxDeviceContext_c::StageMap( GfxBuffer_c* buffer, int offset, int size )
+{
+    if ( !buffer || !IsRangeInside( offset, size, buffer->GetSize() ) )
+        return nullptr;
+    m_stagedBuffer = buffer;
+    m_stagingBytes.Resize( size );
+    m_stagingOffset = offset;
+    return m_stagingBytes.Begin();
+}
+
+void GfxDeviceContext_c::StageUnmap( GfxBuffer_c* buffer )
+{
+    if ( !buffer || buffer != m_stagedBuffer.Get() )
+        return;
+    const IntrusivePtr_c<GfxBuffer_c> staged = m_stagedBuffer;
+    m_stagedBuffer = nullptr;
+    staged->DeviceBufferData( m_stagingBytes.Begin(), m_stagingOffset, m_stagingBytes.Size() );
 }
 
 // [SECTION] Draws through the shared index buffers

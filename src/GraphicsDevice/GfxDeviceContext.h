@@ -6,6 +6,7 @@
 
 #include "Core/Common/Types.h"
 #include "Core/Container/IntrusivePtr.h"
+#include "Core/Container/Vector.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/DepthStencilState.h"
@@ -147,6 +148,12 @@ public:
     virtual void PopMarker() {}
     virtual void FlushTimers() {}
 
+    // The staging copy behind the base GfxBuffer_c map: StageMap hands out size bytes for
+    // buffer (null for a range outside it), StageUnmap writes them back at the mapped offset.
+    // One buffer is staged at a time; another map replaces it unwritten.
+    void* StageMap( GfxBuffer_c* buffer, int offset, int size );
+    void StageUnmap( GfxBuffer_c* buffer );
+
     int GetQuadIndexCapacity() const { return m_quadIndexCapacity; }
     const IntrusivePtr_c<GfxBuffer_c>& GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
     int GetSequentialIndexCapacity() const { return m_sequentialIndexCapacity; }
@@ -160,6 +167,9 @@ private:
     // forget its index buffer so its next bind is not skipped.
     void BindOwnIndexBuffer( const IntrusivePtr_c<GfxBuffer_c>& buffer );
 
+    IntrusivePtr_c<GfxBuffer_c> m_stagedBuffer;          // mapped through the staging copy, or null
+    Vector_c<u8> m_stagingBytes;                         // its mapped bytes; capacity is kept
+    int m_stagingOffset = 0;                             // where they go in the buffer
     int m_quadIndexCapacity = 0;                         // indices
     IntrusivePtr_c<GfxBuffer_c> m_quadIndexBuffer;       // groups 0,1,2, 0,2,3 from vertex 4q
     int m_sequentialIndexCapacity = 0;                   // indices

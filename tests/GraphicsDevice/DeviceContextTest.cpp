@@ -131,3 +131,33 @@ TEST_F( DeviceContextTest, CopyWritesTheSourceIntoTheStartOfTheDestination )
     m_context.Copy( small, source ); // only what fits
     EXPECT_EQ( static_cast<const NullBuffer_c&>( *small ).GetData()[15], 15 );
 }
+
+TEST_F( DeviceContextTest, BuffersWithoutTheirOwnMapWriteThroughTheStagingCopy )
+{
+    // A buffer that can only take whole writes, as GPU buffers do.
+    struct WriteOnly_c : GfxBuffer_c
+    {
+        int GetSize() const override { return 64; }
+        void DeviceBufferData( const void* data, int offset, int size ) override
+        {
+            m_writes.push_back( { offset, size, static_cast<const u8*>( data )[0] } );
+        }
+        struct Write_s
+        {
+            int offset, size;
+            u8 first;
+            bool operator==( const Write_s& ) const = default;
+        };
+        std::vector<Write_s> m_writes;
+    };
+    const IntrusivePtr_c<WriteOnly_c> buffer( new WriteOnly_c );
+    const IntrusivePtr_c<GfxBuffer_c> asBuffer( buffer.Get() );
+    u8* bytes = static_cast<u8*>( m_context.Map( asBuffer, kMapWrite, 16, 8 ) );
+    ASSERT_NE( bytes, nullptr );
+    bytes[0] = 42;
+    m_context.Unmap( asBuffer );
+    EXPECT_EQ( buffer->m_writes, ( std::vector<WriteOnly_c::Write_s>{ { 16, 8, 42 } } ) );
+    m_context.Unmap( asBuffer ); // not mapped: nothing written
+    EXPECT_EQ( buffer->m_writes.size(), 1u );
+    EXPECT_EQ( m_context.Map( asBuffer, kMapWrite, 60, 8 ), nullptr ); // past the end
+}
