@@ -253,11 +253,16 @@ ConstantBuffer_c& GfxContext_c::ReservePixelConstants( int index, int size )
     return Reserve( m_pixelConstants, program ? &program->GetPixelTemplates() : nullptr, index, size );
 }
 
+ConstantBuffer_c& GfxContext_c::ReserveConstants( const ConstantLayout_c& layout, int size )
+{
+    return layout.IsVertex() ? ReserveVertexConstants( layout.GetBlockIndex(), size )
+                             : ReservePixelConstants( layout.GetBlockIndex(), size );
+}
+
 void GfxContext_c::BindConstants( const ConstantLayout_c& layout, const void* data, int size )
 {
     const int bytes = size > 0 ? size : layout.GetSize();
-    ConstantBuffer_c& block = layout.IsVertex() ? ReserveVertexConstants( layout.GetBlockIndex(), bytes )
-                                                : ReservePixelConstants( layout.GetBlockIndex(), bytes );
+    ConstantBuffer_c& block = ReserveConstants( layout, bytes );
     void* memory = block.GetMemory();
     if ( memory && data )
         std::memcpy( memory, data, size_t( bytes ) );

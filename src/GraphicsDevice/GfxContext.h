@@ -76,6 +76,8 @@ public:
     // block or no program is bound.
     ConstantBuffer_c& ReserveVertexConstants( int index, int size );
     ConstantBuffer_c& ReservePixelConstants( int index, int size );
+    // ReserveVertexConstants or ReservePixelConstants, by the layout's stage, of its block.
+    ConstantBuffer_c& ReserveConstants( const ConstantLayout_c& layout, int size );
     // Reserves the layout's block, copies size bytes of data in (the layout's size when 0 or
     // less) and commits it.
     void BindConstants( const ConstantLayout_c& layout, const void* data, int size );

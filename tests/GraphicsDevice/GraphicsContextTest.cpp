@@ -159,6 +159,13 @@ TEST_F( GraphicsContextTest, ConstantsAreReservedFromTheProgramAndCommittedBefor
                0 );
     m_context.PrepareDraw(); // committed already
     EXPECT_TRUE( m_device.TakeLog().empty() );
+
+    // Whole blocks by layout: reserved, filled and committed at once.
+    const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    m_context.BindConstants( *program->GetVertexTemplates()[0].GetLayout(), white, 0 );
+    EXPECT_EQ( m_device.TakeLog().back(), Line( "BindVertexConstants -1", buffer ) );
+    EXPECT_EQ( std::memcmp( static_cast<const NullBuffer_c&>( *buffer ).GetData(), white, sizeof( white ) ),
+               0 );
 }
 
 TEST_F( GraphicsContextTest, OwnIndexBufferBindsDoNotHideTheNextCachedBind )
