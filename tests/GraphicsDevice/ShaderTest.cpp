@@ -1,0 +1,88 @@
+#include "GraphicsDevice/Shader.h"
+#include "Core/File/FileSystem.h"
+#include "Core/File/FileSystemFiles.h"
+#include "GraphicsDevice/Null/NullDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace kel;
+
+namespace
+{
+// A shader whose compile keeps the source it was given.
+class SourceShader_c : public Shader_c
+{
+public:
+    s32 GetId() const override { return 0; }
+    bool Compile( const char* source, int length ) override
+    {
+        m_compiled.assign( source, size_t( length ) );
+        return true;
+    }
+
+    std::string m_compiled;
+};
+
+class ShaderSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileSystem_c* files = FileSystem_c::Create();
+        ASSERT_TRUE( files );
+        ASSERT_TRUE( files->CreateDirectoryTree( "memory:a/b" ) );
+        ASSERT_TRUE( WriteFile( *files, "memory:a/b/common.h", "COMMON" ) );
+        ASSERT_TRUE( WriteFile( *files, "memory:a/b/nested.h", "N #include \"common.h\" N" ) );
+        ASSERT_TRUE( WriteFile( *files, "memory:a/b/plain.hlsl", "plain source" ) );
+        ASSERT_TRUE( WriteFile( *files, "memory:a/b/empty.glsl", "" ) );
+    }
+
+    // source after include expansion for a shader at memory:a/b/s.glsl.
+    static std::string Expand( const char* source )
+    {
+        SourceShader_c shader;
+        String_c text( source );
+        shader.ApplyIncludes( text, "memory:a/b/s.glsl" );
+        return text.c_str();
+    }
+};
+
+const std::string kDefine = "#define KEL_OSX 1\r\n";
+} // namespace
+
+TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
+{
+    struct Case_s
+    {
+        const char* source;
+        std::string expanded;
+    };
+    const Case_s cases[] = {
+        { "no includes\n", "no includes\n" }, // and no define line
+        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny" },
+        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON" },
+        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N" }, // not expanded again
+        { "a#include \"missing.h\"b", kDefine + "ab" },                     // missing: empty text
+        { "a#include \"\"b", kDefine + "ab" },                              // no name: nothing loads
+        { "#include \"common.h", "#include \"common.h" },                   // unpaired quote stays
+        { "#include <common.h>\nx", "#include <common.h>\nx" },
+        // The name must close on the directive's line; the later directive still expands.
+        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON" },
+    };
+    for ( const Case_s& c : cases )
+        EXPECT_EQ( Expand( c.source ), c.expanded ) << c.source;
+}
+
+TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )
+{
+    const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
+    SourceShader_c shader;
+    EXPECT_TRUE( shader.Load( "memory:a/b/plain" ) ); // the device's extension, ".hlsl"
+    EXPECT_EQ( shader.m_compiled, "plain source" );
+    EXPECT_FALSE( shader.Load( "memory:a/b/plain.glsl" ) ); // has an extension: no retry
+    EXPECT_FALSE( shader.Load( "memory:a/b/empty.glsl" ) ); // empty counts as missing
+    EXPECT_FALSE( shader.Load( "memory:a/b/missing" ) );
+}
