@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -150,16 +151,12 @@ public:
     void Append( const T* first, const T* last )
     {
         const s32 rangeCount = s32( last - first );
-        if ( first >= m_items && first < m_items + m_count )
-        {
-            const ptrdiff_t offset = first - m_items;
-            Reserve( m_count + rangeCount );
-            first = m_items + offset;
-        }
-        else
-        {
-            Reserve( m_count + rangeCount );
-        }
+        // Compared as addresses: the range may belong to another object.
+        const uintptr_t offsetBytes = reinterpret_cast<uintptr_t>( first ) - reinterpret_cast<uintptr_t>( m_items );
+        const bool inside = offsetBytes < uintptr_t( m_count ) * sizeof( T );
+        Reserve( m_count + rangeCount );
+        if ( inside )
+            first = m_items + offsetBytes / sizeof( T );
         internal::CopyConstructN( first, rangeCount, m_items + m_count );
         m_count += rangeCount;
     }
