@@ -1,7 +1,8 @@
 #include "GraphicsDevice/Shader.h"
 #include "Core/File/FileSystem.h"
 #include "Core/File/FileSystemFiles.h"
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "GraphicsDevice/Null/NullShader.h"
+#include "RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,33 @@ TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )
     EXPECT_FALSE( shader.Load( "memory:a/b/plain.glsl" ) ); // has an extension: no retry
     EXPECT_FALSE( shader.Load( "memory:a/b/empty.glsl" ) ); // empty counts as missing
     EXPECT_FALSE( shader.Load( "memory:a/b/missing" ) );
+}
+
+TEST_F( ShaderSourceTest, NullDeviceShadersKeepTheirSourceAndGiveProgramsTheirBlocks )
+{
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/uses.hlsl", "#include \"common.h\" main" ) );
+    RecordingDevice_c device;
+    const IntrusivePtr_c<Shader_c> vertex = device->GetVertexShader( "memory:a/b/uses" );
+    ASSERT_TRUE( vertex );
+    EXPECT_EQ( static_cast<const NullShader_c&>( *vertex ).GetSource().c_str(), kDefine + "COMMON main" );
+    EXPECT_FALSE( device->GetPixelShader( "memory:a/b/missing.glsl" ) );
+    EXPECT_EQ( device.TakeLog(),
+               ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
+                        "Shader Load memory:a/b/uses.hlsl",
+                        "Shader Compile " + std::to_string( kDefine.size() + 11 ),
+                        "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
+
+    const IntrusivePtr_c<Shader_c> pixel = device->GetPixelShader( "memory:a/b/plain.hlsl" );
+    ASSERT_TRUE( pixel );
+    Vector_c<ConstantLayout_c>& layouts = static_cast<NullShader_c&>( *pixel ).GetLayouts();
+    const ConstantInfo_c tint{ 0, kConstantFloat4, 1, MakeStrId( "tint" ) };
+    layouts.PushBack( ConstantLayout_c() );
+    layouts[0].Create( -1, &tint, 1, false, 0 );
+    const IntrusivePtr_c<ShaderProgram_c> program = device->GetShaderProgram( vertex, pixel );
+    ASSERT_TRUE( program );
+    EXPECT_TRUE( program->GetVertexTemplates().IsEmpty() );
+    ASSERT_EQ( program->GetPixelTemplates().Size(), 1 );
+    EXPECT_EQ( program->GetPixelTemplates()[0].GetIndex( MakeStrId( "tint" ) ), 0 );
+    ASSERT_TRUE( program->GetPixelTemplates()[0].GetBuffer() );
+    EXPECT_EQ( program->GetPixelTemplates()[0].GetBuffer()->GetSize(), 16 );
 }
