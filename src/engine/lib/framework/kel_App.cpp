@@ -1,6 +1,7 @@
 #include "engine/lib/framework/kel_App.h"
 
 #include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "Input/Sdl/SdlInputSystem.h"
@@ -35,8 +36,8 @@ void kel_App::runFrame()
     kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
     if ( window && window->IsMinimised() )
         return;
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device || ( !device->IsFrameOpen() && !device->BeginFrame() ) )
+    kel::GfxContext_c* context = kel::GfxContext_c::Get();
+    if ( !context->IsFrameOpen() && !context->BeginFrame() )
         return;
     readInput();
     GetMouse().idle();
@@ -79,8 +80,7 @@ void kel_App::readInput()
 void kel_App::postdraw()
 {
     m_cpuTime.end();
-    if ( kel::GfxDevice_c* device = kel::GfxDevice_c::Get() )
-        device->EndFrame();
+    kel::GfxContext_c::Get()->EndFrame();
     IncrFrameCount();
     m_frameTime.end();
     m_frameTime.begin();
