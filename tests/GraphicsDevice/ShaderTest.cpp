@@ -13,20 +13,6 @@ using namespace kel;
 
 namespace
 {
-// A shader whose compile keeps the source it was given.
-class SourceShader_c : public Shader_c
-{
-public:
-    s32 GetId() const override { return 0; }
-    bool Compile( const char* source, int length ) override
-    {
-        m_compiled.assign( source, size_t( length ) );
-        return true;
-    }
-
-    std::string m_compiled;
-};
-
 class ShaderSourceTest : public ::testing::Test
 {
 protected:
@@ -44,7 +30,7 @@ protected:
     // source after include expansion for a shader at memory:a/b/s.glsl.
     static std::string Expand( const char* source )
     {
-        SourceShader_c shader;
+        NullShader_c shader;
         String_c text( source );
         shader.ApplyIncludes( text, "memory:a/b/s.glsl" );
         return text.c_str();
@@ -80,9 +66,9 @@ TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
 TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    SourceShader_c shader;
+    NullShader_c shader;
     EXPECT_TRUE( shader.Load( "memory:a/b/plain" ) ); // the device's extension, ".hlsl"
-    EXPECT_EQ( shader.m_compiled, "plain source" );
+    EXPECT_STREQ( shader.GetSource().c_str(), "plain source" );
     EXPECT_FALSE( shader.Load( "memory:a/b/plain.glsl" ) ); // has an extension: no retry
     EXPECT_FALSE( shader.Load( "memory:a/b/empty.glsl" ) ); // empty counts as missing
     EXPECT_FALSE( shader.Load( "memory:a/b/missing" ) );
