@@ -58,7 +58,7 @@ void kel_App::readInput()
     {
         if ( keyboard.WasPressed( kel::Keyboard_c::kKeyQ ) )
             kel::Engine_c::Get()->Quit();
-        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) )
+        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) && device )
         {
             device->SetFullScreen( !device->IsFullScreen() );
             onFullScreenKey();
@@ -68,7 +68,7 @@ void kel_App::readInput()
     if ( mouse && mouse->updated )
     {
         if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
-            window->ClampCursorToWindow( device->IsFullScreen() );
+            window->ClampCursorToWindow( device && device->IsFullScreen() );
         Mouse& framework = GetMouse();
         framework.mouseFunc( Mouse::kLeft, mouse->left ? 1 : 0 );
         framework.mouseFunc( Mouse::kMiddle, mouse->middle ? 1 : 0 );
