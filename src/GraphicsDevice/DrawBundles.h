@@ -2,7 +2,8 @@
 // Bundles of state bound or drawn as one: a vertex state (program, vertex array, vertex
 // samplers and constants), a pixel state (program, blend state, pixel samplers and constants)
 // and a draw call (a vertex state and the range to draw). Each holds a reference to every
-// object of its description and never changes.
+// object of its description and never changes. The generic implementations are in
+// NullDrawBundles.h.
 
 #include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/BlendState.h"
@@ -56,38 +57,26 @@ struct DrawCallDesc_c
     int indexCount = 0; // 0 draws without indices
 };
 
-// The generic bundles keep their description; backends may derive their own.
-template <typename Desc> class DrawBundle_c : public GfxResource_c
+// Bundles are made by the device (null when it cannot) and expose the objects they bind.
+class VertexState_c : public GfxResource_c
 {
 public:
-    explicit DrawBundle_c( const Desc& desc ) : m_desc( desc ) {}
-
-    const Desc& GetDesc() const { return m_desc; }
-
-private:
-    Desc m_desc; // holds the references
-};
-
-class VertexState_c : public DrawBundle_c<VertexStateDesc_c>
-{
-public:
-    using DrawBundle_c::DrawBundle_c;
-    // Null when the device cannot make it.
     static IntrusivePtr_c<VertexState_c> Create( const VertexStateDesc_c& desc );
+    virtual const VertexStateDesc_c& GetDesc() const = 0;
 };
 
-class PixelState_c : public DrawBundle_c<PixelStateDesc_c>
+class PixelState_c : public GfxResource_c
 {
 public:
-    using DrawBundle_c::DrawBundle_c;
     static IntrusivePtr_c<PixelState_c> Create( const PixelStateDesc_c& desc );
+    virtual const PixelStateDesc_c& GetDesc() const = 0;
 };
 
-class DrawCall_c : public DrawBundle_c<DrawCallDesc_c>
+class DrawCall_c : public GfxResource_c
 {
 public:
-    using DrawBundle_c::DrawBundle_c;
     static IntrusivePtr_c<DrawCall_c> Create( const DrawCallDesc_c& desc );
+    virtual const DrawCallDesc_c& GetDesc() const = 0;
 };
 
 } // namespace kel

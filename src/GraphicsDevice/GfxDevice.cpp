@@ -1,5 +1,6 @@
 #include "GraphicsDevice/GfxDevice.h"
 
+#include "GraphicsDevice/NullDrawBundles.h"
 #include "GraphicsDevice/NullPixelBuffer.h"
 
 namespace kel
@@ -171,17 +172,17 @@ IntrusivePtr_c<VertexDeclaration_c> GfxDevice_c::CreateVertexDeclaration()
 
 IntrusivePtr_c<VertexState_c> GfxDevice_c::CreateVertexState( const VertexStateDesc_c& desc )
 {
-    return IntrusivePtr_c<VertexState_c>( new VertexState_c( desc ) );
+    return IntrusivePtr_c<VertexState_c>( new NullVertexState_c( desc ) );
 }
 
 IntrusivePtr_c<PixelState_c> GfxDevice_c::CreatePixelState( const PixelStateDesc_c& desc )
 {
-    return IntrusivePtr_c<PixelState_c>( new PixelState_c( desc ) );
+    return IntrusivePtr_c<PixelState_c>( new NullPixelState_c( desc ) );
 }
 
 IntrusivePtr_c<DrawCall_c> GfxDevice_c::CreateDrawCall( const DrawCallDesc_c& desc )
 {
-    return IntrusivePtr_c<DrawCall_c>( new DrawCall_c( desc ) );
+    return IntrusivePtr_c<DrawCall_c>( new NullDrawCall_c( desc ) );
 }
 
 IntrusivePtr_c<GfxTimeQuery_c> GfxDevice_c::CreateTimeQuery()

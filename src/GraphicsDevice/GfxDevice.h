@@ -93,7 +93,7 @@ public:
     virtual IntrusivePtr_c<Shader_c> GetPixelShader( const char* name );
     // An empty declaration.
     virtual IntrusivePtr_c<VertexDeclaration_c> CreateVertexDeclaration();
-    // The generic bundles, holding their descriptions.
+    // NullVertexState_c, NullPixelState_c and NullDrawCall_c, holding their descriptions.
     virtual IntrusivePtr_c<VertexState_c> CreateVertexState( const VertexStateDesc_c& desc );
     virtual IntrusivePtr_c<PixelState_c> CreatePixelState( const PixelStateDesc_c& desc );
     virtual IntrusivePtr_c<DrawCall_c> CreateDrawCall( const DrawCallDesc_c& desc );

@@ -14,6 +14,18 @@
 namespace kel
 {
 
+bool GfxDeviceContext_c::BeginFrame()
+{
+    GfxDevice_c* device = GfxDevice_c::Get();
+    return device && device->BeginFrame();
+}
+
+void GfxDeviceContext_c::EndFrame()
+{
+    if ( GfxDevice_c* device = GfxDevice_c::Get() )
+        device->EndFrame();
+}
+
 namespace
 {
 // How draws of a primitive that reach vertex 65536 split: each batch draws at most

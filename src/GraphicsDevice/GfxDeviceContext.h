@@ -51,9 +51,11 @@ public:
     // The calling thread's: the one its graphics context forwards to.
     static GfxDeviceContext_c* Get();
 
-    // Opening cannot fail here; a backend's may.
-    virtual bool BeginFrame() { return true; }
-    virtual void EndFrame() {}
+    // Opens the device's frame, which makes its target current; false without a device or
+    // when the device cannot draw now.
+    virtual bool BeginFrame();
+    // Presents the device's frame.
+    virtual void EndFrame();
     virtual void BeginScene( [[maybe_unused]] const char* name ) {}
     virtual void EndScene( [[maybe_unused]] bool flag ) {}
     virtual void Clear( [[maybe_unused]] const Colour_c& colour, [[maybe_unused]] float depth,

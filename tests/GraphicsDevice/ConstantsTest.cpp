@@ -1,6 +1,7 @@
 #include "Core/Common/StrId.h"
 #include "GraphicsDevice/ConstantBuffer.h"
 #include "GraphicsDevice/Null/NullDevice.h"
+#include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/NullBuffer.h"
 #include "GraphicsDevice/ShaderProgram.h"
 
@@ -26,15 +27,6 @@ ConstantLayout_c MakeLayout( std::vector<ConstantInfo_c> infos, int blockIndex =
     return layout;
 }
 
-// A shader with fixed constant layouts.
-class LayoutShader_c : public Shader_c
-{
-public:
-    s32 GetId() const override { return 0; }
-    const Vector_c<ConstantLayout_c>* GetConstants() const override { return &m_layouts; }
-
-    Vector_c<ConstantLayout_c> m_layouts;
-};
 } // namespace
 
 TEST( ConstantLayout, SortsSizesAndFinds )
@@ -114,8 +106,8 @@ TEST( ConstantBuffer, SetWritesInsideTheConstantAndTheReservedBytes )
 TEST( ShaderProgram, OneProgramPerLivePairOfShaders )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    const IntrusivePtr_c<Shader_c> vertex( new LayoutShader_c ), pixel( new LayoutShader_c ),
-        other( new LayoutShader_c );
+    const IntrusivePtr_c<Shader_c> vertex( new NullShader_c ), pixel( new NullShader_c ),
+        other( new NullShader_c );
     IntrusivePtr_c<ShaderProgram_c> first = device->GetShaderProgram( vertex, pixel );
     ASSERT_TRUE( first );
     const u32 firstId = first->GetId();
@@ -126,36 +118,37 @@ TEST( ShaderProgram, OneProgramPerLivePairOfShaders )
     EXPECT_TRUE( pixel->GetPrograms().IsEmpty() );
     EXPECT_NE( device->GetShaderProgram( vertex, pixel )->GetId(), firstId );
     EXPECT_FALSE( device->GetShaderProgram( vertex, nullptr ) );
-    EXPECT_FALSE( device->GetShaderProgram( "vs", "ps" ) ); // the null device has no shaders
+    EXPECT_FALSE( device->GetShaderProgram( "vs", "ps" ) ); // no such shader files
 }
 
 TEST( ShaderProgram, TemplatesFromTheShadersLayouts )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    LayoutShader_c* vertex = new LayoutShader_c;
-    vertex->m_layouts.PushBack( MakeLayout( { Constant( "mvp", 0, kConstantFloat4x4 ) } ) );
-    vertex->m_layouts.PushBack( ConstantLayout_c() ); // block 0 has no constants
-    vertex->m_layouts.PushBack( MakeLayout( { Constant( "x", 0, kConstantFloat4 ) }, 1 ) );
-    const IntrusivePtr_c<Shader_c> vertexShader( vertex ), pixelShader( new LayoutShader_c );
+    NullShader_c* vertex = new NullShader_c;
+    vertex->GetLayouts().PushBack( MakeLayout( { Constant( "mvp", 0, kConstantFloat4x4 ) } ) );
+    vertex->GetLayouts().PushBack( ConstantLayout_c() ); // block 0 has no constants
+    vertex->GetLayouts().PushBack( MakeLayout( { Constant( "x", 0, kConstantFloat4 ) }, 1 ) );
+    const IntrusivePtr_c<Shader_c> vertexShader( vertex ), pixelShader( new NullShader_c );
     device->SetRecording( true );
     const IntrusivePtr_c<ShaderProgram_c> program = device->GetShaderProgram( vertexShader, pixelShader );
 
     const Vector_c<ConstantBuffer_c>& templates = program->GetVertexTemplates();
     ASSERT_EQ( templates.Size(), 3 );
     EXPECT_EQ( templates[0].GetBuffer()->GetSize(), 64 );
-    EXPECT_EQ( templates[0].GetLayout(), &vertex->m_layouts[0] );
+    EXPECT_EQ( templates[0].GetLayout(), &vertex->GetLayouts()[0] );
     EXPECT_FALSE( templates[1].GetBuffer() );
     EXPECT_EQ( templates[2].GetBuffer()->GetSize(), 16 );
     EXPECT_TRUE( program->GetPixelTemplates().IsEmpty() );
     const Vector_c<String_c>& log = device->GetLog();
-    ASSERT_EQ( log.Size(), 6 );
-    EXPECT_STREQ( log[2].c_str(), "CreateBuffer 2 3 64" ); // constant, rewritten every frame
+    ASSERT_EQ( log.Size(), 8 );
+    EXPECT_STREQ( log[2].c_str(), "Shader GetConstants" );
+    EXPECT_STREQ( log[3].c_str(), "CreateBuffer 2 3 64" ); // constant, rewritten every frame
 }
 
 TEST( ShaderProgram, ConstantsAddedOneByOne )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    ShaderProgram_c program( new LayoutShader_c, new LayoutShader_c );
+    ShaderProgram_c program( new NullShader_c, new NullShader_c );
     struct Case_s
     {
         const char* name;

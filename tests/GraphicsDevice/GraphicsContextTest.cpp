@@ -1,5 +1,6 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Null/NullDeviceContext.h"
+#include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/Null/NullWindow.h"
 #include "GraphicsDevice/NullBuffer.h"
 #include "RecordingDevice.h"
@@ -13,23 +14,18 @@ using namespace kel;
 
 namespace
 {
-// A shader with one default block of one float4.
-class BlockShader_c : public Shader_c
+// A shader with one default vertex block of one float4, or with none.
+IntrusivePtr_c<Shader_c> MakeShader( bool withBlock )
 {
-public:
-    explicit BlockShader_c( bool withBlock )
+    NullShader_c* shader = new NullShader_c;
+    if ( withBlock )
     {
-        if ( !withBlock )
-            return;
         const ConstantInfo_c colour{ 0, kConstantFloat4, 1, MakeStrId( "colour" ) };
-        m_layouts.PushBack( ConstantLayout_c() );
-        m_layouts[0].Create( -1, &colour, 1, true, 0 );
+        shader->GetLayouts().PushBack( ConstantLayout_c() );
+        shader->GetLayouts()[0].Create( -1, &colour, 1, true, 0 );
     }
-    s32 GetId() const override { return 0; }
-    const Vector_c<ConstantLayout_c>* GetConstants() const override { return &m_layouts; }
-
-    Vector_c<ConstantLayout_c> m_layouts;
-};
+    return IntrusivePtr_c<Shader_c>( shader );
+}
 
 class GraphicsContextTest : public ::testing::Test
 {
@@ -132,8 +128,7 @@ TEST_F( GraphicsContextTest, SamplersAreBoundByUnit )
 
 TEST_F( GraphicsContextTest, ConstantsAreReservedFromTheProgramAndCommittedBeforeDraws )
 {
-    const IntrusivePtr_c<Shader_c> withBlock( new BlockShader_c( true ) ),
-        without( new BlockShader_c( false ) );
+    const IntrusivePtr_c<Shader_c> withBlock = MakeShader( true ), without = MakeShader( false );
     const IntrusivePtr_c<ShaderProgram_c> program = m_device->GetShaderProgram( withBlock, without );
     const IntrusivePtr_c<GfxBuffer_c>& buffer = program->GetVertexTemplates()[0].GetBuffer();
     m_context.BindShaderProgram( program );

@@ -1,6 +1,7 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "GraphicsDevice/NullDrawBundles.h"
 #include "GraphicsDevice/NullPixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,29 @@ TEST_F( NullDeviceTest, StatesAreMadeThroughTheDevice )
     m_device.reset();
     EXPECT_FALSE( BlendState_c::Create( BlendStateDesc_c() ) ); // no device, no state
     sampler->Bind( 0 );                                         // an orphan logs nowhere
+}
+
+TEST_F( NullDeviceTest, BundlesAreTheGenericOnesHoldingTheirObjects )
+{
+    VertexStateDesc_c vertexDesc;
+    vertexDesc.samplers[5] =
+        SamplerState_c::Create( SamplerStateDesc_c( nullptr, kAddressWrap, kFilterPoint ) );
+    const SamplerState_c* sampler = vertexDesc.samplers[5].Get();
+    DrawCallDesc_c drawDesc;
+    drawDesc.vertexState = VertexState_c::Create( vertexDesc );
+    drawDesc.primitive = kQuads;
+    drawDesc.vertexCount = 8;
+    vertexDesc = {};
+    const IntrusivePtr_c<DrawCall_c> drawCall = DrawCall_c::Create( drawDesc );
+    drawDesc = {};
+
+    ASSERT_NE( dynamic_cast<const NullDrawCall_c*>( drawCall.Get() ), nullptr );
+    const VertexState_c* vertexState = drawCall->GetDesc().vertexState.Get();
+    ASSERT_NE( dynamic_cast<const NullVertexState_c*>( vertexState ), nullptr );
+    EXPECT_EQ( vertexState->GetDesc().samplers[5].Get(), sampler ); // kept alive by the bundle
+    EXPECT_EQ( drawCall->GetDesc().vertexCount, 8 );
+    EXPECT_NE( dynamic_cast<const NullPixelState_c*>( PixelState_c::Create( PixelStateDesc_c() ).Get() ),
+               nullptr );
 }
 
 TEST( Colour, LerpAndClamp )

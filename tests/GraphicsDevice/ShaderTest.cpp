@@ -1,7 +1,8 @@
 #include "GraphicsDevice/Shader.h"
 #include "Core/File/FileSystem.h"
 #include "Core/File/FileSystemFiles.h"
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "GraphicsDevice/Null/NullShader.h"
+#include "RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@ using namespace kel;
 
 namespace
 {
-// A shader whose compile keeps the source it was given.
-class SourceShader_c : public Shader_c
-{
-public:
-    s32 GetId() const override { return 0; }
-    bool Compile( const char* source, int length ) override
-    {
-        m_compiled.assign( source, size_t( length ) );
-        return true;
-    }
-
-    std::string m_compiled;
-};
-
 class ShaderSourceTest : public ::testing::Test
 {
 protected:
@@ -43,7 +30,7 @@ protected:
     // source after include expansion for a shader at memory:a/b/s.glsl.
     static std::string Expand( const char* source )
     {
-        SourceShader_c shader;
+        NullShader_c shader;
         String_c text( source );
         shader.ApplyIncludes( text, "memory:a/b/s.glsl" );
         return text.c_str();
@@ -79,10 +66,39 @@ TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
 TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    SourceShader_c shader;
+    NullShader_c shader;
     EXPECT_TRUE( shader.Load( "memory:a/b/plain" ) ); // the device's extension, ".hlsl"
-    EXPECT_EQ( shader.m_compiled, "plain source" );
+    EXPECT_STREQ( shader.GetSource().c_str(), "plain source" );
     EXPECT_FALSE( shader.Load( "memory:a/b/plain.glsl" ) ); // has an extension: no retry
     EXPECT_FALSE( shader.Load( "memory:a/b/empty.glsl" ) ); // empty counts as missing
     EXPECT_FALSE( shader.Load( "memory:a/b/missing" ) );
+}
+
+TEST_F( ShaderSourceTest, NullDeviceShadersKeepTheirSourceAndGiveProgramsTheirBlocks )
+{
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/uses.hlsl", "#include \"common.h\" main" ) );
+    RecordingDevice_c device;
+    const IntrusivePtr_c<Shader_c> vertex = device->GetVertexShader( "memory:a/b/uses" );
+    ASSERT_TRUE( vertex );
+    EXPECT_EQ( static_cast<const NullShader_c&>( *vertex ).GetSource().c_str(), kDefine + "COMMON main" );
+    EXPECT_FALSE( device->GetPixelShader( "memory:a/b/missing.glsl" ) );
+    EXPECT_EQ( device.TakeLog(),
+               ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
+                        "Shader Load memory:a/b/uses.hlsl",
+                        "Shader Compile " + std::to_string( kDefine.size() + 11 ),
+                        "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
+
+    const IntrusivePtr_c<Shader_c> pixel = device->GetPixelShader( "memory:a/b/plain.hlsl" );
+    ASSERT_TRUE( pixel );
+    Vector_c<ConstantLayout_c>& layouts = static_cast<NullShader_c&>( *pixel ).GetLayouts();
+    const ConstantInfo_c tint{ 0, kConstantFloat4, 1, MakeStrId( "tint" ) };
+    layouts.PushBack( ConstantLayout_c() );
+    layouts[0].Create( -1, &tint, 1, false, 0 );
+    const IntrusivePtr_c<ShaderProgram_c> program = device->GetShaderProgram( vertex, pixel );
+    ASSERT_TRUE( program );
+    EXPECT_TRUE( program->GetVertexTemplates().IsEmpty() );
+    ASSERT_EQ( program->GetPixelTemplates().Size(), 1 );
+    EXPECT_EQ( program->GetPixelTemplates()[0].GetIndex( MakeStrId( "tint" ) ), 0 );
+    ASSERT_TRUE( program->GetPixelTemplates()[0].GetBuffer() );
+    EXPECT_EQ( program->GetPixelTemplates()[0].GetBuffer()->GetSize(), 16 );
 }

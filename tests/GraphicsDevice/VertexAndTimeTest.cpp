@@ -59,3 +59,18 @@ TEST( GfxTimeQuery, ElapsedOnlyOnceBothTimesAreThere )
     EXPECT_EQ( query.GetElapsed( elapsed ), 0 );
     EXPECT_EQ( elapsed, 3000000u );
 }
+
+TEST( GfxTimeQuery, NullDeviceQueriesAreReadyAtOnceAndSpanNothing )
+{
+    RecordingDevice_c device;
+    const IntrusivePtr_c<GfxTimeQuery_c> query = device->CreateTimeQuery();
+    ASSERT_TRUE( query );
+    query->Begin();
+    query->End();
+    u64 elapsed = 7;
+    EXPECT_EQ( query->GetElapsed( elapsed ), 0 );
+    EXPECT_EQ( elapsed, 0u );
+    EXPECT_EQ( device.TakeLog(),
+               ( Log_t{ "CreateTimeQuery", Line( "TimeQuery Begin", query ), Line( "TimeQuery End", query ),
+                        Line( "TimeQuery GetTimes", query ) } ) );
+}

@@ -5,6 +5,7 @@
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Null/NullDeviceContext.h"
 #include "GraphicsDevice/Null/NullObjects.h"
+#include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/Null/NullTexture.h"
 #include "GraphicsDevice/Null/NullVertexDeclaration.h"
 
@@ -22,6 +23,15 @@ template <typename T, typename Source> IntrusivePtr_c<T> MakeSurface( const Sour
 {
     IntrusivePtr_c<T> surface( new T );
     return surface->Create( source ) ? surface : nullptr;
+}
+
+// A shader of the source file name, null when it does not load.
+IntrusivePtr_c<Shader_c> LoadShader( const char* name )
+{
+    if ( !name )
+        return nullptr;
+    IntrusivePtr_c<Shader_c> shader( new NullShader_c );
+    return shader->Load( name ) ? shader : nullptr;
 }
 
 // A CPU buffer of the description; null for a negative size.
@@ -204,13 +214,13 @@ IntrusivePtr_c<ShaderProgram_c> NullDevice_c::GetShaderProgram( const IntrusiveP
 IntrusivePtr_c<Shader_c> NullDevice_c::GetVertexShader( const char* name )
 {
     Record( "GetVertexShader %s", name ? name : "" );
-    return nullptr;
+    return LoadShader( name );
 }
 
 IntrusivePtr_c<Shader_c> NullDevice_c::GetPixelShader( const char* name )
 {
     Record( "GetPixelShader %s", name ? name : "" );
-    return nullptr;
+    return LoadShader( name );
 }
 
 IntrusivePtr_c<ShaderProgram_c>
@@ -243,6 +253,12 @@ IntrusivePtr_c<DrawCall_c> NullDevice_c::CreateDrawCall( const DrawCallDesc_c& d
 {
     Record( "CreateDrawCall" );
     return GfxDevice_c::CreateDrawCall( desc );
+}
+
+IntrusivePtr_c<GfxTimeQuery_c> NullDevice_c::CreateTimeQuery()
+{
+    Record( "CreateTimeQuery" );
+    return IntrusivePtr_c<GfxTimeQuery_c>( new NullTimeQuery_c );
 }
 
 IntrusivePtr_c<GfxBuffer_c> NullDevice_c::CreateVertexBuffer( const GfxBufferDesc_c& desc )

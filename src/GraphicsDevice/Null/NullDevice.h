@@ -63,7 +63,8 @@ public:
     using GfxDevice_c::GetShaderProgram;
     IntrusivePtr_c<ShaderProgram_c> GetShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
                                                       const IntrusivePtr_c<Shader_c>& pixelShader ) override;
-    // No shaders without a GPU backend: null.
+    // A NullShader_c loaded from name (its includes expanded), null when it does not load;
+    // each call makes a new one.
     IntrusivePtr_c<Shader_c> GetVertexShader( const char* name ) override;
     IntrusivePtr_c<Shader_c> GetPixelShader( const char* name ) override;
     IntrusivePtr_c<ShaderProgram_c>
@@ -73,6 +74,8 @@ public:
     IntrusivePtr_c<VertexState_c> CreateVertexState( const VertexStateDesc_c& desc ) override;
     IntrusivePtr_c<PixelState_c> CreatePixelState( const PixelStateDesc_c& desc ) override;
     IntrusivePtr_c<DrawCall_c> CreateDrawCall( const DrawCallDesc_c& desc ) override;
+    // A query whose times are ready at once and 0 apart.
+    IntrusivePtr_c<GfxTimeQuery_c> CreateTimeQuery() override;
     IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateConstantBuffer( const GfxBufferDesc_c& desc ) override;

@@ -13,17 +13,6 @@ template <typename T> unsigned Id( const IntrusivePtr_c<T>& object )
 }
 } // namespace
 
-bool NullDeviceContext_c::BeginFrame()
-{
-    NullDevice_c::Record( "BeginFrame" );
-    return GfxDeviceContext_c::BeginFrame();
-}
-
-void NullDeviceContext_c::EndFrame()
-{
-    NullDevice_c::Record( "EndFrame" );
-}
-
 void NullDeviceContext_c::BeginScene( const char* name )
 {
     NullDevice_c::Record( "BeginScene %s", name ? name : "" );

@@ -1,7 +1,8 @@
 #pragma once
 // The null device's device context: every operation adds a line to the null device's log
 // (objects by resource id, 0 for null) and then does what the base class does, so binds,
-// draws and maps reach no GPU but can be read back by tests.
+// draws and maps reach no GPU but can be read back by tests. Frames open and close on the null
+// device, which logs them.
 
 #include "GraphicsDevice/GfxDeviceContext.h"
 
@@ -11,8 +12,6 @@ namespace kel
 class NullDeviceContext_c : public GfxDeviceContext_c
 {
 public:
-    bool BeginFrame() override;
-    void EndFrame() override;
     void BeginScene( const char* name ) override;
     void EndScene( bool flag ) override;
     void Clear( const Colour_c& colour, float depth, int stencil, int modes ) override;

@@ -27,4 +27,23 @@ void NullSamplerState_c::Bind( int unit )
     NullDevice_c::Record( "BindSampler %u %d", GetId(), unit );
 }
 
+void NullTimeQuery_c::Begin()
+{
+    NullDevice_c::Record( "TimeQuery Begin %u", GetId() );
+}
+
+void NullTimeQuery_c::End()
+{
+    NullDevice_c::Record( "TimeQuery End %u", GetId() );
+}
+
+int NullTimeQuery_c::GetTimes( u64& begin, u64& end, u64& frequency )
+{
+    NullDevice_c::Record( "TimeQuery GetTimes %u", GetId() );
+    begin = 0;
+    end = 0;
+    frequency = 1000000000;
+    return 0;
+}
+
 } // namespace kel

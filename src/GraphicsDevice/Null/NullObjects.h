@@ -1,7 +1,8 @@
 #pragma once
-// The null device's buffers and sampler states: CPU objects that add their calls to the null
-// device's log.
+// The null device's buffers, sampler states and time queries: CPU objects that add their calls
+// to the null device's log.
 
+#include "GraphicsDevice/GfxTimeQuery.h"
 #include "GraphicsDevice/NullBuffer.h"
 #include "GraphicsDevice/SamplerState.h"
 
@@ -28,6 +29,16 @@ public:
 
 private:
     SamplerStateDesc_c m_desc; // as made; holds the texture
+};
+
+// Its times are ready at once and span nothing: both 0, at a nanosecond a tick.
+class NullTimeQuery_c : public GfxTimeQuery_c
+{
+public:
+    using GfxTimeQuery_c::GetTimes;
+    void Begin() override;
+    void End() override;
+    int GetTimes( u64& begin, u64& end, u64& frequency ) override;
 };
 
 } // namespace kel

@@ -1,6 +1,7 @@
 #include "engine/lib/framework/kel_App.h"
 
 #include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "Input/Sdl/SdlInputSystem.h"
@@ -35,8 +36,8 @@ void kel_App::runFrame()
     kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
     if ( window && window->IsMinimised() )
         return;
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device || ( !device->IsFrameOpen() && !device->BeginFrame() ) )
+    kel::GfxContext_c* context = kel::GfxContext_c::Get();
+    if ( !context->IsFrameOpen() && !context->BeginFrame() )
         return;
     readInput();
     GetMouse().idle();
@@ -57,7 +58,7 @@ void kel_App::readInput()
     {
         if ( keyboard.WasPressed( kel::Keyboard_c::kKeyQ ) )
             kel::Engine_c::Get()->Quit();
-        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) )
+        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) && device )
         {
             device->SetFullScreen( !device->IsFullScreen() );
             onFullScreenKey();
@@ -67,7 +68,7 @@ void kel_App::readInput()
     if ( mouse && mouse->updated )
     {
         if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
-            window->ClampCursorToWindow( device->IsFullScreen() );
+            window->ClampCursorToWindow( device && device->IsFullScreen() );
         Mouse& framework = GetMouse();
         framework.mouseFunc( Mouse::kLeft, mouse->left ? 1 : 0 );
         framework.mouseFunc( Mouse::kMiddle, mouse->middle ? 1 : 0 );
@@ -79,8 +80,7 @@ void kel_App::readInput()
 void kel_App::postdraw()
 {
     m_cpuTime.end();
-    if ( kel::GfxDevice_c* device = kel::GfxDevice_c::Get() )
-        device->EndFrame();
+    kel::GfxContext_c::Get()->EndFrame();
     IncrFrameCount();
     m_frameTime.end();
     m_frameTime.begin();

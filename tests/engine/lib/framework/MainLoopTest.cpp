@@ -3,6 +3,7 @@
 // lock paces frames that do no work.
 
 #include "Core/Engine/Engine.h"
+#include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "engine/lib/framework/FrameCount.h"
@@ -118,9 +119,10 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
 
     EXPECT_EQ( app.m_inits, 1 );
     EXPECT_EQ( app.m_shutdowns, 1 );
-    EXPECT_EQ( window->m_updates, 5 ); // once before the first frame, once after each of four
-    EXPECT_EQ( app.m_draws, 2 );       // the minimised frame and the unopened one do no work
-    EXPECT_EQ( device->m_presents, 2 );
+    EXPECT_EQ( window->m_updates, 5 );  // once before the first frame, once after each of four
+    EXPECT_EQ( app.m_draws, 2 );        // the minimised frame and the unopened one do no work
+    EXPECT_EQ( device->m_presents, 2 ); // through the graphics context's frame
+    EXPECT_FALSE( kel::GfxContext_c::Get()->IsFrameOpen() );
     EXPECT_EQ( framework::FrameCount(), 2u );
     EXPECT_EQ( clock.NowMilliseconds(), 4u * framework::FrameLock_c::kMinFrameMilliseconds );
 
