@@ -230,6 +230,30 @@ TEST( Colour, LerpAndClamp )
     EXPECT_EQ( colour, Colour_c( 0.5f, 1.0f, 2.0f, 0.25f ) );
 }
 
+TEST( Colour, TakesAFourFloatVectorAndPacksByTheByteOrder )
+{
+    Colour_c colour;
+    colour = math::v4{ 1.0f, 0.5f, 0.25f, 2.0f }; // 255, 127, 63 and 510, whose low byte is 0xfe
+    EXPECT_EQ( colour, Colour_c( 1.0f, 0.5f, 0.25f, 2.0f ) );
+    const struct
+    {
+        ColourByteOrder order;
+        uint32_t packed;
+    } cases[] = {
+        { kColourRgba, 0xff7f3ffeu },
+        { kColourArgb, 0xfeff7f3fu },
+        { kColourBgra, 0x3f7ffffeu },
+        { kColourAbgr, 0xfe3f7fffu },
+    };
+    const ColourByteOrder saved = Colour_c::ms_GraphicsByteOrder;
+    for ( const auto& c : cases )
+    {
+        Colour_c::SetColourByteOrder( c.order );
+        EXPECT_EQ( uint32_t( colour ), c.packed ) << c.order;
+    }
+    Colour_c::SetColourByteOrder( saved );
+}
+
 TEST( NullDevice, RecordsNothingUntilAsked )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
