@@ -25,7 +25,11 @@ public:
     // without one. The test is inline so that a device that does not record costs no call.
     template <typename... Args> static void Record( const char* format, Args... args )
     {
-        if ( ms_live && ms_live->m_recording )
+        if ( !ms_live || !ms_live->m_recording )
+            return;
+        if constexpr ( sizeof...( Args ) == 0 )
+            ms_live->RecordLine( "%s", format );
+        else
             ms_live->RecordLine( format, args... );
     }
 
