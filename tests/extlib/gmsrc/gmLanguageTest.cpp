@@ -28,6 +28,8 @@ TEST( gmLanguage, ScriptsRunToTheirResults )
     const Case_s cases[] = {
         { "global r = 1 + 2 * 3;", "int: 7" },
         { "global r = \"a\" + 1 + 2.5;", "string: a12.500000" },
+        { "global r = (-2147483647 - 1) + \"|\" + -7 + \"|\" + 0 + \"|\" + 2147483647;",
+          "string: -2147483648|-7|0|2147483647" },
         { "global f = function(a, b) { return a * b; }; global r = f(6, 7);", "int: 42" },
         { "global r = 0; foreach (i within 5) { r = r + i; }", "int: 10" },
         { "global t = { 1, 2, x = 3 }; global r = 0; foreach (k and v in t) { r = r + v; }", "int: 6" },

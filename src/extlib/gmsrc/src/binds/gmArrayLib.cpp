@@ -82,23 +82,24 @@ void gmUserArray_AsString( gmMachine* machine, gmUserObject* object, char* buffe
 // An int index inside the array reads its item; anything else reads null.
 void gmArrayGetInd( gmThread*, gmVariable* operands )
 {
-    const gmUserArray* array = static_cast<const gmUserArray*>( operands[0].GetUserSafe( GM_ARRAY ) );
+    const gmUserObject* object = operands[0].GetUserObjectSafe( GM_ARRAY );
     const gmVariable& index = operands[1];
-    if ( array == nullptr || index.m_type != GM_INT )
+    if ( object == nullptr || index.m_type != GM_INT )
     {
         operands[0].Nullify();
         return;
     }
-    operands[0] = array->Get( index.m_value.m_int );
+    operands[0] = static_cast<const gmUserArray*>( object->m_user )->Get( index.m_value.m_int );
 }
 
 // An int index inside the array stores the value; anything else does nothing.
 void gmArraySetInd( gmThread* thread, gmVariable* operands )
 {
-    gmUserArray* array = static_cast<gmUserArray*>( operands[0].GetUserSafe( GM_ARRAY ) );
-    if ( array != nullptr && operands[1].m_type == GM_INT )
+    const gmUserObject* object = operands[0].GetUserObjectSafe( GM_ARRAY );
+    if ( object != nullptr && operands[1].m_type == GM_INT )
     {
-        array->Set( thread->GetMachine(), operands[1].m_value.m_int, operands[2] );
+        static_cast<gmUserArray*>( object->m_user )
+            ->Set( thread->GetMachine(), operands[1].m_value.m_int, operands[2] );
     }
 }
 

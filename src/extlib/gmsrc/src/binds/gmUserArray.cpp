@@ -164,19 +164,6 @@ void gmUserArray::Fill( gmMachine* machine, const gmVariable& value )
     }
 }
 
-void gmUserArray::Set( gmMachine* machine, int index, const gmVariable& value )
-{
-    if ( index < 0 || index >= m_count )
-    {
-        return;
-    }
-    if ( m_items[index].IsReference() )
-    {
-        machine->GetGC()->WriteBarrier( m_items[index].GetReference() );
-    }
-    m_items[index] = value;
-}
-
 bool gmUserArray::Trace( gmMachine*, gmGarbageCollector* collector, int, int& workDone )
 {
     for ( int index = 0; index < m_count; ++index )

@@ -43,7 +43,18 @@ struct gmUserArray
         return index >= 0 && index < m_count ? m_items[index] : m_null;
     }
     // Stores into an item of the array; an index outside it writes nothing.
-    void Set( gmMachine* machine, int index, const gmVariable& value );
+    void Set( gmMachine* machine, int index, const gmVariable& value )
+    {
+        if ( index < 0 || index >= m_count )
+        {
+            return;
+        }
+        if ( m_items[index].IsReference() )
+        {
+            Barrier( machine, index, 1 );
+        }
+        m_items[index] = value;
+    }
 
     bool Trace( gmMachine* machine, gmGarbageCollector* collector, int workLeft, int& workDone );
     // Frees the item block; the length becomes 0.

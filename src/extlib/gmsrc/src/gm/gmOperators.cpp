@@ -6,6 +6,7 @@
 
 #include "gm/gmOperators.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,14 @@ int TextForm( const gmVariable& value, char* buffer, int size )
     switch ( value.m_type )
     {
     case GM_INT:
+        // Joins of strings and ints are common: where any int fits ("-2147483648" and the
+        // terminator), what "%d" prints without printf's cost.
+        if ( size >= 12 )
+        {
+            char* end = std::to_chars( buffer, buffer + size - 1, value.m_value.m_int ).ptr;
+            *end = '\0';
+            return int( end - buffer );
+        }
         return std::snprintf( buffer, size_t( size ), "%d", value.m_value.m_int );
     case GM_FLOAT:
         return std::snprintf( buffer, size_t( size ), "%f", double( value.m_value.m_float ) );

@@ -115,9 +115,12 @@ public:
     // Whether the operator that just returned failed; clears the mark.
     bool TakeOperatorFailure()
     {
-        bool failed = m_operatorFailed != 0;
+        if ( m_operatorFailed == 0 )
+        {
+            return false; // the common case costs a load, no store
+        }
         m_operatorFailed = 0;
-        return failed;
+        return true;
     }
 
     // [SECTION] Thread state
