@@ -54,10 +54,11 @@ function(lantern_library name)
   endif()
 endfunction()
 
-# lantern_test(NAME LABEL DIRS dir... [EXCLUDE regex] DEPS dep...): one GoogleTest executable of
-# every .cpp below the DIRS, registered with CTest under LABEL.
+# lantern_test(NAME LABEL DIRS dir... [EXCLUDE regex] DEPS dep... [ENVIRONMENT VAR=value]): one
+# GoogleTest executable of every .cpp below the DIRS, registered with CTest under LABEL, its tests
+# run with the one ENVIRONMENT variable.
 function(lantern_test name label)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "EXCLUDE" "DIRS;DEPS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "EXCLUDE;ENVIRONMENT" "DIRS;DEPS")
   set(_sources "")
   foreach(_dir ${ARG_DIRS})
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp")
@@ -72,14 +73,12 @@ function(lantern_test name label)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label}
-                       DISCOVERY_TIMEOUT 60)
+  set(_properties LABELS ${label})
+  if(ARG_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties} DISCOVERY_TIMEOUT 60)
 endfunction()
-
-find_package(Threads REQUIRED)
-find_package(ZLIB REQUIRED)
-# TinyXML parses the configuration file; Debian's tinyxml.h turns on TIXML_USE_STL itself.
-find_library(TINYXML_LIB tinyxml REQUIRED)
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
@@ -87,3 +86,7 @@ find_package(ZLIB REQUIRED)
 find_library(TINYXML_LIB tinyxml REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
+# OpenGL entry points and extension flags.
+find_package(GLEW REQUIRED)
+# Cursor pictures are TIFF files.
+find_package(TIFF REQUIRED)

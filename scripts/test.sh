@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, then builds and runs every test:
-#   1. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   1. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, the tests that need a
+#      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer;
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus plus a short bounded run;
 #   4. the benchmarks are built (Release) but not run.
@@ -18,7 +19,11 @@ step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=OFF >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
-(cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
+# The system's graphics libraries keep some allocations until exit.
+export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
+(cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -LE gl)
+(cd "$root/build/asan" &&
+  xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j"$jobs" --timeout 600 -L gl)
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -22,6 +22,32 @@ int CompareSize( const DisplayMode_s& mode, int width, int height, int refreshRa
 }
 } // namespace
 
+bool GfxDevice_c::BeginFrame()
+{
+    if ( m_display )
+        m_display->MakeCurrent();
+    m_frameOpen = true;
+    return true;
+}
+
+void GfxDevice_c::EndFrame()
+{
+    if ( m_display )
+        m_display->SwapBuffers();
+    m_frameOpen = false;
+}
+
+bool GfxDevice_c::IsFullScreen() const
+{
+    return m_display && m_display->IsFullScreen();
+}
+
+void GfxDevice_c::SetFullScreen( bool on )
+{
+    if ( m_display )
+        m_display->SetFullScreen( on );
+}
+
 int GfxDevice_c::FindNearestMode( int width, int height, int refreshRate, int flags ) const
 {
     for ( s32 i = 0; i < m_modes.Size(); ++i )

@@ -16,6 +16,7 @@
 #include "GraphicsDevice/FrameBuffer.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
+#include "GraphicsDevice/GfxDisplay.h"
 #include "GraphicsDevice/GfxTimeQuery.h"
 #include "GraphicsDevice/RasterState.h"
 #include "GraphicsDevice/SamplerState.h"
@@ -42,15 +43,20 @@ public:
     static constexpr int kNoMode = -1;
 
     bool IsFrameOpen() const { return m_frameOpen; }
-    // Opens the frame; false when the device cannot draw now.
-    virtual bool BeginFrame() = 0;
-    // Presents the frame and closes it.
-    virtual void EndFrame() = 0;
+    // Opens the frame, making the display's context current; false when the device cannot
+    // draw now.
+    virtual bool BeginFrame();
+    // Presents the frame through the display and closes it.
+    virtual void EndFrame();
 
-    virtual bool IsFullScreen() const = 0;
-    virtual void SetFullScreen( bool on ) = 0;
+    // The display's full-screen state; false without a display.
+    virtual bool IsFullScreen() const;
+    virtual void SetFullScreen( bool on );
     // Makes mode the full-screen mode; also enters full screen when windowed is 0.
-    virtual void SetFullScreenMode( const DisplayMode_s& mode, int windowed ) = 0;
+    virtual void SetFullScreenMode( [[maybe_unused]] const DisplayMode_s& mode,
+                                    [[maybe_unused]] int windowed )
+    {
+    }
     const Vector_c<DisplayMode_s>& GetDisplayModes() const { return m_modes; }
     // Index into GetDisplayModes, kNoMode when none is current.
     int GetCurrentModeIndex() const { return m_currentMode; }
@@ -129,6 +135,9 @@ public:
     bool HasBaseVertexDraws() const { return m_hasBaseVertexDraws; }
     bool HasPerTargetBlending() const { return m_hasPerTargetBlending; }
 
+    // The display the backend attached; null without one.
+    GfxDisplay_c* GetDisplay() const { return m_display; }
+
     float GetSubPixelOffset() const { return m_subPixelOffset; }
     // Negative when render targets are drawn upside down.
     float GetRenderTargetFlip() const { return m_renderTargetFlip; }
@@ -136,6 +145,7 @@ public:
 protected:
     GfxDevice_c() = default;
 
+    GfxDisplay_c* m_display = nullptr;             // owned by the backend
     Vector_c<DisplayMode_s> m_modes;               // the display's modes
     int m_currentMode = kNoMode;                   // index into m_modes
     bool m_frameOpen = false;                      // between BeginFrame and EndFrame

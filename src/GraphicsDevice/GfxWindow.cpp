@@ -1,5 +1,7 @@
 #include "GraphicsDevice/GfxWindow.h"
 
+#include <cstdio>
+
 namespace kel
 {
 
@@ -21,6 +23,11 @@ void GfxWindow_c::SetCursorIcon( const char* pictureFile, [[maybe_unused]] int h
                                  [[maybe_unused]] int hotSpotY )
 {
     m_cursorIcon = pictureFile;
+}
+
+void GfxWindow_c::ShowErrorBox( const char* text, [[maybe_unused]] const char* caption )
+{
+    std::fprintf( stderr, "%s\n", text );
 }
 
 } // namespace kel

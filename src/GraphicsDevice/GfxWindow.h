@@ -7,6 +7,7 @@
 
 #include "Core/Common/String.h"
 #include "Core/Engine/EngineSystem.h"
+#include "GraphicsDevice/GfxDisplay.h"
 
 namespace kel
 {
@@ -46,6 +47,12 @@ public:
     virtual void ClampCursorToWindow( [[maybe_unused]] bool on ) {}
     // Writes the window-position file in the folder given at creation.
     virtual void SavePositionSetting() {}
+    // A new display for the OpenGL context on this window, owned by the caller; null when the
+    // window has no OpenGL surface.
+    virtual GfxDisplay_c* AttachOpenGl() { return nullptr; }
+    // Reports a fatal error to the user: on standard error, and in a message box where the
+    // desktop can show one. caption may be null.
+    virtual void ShowErrorBox( const char* text, const char* caption );
 
     void HideInactiveCursor( bool on ) { m_hideInactiveCursor = on; }
     const String_c& GetCursorIcon() const { return m_cursorIcon; }
