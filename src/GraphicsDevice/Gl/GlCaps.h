@@ -23,6 +23,8 @@ struct GlCaps_s
     bool attribDivisor = false;      // glVertexAttribDivisor
     bool debugMarker = false;        // EXT_debug_marker
     bool textureStorage = false;     // ARB_texture_storage; always off
+    // Shading language version, major x 100 + minor x 10 (450 for "4.50"); 0 when unknown.
+    int shadingLanguageVersion = 0;
 
     // What the current context's driver offers; needs GLEW started on it.
     static GlCaps_s FromDriver();
