@@ -7,9 +7,12 @@
 #include "GraphicsDevice/Gl/GlShader.h"
 #include "GraphicsDevice/NullBuffer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kel
 {
@@ -197,21 +200,35 @@ void GlShaderProgram_c::ReadUniforms( const GlShader_c& vertexShader, const GlSh
     glGetProgramiv( m_glObject, GL_ACTIVE_UNIFORMS, &count );
     glGetProgramiv( m_glObject, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength );
     std::unique_ptr<char[]> name( new char[size_t( maxLength > 0 ? maxLength : 1 ) + 1]() );
+    std::vector<ActiveUniform_s> uniforms;
     for ( GLint i = 0; i < count; ++i )
     {
-        GLint size = 0;
+        ActiveUniform_s uniform;
         GLenum type = 0;
         name[0] = 0;
-        glGetActiveUniform( m_glObject, GLuint( i ), maxLength + 1, nullptr, &size, &type, name.get() );
-        const GLint location = glGetUniformLocation( m_glObject, name.get() );
+        glGetActiveUniform( m_glObject, GLuint( i ), maxLength + 1, nullptr, &uniform.size, &type,
+                            name.get() );
+        uniform.location = glGetUniformLocation( m_glObject, name.get() );
         if ( type == GL_SAMPLER_2D )
-            AddSampler( location, name.get(), pixelShader );
-        else
-            AddUniform( location, GLuint( i ), name.get(), size, type, vertexShader, pixelShader );
+        {
+            SetSamplerUnit( uniform.location, name.get(), pixelShader );
+            continue;
+        }
+        uniform.name = name.get();
+        uniform.type = ConvertUniformType( type );
+        ReadBlockPlace( GLuint( i ), uniform );
+        uniforms.push_back( uniform );
     }
+    // A block's constants go in by offset: the layouts place a later constant at offset 0
+    // after the ones before it.
+    std::stable_sort( uniforms.begin(), uniforms.end(),
+                      []( const ActiveUniform_s& a, const ActiveUniform_s& b )
+                      { return a.offset < b.offset; } );
+    for ( ActiveUniform_s& uniform : uniforms )
+        AddUniform( uniform, vertexShader, pixelShader );
 }
 
-void GlShaderProgram_c::AddSampler( int location, const char* name, const GlShader_c& pixelShader )
+void GlShaderProgram_c::SetSamplerUnit( int location, const char* name, const GlShader_c& pixelShader )
 {
     int unit = ExtractTextureIndexFromSamplerName( name );
     const Vector_c<StrId_c>& samplers = pixelShader.GetSamplerUniformNames();
@@ -227,35 +244,30 @@ void GlShaderProgram_c::AddSampler( int location, const char* name, const GlShad
     glUniform1i( location, unit );
 }
 
-void GlShaderProgram_c::AddUniform( int location, unsigned index, const char* name, int size, unsigned glType,
-                                    const GlShader_c& vertexShader, const GlShader_c& pixelShader )
+void GlShaderProgram_c::ReadBlockPlace( unsigned index, ActiveUniform_s& uniform ) const
 {
-    const int type = ConvertUniformType( glType );
-    int blockIndex = ConstantLayout_c::kDefaultBlock;
-    int offset = 0;
-    bool vertex = true;
-    if ( GetGlCaps().uniformBuffers )
-    {
-        GLint block = -1;
-        glGetActiveUniformsiv( m_glObject, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block );
-        if ( block >= 0 )
-        {
-            GLint binding = 0;
-            GLint byteOffset = 0;
-            glGetActiveUniformBlockiv( m_glObject, GLuint( block ), GL_UNIFORM_BLOCK_BINDING, &binding );
-            glGetActiveUniformsiv( m_glObject, 1, &index, GL_UNIFORM_OFFSET, &byteOffset );
-            vertex = binding < kPixelBindingPointBase;
-            blockIndex = vertex ? binding : binding - kPixelBindingPointBase;
-            offset = byteOffset / 4; // layouts count 32-bit words
-        }
-    }
+    if ( !GetGlCaps().uniformBuffers )
+        return;
+    GLint block = -1;
+    glGetActiveUniformsiv( m_glObject, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block );
+    if ( block < 0 )
+        return;
+    GLint binding = 0;
+    GLint byteOffset = 0;
+    glGetActiveUniformBlockiv( m_glObject, GLuint( block ), GL_UNIFORM_BLOCK_BINDING, &binding );
+    glGetActiveUniformsiv( m_glObject, 1, &index, GL_UNIFORM_OFFSET, &byteOffset );
+    uniform.vertex = binding < kPixelBindingPointBase;
+    uniform.blockIndex = uniform.vertex ? binding : binding - kPixelBindingPointBase;
+    uniform.offset = byteOffset / 4; // layouts count 32-bit words
+}
 
-    String_c uniformName( name );
-    const s32 bracket = uniformName.find( '[' );
-    if ( bracket != String_c::kNotFound )
-        uniformName.resize( bracket );
-    StrId_c constantName = MakeStrId( uniformName.c_str() );
-    int elementCount = size;
+void GlShaderProgram_c::AddUniform( ActiveUniform_s& uniform, const GlShader_c& vertexShader,
+                                    const GlShader_c& pixelShader )
+{
+    const size_t bracket = uniform.name.find( '[' );
+    StrId_c constantName = MakeStrId( uniform.name.substr( 0, bracket ).c_str() );
+    int elementCount = uniform.size;
+    bool vertex = uniform.vertex;
     const GlNameInfo_c* info = vertexShader.FindNameInfo( constantName );
     if ( info )
         vertex = true;
@@ -267,9 +279,10 @@ void GlShaderProgram_c::AddUniform( int location, unsigned index, const char* na
         elementCount = info->elementCount;
     }
 
-    AddConstant( constantName, vertex, type, elementCount, blockIndex, offset );
-    const int place = vertex ? blockIndex + 1 : blockIndex + kPixelPlaceBase + 1;
-    FindUploadEntry( place ).uniforms.PushBack( GlConstantInfo_s{ location, type, offset, elementCount } );
+    AddConstant( constantName, vertex, uniform.type, elementCount, uniform.blockIndex, uniform.offset );
+    const int place = vertex ? uniform.blockIndex + 1 : uniform.blockIndex + kPixelPlaceBase + 1;
+    FindUploadEntry( place ).uniforms.PushBack(
+        GlConstantInfo_s{ uniform.location, uniform.type, uniform.offset, elementCount } );
 }
 
 GlShaderProgram_c::GlConstantBuffer_c& GlShaderProgram_c::FindUploadEntry( int place )

@@ -14,6 +14,8 @@
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/ShaderProgram.h"
 
+#include <string>
+
 namespace kel
 {
 
@@ -61,12 +63,28 @@ public:
     const Vector_c<GlConstantBuffer_c>& GetUploadList() const { return m_uploadList; }
 
 private:
+    // An active uniform that is not a sampler, and the block it sits in.
+    struct ActiveUniform_s
+    {
+        std::string name;
+        int location = -1;
+        int size = 0; // elements
+        int type = 0; // ConstantType_e
+        int blockIndex = ConstantLayout_c::kDefaultBlock;
+        int offset = 0; // 32-bit words into the block
+        bool vertex = true;
+    };
+
     bool Link( const GlShader_c& vertexShader, const GlShader_c& pixelShader );
     void BindUniformBlocks();
+    // Sets the sampler uniforms and turns the others into constants. Needs this program current.
     void ReadUniforms( const GlShader_c& vertexShader, const GlShader_c& pixelShader );
-    void AddSampler( int location, const char* name, const GlShader_c& pixelShader );
-    void AddUniform( int location, unsigned index, const char* name, int size, unsigned glType,
-                     const GlShader_c& vertexShader, const GlShader_c& pixelShader );
+    void SetSamplerUnit( int location, const char* name, const GlShader_c& pixelShader );
+    // The block of the uniform of index, when it sits in one.
+    void ReadBlockPlace( unsigned index, ActiveUniform_s& uniform ) const;
+    // The constant and upload entry of uniform, under its parameter name when the comments list it.
+    void AddUniform( ActiveUniform_s& uniform, const GlShader_c& vertexShader,
+                     const GlShader_c& pixelShader );
     GlConstantBuffer_c& FindUploadEntry( int place );
 
     unsigned m_glObject = 0; // program object, 0 when none
