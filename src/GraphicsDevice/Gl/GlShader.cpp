@@ -15,14 +15,11 @@ namespace
 constexpr int kCompileLogSize = 2048;
 } // namespace
 
-s32 GlVertexShader_c::ms_classId = -1;
-s32 GlPixelShader_c::ms_classId = -1;
-
-GlVertexShader_c::GlVertexShader_c() : GlShader_c( glCreateShader( GL_VERTEX_SHADER ) )
+GlVertexShader_c::GlVertexShader_c() : GlShaderClass_c( glCreateShader( GL_VERTEX_SHADER ) )
 {
 }
 
-GlPixelShader_c::GlPixelShader_c() : GlShader_c( glCreateShader( GL_FRAGMENT_SHADER ) )
+GlPixelShader_c::GlPixelShader_c() : GlShaderClass_c( glCreateShader( GL_FRAGMENT_SHADER ) )
 {
 }
 

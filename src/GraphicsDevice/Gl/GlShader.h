@@ -46,28 +46,30 @@ private:
     String_c m_compileLog; // of the last failed compile, until Load prints it
 };
 
-class GlVertexShader_c : public GlShader_c
+// A stage with its own resource class id, which the device registers.
+template <typename T> class GlShaderClass_c : public GlShader_c
+{
+public:
+    s32 GetId() const override { return ms_classId; }
+    static s32 GetClassId() { return ms_classId; }
+    static void SetClassId( s32 classId ) { ms_classId = classId; }
+
+    static inline s32 ms_classId = -1; // from the resource system; -1 until registered
+
+protected:
+    using GlShader_c::GlShader_c;
+};
+
+class GlVertexShader_c : public GlShaderClass_c<GlVertexShader_c>
 {
 public:
     GlVertexShader_c();
-
-    s32 GetId() const override { return ms_classId; }
-    static s32 GetClassId() { return ms_classId; }
-    static void SetClassId( s32 classId ) { ms_classId = classId; }
-
-    static s32 ms_classId; // from the resource system; -1 until registered
 };
 
-class GlPixelShader_c : public GlShader_c
+class GlPixelShader_c : public GlShaderClass_c<GlPixelShader_c>
 {
 public:
     GlPixelShader_c();
-
-    s32 GetId() const override { return ms_classId; }
-    static s32 GetClassId() { return ms_classId; }
-    static void SetClassId( s32 classId ) { ms_classId = classId; }
-
-    static s32 ms_classId; // from the resource system; -1 until registered
 };
 
 } // namespace kel
