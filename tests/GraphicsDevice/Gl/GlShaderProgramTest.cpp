@@ -218,6 +218,17 @@ TEST_P( GlShaderProgramTest, FailuresGiveNoShaderAndAProgramWithoutConstants )
     EXPECT_TRUE( program.GetUploadList().IsEmpty() );
 }
 
+TEST_P( GlShaderProgramTest, ReleasingAStageDeletesItsShaderObject )
+{
+    GlVertexShader_c shader;
+    const GLuint object = shader.GetGlObject();
+    ASSERT_EQ( glIsShader( object ), GL_TRUE );
+    shader.ReleaseResources();
+    EXPECT_EQ( shader.GetGlObject(), 0u );
+    EXPECT_EQ( glIsShader( object ), GL_FALSE );
+    EXPECT_FALSE( shader.Compile( "void main() {}", 14 ) );
+}
+
 TEST_P( GlShaderProgramTest, BlockConstantsTakeTheirBlocksAndWordOffsets )
 {
     if ( !GetGlCaps().uniformBuffers )
