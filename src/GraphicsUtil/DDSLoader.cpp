@@ -132,10 +132,7 @@ bool DDSLoader_c::Load( const StreamReader_c& reader )
 
 bool DDSLoader_c::ReadHeader()
 {
-    m_textureType = 0;
-    m_format = kFormatNone;
-    m_bitsPerPixel = 0;
-    m_dataSize = 0;
+    ClearDecision();
 
     int type = kTexture2d;
     const u32 caps2 = m_header[kHeaderCaps2];
@@ -292,12 +289,17 @@ bool DDSLoader_c::EndianSwap()
     return true;
 }
 
-void DDSLoader_c::Reset()
+void DDSLoader_c::ClearDecision()
 {
     m_textureType = 0;
     m_format = kFormatNone;
     m_bitsPerPixel = 0;
     m_dataSize = 0;
+}
+
+void DDSLoader_c::Reset()
+{
+    ClearDecision();
     std::fill( std::begin( m_header ), std::end( m_header ), 0u );
     m_data.reset();
 }

@@ -21,7 +21,7 @@ class DDSLoader_c
 {
 public:
     static constexpr int kHeaderWordCount = 31;
-    // Sides above this are refused; with it no size below overflows 32 bits.
+    // Sides above this are refused.
     static constexpr int kMaxSide = 16384;
     static constexpr int kCubeFaceCount = 6;
 
@@ -90,6 +90,9 @@ public:
     const u32* GetHeader() const { return m_header; }
 
 private:
+    // Zeroes what ReadHeader decides.
+    void ClearDecision();
+    // Zeroes everything and frees the data.
     void Reset();
     SurfaceFormat_e DecideFormat() const;
     // A level of the data that starts at firstByte: null when any of it lies outside.
