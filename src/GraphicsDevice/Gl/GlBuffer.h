@@ -31,6 +31,8 @@ public:
     u32 GetGlObject() const { return m_buffer; }
     u32 GetTarget() const { return m_target; }
     bool IsPinned() const { return m_pinnedMemory != nullptr; }
+    // A read into pinned memory was issued and no map has waited for it yet.
+    bool IsReadPending() const { return m_fence != nullptr; }
 
 private:
     // Waits for the pending read into pinned memory, if any.
