@@ -5,6 +5,26 @@
 #include "GlTestContext.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Keeps the loaded DRI drivers mapped until the process ends. Drawing makes the driver keep
+// some allocations for life; once the driver is unloaded the leak checker cannot name it, so
+// its suppression would not match.
+inline void PinGlDrivers()
+{
+    dl_iterate_phdr(
+        []( dl_phdr_info* info, size_t, void* )
+        {
+            if ( std::strstr( info->dlpi_name, "_dri.so" ) )
+                dlopen( info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE );
+            return 0;
+        },
+        nullptr );
+}
+
 class GlObjectTestContext : public GlTestContext
 {
 protected:
@@ -13,6 +33,7 @@ protected:
         GlTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
+        PinGlDrivers();
         m_driverCaps = kel::GlCaps_s::FromDriver();
         kel::SetGlCaps( m_driverCaps );
     }
