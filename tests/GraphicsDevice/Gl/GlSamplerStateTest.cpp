@@ -96,11 +96,7 @@ protected:
         sampler.Bind( 0 );
         const u32 enabled = SetupVertexAttributes( m_quad, 0 );
         glDrawArrays( GL_TRIANGLE_STRIP, 0, 4 );
-        for ( u32 location = 0; location < 32; ++location )
-        {
-            if ( enabled & ( 1u << location ) )
-                glDisableVertexAttribArray( location );
-        }
+        DisableVertexAttributes( enabled );
         glBindSampler( 0, 0 );
         glUseProgram( 0 );
         std::vector<u8> pixels( kSide * kSide * 4 );

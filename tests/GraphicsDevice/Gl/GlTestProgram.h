@@ -1,11 +1,21 @@
 #pragma once
-// A GLSL 1.20 program for tests, with attribute names bound to the locations the vertex
-// declaration gives their kinds.
+// Drawing helpers for tests: a GLSL 1.20 program with attribute names bound to the locations
+// the vertex declaration gives their kinds, and switching attributes off after a draw.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <utility>
+
+// Disables the attribute locations whose bits are set in mask.
+inline void DisableVertexAttributes( unsigned mask )
+{
+    for ( GLuint location = 0; location < 32; ++location )
+    {
+        if ( mask & ( 1u << location ) )
+            glDisableVertexAttribArray( location );
+    }
+}
 
 // Compiles and links the two stages; 0 (with a test failure) when either step fails.
 inline GLuint MakeTestProgram( const char* vertexSource, const char* fragmentSource )

@@ -83,11 +83,7 @@ TEST_F( GlVertexArrayTest, ObjectAndPlainArrayDrawTheSameTriangle )
     glDrawArrays( GL_TRIANGLES, 0, 3 );
     const std::vector<u8> plainFrame = ReadFrame();
     EXPECT_EQ( SetupVertexAttributes( plainArray->GetDesc(), enabled ), enabled );
-    for ( u32 location = 0; location < 32; ++location )
-    {
-        if ( enabled & ( 1u << location ) )
-            glDisableVertexAttribArray( location );
-    }
+    DisableVertexAttributes( enabled );
 
     EXPECT_EQ( objectFrame, plainFrame );
     EXPECT_EQ( plainFrame[( 4 * kSide + 4 ) * 4], 255 ); // inside: red
