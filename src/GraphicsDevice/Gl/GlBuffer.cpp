@@ -31,6 +31,43 @@ GLenum GetBufferTarget( const GfxBufferDesc_c& desc )
     }
 }
 
+GLenum GetBindingQuery( GLenum target )
+{
+    switch ( target )
+    {
+    case GL_ELEMENT_ARRAY_BUFFER:
+        return GL_ELEMENT_ARRAY_BUFFER_BINDING;
+    case GL_UNIFORM_BUFFER:
+        return GL_UNIFORM_BUFFER_BINDING;
+    case GL_PIXEL_PACK_BUFFER:
+        return GL_PIXEL_PACK_BUFFER_BINDING;
+    case GL_PIXEL_UNPACK_BUFFER:
+        return GL_PIXEL_UNPACK_BUFFER_BINDING;
+    default:
+        return GL_ARRAY_BUFFER_BINDING;
+    }
+}
+
+// Binds a buffer to its target for one call and then puts back what was bound: a pixel buffer
+// left bound would redirect later client-memory transfers, and an index buffer would change the
+// bound vertex array object behind the context's back.
+class ScopedBinding_c
+{
+public:
+    ScopedBinding_c( GLenum target, GLenum bindingQuery, GLuint buffer ) : m_target( target )
+    {
+        glGetIntegerv( bindingQuery, &m_previous );
+        glBindBuffer( target, buffer );
+    }
+    ~ScopedBinding_c() { glBindBuffer( m_target, GLuint( m_previous ) ); }
+    ScopedBinding_c( const ScopedBinding_c& ) = delete;
+    ScopedBinding_c& operator=( const ScopedBinding_c& ) = delete;
+
+private:
+    GLenum m_target;
+    GLint m_previous = 0;
+};
+
 GLenum GetBufferUsage( int usage )
 {
     switch ( usage )
@@ -80,8 +117,8 @@ GLenum GetWholeAccess( MapAccess_e access )
 } // namespace
 
 GlBuffer_c::GlBuffer_c( const GfxBufferDesc_c& desc )
-    : m_target( GetBufferTarget( desc ) ), m_usage( GetBufferUsage( desc.usage ) ),
-      m_size( std::max( desc.size, 0 ) )
+    : m_target( GetBufferTarget( desc ) ), m_bindingQuery( GetBindingQuery( m_target ) ),
+      m_usage( GetBufferUsage( desc.usage ) ), m_size( std::max( desc.size, 0 ) )
 {
     glGenBuffers( 1, &m_buffer );
     if ( desc.type == kBufferPixel && GetGlCaps().pinnedMemory && m_size > 0 )
@@ -133,7 +170,7 @@ void* GlBuffer_c::DeviceMap( MapAccess_e access, int offset, int size )
         const GLbitfield flags = GetRangeAccess( access );
         if ( caps.directStateAccess )
             return glMapNamedBufferRangeEXT( m_buffer, offset, size, flags );
-        glBindBuffer( m_target, m_buffer );
+        const ScopedBinding_c binding( m_target, m_bindingQuery, m_buffer );
         return glMapBufferRange( m_target, offset, size, flags );
     }
     if ( access == kMapWriteDiscard )
@@ -144,7 +181,7 @@ void* GlBuffer_c::DeviceMap( MapAccess_e access, int offset, int size )
         whole = glMapNamedBufferEXT( m_buffer, wholeAccess );
     else
     {
-        glBindBuffer( m_target, m_buffer );
+        const ScopedBinding_c binding( m_target, m_bindingQuery, m_buffer );
         whole = glMapBuffer( m_target, wholeAccess );
     }
     return whole ? static_cast<u8*>( whole ) + offset : nullptr;
@@ -159,7 +196,7 @@ void GlBuffer_c::DeviceUnmap()
         glUnmapNamedBufferEXT( m_buffer );
         return;
     }
-    glBindBuffer( m_target, m_buffer );
+    const ScopedBinding_c binding( m_target, m_bindingQuery, m_buffer );
     glUnmapBuffer( m_target );
 }
 
@@ -187,7 +224,7 @@ void GlBuffer_c::DeviceBufferData( const void* data, int offset, int size )
         glNamedBufferSubDataEXT( m_buffer, offset, size, data );
         return;
     }
-    glBindBuffer( m_target, m_buffer );
+    const ScopedBinding_c binding( m_target, m_bindingQuery, m_buffer );
     glBufferSubData( m_target, offset, size, data );
 }
 
@@ -198,7 +235,7 @@ void GlBuffer_c::Respecify( const void* data, int size )
         glNamedBufferDataEXT( m_buffer, size, data, m_usage );
         return;
     }
-    glBindBuffer( m_target, m_buffer );
+    const ScopedBinding_c binding( m_target, m_bindingQuery, m_buffer );
     glBufferData( m_target, size, data, m_usage );
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A buffer in an OpenGL buffer object. Read-back pixel buffers live in pinned client memory when
 // the driver offers it: a read into one is fenced, and the next map waits for the fence, so the
-// CPU reads the GPU's writes directly. Pinned buffers keep their storage for life.
+// CPU reads the GPU's writes directly. Pinned buffers keep their storage for life. Without
+// direct state access a call binds the buffer to its target and then restores what was bound.
 
 #include "Core/Common/Types.h"
 #include "GraphicsDevice/GfxBuffer.h"
@@ -42,6 +43,7 @@ private:
 
     u32 m_buffer = 0;             // the buffer object
     u32 m_target;                 // GL_ARRAY_BUFFER, ...
+    u32 m_bindingQuery;           // GL_ARRAY_BUFFER_BINDING, ...
     u32 m_usage;                  // GL_STATIC_DRAW, ...
     int m_size;                   // bytes
     u8* m_pinnedMemory = nullptr; // the storage of a pinned buffer, else null

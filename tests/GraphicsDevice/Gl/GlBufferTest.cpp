@@ -127,6 +127,30 @@ TEST_P( GlBufferMapTest, BufferDataUpdatesARangeOrReplacesTheStorage )
     buffer->DeviceUnmap();
 }
 
+TEST_P( GlBufferMapTest, LeavesTheTargetsBindingAlone )
+{
+    IntrusivePtr_c<GlBuffer_c> other(
+        new GlBuffer_c( GfxBufferDesc_c( kBufferPixel, kUsageStream, 16, nullptr ) ) );
+    const GLuint bound = other->GetGlObject();
+    const std::pair<int, GLenum> kinds[] = { { kBufferVertex, GL_ARRAY_BUFFER_BINDING },
+                                             { kBufferIndex, GL_ELEMENT_ARRAY_BUFFER_BINDING },
+                                             { kBufferPixel, GL_PIXEL_UNPACK_BUFFER_BINDING } };
+    for ( const auto& [type, query] : kinds )
+    {
+        IntrusivePtr_c<GlBuffer_c> buffer(
+            new GlBuffer_c( GfxBufferDesc_c( type, kUsageStream, 64, nullptr ) ) );
+        glBindBuffer( buffer->GetTarget(), bound );
+        buffer->DeviceBufferData( Pattern( 64, 0 ).data(), 0, 64 );
+        buffer->DeviceBufferData( Pattern( 8, 0 ).data(), 8, 8 );
+        EXPECT_NE( buffer->DeviceMap( kMapWriteDiscard, 0, -1 ), nullptr );
+        buffer->DeviceUnmap();
+        GLint now = 0;
+        glGetIntegerv( query, &now );
+        EXPECT_EQ( GLuint( now ), bound ) << type;
+        glBindBuffer( buffer->GetTarget(), 0 );
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P( Paths, GlBufferMapTest,
                           ::testing::Values( MapPath_s{ "RangeNamed", true, true },
                                              MapPath_s{ "RangeBound", true, false },
