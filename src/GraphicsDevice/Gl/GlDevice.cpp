@@ -68,6 +68,8 @@ GlDevice_c::~GlDevice_c()
 
 bool GlDevice_c::Initialise()
 {
+    if ( m_display )
+        return false;
     m_shaderPlatformWord = "gl";
     m_shaderSourceExtension = ".glsl";
     GfxWindow_c* window = GfxWindow_c::Get();

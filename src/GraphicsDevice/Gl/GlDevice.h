@@ -24,7 +24,8 @@ public:
     // Makes the window's OpenGL display, checks the driver, decides the features, and gives
     // the calling thread's graphics context the device's device context. False when the
     // display cannot be made, after an error box when OpenGL is too old, or after printing the
-    // version when the shading language is too old. Runs once.
+    // version when the shading language is too old. Runs once: a second call returns false
+    // and changes nothing.
     virtual bool Initialise();
 
     // major x 100 + minor x 10, as the driver reports it.

@@ -161,6 +161,8 @@ TEST_F( GlDeviceInitTest, InitialisesOnMesa )
     EXPECT_EQ( display->GetWidth(), m_window->GetWidth() );
     EXPECT_EQ( display->GetHeight(), m_window->GetHeight() );
     EXPECT_GT( display->GetWidth(), 0 );
+    EXPECT_FALSE( m_device->Initialise() ) << "it runs once";
+    EXPECT_EQ( m_device->GetDisplay(), display );
 
     m_device.reset();
     EXPECT_NE( &GfxContext_c::Get()->GetDeviceContext(), nullptr );
