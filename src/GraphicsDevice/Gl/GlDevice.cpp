@@ -26,6 +26,7 @@ void ClearGlErrors()
     }
 }
 
+// What the driver says of uniform buffers; asked only when it has them.
 UniformBufferLimits_s ReadUniformBufferLimits( bool extension )
 {
     UniformBufferLimits_s limits = { extension, 0, false };
