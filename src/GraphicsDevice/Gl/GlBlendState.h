@@ -4,6 +4,7 @@
 
 #include "Core/Common/Types.h"
 #include "GraphicsDevice/BlendState.h"
+#include "GraphicsDevice/Gl/GlStatePool.h"
 
 namespace kel
 {
@@ -35,6 +36,13 @@ public:
 class GlBlendState_c : public BlendState_c
 {
 public:
+    // Objects live in the class's pool of 256; new yields null when it is full.
+    static void* operator new( size_t size ) noexcept
+    {
+        return GlStatePool_c<GlBlendState_c>::Allocate( size );
+    }
+    static void operator delete( void* slot ) { GlStatePool_c<GlBlendState_c>::Free( slot ); }
+
     static constexpr int kMaxTargets = 4;
 
     // The first count descriptions (at most kMaxTargets), one per colour target; the constant

@@ -4,6 +4,7 @@
 
 #include "Core/Common/Types.h"
 #include "GraphicsDevice/DepthStencilState.h"
+#include "GraphicsDevice/Gl/GlStatePool.h"
 
 namespace kel
 {
@@ -14,6 +15,13 @@ u32 GetGlCompareFunction( int compareMode );
 class GlDepthStencilState_c : public DepthStencilState_c
 {
 public:
+    // Objects live in the class's pool of 256; new yields null when it is full.
+    static void* operator new( size_t size ) noexcept
+    {
+        return GlStatePool_c<GlDepthStencilState_c>::Allocate( size );
+    }
+    static void operator delete( void* slot ) { GlStatePool_c<GlDepthStencilState_c>::Free( slot ); }
+
     explicit GlDepthStencilState_c( const DepthStencilStateDesc_c& desc );
 
     bool GetDepthWrite() const { return m_depthWrite; }

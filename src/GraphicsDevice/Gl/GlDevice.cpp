@@ -2,11 +2,22 @@
 
 #include <GL/glew.h>
 
+#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxWindow.h"
+#include "GraphicsDevice/Gl/GlBlendState.h"
+#include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
+#include "GraphicsDevice/Gl/GlDepthStencilState.h"
 #include "GraphicsDevice/Gl/GlDriverChecks.h"
+#include "GraphicsDevice/Gl/GlRasterState.h"
+#include "GraphicsDevice/Gl/GlSamplerState.h"
+#include "GraphicsDevice/Gl/GlShader.h"
+#include "GraphicsDevice/Gl/GlShaderProgram.h"
+#include "GraphicsDevice/Gl/GlTimeQuery.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
+#include "GraphicsDevice/Gl/GlVertexArray.h"
+#include "GraphicsDevice/Gl/GlVertexDeclaration.h"
 #include "GraphicsDevice/NullBuffer.h"
 
 #include <cstdio>
@@ -43,6 +54,31 @@ UniformBufferLimits_s ReadUniformBufferLimits( bool extension )
     }
     return limits;
 }
+
+// Stores the id the resource system gives the class name in Class_t; a name registered before
+// leaves the id as it is.
+template <typename Class_t> void RegisterResourceClass( ResourceSystem_c& resources, const char* name )
+{
+    const s32 id = resources.RegisterResourceClass( name );
+    if ( id != -1 )
+        Class_t::SetClassId( id );
+}
+
+// The resource of Class_t named name, loaded (not streamed) on first use; null without a
+// resource system or when it does not load.
+template <typename Class_t> IntrusivePtr_c<Shader_c> LoadShader( const char* name )
+{
+    ResourceSystem_c* resources = ResourceSystem_c::Get();
+    return resources ? IntrusivePtr_c<Shader_c>( resources->LoadPtr<Class_t>( name, false ) ) : nullptr;
+}
+
+// A buffer object of the description; null for a negative size.
+IntrusivePtr_c<GfxBuffer_c> MakeGlBuffer( const GfxBufferDesc_c& desc )
+{
+    if ( desc.size < 0 )
+        return nullptr;
+    return IntrusivePtr_c<GfxBuffer_c>( new GlBuffer_c( desc ) );
+}
 } // namespace
 
 GlDevice_c* GlDevice_c::Create()
@@ -60,6 +96,11 @@ GlDevice_c* GlDevice_c::Create()
 GlDevice_c::~GlDevice_c()
 {
     GfxContext_c::Get()->SetDeviceContext( nullptr );
+    if ( ResourceSystem_c* resources = ResourceSystem_c::Get() )
+    {
+        resources->ForceResourceClassRelease( GlPixelShader_c::GetClassId() );
+        resources->ForceResourceClassRelease( GlVertexShader_c::GetClassId() );
+    }
     if ( m_display )
     {
         m_display->Shutdown();
@@ -71,6 +112,11 @@ bool GlDevice_c::Initialise()
 {
     if ( m_display )
         return false;
+    if ( ResourceSystem_c* resources = ResourceSystem_c::Get() )
+    {
+        RegisterResourceClass<GlVertexShader_c>( *resources, "GlVertexShader_c" );
+        RegisterResourceClass<GlPixelShader_c>( *resources, "GlPixelShader_c" );
+    }
     m_shaderPlatformWord = "gl";
     m_shaderSourceExtension = ".glsl";
     GfxWindow_c* window = GfxWindow_c::Get();
@@ -134,11 +180,87 @@ void GlDevice_c::EnumerateTextureSupport()
         GlTypes_c::MakeCompressedTextureSupport( formats.data(), int( formats.size() ) ) );
 }
 
+// [SECTION] Factories
+
+IntrusivePtr_c<BlendState_c> GlDevice_c::CreateBlendState( const BlendStateDesc_c* descs, int count )
+{
+    if ( !descs || count < 1 || count > GlBlendState_c::kMaxTargets )
+        return nullptr;
+    return IntrusivePtr_c<BlendState_c>( new GlBlendState_c( descs, count ) );
+}
+
+IntrusivePtr_c<DepthStencilState_c> GlDevice_c::CreateDepthStencilState( const DepthStencilStateDesc_c& desc )
+{
+    return IntrusivePtr_c<DepthStencilState_c>( new GlDepthStencilState_c( desc ) );
+}
+
+IntrusivePtr_c<RasterState_c> GlDevice_c::CreateRasterState( const RasterStateDesc_c& desc )
+{
+    return IntrusivePtr_c<RasterState_c>( new GlRasterState_c( desc ) );
+}
+
+IntrusivePtr_c<SamplerState_c> GlDevice_c::CreateSamplerState( const SamplerStateDesc_c& desc )
+{
+    if ( GetGlCaps().samplerObjects )
+        return IntrusivePtr_c<SamplerState_c>( new Gl3SamplerState_c( desc ) );
+    return IntrusivePtr_c<SamplerState_c>( new Gl2SamplerState_c( desc ) );
+}
+
+IntrusivePtr_c<VertexArray_c> GlDevice_c::CreateVertexArray( const VertexArrayDesc_c& desc )
+{
+    if ( GetGlCaps().vertexArrayObjects )
+        return IntrusivePtr_c<VertexArray_c>( new GlVertexArray_c( desc ) );
+    return IntrusivePtr_c<VertexArray_c>( new NullVertexArray_c( desc ) );
+}
+
+IntrusivePtr_c<VertexDeclaration_c> GlDevice_c::CreateVertexDeclaration()
+{
+    return IntrusivePtr_c<VertexDeclaration_c>( new GlVertexDeclaration_c() );
+}
+
+IntrusivePtr_c<GfxTimeQuery_c> GlDevice_c::CreateTimeQuery()
+{
+    if ( !GetGlCaps().timerQuery )
+        return nullptr;
+    return IntrusivePtr_c<GfxTimeQuery_c>( new GlTimeQuery_c() );
+}
+
+IntrusivePtr_c<GfxBuffer_c> GlDevice_c::CreateVertexBuffer( const GfxBufferDesc_c& desc )
+{
+    return MakeGlBuffer( desc );
+}
+
+IntrusivePtr_c<GfxBuffer_c> GlDevice_c::CreateIndexBuffer( const GfxBufferDesc_c& desc )
+{
+    return MakeGlBuffer( desc );
+}
+
+IntrusivePtr_c<GfxBuffer_c> GlDevice_c::CreatePixelBuffer( const GfxBufferDesc_c& desc )
+{
+    return MakeGlBuffer( desc );
+}
+
 IntrusivePtr_c<GfxBuffer_c> GlDevice_c::CreateConstantBuffer( const GfxBufferDesc_c& desc )
 {
     if ( !GetGlCaps().uniformBuffers )
         return IntrusivePtr_c<GfxBuffer_c>( new NullBuffer_c( desc ) );
-    return GfxDevice_c::CreateConstantBuffer( desc );
+    return MakeGlBuffer( desc );
+}
+
+IntrusivePtr_c<Shader_c> GlDevice_c::GetVertexShader( const char* name )
+{
+    return LoadShader<GlVertexShader_c>( name );
+}
+
+IntrusivePtr_c<Shader_c> GlDevice_c::GetPixelShader( const char* name )
+{
+    return LoadShader<GlPixelShader_c>( name );
+}
+
+IntrusivePtr_c<ShaderProgram_c> GlDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                                                                 const IntrusivePtr_c<Shader_c>& pixelShader )
+{
+    return IntrusivePtr_c<ShaderProgram_c>( new GlShaderProgram_c( vertexShader, pixelShader ) );
 }
 
 } // namespace kel

@@ -31,8 +31,35 @@ public:
     // major x 100 + minor x 10, as the driver reports it.
     int GetShadingLanguageVersion() const { return m_shadingLanguageVersion; }
 
+    using GfxDevice_c::CreateBlendState;
+    using GfxDevice_c::CreateVertexArray;
+    // Null, constructing nothing, when count is outside 1 to 4 or the class's pool is full.
+    IntrusivePtr_c<BlendState_c> CreateBlendState( const BlendStateDesc_c* descs, int count ) override;
+    // Null when the pool is full.
+    IntrusivePtr_c<DepthStencilState_c>
+    CreateDepthStencilState( const DepthStencilStateDesc_c& desc ) override;
+    IntrusivePtr_c<RasterState_c> CreateRasterState( const RasterStateDesc_c& desc ) override;
+    // On a sampler object when they are in use; null when the pool is full.
+    IntrusivePtr_c<SamplerState_c> CreateSamplerState( const SamplerStateDesc_c& desc ) override;
+    // A vertex array object when they are in use, else the description, set up at each bind.
+    IntrusivePtr_c<VertexArray_c> CreateVertexArray( const VertexArrayDesc_c& desc ) override;
+    IntrusivePtr_c<VertexDeclaration_c> CreateVertexDeclaration() override;
+    // Null without timer queries.
+    IntrusivePtr_c<GfxTimeQuery_c> CreateTimeQuery() override;
+    // Buffer objects; null for a negative size.
+    IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc ) override;
+    IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc ) override;
+    IntrusivePtr_c<GfxBuffer_c> CreatePixelBuffer( const GfxBufferDesc_c& desc ) override;
     // A CPU buffer when uniform buffers are off.
     IntrusivePtr_c<GfxBuffer_c> CreateConstantBuffer( const GfxBufferDesc_c& desc ) override;
+
+    // The shader resource of that name, compiled on first use; null when it does not load.
+    IntrusivePtr_c<Shader_c> GetVertexShader( const char* name ) override;
+    IntrusivePtr_c<Shader_c> GetPixelShader( const char* name ) override;
+    // The program builds its constants from the linked shaders itself.
+    IntrusivePtr_c<ShaderProgram_c>
+    CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
+                         const IntrusivePtr_c<Shader_c>& pixelShader ) override;
 
 protected:
     GlDevice_c() = default;

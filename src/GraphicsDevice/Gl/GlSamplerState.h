@@ -5,6 +5,7 @@
 // into a sampler object bound beside the texture.
 
 #include "Core/Common/Types.h"
+#include "GraphicsDevice/Gl/GlStatePool.h"
 #include "GraphicsDevice/SamplerState.h"
 
 namespace kel
@@ -40,6 +41,13 @@ protected:
 class Gl2SamplerState_c : public GlSamplerState_c
 {
 public:
+    // Objects live in the class's pool of 256; new yields null when it is full.
+    static void* operator new( size_t size ) noexcept
+    {
+        return GlStatePool_c<Gl2SamplerState_c>::Allocate( size );
+    }
+    static void operator delete( void* slot ) { GlStatePool_c<Gl2SamplerState_c>::Free( slot ); }
+
     explicit Gl2SamplerState_c( const SamplerStateDesc_c& desc );
 
     void Bind( int unit ) override;
@@ -54,6 +62,13 @@ private:
 class Gl3SamplerState_c : public GlSamplerState_c
 {
 public:
+    // Objects live in the class's pool of 256; new yields null when it is full.
+    static void* operator new( size_t size ) noexcept
+    {
+        return GlStatePool_c<Gl3SamplerState_c>::Allocate( size );
+    }
+    static void operator delete( void* slot ) { GlStatePool_c<Gl3SamplerState_c>::Free( slot ); }
+
     explicit Gl3SamplerState_c( const SamplerStateDesc_c& desc );
     ~Gl3SamplerState_c() override;
 

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace kel;
 
@@ -210,4 +211,36 @@ TEST_F( GlDeviceInitTest, NoTimeQueriesWithoutTimerQueries )
     caps.timerQuery = false;
     SetGlCaps( caps );
     EXPECT_EQ( m_device->CreateTimeQuery(), nullptr );
+}
+
+TEST_F( GlDeviceInitTest, FactoriesMakeOpenGlObjectsAndPoolBlendStates )
+{
+    ASSERT_TRUE( m_device->Initialise() );
+    EXPECT_NE( m_device->CreateTimeQuery(), nullptr );
+    IntrusivePtr_c<GfxBuffer_c> ubo =
+        m_device->CreateBuffer( GfxBufferDesc_c( kBufferConstant, kUsageDynamic, 64, nullptr ) );
+    ASSERT_NE( ubo, nullptr );
+    EXPECT_EQ( dynamic_cast<NullBuffer_c*>( ubo.Get() ), nullptr );
+    EXPECT_EQ( m_device->CreateBuffer( GfxBufferDesc_c( kBufferVertex, kUsageStatic, -1, nullptr ) ),
+               nullptr );
+    EXPECT_NE( m_device->CreateBuffer( GfxBufferDesc_c( kBufferVertex, kUsageStatic, 64, nullptr ) ),
+               nullptr );
+    EXPECT_NE( m_device->CreateSamplerState( SamplerStateDesc_c( nullptr, 0, 2 ) ), nullptr );
+    EXPECT_NE( m_device->CreateRasterState( RasterStateDesc_c() ), nullptr );
+    EXPECT_NE( m_device->CreateDepthStencilState( DepthStencilStateDesc_c() ), nullptr );
+    VertexArrayDesc_c desc;
+    desc.declaration = m_device->CreateVertexDeclaration();
+    EXPECT_NE( desc.declaration, nullptr );
+    EXPECT_NE( m_device->CreateVertexArray( desc ), nullptr );
+    BlendStateDesc_c blend;
+    EXPECT_EQ( m_device->CreateBlendState( &blend, 5 ), nullptr );
+    std::vector<IntrusivePtr_c<BlendState_c>> states;
+    for ( int i = 0; i < 256; ++i )
+    {
+        states.push_back( m_device->CreateBlendState( blend ) );
+        ASSERT_NE( states.back(), nullptr ) << i;
+    }
+    EXPECT_EQ( m_device->CreateBlendState( blend ), nullptr );
+    states.pop_back();
+    EXPECT_NE( m_device->CreateBlendState( blend ), nullptr );
 }
