@@ -27,6 +27,7 @@ GlCaps_s GlCaps_s::FromDriver()
     caps.baseVertex = glDrawElementsBaseVertex != nullptr;
     caps.attribDivisor = glVertexAttribDivisor != nullptr;
     caps.debugMarker = GLEW_EXT_debug_marker;
+    caps.debugGroups = GLEW_KHR_debug;
     return caps;
 }
 

@@ -22,6 +22,7 @@ struct GlCaps_s
     bool baseVertex = false;         // ARB_draw_elements_base_vertex
     bool attribDivisor = false;      // glVertexAttribDivisor
     bool debugMarker = false;        // EXT_debug_marker
+    bool debugGroups = false;        // KHR_debug, for markers without EXT_debug_marker
     bool textureStorage = false;     // ARB_texture_storage; always off
     // Shading language version, major x 100 + minor x 10 (450 for "4.50"); 0 when unknown.
     int shadingLanguageVersion = 0;

@@ -8,6 +8,7 @@
 #include "GraphicsDevice/Gl/GlBlendState.h"
 #include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
+#include "GraphicsDevice/Gl/GlContext.h"
 #include "GraphicsDevice/Gl/GlDepthStencilState.h"
 #include "GraphicsDevice/Gl/GlDriverChecks.h"
 #include "GraphicsDevice/Gl/GlRasterState.h"
@@ -181,6 +182,11 @@ void GlDevice_c::EnumerateTextureSupport()
 }
 
 // [SECTION] Factories
+
+IntrusivePtr_c<GfxDeviceContext_c> GlDevice_c::CreateDeviceContext()
+{
+    return IntrusivePtr_c<GfxDeviceContext_c>( new GlContext_c );
+}
 
 IntrusivePtr_c<BlendState_c> GlDevice_c::CreateBlendState( const BlendStateDesc_c* descs, int count )
 {

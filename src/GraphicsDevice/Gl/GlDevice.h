@@ -31,6 +31,8 @@ public:
     // major x 100 + minor x 10, as the driver reports it.
     int GetShadingLanguageVersion() const { return m_shadingLanguageVersion; }
 
+    // An OpenGL context over the current one; only the thread that owns it may use it.
+    IntrusivePtr_c<GfxDeviceContext_c> CreateDeviceContext() override;
     using GfxDevice_c::CreateBlendState;
     using GfxDevice_c::CreateVertexArray;
     // Null, constructing nothing, when count is outside 1 to 4 or the class's pool is full.

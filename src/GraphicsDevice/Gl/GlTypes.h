@@ -31,6 +31,13 @@ public:
     static u32 ConvertToGlSizedFormat( SurfaceFormat_e format );
     static u32 GetGlDataType( SurfaceFormat_e format );
     static SurfaceFormat_e ConvertFromGlFormat( GlSurfaceFormat_e format );
+
+    // [SECTION] Primitives
+    // The OpenGL primitive of a PrimitiveType_e (points included: GL_POINTS is 0), or
+    // kNoGlPrimitive for quads and values outside the list, which are drawn through the shared
+    // index buffers.
+    static constexpr u32 kNoGlPrimitive = 0xFFFFFFFFu;
+    static u32 ConvertToGlPrimitiveType( int primitive );
 };
 
 } // namespace kel
