@@ -24,6 +24,8 @@
 #include "engine/lib/framework/AppLauncher.h"
 #include "lib/seams/PendingSubsystems.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,7 +55,11 @@ bool CreateWindowAndDevice( const LaunchSettings_s& settings, const kel::String_
                       error.c_str() );
         return false;
     }
-    kel::GlDevice_c::Create( *window );
+    if ( !kel::GlDevice_c::Create( *window ) )
+    {
+        std::fprintf( stderr, "lantern: cannot create the OpenGL display: %s\n", SDL_GetError() );
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// The OpenGL graphics device over the SDL window's context: a frame opens by clearing the
-// back buffer and ends by swapping it; the display's modes are SDL's modes of the window's
-// display, and full screen is SDL's desktop full screen.
+// The OpenGL graphics device on the SDL window's display.
 
 #include "GraphicsDevice/GfxDevice.h"
 
@@ -13,22 +11,13 @@ class SdlWindow_c;
 class GlDevice_c : public GfxDevice_c
 {
 public:
-    // Makes the device on the window's context and registers it with the engine (not per
-    // frame).
+    // Makes the device with the window's display and registers it with the engine (not per
+    // frame); null when the display cannot be made.
     static GlDevice_c* Create( SdlWindow_c& window );
-
-    bool BeginFrame() override;
-    void EndFrame() override;
-    bool IsFullScreen() const override;
-    void SetFullScreen( bool on ) override;
-    void SetFullScreenMode( const DisplayMode_s& mode, int windowed ) override;
+    ~GlDevice_c() override;
 
 private:
-    explicit GlDevice_c( SdlWindow_c& window );
-    // Reads the display's modes and which of them is current.
-    void ReadDisplayModes();
-
-    SdlWindow_c& m_window; // outlives the device: the engine deletes the device first
+    GlDevice_c() = default;
 };
 
 } // namespace kel
