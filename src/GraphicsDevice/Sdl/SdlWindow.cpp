@@ -332,8 +332,19 @@ bool SdlWindow_c::IsMinimised() const
 
 void SdlWindow_c::SetFullScreen( bool on )
 {
+    if ( on && !m_fullScreen )
+    {
+        SDL_GetWindowPosition( m_window, &m_windowed.x, &m_windowed.y );
+        SDL_GetWindowSize( m_window, &m_windowed.w, &m_windowed.h );
+    }
     if ( SDL_SetWindowFullscreen( m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 ) != 0 )
         return;
+    // Without a window manager nothing gives the window its old place back.
+    if ( !on && m_fullScreen )
+    {
+        SDL_SetWindowSize( m_window, m_windowed.w, m_windowed.h );
+        SDL_SetWindowPosition( m_window, m_windowed.x, m_windowed.y );
+    }
     m_fullScreen = on;
     if ( WindowChangeHandler_c* handler = GetChangeHandler() )
         handler->OnFullscreenChanged( on );

@@ -8,6 +8,8 @@
 
 #include "GraphicsDevice/GfxWindow.h"
 
+#include <SDL2/SDL_rect.h>
+
 struct SDL_Cursor;
 struct SDL_Window;
 
@@ -57,7 +59,8 @@ public:
     void UpdateCursorInactivity() override;
     bool IsMinimised() const override;
 
-    // SDL's desktop full screen; the change handler is told.
+    // SDL's desktop full screen; leaving it restores the window's place. The change handler is
+    // told.
     void SetFullScreen( bool on );
     void ToggleFullScreen() { SetFullScreen( !m_fullScreen ); }
     bool IsFullScreenMode() const { return m_fullScreen; }
@@ -77,6 +80,7 @@ private:
     SDL_Window* m_splash = nullptr; // owned; null when no splash is shown
     SDL_Cursor* m_cursor = nullptr; // owned; null for the system cursor
     bool m_fullScreen = false;      // as last set
+    SDL_Rect m_windowed = {};       // screen place and content size before full screen
 };
 
 } // namespace kel

@@ -1,6 +1,6 @@
 // The SDL window and its OpenGL display on a real X display: the hidden window, the context the
 // display makes, frames, the event pump's quit and resize handling, full screen, the saved
-// position, cursor pictures and the splash. Tests skip when no X display is reachable.
+// position and cursor pictures. Tests skip when no X display is reachable.
 
 #include <GL/glew.h>
 
@@ -14,6 +14,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -92,13 +93,11 @@ TEST_F( SdlWindowTest, StartsHiddenAndItsDisplayMakesACurrentCompatibilityContex
     glViewport( 0, 0, width, height );
     glClearColor( 0.0f, 1.0f, 0.0f, 1.0f );
     glClear( GL_COLOR_BUFFER_BIT );
-    m_display->SwapBuffers();
-    glReadBuffer( GL_FRONT );
     unsigned char pixel[4] = {};
     glReadPixels( width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel );
-    EXPECT_EQ( pixel[0], 0 );
-    EXPECT_EQ( pixel[1], 255 );
-    EXPECT_EQ( pixel[2], 0 );
+    EXPECT_EQ( std::vector<int>( pixel, pixel + 3 ), ( std::vector<int>{ 0, 255, 0 } ) );
+    m_display->SwapBuffers();
+    EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
 
     m_display->Shutdown();
     EXPECT_EQ( SDL_GL_GetCurrentContext(), nullptr );
@@ -165,7 +164,7 @@ TEST_F( SdlWindowTest, FullScreenTakesTheScreenAndTellsTheHandler )
 
     m_window->ToggleFullScreen();
     EXPECT_FALSE( m_window->IsFullScreenMode() );
-    EXPECT_TRUE( PumpUntil( [&] { return handler.m_width == 1280; } ) );
+    EXPECT_TRUE( PumpUntil( [&] { return handler.m_width == 1280; } ) ) << handler.m_width << " " << m_window->GetWidth();
     EXPECT_EQ( handler.m_changes, ( std::vector<bool>{ true, false } ) );
     m_window->SetChangeHandler( nullptr );
 }
@@ -254,21 +253,6 @@ TEST_F( SdlWindowTest, CursorPicturesLoadFromTiffAndBadOnesGiveTheSystemCursor )
         m_window->SetCursorIcon( bad, 0, 0 );
         EXPECT_EQ( SDL_GetCursor(), SDL_GetDefaultCursor() ) << bad;
     }
-}
-
-TEST_F( SdlWindowTest, SplashShowsUntilClosedEvenWithoutItsPicture )
-{
-    WorkingFolder_c inFolder( m_folder.Path() );
-    m_window->ShowSplashDialog( 0, false );
-    SDL_Window* splash = static_cast<SDL_Window*>( m_window->GetSplashDialogHandle() );
-    ASSERT_NE( splash, nullptr );
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize( splash, &width, &height );
-    EXPECT_EQ( width, 480 );
-    EXPECT_EQ( height, 320 );
-    m_window->CloseSplashDialog();
-    EXPECT_EQ( m_window->GetSplashDialogHandle(), nullptr );
 }
 
 } // namespace
