@@ -102,9 +102,12 @@ void GfxDisplay_c::RemoveWrongAspectModes()
     if ( !window )
         return;
     const float ratio = window->GetMonitorAspectRatio( false );
-    RemoveModesIf( m_modes, [ratio]( const VideoMode_s& mode ) {
-        return mode.height <= 0 || std::fabs( float( mode.width ) / float( mode.height ) / ratio - 1.0f ) > 0.02f;
-    } );
+    RemoveModesIf( m_modes,
+                   [ratio]( const VideoMode_s& mode )
+                   {
+                       return mode.height <= 0 ||
+                              std::fabs( float( mode.width ) / float( mode.height ) / ratio - 1.0f ) > 0.02f;
+                   } );
 }
 
 int GfxDisplay_c::GetClosestMode( int width, int height, int refreshRate, int flags ) const
@@ -118,8 +121,8 @@ int GfxDisplay_c::GetClosestMode( int width, int height, int refreshRate, int fl
     for ( s32 i = 0; i < m_modes.Size(); ++i )
     {
         const VideoMode_s& mode = m_modes[i];
-        const bool fits =
-            mode.width <= width && mode.height <= height && ( refreshRate <= 0 || mode.refreshRate <= refreshRate );
+        const bool fits = mode.width <= width && mode.height <= height &&
+                          ( refreshRate <= 0 || mode.refreshRate <= refreshRate );
         if ( fits && ( best < 0 || IsBetterFit( mode, m_modes[best] ) ) )
             best = i;
     }

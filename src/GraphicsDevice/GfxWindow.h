@@ -41,10 +41,10 @@ public:
     // Milliseconds of a monotonic clock that may wrap.
     using Clock_t = u32 ( * )();
 
-    static constexpr int kPositionFileSize = 17;  // bytes of the window-position file
-    static constexpr int kMaxPosition = 4095;     // largest x, y, width or height applied
-    static constexpr int kMinSize = 32;           // smallest width or height applied
-    static constexpr u32 kInactiveMs = 5000;      // still cursor hidden after this long
+    static constexpr int kPositionFileSize = 17;      // bytes of the window-position file
+    static constexpr int kMaxPosition = 4095;         // largest x, y, width or height applied
+    static constexpr int kMinSize = 32;               // smallest width or height applied
+    static constexpr u32 kInactiveMs = 5000;          // still cursor hidden after this long
     static constexpr float kCursorMoveSquared = 4.0f; // moves up to 2 points are no activity
 
     // Stored for the platform; nothing reads them.
@@ -131,8 +131,8 @@ protected:
     // Stores the screen position and content size and tells the change handler.
     void OnResize( int x, int y, int width, int height );
 
-    String_c m_folder;            // of the window-position file
-    bool m_cursorVisible = true;  // as last set by ShowCursor
+    String_c m_folder;           // of the window-position file
+    bool m_cursorVisible = true; // as last set by ShowCursor
 
 private:
     static int ms_defaultWidth;  // pixels
@@ -141,7 +141,7 @@ private:
     WindowChangeHandler_c* m_changeHandler = nullptr; // not owned
     float m_lastCursorX;                              // as last seen by IsCursorInactive
     float m_lastCursorY;
-    u32 m_lastActivity = 0;                  // clock milliseconds
+    u32 m_lastActivity = 0; // clock milliseconds
     bool m_cursorHiddenForInactivity = false;
     bool m_hideInactiveCursor = false;
     WindowResizeParams_s m_resizeParams = { 0, 0, false, 1.7777777910232544 };

@@ -70,8 +70,8 @@ TEST( DisplayModes, DuplicatesGoAndTheClosestModeFitsOrIsTheLargest )
 
 TEST( DisplayModes, FittingModesPreferRefreshThenWidthThenHeight )
 {
-    TestDisplay_c display{ { 1600, 900, 60, 0, 0 }, { 1280, 720, 75, 0, 0 }, { 1280, 1024, 75, 0, 0 },
-                           { 1280, 720, 60, 1, 0 } };
+    TestDisplay_c display{
+        { 1600, 900, 60, 0, 0 }, { 1280, 720, 75, 0, 0 }, { 1280, 1024, 75, 0, 0 }, { 1280, 720, 60, 1, 0 } };
     EXPECT_EQ( display.GetClosestMode( 1920, 1080, 0, 0 ), 2 );  // any refresh: 75 Hz, the taller
     EXPECT_EQ( display.GetClosestMode( 1920, 1080, 60, 0 ), 0 ); // 60 Hz at most: the widest
     EXPECT_EQ( display.GetClosestMode( 1280, 720, 60, 1 ), 3 );  // exact, flags included
@@ -90,8 +90,11 @@ TEST( DisplayModes, AnEmptyListKeepsItsIndex )
 TEST( DisplayModes, ModesMoreThanTwoPercentOffTheMonitorRatioGoAndTheCurrentModeFollows )
 {
     TestWindow_c window; // a 16:9 monitor
-    TestDisplay_c display{ { 1280, 800, 60, 0, 0 }, { 1366, 768, 60, 0, 0 }, { 1280, 735, 60, 0, 0 },
-                           { 1280, 706, 60, 0, 0 }, { 1280, 720, 60, 0, 0 } };
+    TestDisplay_c display{ { 1280, 800, 60, 0, 0 },
+                           { 1366, 768, 60, 0, 0 },
+                           { 1280, 735, 60, 0, 0 },
+                           { 1280, 706, 60, 0, 0 },
+                           { 1280, 720, 60, 0, 0 } };
     display.SetDefaultMode( 1280, 720, 60 );
     EXPECT_EQ( display.GetCurrentModeIndex(), 4 );
     display.SanitiseModeList();

@@ -36,8 +36,8 @@ TEST( WindowPositionFile, IsAppliedOnlyWhenEveryValueIsInRange )
         bool applied;
     };
     const Case_s kCases[] = {
-        { { 4096, 0, 800, 600 }, false }, { { 0, -1, 800, 600 }, false }, { { 0, 0, 31, 600 }, false },
-        { { 0, 0, 800, 4096 }, false },   { { -5, 0, 800, 600 }, false }, { { 0, 0, 800, 31 }, false },
+        { { 4096, 0, 800, 600 }, false }, { { 0, -1, 800, 600 }, false },  { { 0, 0, 31, 600 }, false },
+        { { 0, 0, 800, 4096 }, false },   { { -5, 0, 800, 600 }, false },  { { 0, 0, 800, 31 }, false },
         { { 0, 4095, 32, 4095 }, true },  { { 4095, 0, 4095, 32 }, true },
     };
     ScratchFolder_c folder;
@@ -48,7 +48,8 @@ TEST( WindowPositionFile, IsAppliedOnlyWhenEveryValueIsInRange )
         WriteWholeFile( path, PositionFile( p.x, p.y, p.width, p.height, 1 ) );
         TestWindow_c window;
         EXPECT_TRUE( window.LoadWindowRegFromFile( path.c_str() ) );
-        const std::vector<Placement_s> want = c.applied ? std::vector<Placement_s>{ p } : std::vector<Placement_s>{};
+        const std::vector<Placement_s> want =
+            c.applied ? std::vector<Placement_s>{ p } : std::vector<Placement_s>{};
         EXPECT_EQ( window.m_placements, want ) << p.x << " " << p.y << " " << p.width << " " << p.height;
         EXPECT_EQ( window.m_maximised, c.applied );
     }
@@ -142,7 +143,10 @@ TEST( WindowCursor, SwitchingHidingOffShowsTheCursorAtOnce )
 class RecordingHandler_c : public kel::WindowChangeHandler_c
 {
 public:
-    void OnResize( int width, int height ) override { m_calls.push_back( "resize " + Pair( width, height ) ); }
+    void OnResize( int width, int height ) override
+    {
+        m_calls.push_back( "resize " + Pair( width, height ) );
+    }
     void OnReposition( int x, int y ) override { m_calls.push_back( "reposition " + Pair( x, y ) ); }
 
     static std::string Pair( int a, int b ) { return std::to_string( a ) + " " + std::to_string( b ); }

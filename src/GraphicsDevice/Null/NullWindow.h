@@ -26,7 +26,10 @@ public:
     {
         m_splashShown = true;
     }
-    void* GetSplashDialogHandle() const override { return m_splashShown ? const_cast<NullWindow_c*>( this ) : nullptr; }
+    void* GetSplashDialogHandle() const override
+    {
+        return m_splashShown ? const_cast<NullWindow_c*>( this ) : nullptr;
+    }
     void CloseSplashDialog() override { m_splashShown = false; }
     float CalculateMonitorAspectRatio() override { return 1.0f; }
 

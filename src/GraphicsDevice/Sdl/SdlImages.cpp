@@ -34,7 +34,8 @@ tsize_t ReadMemory( thandle_t handle, tdata_t buffer, tsize_t size )
 {
     MemoryFile_s& file = *static_cast<MemoryFile_s*>( handle );
     const toff_t length = toff_t( file.bytes.Size() );
-    const toff_t count = file.position < length ? std::min<toff_t>( toff_t( size ), length - file.position ) : 0;
+    const toff_t count =
+        file.position < length ? std::min<toff_t>( toff_t( size ), length - file.position ) : 0;
     std::memcpy( buffer, file.bytes.Begin() + file.position, count );
     file.position += count;
     return tsize_t( count );
@@ -48,7 +49,9 @@ tsize_t WriteNothing( thandle_t, tdata_t, tsize_t )
 toff_t SeekMemory( thandle_t handle, toff_t offset, int whence )
 {
     MemoryFile_s& file = *static_cast<MemoryFile_s*>( handle );
-    const toff_t base = whence == SEEK_CUR ? file.position : whence == SEEK_END ? toff_t( file.bytes.Size() ) : 0;
+    const toff_t base = whence == SEEK_CUR   ? file.position
+                        : whence == SEEK_END ? toff_t( file.bytes.Size() )
+                                             : 0;
     file.position = base + offset;
     return file.position;
 }
@@ -68,7 +71,9 @@ int MapNothing( thandle_t, tdata_t*, toff_t* )
     return 0;
 }
 
-void UnmapNothing( thandle_t, tdata_t, toff_t ) {}
+void UnmapNothing( thandle_t, tdata_t, toff_t )
+{
+}
 
 // Decodes the TIFF in bytes into a new RGBA surface; null when it cannot.
 SDL_Surface* DecodeTiff( const Vector_c<unsigned char>& bytes )
@@ -85,11 +90,13 @@ SDL_Surface* DecodeTiff( const Vector_c<unsigned char>& bytes )
     const uint32_t kMaxSide = 4096; // larger than any cursor or splash
     SDL_Surface* surface = nullptr;
     if ( width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide )
-        surface = SDL_CreateRGBSurfaceWithFormat( 0, int( width ), int( height ), 32, SDL_PIXELFORMAT_ABGR8888 );
+        surface =
+            SDL_CreateRGBSurfaceWithFormat( 0, int( width ), int( height ), 32, SDL_PIXELFORMAT_ABGR8888 );
     // The surface's rows are packed: libtiff's ABGR words hold red in the lowest byte.
-    if ( surface && ( surface->pitch != int( width * 4 ) ||
-                      !TIFFReadRGBAImageOriented( tiff, width, height, static_cast<uint32_t*>( surface->pixels ),
-                                                  ORIENTATION_TOPLEFT, 0 ) ) )
+    if ( surface &&
+         ( surface->pitch != int( width * 4 ) ||
+           !TIFFReadRGBAImageOriented( tiff, width, height, static_cast<uint32_t*>( surface->pixels ),
+                                       ORIENTATION_TOPLEFT, 0 ) ) )
     {
         SDL_FreeSurface( surface );
         surface = nullptr;

@@ -49,7 +49,9 @@ const int kSplashHeight = 320;
 
 } // namespace
 
-SdlWindow_c::SdlWindow_c( const char* folder, SDL_Window* window ) : GfxWindow_c( folder ), m_window( window ) {}
+SdlWindow_c::SdlWindow_c( const char* folder, SDL_Window* window ) : GfxWindow_c( folder ), m_window( window )
+{
+}
 
 SdlWindow_c* SdlWindow_c::Create( bool visible, const char* folder, String_c& error )
 {

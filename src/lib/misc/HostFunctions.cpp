@@ -72,7 +72,8 @@ int FindNearestMode( const kel::GfxDisplay_c& display, int width, int height, in
         const kel::VideoMode_s& mode = modes[i];
         if ( CompareSize( mode, width, height, refreshRate ) > 0 )
             continue;
-        if ( best < 0 || CompareSize( mode, modes[best].width, modes[best].height, modes[best].refreshRate ) > 0 )
+        if ( best < 0 ||
+             CompareSize( mode, modes[best].width, modes[best].height, modes[best].refreshRate ) > 0 )
             best = i;
     }
     if ( best >= 0 )

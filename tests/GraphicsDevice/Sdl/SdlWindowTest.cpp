@@ -164,7 +164,8 @@ TEST_F( SdlWindowTest, FullScreenTakesTheScreenAndTellsTheHandler )
 
     m_window->ToggleFullScreen();
     EXPECT_FALSE( m_window->IsFullScreenMode() );
-    EXPECT_TRUE( PumpUntil( [&] { return handler.m_width == 1280; } ) ) << handler.m_width << " " << m_window->GetWidth();
+    EXPECT_TRUE( PumpUntil( [&] { return handler.m_width == 1280; } ) )
+        << handler.m_width << " " << m_window->GetWidth();
     EXPECT_EQ( handler.m_changes, ( std::vector<bool>{ true, false } ) );
     m_window->SetChangeHandler( nullptr );
 }
@@ -221,7 +222,8 @@ void WriteTiff( const std::filesystem::path& path, int width, int height )
 class WorkingFolder_c
 {
 public:
-    explicit WorkingFolder_c( const std::filesystem::path& folder ) : m_saved( std::filesystem::current_path() )
+    explicit WorkingFolder_c( const std::filesystem::path& folder )
+        : m_saved( std::filesystem::current_path() )
     {
         std::filesystem::current_path( folder );
     }
@@ -241,7 +243,8 @@ TEST_F( SdlWindowTest, CursorPicturesLoadFromTiffAndBadOnesGiveTheSystemCursor )
     SDL_Surface* surface = kel::LoadTiffSurface( "resources/cursor.tif" );
     ASSERT_NE( surface, nullptr );
     EXPECT_EQ( surface->w, 32 );
-    const unsigned char* pixel = static_cast<const unsigned char*>( surface->pixels ) + 3 * surface->pitch + 5 * 4;
+    const unsigned char* pixel =
+        static_cast<const unsigned char*>( surface->pixels ) + 3 * surface->pitch + 5 * 4;
     EXPECT_EQ( std::vector<int>( pixel, pixel + 4 ), ( std::vector<int>{ 5, 3, 7, 250 } ) );
     SDL_FreeSurface( surface );
 
