@@ -5,7 +5,7 @@
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
-#include "GraphicsDevice/GfxWindow.h"
+#include "GraphicsDevice/TestWindow.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/kel_App.h"
 
@@ -44,11 +44,11 @@ public:
 };
 
 // Each engine update sets up the next frame from the list; past its end it quits.
-class TestWindow_c : public kel::GfxWindow_c
+class LoopWindow_c : public TestWindow_c
 {
 public:
-    TestWindow_c( std::vector<FrameState_s> frames, TestDeviceContext_c& device )
-        : GfxWindow_c( "" ), m_frames( std::move( frames ) ), m_device( device )
+    LoopWindow_c( std::vector<FrameState_s> frames, TestDeviceContext_c& device )
+        : m_frames( std::move( frames ) ), m_device( device )
     {
         RegisterSystem( true );
     }
@@ -64,17 +64,6 @@ public:
         ++m_updates;
     }
     bool IsMinimised() const override { return m_minimised; }
-    void SetVisible( bool ) override {}
-    void SetPosition( int, int, int, int ) override {}
-    int GetDesktopWidth() const override { return 0; }
-    int GetDesktopHeight() const override { return 0; }
-    void LoadPositionSetting() override {}
-    void SavePositionSetting() override {}
-    void ErasePositionSetting() override {}
-    void ShowSplashDialog( unsigned, bool ) override {}
-    void* GetSplashDialogHandle() const override { return nullptr; }
-    void CloseSplashDialog() override {}
-    float CalculateMonitorAspectRatio() override { return 1.0f; }
 
     std::vector<FrameState_s> m_frames;
     TestDeviceContext_c& m_device;
@@ -109,8 +98,8 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
     engine->Initialise( 0, nullptr );
     kel::IntrusivePtr_c<TestDeviceContext_c> device( new TestDeviceContext_c );
     kel::GfxContext_c::Get()->SetDeviceContext( device );
-    TestWindow_c* window = // the engine deletes it
-        new TestWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
+    LoopWindow_c* window = // the engine deletes it
+        new LoopWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
     TestClock_c clock;
     TestApp_c app( clock );
     app.run();
