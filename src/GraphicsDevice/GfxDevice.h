@@ -1,8 +1,8 @@
 #pragma once
 // The graphics device: the factory of every GPU object, and the holder of the display that
-// frames are presented on. Factories return null when they cannot make their object, never throw, and
-// leave nothing behind. Get returns the device from its construction until the engine deletes
-// it. Main thread only.
+// frames are presented on. Factories return null when they cannot make their object, never
+// throw, and leave nothing behind. Get returns the device from its construction until the
+// engine deletes it. Main thread only.
 
 #include "Core/Container/IntrusivePtr.h"
 #include "Core/Engine/EngineSystem.h"
