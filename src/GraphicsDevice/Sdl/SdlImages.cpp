@@ -34,8 +34,9 @@ tsize_t ReadMemory( thandle_t handle, tdata_t buffer, tsize_t size )
 {
     MemoryFile_s& file = *static_cast<MemoryFile_s*>( handle );
     const toff_t length = toff_t( file.bytes.Size() );
-    const toff_t count =
-        file.position < length ? std::min<toff_t>( toff_t( size ), length - file.position ) : 0;
+    if ( size <= 0 || file.position >= length )
+        return 0;
+    const toff_t count = std::min<toff_t>( toff_t( size ), length - file.position );
     std::memcpy( buffer, file.bytes.Begin() + file.position, count );
     file.position += count;
     return tsize_t( count );

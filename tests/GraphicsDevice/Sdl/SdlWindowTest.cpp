@@ -238,6 +238,8 @@ TEST_F( SdlWindowTest, CursorPicturesLoadFromTiffAndBadOnesGiveTheSystemCursor )
     std::filesystem::create_directory( m_folder / "resources" );
     WriteTiff( m_folder / "resources/cursor.tif", 32, 32 );
     WriteWholeFile( m_folder / "resources/damaged.tif", "II*\0garbage" );
+    WriteWholeFile( m_folder / "resources/truncated.tif",
+                    ReadWholeFile( m_folder / "resources/cursor.tif" ).substr( 0, 300 ) );
     WorkingFolder_c inFolder( m_folder.Path() );
 
     SDL_Surface* surface = kel::LoadTiffSurface( "resources/cursor.tif" );
@@ -250,7 +252,7 @@ TEST_F( SdlWindowTest, CursorPicturesLoadFromTiffAndBadOnesGiveTheSystemCursor )
 
     m_window->SetCursorIcon( "resources/cursor.tif", 16, 16 );
     EXPECT_NE( SDL_GetCursor(), SDL_GetDefaultCursor() );
-    for ( const char* bad : { "resources/damaged.tif", "resources/missing.tif" } )
+    for ( const char* bad : { "resources/damaged.tif", "resources/truncated.tif", "resources/missing.tif" } )
     {
         EXPECT_EQ( kel::LoadTiffSurface( bad ), nullptr ) << bad;
         m_window->SetCursorIcon( bad, 0, 0 );
