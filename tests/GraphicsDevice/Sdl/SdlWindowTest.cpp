@@ -103,6 +103,19 @@ TEST_F( SdlWindowTest, StartsHiddenAndItsDisplayMakesACurrentCompatibilityContex
     EXPECT_EQ( SDL_GL_GetCurrentContext(), nullptr );
 }
 
+TEST_F( SdlWindowTest, ADisplayWhoseContextCannotBeMadeReportsIt )
+{
+    int major = 0;
+    SDL_GL_GetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, &major );
+    SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, 99 ); // no driver makes that
+    m_display.reset( m_window->AttachOpenGl() );
+    const bool created = m_display->Create( kel::GfxDisplayDesc_c{ 18, 28, true, 2, 3 } );
+    SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, major );
+    EXPECT_FALSE( created );
+    EXPECT_EQ( SDL_GL_GetCurrentContext(), nullptr );
+    EXPECT_EQ( m_display->GetWidth(), 0 );
+}
+
 TEST_F( SdlWindowTest, AQuitEventSetsTheQuitFlag )
 {
     SDL_Event event = {};
