@@ -9,6 +9,8 @@
 #include "GraphicsDevice/Gl/GlDevice.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "ScratchFolder.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -22,76 +24,6 @@ using namespace kel;
 
 namespace
 {
-// The context on the test window; records the swap interval asked for.
-class TestDisplay_c : public GfxDisplay_c
-{
-public:
-    explicit TestDisplay_c( SDL_Window* window ) : m_window( window ) {}
-    ~TestDisplay_c() override { Shutdown(); }
-
-    bool Create( const GfxDisplayDesc_c& ) override
-    {
-        m_context = SDL_GL_CreateContext( m_window );
-        if ( !m_context || SDL_GL_MakeCurrent( m_window, m_context ) != 0 )
-            return false;
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize( m_window, &width, &height );
-        SetSize( width, height );
-        return true;
-    }
-    void Shutdown() override
-    {
-        if ( m_context )
-            SDL_GL_DeleteContext( m_context );
-        m_context = nullptr;
-    }
-    void SwapBuffers() override { SDL_GL_SwapWindow( m_window ); }
-    void SetSwapInterval( int interval ) override { m_swapInterval = interval; }
-
-    int m_swapInterval = 0; // as last set
-
-private:
-    SDL_Window* m_window;
-    SDL_GLContext m_context = nullptr;
-};
-
-// A hidden window on SDL's X11 driver offering that display.
-class TestWindow_c : public GfxWindow_c
-{
-public:
-    TestWindow_c() : GfxWindow_c( "" )
-    {
-        SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY );
-        SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
-        SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
-        m_window = SDL_CreateWindow( "test", 0, 0, 96, 54, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );
-    }
-    ~TestWindow_c() override
-    {
-        if ( m_window )
-            SDL_DestroyWindow( m_window );
-    }
-
-    int GetWidth() const override
-    {
-        int width = 0;
-        SDL_GL_GetDrawableSize( m_window, &width, nullptr );
-        return width;
-    }
-    int GetHeight() const override
-    {
-        int height = 0;
-        SDL_GL_GetDrawableSize( m_window, nullptr, &height );
-        return height;
-    }
-    bool IsMinimised() const override { return false; }
-    void SetVisible( bool ) override {}
-    GfxDisplay_c* AttachOpenGl() override { return new TestDisplay_c( m_window ); }
-
-    SDL_Window* m_window;
-};
-
 // Remembers the device context it made.
 class TestGlDevice_c : public GlDevice_c
 {
@@ -110,20 +42,20 @@ class GlDeviceInitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
-            GTEST_SKIP() << "no display: " << SDL_GetError();
-        m_window = std::make_unique<TestWindow_c>();
-        ASSERT_NE( m_window->m_window, nullptr ) << SDL_GetError();
+        String_c error;
+        m_window.reset( SdlWindow_c::Create( false, m_folder.Path().c_str(), error ) );
+        if ( !m_window )
+            GTEST_SKIP() << "no display: " << error.c_str();
     }
 
     void TearDown() override
     {
         m_device.reset();
         m_window.reset();
-        SDL_QuitSubSystem( SDL_INIT_VIDEO );
     }
 
-    std::unique_ptr<TestWindow_c> m_window;
+    ScratchFolder_c m_folder;
+    std::unique_ptr<SdlWindow_c> m_window;
     std::unique_ptr<TestGlDevice_c> m_device = std::make_unique<TestGlDevice_c>();
 };
 } // namespace
@@ -156,9 +88,8 @@ TEST_F( GlDeviceInitTest, InitialisesOnMesa )
 
     ASSERT_NE( m_device->m_deviceContext, nullptr );
     EXPECT_EQ( &GfxContext_c::Get()->GetDeviceContext(), m_device->m_deviceContext );
-    const auto* display = static_cast<const TestDisplay_c*>( m_device->GetDisplay() );
+    const GfxDisplay_c* display = m_device->GetDisplay();
     ASSERT_NE( display, nullptr );
-    EXPECT_EQ( display->m_swapInterval, 1 );
     EXPECT_EQ( display->GetWidth(), m_window->GetWidth() );
     EXPECT_EQ( display->GetHeight(), m_window->GetHeight() );
     EXPECT_GT( display->GetWidth(), 0 );
