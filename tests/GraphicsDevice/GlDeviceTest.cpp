@@ -2,10 +2,10 @@
 // failure to start without a display; none needs a driver.
 
 #include "GraphicsDevice/Gl/GlDevice.h"
-#include "GraphicsDevice/TestWindow.h"
 #include "GraphicsDevice/Gl/GlDriverChecks.h"
 #include "GraphicsDevice/Gl/GlStatePool.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
+#include "GraphicsDevice/TestWindow.h"
 
 #include <gtest/gtest.h>
 
