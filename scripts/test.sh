@@ -22,8 +22,11 @@ cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 (cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -LE gl)
-(cd "$root/build/asan" &&
-  xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j"$jobs" --timeout 600 -L gl)
+# Full-screen switches wait a moment for the X server to answer, so they run alone, after the
+# rest.
+(cd "$root/build/asan" && xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
+  ctest --output-on-failure -j$jobs --timeout 600 -L gl -E FullScreen &&
+  ctest --output-on-failure --timeout 600 -L gl -R FullScreen")
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,12 +1,10 @@
 #pragma once
-// The graphics device: the factory of every GPU object, the frame that the main thread's
-// context opens and presents, and the display with its list of modes, its current mode and
-// full screen. Factories return null when they cannot make their object, never throw, and
-// leave nothing behind. Get returns the device from its construction until the engine deletes
-// it. Main thread only.
+// The graphics device: the factory of every GPU object, and the holder of the display that
+// frames are presented on. Factories return null when they cannot make their object, never
+// throw, and leave nothing behind. Get returns the device from its construction until the
+// engine deletes it. Main thread only.
 
 #include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "Core/Engine/EngineSystem.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/ColourSurface.h"
@@ -29,43 +27,9 @@
 namespace kel
 {
 
-struct DisplayMode_s
-{
-    int width;       // pixels
-    int height;      // pixels
-    int refreshRate; // Hz
-    int flags;       // 0 windowed size, 1 full screen centred, 2 full screen stretched
-};
-
 class GfxDevice_c : public TEngineSystem_c<GfxDevice_c>
 {
 public:
-    static constexpr int kNoMode = -1;
-
-    bool IsFrameOpen() const { return m_frameOpen; }
-    // Opens the frame, making the display's context current; false when the device cannot
-    // draw now.
-    virtual bool BeginFrame();
-    // Presents the frame through the display and closes it.
-    virtual void EndFrame();
-
-    // The display's full-screen state; false without a display.
-    virtual bool IsFullScreen() const;
-    virtual void SetFullScreen( bool on );
-    // Makes mode the full-screen mode; also enters full screen when windowed is 0.
-    virtual void SetFullScreenMode( [[maybe_unused]] const DisplayMode_s& mode,
-                                    [[maybe_unused]] int windowed )
-    {
-    }
-    const Vector_c<DisplayMode_s>& GetDisplayModes() const { return m_modes; }
-    // Index into GetDisplayModes, kNoMode when none is current.
-    int GetCurrentModeIndex() const { return m_currentMode; }
-
-    // The index of the nearest mode: the first that matches all four values; else the
-    // greatest mode whose (width, height, refresh) is not above the asked one in that
-    // order (the first of equals); else the current mode index.
-    int FindNearestMode( int width, int height, int refreshRate, int flags ) const;
-
     // [SECTION] Factories. The backend overrides those it supports; the base makes nothing
     // but pixel buffers, programs and the bundles.
     virtual IntrusivePtr_c<GfxDeviceContext_c> CreateDeviceContext();
@@ -146,9 +110,6 @@ protected:
     GfxDevice_c() = default;
 
     GfxDisplay_c* m_display = nullptr;             // owned by the backend
-    Vector_c<DisplayMode_s> m_modes;               // the display's modes
-    int m_currentMode = kNoMode;                   // index into m_modes
-    bool m_frameOpen = false;                      // between BeginFrame and EndFrame
     float m_subPixelOffset = 0.0f;                 // pixels added to positions for exact texel mapping
     float m_renderTargetFlip = 1.0f;               // vertical sign of render targets
     const char* m_shaderPlatformWord = "";         // static text

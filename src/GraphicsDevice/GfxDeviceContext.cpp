@@ -14,16 +14,28 @@
 namespace kel
 {
 
+namespace
+{
+GfxDisplay_c* GetDeviceDisplay()
+{
+    const GfxDevice_c* device = GfxDevice_c::Get();
+    return device ? device->GetDisplay() : nullptr;
+}
+} // namespace
+
 bool GfxDeviceContext_c::BeginFrame()
 {
-    GfxDevice_c* device = GfxDevice_c::Get();
-    return device && device->BeginFrame();
+    GfxDisplay_c* display = GetDeviceDisplay();
+    if ( !display )
+        return false;
+    display->MakeCurrent();
+    return true;
 }
 
 void GfxDeviceContext_c::EndFrame()
 {
-    if ( GfxDevice_c* device = GfxDevice_c::Get() )
-        device->EndFrame();
+    if ( GfxDisplay_c* display = GetDeviceDisplay() )
+        display->SwapBuffers();
 }
 
 namespace

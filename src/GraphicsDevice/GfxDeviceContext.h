@@ -51,10 +51,10 @@ public:
     // The calling thread's: the one its graphics context forwards to.
     static GfxDeviceContext_c* Get();
 
-    // Opens the device's frame, which makes its target current; false without a device or
-    // when the device cannot draw now.
+    // Opens a frame by making the device's display current; false without a device or
+    // display, or when this context cannot draw now.
     virtual bool BeginFrame();
-    // Presents the device's frame.
+    // Presents the frame: the device's display swaps its buffers.
     virtual void EndFrame();
     virtual void BeginScene( [[maybe_unused]] const char* name ) {}
     virtual void EndScene( [[maybe_unused]] bool flag ) {}

@@ -63,14 +63,38 @@ public:
     virtual int GetHeight() const { return m_height; }
     virtual SurfaceFormat_e GetFormat() const { return m_format; }
     virtual void MakeCurrent() {}
+    // Removes each mode equal to its predecessor in width, height, refresh rate and flags.
+    virtual void RemoveDuplicateModes();
 
     const IntrusivePtr_c<FrameBuffer_c>& GetBackBuffer() const { return m_backBuffer; }
+
+    // [SECTION] Mode list
+    const Vector_c<VideoMode_s>& GetModes() const { return m_modes; }
+    // Index into GetModes.
+    int GetCurrentModeIndex() const { return m_currentMode; }
+    bool GetShowAllModes() const { return m_showAllModes; }
+    // The first mode of these values becomes current; nothing when none has them.
+    void SetDefaultMode( int width, int height, int refreshRate );
+    // Stores the flag and refills the list.
+    void SetShowAllModes( bool on );
+    // Drops the wrong-aspect modes (unless all are shown), sorts by width, height and refresh
+    // rate, drops duplicates and keeps the closest mode to the old current one current.
+    void SanitiseModeList();
+    // Removes every mode whose width per height is more than 2% off the monitor's ratio.
+    void RemoveWrongAspectModes();
+    // The mode of exactly these values; else of the modes not above the asked size (and
+    // refresh, when it is above 0) the one of the highest refresh rate, then width, then
+    // height; else the largest. 0 for an empty list.
+    int GetClosestMode( int width, int height, int refreshRate, int flags ) const;
 
 protected:
     IntrusivePtr_c<FrameBuffer_c> m_backBuffer; // null: the window's own frame buffer
     int m_width = 0;                            // pixels
     int m_height = 0;                           // pixels
     SurfaceFormat_e m_format = kFormatX8R8G8B8;
+    bool m_showAllModes = false; // the aspect filter is off
+    int m_currentMode = 0;       // index into m_modes
+    Vector_c<VideoMode_s> m_modes;
 };
 
 } // namespace kel

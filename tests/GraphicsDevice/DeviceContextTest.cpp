@@ -162,7 +162,7 @@ TEST_F( DeviceContextTest, BuffersWithoutTheirOwnMapWriteThroughTheStagingCopy )
     EXPECT_EQ( m_context.Map( asBuffer, kMapWrite, 60, 8 ), nullptr ); // past the end
 }
 
-TEST( DeviceContext, FramesOpenAndPresentOnTheDevice )
+TEST( DeviceContext, FramesOpenAndPresentOnTheDevicesDisplay )
 {
     const IntrusivePtr_c<GfxDeviceContext_c> deviceContext( new GfxDeviceContext_c );
     EXPECT_FALSE( deviceContext->BeginFrame() ); // no device to draw on
@@ -170,8 +170,6 @@ TEST( DeviceContext, FramesOpenAndPresentOnTheDevice )
 
     RecordingDevice_c device;
     EXPECT_TRUE( deviceContext->BeginFrame() );
-    EXPECT_TRUE( device->IsFrameOpen() );
     deviceContext->EndFrame();
-    EXPECT_FALSE( device->IsFrameOpen() );
-    EXPECT_EQ( device.TakeLog(), ( Log_t{ "BeginFrame", "EndFrame" } ) );
+    EXPECT_EQ( device.TakeLog(), ( Log_t{ "MakeCurrent", "SwapBuffers" } ) );
 }

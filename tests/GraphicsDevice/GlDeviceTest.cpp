@@ -2,10 +2,10 @@
 // failure to start without a display; none needs a driver.
 
 #include "GraphicsDevice/Gl/GlDevice.h"
-#include "GraphicsDevice/GfxWindow.h"
 #include "GraphicsDevice/Gl/GlDriverChecks.h"
 #include "GraphicsDevice/Gl/GlStatePool.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
+#include "GraphicsDevice/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -174,14 +174,10 @@ private:
 };
 
 // A window offering that display, or none.
-class DisplaylessWindow_c : public GfxWindow_c
+class DisplaylessWindow_c : public TestWindow_c
 {
 public:
-    explicit DisplaylessWindow_c( bool offerDisplay ) : GfxWindow_c( "" ), m_offerDisplay( offerDisplay ) {}
-    int GetWidth() const override { return 64; }
-    int GetHeight() const override { return 64; }
-    bool IsMinimised() const override { return false; }
-    void SetVisible( bool ) override {}
+    explicit DisplaylessWindow_c( bool offerDisplay ) : m_offerDisplay( offerDisplay ) {}
     GfxDisplay_c* AttachOpenGl() override
     {
         return m_offerDisplay ? new FailingDisplay_c( m_displayDeleted ) : nullptr;

@@ -84,12 +84,12 @@ TEST_F( GraphicsContextTest, FramesOpenOnTheBackBufferAndAlwaysUnbindOnClose )
 {
     EXPECT_TRUE( m_context.BeginFrame() );
     EXPECT_TRUE( m_context.IsFrameOpen() );
-    EXPECT_EQ( m_device.TakeLog(), ( Log_t{ "BeginFrame" } ) ); // the back buffer is already bound
+    EXPECT_EQ( m_device.TakeLog(), ( Log_t{ "MakeCurrent" } ) ); // the back buffer is already bound
     EXPECT_TRUE( m_context.BindFrameBuffer( nullptr ) );
     EXPECT_TRUE( m_device.TakeLog().empty() );
     m_context.EndFrame();
     EXPECT_FALSE( m_context.IsFrameOpen() );
-    EXPECT_EQ( m_device.TakeLog(), ( Log_t{ "BindFrameBuffer 0", "EndFrame" } ) );
+    EXPECT_EQ( m_device.TakeLog(), ( Log_t{ "BindFrameBuffer 0", "SwapBuffers" } ) );
 
     // A device context that cannot draw now leaves the frame closed and the cache as it was.
     struct NoFrames_c : NullDeviceContext_c

@@ -257,12 +257,15 @@ TEST( Colour, TakesAFourFloatVectorAndPacksByTheByteOrder )
 TEST( NullDevice, RecordsNothingUntilAsked )
 {
     const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
-    EXPECT_TRUE( device->BeginFrame() );
-    device->EndFrame();
+    GfxDisplay_c* display = device->GetDisplay();
+    ASSERT_NE( display, nullptr );
+    display->MakeCurrent();
+    display->SwapBuffers();
     EXPECT_TRUE( device->GetLog().IsEmpty() );
     device->SetRecording( true );
-    EXPECT_TRUE( device->BeginFrame() );
-    EXPECT_TRUE( device->IsFrameOpen() );
-    device->EndFrame();
-    EXPECT_EQ( device->GetLog().Size(), 2 );
+    display->MakeCurrent();
+    display->SetFullScreen( true );
+    EXPECT_TRUE( display->IsFullScreen() );
+    EXPECT_EQ( display->GetModes().Size(), 0 );
+    EXPECT_EQ( device->GetLog().Size(), 3 );
 }

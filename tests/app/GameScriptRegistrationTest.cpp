@@ -267,11 +267,6 @@ public:
         m_renderTargetFlip = -1.0f;
         m_subPixelOffset = 0.5f;
     }
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    bool IsFullScreen() const override { return false; }
-    void SetFullScreen( bool ) override {}
-    void SetFullScreenMode( const kel::DisplayMode_s&, int ) override {}
 };
 
 TEST_F( GameScriptTest, ScreenQueriesAnswerFromTheDeviceAndWithoutAnApplication )

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -53,9 +55,11 @@ protected:
     }
 
     // Runs the program in the test folder with the settings after the default ones; the
-    // environment changes are arguments of env, such as "-u", "DISPLAY".
+    // environment changes are arguments of env, such as "-u", "DISPLAY"; the launcher is the
+    // command the program runs under, such as xvfb-run and its arguments.
     ChildRun_s Start( const std::vector<std::string>& settings = {},
-                      const std::vector<std::string>& environment = {} )
+                      const std::vector<std::string>& environment = {},
+                      const std::vector<std::string>& launcher = {} )
     {
         std::vector<std::string> command = { "env",
                                              "-C",
@@ -69,7 +73,9 @@ protected:
                                              "Device=null",
                                              "ScriptPrint=1",
                                              "QuitAfterFrames=60" };
-        command.insert( command.begin() + 1, environment.begin(), environment.end() );
+        const auto timeout = std::find( command.begin(), command.end(), "timeout" );
+        command.insert( timeout, launcher.begin(), launcher.end() );
+        command.insert( command.begin() + 3, environment.begin(), environment.end() );
         command.insert( command.end(), settings.begin(), settings.end() );
         return RunChild( command, m_folder.Path() );
     }
@@ -121,6 +127,21 @@ TEST_F( ProgramTest, SleepWakesByTheScriptClock )
     const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "slept from 0 to 2", kLastLine } ) );
+}
+
+// On a virtual X display the program opens its window with the OpenGL device, presents its
+// frames and ends normally. The system's graphics libraries keep allocations until exit, so
+// this run does not look for leaks; the device's own tests do.
+TEST_F( ProgramTest, RunsItsFramesInAnOpenGlWindow )
+{
+    if ( std::system( "command -v xvfb-run >/dev/null" ) != 0 )
+        GTEST_SKIP() << "xvfb-run is not installed";
+    Pack( { { "scripts/modules.gm", "print(\"started\");\n" } } );
+    const ChildRun_s run = Start( { "Device=gl", "QuitAfterFrames=20" },
+                                  { "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0" },
+                                  { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24" } );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
 TEST_F( ProgramTest, MissingStartScriptIsReportedAndTheProgramRunsOn )

@@ -4,6 +4,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Null/NullDeviceContext.h"
+#include "GraphicsDevice/Null/NullDisplay.h"
 #include "GraphicsDevice/Null/NullObjects.h"
 #include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/Null/NullTexture.h"
@@ -50,6 +51,8 @@ NullDevice_c::NullDevice_c()
 
 NullDevice_c::~NullDevice_c()
 {
+    m_display->Shutdown();
+    delete m_display;
     if ( ms_live == this )
         ms_live = nullptr;
     GfxContext_c::Get()->SetDeviceContext( nullptr );
@@ -58,6 +61,8 @@ NullDevice_c::~NullDevice_c()
 NullDevice_c* NullDevice_c::Create()
 {
     NullDevice_c* device = new NullDevice_c;
+    device->m_display = new NullDisplay_c;
+    device->m_display->Create( GfxDisplayDesc_c{ 18, 28, true, 2, 3 } );
     device->RegisterSystem( false );
     GfxContext_c::Get()->SetDeviceContext( device->CreateDeviceContext() );
     return device;
@@ -77,39 +82,6 @@ void NullDevice_c::RecordLine( const char* format, ... )
     Vsprintf( line, sizeof( line ), format, arguments );
     va_end( arguments );
     m_log.PushBack( String_c( line ) );
-}
-
-bool NullDevice_c::BeginFrame()
-{
-    Record( "BeginFrame" );
-    m_frameOpen = true;
-    return true;
-}
-
-void NullDevice_c::EndFrame()
-{
-    Record( "EndFrame" );
-    m_frameOpen = false;
-}
-
-bool NullDevice_c::IsFullScreen() const
-{
-    Record( "IsFullScreen" );
-    return m_fullScreen;
-}
-
-void NullDevice_c::SetFullScreen( bool on )
-{
-    Record( "SetFullScreen %d", int( on ) );
-    m_fullScreen = on;
-}
-
-void NullDevice_c::SetFullScreenMode( const DisplayMode_s& mode, int windowed )
-{
-    Record( "SetFullScreenMode %d %d %d %d %d", mode.width, mode.height, mode.refreshRate, mode.flags,
-            windowed );
-    if ( windowed == 0 )
-        m_fullScreen = true;
 }
 
 IntrusivePtr_c<FrameBuffer_c> NullDevice_c::CreateFrameBuffer( const FrameBufferDesc_c& desc )

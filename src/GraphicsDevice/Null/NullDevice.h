@@ -16,8 +16,8 @@ namespace kel
 class NullDevice_c : public GfxDevice_c
 {
 public:
-    // Makes the device, registers it with the engine (not per frame) and gives the calling
-    // thread's graphics context a null device context.
+    // Makes the device with a null display, registers it with the engine (not per frame) and
+    // gives the calling thread's graphics context a null device context.
     static NullDevice_c* Create();
     ~NullDevice_c() override;
 
@@ -36,12 +36,6 @@ public:
     void SetRecording( bool on ) { m_recording = on; }
     const Vector_c<String_c>& GetLog() const { return m_log; }
     void ClearLog() { m_log.Clear(); }
-
-    bool BeginFrame() override;
-    void EndFrame() override;
-    bool IsFullScreen() const override;
-    void SetFullScreen( bool on ) override;
-    void SetFullScreenMode( const DisplayMode_s& mode, int windowed ) override;
 
     using GfxDevice_c::CreateFrameBuffer;
     using GfxDevice_c::CreateVertexArray;
@@ -93,7 +87,6 @@ private:
 
     mutable Vector_c<String_c> m_log; // one line per call, oldest first; const calls log too
     bool m_recording = false;         // calls are logged
-    bool m_fullScreen = false;        // as last set
 };
 
 } // namespace kel

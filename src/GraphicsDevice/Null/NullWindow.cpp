@@ -3,11 +3,6 @@
 namespace kel
 {
 
-NullWindow_c::NullWindow_c( const char* folder )
-    : GfxWindow_c( folder ), m_width( GetDefaultWidth() ), m_height( GetDefaultHeight() )
-{
-}
-
 NullWindow_c* NullWindow_c::Create( const char* folder )
 {
     NullWindow_c* window = new NullWindow_c( folder );

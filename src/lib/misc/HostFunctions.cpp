@@ -29,10 +29,56 @@ math::v4 ReadVector3( gmThread* thread, int index, float w )
     return math::v4{ argument.m_value.m_vec3[0], argument.m_value.m_vec3[1], argument.m_value.m_vec3[2], w };
 }
 
-// Display modes are seen by scripts in reverse: script index i is list position count - 1 - i.
-int ScriptIndexToPosition( const kel::GfxDevice_c& device, int index )
+// The graphics device's display; null without one.
+kel::GfxDisplay_c* GetDisplay()
 {
-    return device.GetDisplayModes().Size() - 1 - index;
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    return device ? device->GetDisplay() : nullptr;
+}
+
+// Display modes are seen by scripts in reverse: script index i is list position count - 1 - i.
+int ScriptIndexToPosition( const kel::GfxDisplay_c& display, int index )
+{
+    return display.GetModes().Size() - 1 - index;
+}
+
+// Lexicographic order of (width, height, refresh rate): -1, 0 or 1.
+int CompareSize( const kel::VideoMode_s& mode, int width, int height, int refreshRate )
+{
+    const int a[3] = { mode.width, mode.height, mode.refreshRate };
+    const int b[3] = { width, height, refreshRate };
+    for ( int i = 0; i < 3; ++i )
+    {
+        if ( a[i] != b[i] )
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+// The list position of the nearest mode: the first that matches all four values; else the
+// greatest mode whose (width, height, refresh) is not above the asked one in that order (the
+// first of equals); else the current mode; -1 for an empty list.
+int FindNearestMode( const kel::GfxDisplay_c& display, int width, int height, int refreshRate, int flags )
+{
+    const kel::Vector_c<kel::VideoMode_s>& modes = display.GetModes();
+    for ( kel::s32 i = 0; i < modes.Size(); ++i )
+    {
+        if ( CompareSize( modes[i], width, height, refreshRate ) == 0 && modes[i].flags == flags )
+            return i;
+    }
+    int best = -1;
+    for ( kel::s32 i = 0; i < modes.Size(); ++i )
+    {
+        const kel::VideoMode_s& mode = modes[i];
+        if ( CompareSize( mode, width, height, refreshRate ) > 0 )
+            continue;
+        if ( best < 0 ||
+             CompareSize( mode, modes[best].width, modes[best].height, modes[best].refreshRate ) > 0 )
+            best = i;
+    }
+    if ( best >= 0 )
+        return best;
+    return modes.Size() > 0 ? display.GetCurrentModeIndex() : -1;
 }
 
 // [SECTION] Functions
@@ -166,25 +212,24 @@ int gmfGetAppVersion( gmThread* thread )
 
 int gmfGetNearestResolution( gmThread* thread )
 {
-    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device )
+    const kel::GfxDisplay_c* display = GetDisplay();
+    if ( !display )
         return GM_OK;
-    const int position = device->FindNearestMode( thread->ParamInt( 0 ), thread->ParamInt( 1 ),
-                                                  thread->ParamInt( 2 ), thread->ParamInt( 3 ) );
-    thread->PushInt( position == kel::GfxDevice_c::kNoMode ? -1
-                                                           : ScriptIndexToPosition( *device, position ) );
+    const int position = FindNearestMode( *display, thread->ParamInt( 0 ), thread->ParamInt( 1 ),
+                                          thread->ParamInt( 2 ), thread->ParamInt( 3 ) );
+    thread->PushInt( position < 0 ? -1 : ScriptIndexToPosition( *display, position ) );
     return GM_OK;
 }
 
 int gmfGetScreenResolution( gmThread* thread )
 {
-    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device )
+    const kel::GfxDisplay_c* display = GetDisplay();
+    if ( !display )
         return GM_OK;
-    const int position = ScriptIndexToPosition( *device, thread->ParamInt( 0 ) );
-    if ( position < 0 || position >= device->GetDisplayModes().Size() )
+    const int position = ScriptIndexToPosition( *display, thread->ParamInt( 0 ) );
+    if ( position < 0 || position >= display->GetModes().Size() )
         return GM_OK;
-    const kel::DisplayMode_s& mode = device->GetDisplayModes()[position];
+    const kel::VideoMode_s& mode = display->GetModes()[position];
     gmMachine* machine = thread->GetMachine();
     gmTableObject* table = thread->PushNewTable();
     table->Set( machine, "width", gmVariable( gmint( mode.width ) ) );
@@ -196,17 +241,17 @@ int gmfGetScreenResolution( gmThread* thread )
 
 int gmfSetDisplaySettings( gmThread* thread )
 {
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device || device->GetDisplayModes().Size() == 0 )
+    kel::GfxDisplay_c* display = GetDisplay();
+    if ( !display || display->GetModes().Size() == 0 )
         return GM_OK;
-    const int position = device->FindNearestMode( thread->ParamInt( 1 ), thread->ParamInt( 2 ),
-                                                  thread->ParamInt( 3 ), thread->ParamInt( 4 ) );
-    if ( position < 0 )
+    const int position = FindNearestMode( *display, thread->ParamInt( 1 ), thread->ParamInt( 2 ),
+                                          thread->ParamInt( 3 ), thread->ParamInt( 4 ) );
+    if ( position < 0 || position >= display->GetModes().Size() )
         return GM_OK;
     const int windowed = thread->ParamInt( 0 );
-    device->SetFullScreenMode( device->GetDisplayModes()[position], 0 );
-    if ( windowed != 0 && device->IsFullScreen() )
-        device->SetFullScreen( false );
+    display->SetFullScreenMode( display->GetModes()[position], true );
+    if ( windowed != 0 && display->IsFullScreen() )
+        display->SetFullScreen( false );
     return GM_OK;
 }
 
@@ -218,8 +263,8 @@ int gmfSetBackBufferSizeLimit( gmThread* thread )
 
 int gmfIsFullScreenMode( gmThread* thread )
 {
-    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    thread->PushInt( device && device->IsFullScreen() ? 1 : 0 );
+    const kel::GfxDisplay_c* display = GetDisplay();
+    thread->PushInt( display && display->IsFullScreen() ? 1 : 0 );
     return GM_OK;
 }
 

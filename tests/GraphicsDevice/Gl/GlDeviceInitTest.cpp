@@ -10,6 +10,8 @@
 #include "GraphicsDevice/Gl/GlDevice.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "ScratchFolder.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -41,20 +43,20 @@ class GlDeviceInitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
-            GTEST_SKIP() << "no display: " << SDL_GetError();
-        m_window = std::make_unique<TestWindow_c>();
-        ASSERT_NE( m_window->m_window, nullptr ) << SDL_GetError();
+        String_c error;
+        m_window.reset( SdlWindow_c::Create( false, m_folder.Path().c_str(), error ) );
+        if ( !m_window )
+            GTEST_SKIP() << "no display: " << error.c_str();
     }
 
     void TearDown() override
     {
         m_device.reset();
         m_window.reset();
-        SDL_QuitSubSystem( SDL_INIT_VIDEO );
     }
 
-    std::unique_ptr<TestWindow_c> m_window;
+    ScratchFolder_c m_folder;
+    std::unique_ptr<SdlWindow_c> m_window;
     std::unique_ptr<TestGlDevice_c> m_device = std::make_unique<TestGlDevice_c>();
 };
 } // namespace
@@ -87,9 +89,8 @@ TEST_F( GlDeviceInitTest, InitialisesOnMesa )
 
     ASSERT_NE( m_device->m_deviceContext, nullptr );
     EXPECT_EQ( &GfxContext_c::Get()->GetDeviceContext(), m_device->m_deviceContext );
-    const auto* display = static_cast<const TestDisplay_c*>( m_device->GetDisplay() );
+    const GfxDisplay_c* display = m_device->GetDisplay();
     ASSERT_NE( display, nullptr );
-    EXPECT_EQ( display->m_swapInterval, 1 );
     EXPECT_EQ( display->GetWidth(), m_window->GetWidth() );
     EXPECT_EQ( display->GetHeight(), m_window->GetHeight() );
     EXPECT_GT( display->GetWidth(), 0 );

@@ -1,5 +1,5 @@
-// The application's functions in the table Z that answer from the graphics device's display
-// modes, and the full-screen key's save, on a device whose modes the test sets.
+// The application's functions in the table Z that answer from the graphics device's
+// display's modes, and the full-screen key's save, on a display whose modes the test sets.
 
 #include "lib/misc/HostFunctions.h"
 #include "Core/Engine/Engine.h"
@@ -14,29 +14,39 @@
 namespace
 {
 
-class TestDevice_c : public kel::GfxDevice_c
+class TestDisplay_c : public kel::GfxDisplay_c
 {
 public:
-    TestDevice_c()
+    TestDisplay_c()
     {
-        for ( const kel::DisplayMode_s& mode :
-              { kel::DisplayMode_s{ 800, 600, 60, 0 }, kel::DisplayMode_s{ 1280, 720, 60, 0 },
-                kel::DisplayMode_s{ 1280, 720, 60, 1 }, kel::DisplayMode_s{ 1920, 1080, 60, 0 } } )
+        for ( const kel::VideoMode_s& mode :
+              { kel::VideoMode_s{ 800, 600, 60, 0, 0 }, kel::VideoMode_s{ 1280, 720, 60, 0, 0 },
+                kel::VideoMode_s{ 1280, 720, 60, 1, 0 }, kel::VideoMode_s{ 1920, 1080, 60, 0, 0 } } )
             m_modes.PushBack( mode );
         m_currentMode = 1;
     }
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
+    bool Create( const kel::GfxDisplayDesc_c& ) override { return true; }
+    void Shutdown() override {}
+    void SwapBuffers() override {}
+    void SetSwapInterval( int ) override {}
     bool IsFullScreen() const override { return m_fullScreen; }
     void SetFullScreen( bool on ) override { m_fullScreen = on; }
-    void SetFullScreenMode( const kel::DisplayMode_s& mode, int windowed ) override
+    void SetFullScreenMode( const kel::VideoMode_s& mode, bool fullScreen ) override
     {
         m_fullScreenMode = mode;
-        m_fullScreen = windowed == 0;
+        m_fullScreen = fullScreen;
     }
 
     bool m_fullScreen = false;
-    kel::DisplayMode_s m_fullScreenMode = {};
+    kel::VideoMode_s m_fullScreenMode = {};
+};
+
+class TestDevice_c : public kel::GfxDevice_c
+{
+public:
+    TestDevice_c() { m_display = &m_testDisplay; }
+
+    TestDisplay_c m_testDisplay;
 };
 
 class HostFunctionsTest : public ::testing::Test
@@ -92,11 +102,11 @@ TEST_F( HostFunctionsTest, ScreenResolutionReadsTheModeAndIsNullOutsideTheList )
 TEST_F( HostFunctionsTest, DisplaySettingsSetTheNearestModeAndLeaveFullScreenWhenWindowed )
 {
     Evaluate( "Z.SetDisplaySettings( 0, 1920, 1080, 60, 0 )" );
-    EXPECT_EQ( m_device.m_fullScreenMode.width, 1920 );
-    EXPECT_TRUE( m_device.m_fullScreen );
+    EXPECT_EQ( m_device.m_testDisplay.m_fullScreenMode.width, 1920 );
+    EXPECT_TRUE( m_device.m_testDisplay.m_fullScreen );
     Evaluate( "Z.SetDisplaySettings( 1, 800, 600, 60, 0 )" );
-    EXPECT_EQ( m_device.m_fullScreenMode.width, 800 );
-    EXPECT_FALSE( m_device.m_fullScreen );
+    EXPECT_EQ( m_device.m_testDisplay.m_fullScreenMode.width, 800 );
+    EXPECT_FALSE( m_device.m_testDisplay.m_fullScreen );
 }
 
 class SaveGameApp_c : public NimbusApp

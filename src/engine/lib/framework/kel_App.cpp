@@ -52,15 +52,16 @@ void kel_App::readInput()
     const kel::SdlInputSystem_c* input = kel::SdlInputSystem_c::Get();
     if ( !input )
         return;
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    kel::GfxDisplay_c* display = device ? device->GetDisplay() : nullptr;
     const kel::Keyboard_c& keyboard = input->GetKeyboard();
     if ( keyboard.IsLeftAltDown() )
     {
         if ( keyboard.WasPressed( kel::Keyboard_c::kKeyQ ) )
             kel::Engine_c::Get()->Quit();
-        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) && device )
+        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) && display )
         {
-            device->SetFullScreen( !device->IsFullScreen() );
+            display->SetFullScreen( !display->IsFullScreen() );
             onFullScreenKey();
         }
     }
@@ -68,7 +69,7 @@ void kel_App::readInput()
     if ( mouse && mouse->updated )
     {
         if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
-            window->ClampCursorToWindow( device && device->IsFullScreen() );
+            window->ClampCursorToWindow( display && display->IsFullScreen() );
         Mouse& framework = GetMouse();
         framework.mouseFunc( Mouse::kLeft, mouse->left ? 1 : 0 );
         framework.mouseFunc( Mouse::kMiddle, mouse->middle ? 1 : 0 );

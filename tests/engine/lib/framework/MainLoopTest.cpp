@@ -1,11 +1,11 @@
-// The main loop on a test window and device, paced by a clock that the test drives: which
+// The main loop on a test window and device context, paced by a clock that the test drives: which
 // frames do the application's work, how many times the engine updates, and how the frame
 // lock paces frames that do no work.
 
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/GfxWindow.h"
+#include "GraphicsDevice/GfxDeviceContext.h"
+#include "GraphicsDevice/TestWindow.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/kel_App.h"
 
@@ -32,34 +32,23 @@ struct FrameState_s
     bool canBeginFrame;
 };
 
-class TestDevice_c : public kel::GfxDevice_c
+// The main thread's device context: frames open while the test lets them.
+class TestDeviceContext_c : public kel::GfxDeviceContext_c
 {
 public:
-    TestDevice_c() { RegisterSystem( false ); }
-    bool BeginFrame() override
-    {
-        m_frameOpen = m_canBeginFrame;
-        return m_canBeginFrame;
-    }
-    void EndFrame() override
-    {
-        m_frameOpen = false;
-        ++m_presents;
-    }
-    bool IsFullScreen() const override { return false; }
-    void SetFullScreen( bool ) override {}
-    void SetFullScreenMode( const kel::DisplayMode_s&, int ) override {}
+    bool BeginFrame() override { return m_canBeginFrame; }
+    void EndFrame() override { ++m_presents; }
 
     bool m_canBeginFrame = true;
     int m_presents = 0;
 };
 
 // Each engine update sets up the next frame from the list; past its end it quits.
-class TestWindow_c : public kel::GfxWindow_c
+class LoopWindow_c : public TestWindow_c
 {
 public:
-    TestWindow_c( std::vector<FrameState_s> frames, TestDevice_c& device )
-        : GfxWindow_c( "" ), m_frames( std::move( frames ) ), m_device( device )
+    LoopWindow_c( std::vector<FrameState_s> frames, TestDeviceContext_c& device )
+        : m_frames( std::move( frames ) ), m_device( device )
     {
         RegisterSystem( true );
     }
@@ -74,13 +63,10 @@ public:
             kel::Engine_c::Get()->Quit();
         ++m_updates;
     }
-    int GetWidth() const override { return 800; }
-    int GetHeight() const override { return 450; }
     bool IsMinimised() const override { return m_minimised; }
-    void SetVisible( bool ) override {}
 
     std::vector<FrameState_s> m_frames;
-    TestDevice_c& m_device;
+    TestDeviceContext_c& m_device;
     bool m_minimised = false;
     int m_updates = 0; // engine updates seen
 };
@@ -110,9 +96,10 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
 {
     kel::Engine_c* engine = kel::Engine_c::Create();
     engine->Initialise( 0, nullptr );
-    TestDevice_c* device = new TestDevice_c; // the engine deletes both
-    TestWindow_c* window =
-        new TestWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
+    kel::IntrusivePtr_c<TestDeviceContext_c> device( new TestDeviceContext_c );
+    kel::GfxContext_c::Get()->SetDeviceContext( device );
+    LoopWindow_c* window = // the engine deletes it
+        new LoopWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
     TestClock_c clock;
     TestApp_c app( clock );
     app.run();
@@ -129,6 +116,7 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
     app.run(); // a second run only shuts the application down again
     EXPECT_EQ( app.m_inits, 1 );
     EXPECT_EQ( app.m_shutdowns, 2 );
+    kel::GfxContext_c::Get()->SetDeviceContext( nullptr );
     kel::Engine_c::Destroy();
 }
 
