@@ -2,7 +2,6 @@
 // a compatibility context, and the device initialises over it.
 
 #include "Core/Config/ConfigSystem.h"
-#include "GlTestWindow.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxWindow.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The real OpenGL device started on a hidden test window: the calling thread's graphics
+// The real OpenGL device started on a hidden SDL window: the calling thread's graphics
 // context forwards to the device's OpenGL context. Shader sources are written to the RAM disk
 // and loaded through the device; drawn frames are read back from the window's back buffer.
 
@@ -7,11 +7,12 @@
 #include "Core/File/FileSystemFiles.h"
 #include "Core/Resource/ResourceSystem.h"
 #include "GlObjectTestContext.h"
-#include "GlTestWindow.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlContext.h"
 #include "GraphicsDevice/Gl/GlDevice.h"
+#include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "ScratchFolder.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ protected:
 
     void SetUp() override
     {
-        if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
-            GTEST_SKIP() << "no display: " << SDL_GetError();
-        m_window = std::make_unique<TestWindow_c>();
-        ASSERT_NE( m_window->m_window, nullptr ) << SDL_GetError();
+        kel::String_c error;
+        m_window.reset( kel::SdlWindow_c::Create( false, m_folder.Path().c_str(), error ) );
+        if ( !m_window )
+            GTEST_SKIP() << "no display: " << error.c_str();
         kel::FileSystem_c* files = kel::FileSystem_c::Create();
         ASSERT_TRUE( files && files->CreateDirectoryTree( "memory:shaders" ) );
         m_resources.reset( kel::ResourceSystem_c::Create() );
@@ -51,7 +52,6 @@ protected:
         m_resources.reset();
         m_window.reset();
         kel::SetGlCaps( kel::GlCaps_s() );
-        SDL_QuitSubSystem( SDL_INIT_VIDEO );
     }
 
     // Turns features off (or on) from now on; objects made later follow.
@@ -101,7 +101,8 @@ protected:
         return { pixel[0], pixel[1], pixel[2], pixel[3] };
     }
 
-    std::unique_ptr<TestWindow_c> m_window;
+    ScratchFolder_c m_folder;
+    std::unique_ptr<kel::SdlWindow_c> m_window;
     std::unique_ptr<kel::ResourceSystem_c> m_resources;
     std::unique_ptr<Device_c> m_device;
     kel::GlContext_c* m_context = nullptr;
