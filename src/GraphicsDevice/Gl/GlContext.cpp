@@ -511,6 +511,15 @@ void GlContext_c::ReadColour( int x, int y, int width, int height, SurfaceFormat
 
 void GlContext_c::ReadDepthStencil( int x, int y, int width, int height, SurfaceFormat_e format )
 {
+    GLenum glFormat = GL_DEPTH_STENCIL;
+    GLenum dataType = GL_UNSIGNED_INT_24_8;
+    if ( format == kFormatD16 )
+    {
+        glFormat = GL_DEPTH_COMPONENT;
+        dataType = GL_UNSIGNED_SHORT;
+    }
+    else if ( format != kFormatD24S8 )
+        return;
     const s64 bytes = ReadByteCount( width, height, GfxUtils_c::GetBitsPerPixel( format ) );
     auto* bound = static_cast<GlBuffer_c*>( m_pixelBuffer.Get() );
     if ( bound && bound->GetTarget() == GL_PIXEL_PACK_BUFFER && !bound->IsPinned() && bytes > 0 &&
@@ -519,7 +528,7 @@ void GlContext_c::ReadDepthStencil( int x, int y, int width, int height, Surface
     GlBuffer_c* buffer = GetReadBackBuffer( bytes );
     if ( !buffer )
         return;
-    glReadPixels( x, y, width, height, GL_DEPTH_STENCIL, GL_UNSIGNED_BYTE, nullptr );
+    glReadPixels( x, y, width, height, glFormat, dataType, nullptr );
     buffer->ReadPixels();
 }
 

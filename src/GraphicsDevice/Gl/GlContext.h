@@ -71,7 +71,8 @@ public:
     void BindPixelBuffer( const IntrusivePtr_c<GfxBuffer_c>& buffer ) override;
     // Reads into the bound read-back buffer from offset 0. A read is refused when no read-back
     // buffer is bound or the rectangle does not fit it; the depth read first grows a buffer
-    // that is not pinned to the rectangle's size.
+    // that is not pinned to the rectangle's size, and reads depth and stencil of kFormatD24S8
+    // or depth of kFormatD16 only.
     void ReadColour( int x, int y, int width, int height, SurfaceFormat_e format, int target ) override;
     void ReadDepthStencil( int x, int y, int width, int height, SurfaceFormat_e format ) override;
 

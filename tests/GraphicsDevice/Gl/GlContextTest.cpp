@@ -320,7 +320,7 @@ TEST_P( GlContextReadTest, ColourReadsIntoTheBoundBuffer )
     const IntrusivePtr_c<GfxBuffer_c> buffer = MakeReadBuffer( 4 * 4 * 4 );
     ASSERT_NE( buffer, nullptr );
     m_context->BindPixelBuffer( buffer );
-    m_context->ReadColour( 0, 0, 4, 4, kFormatA8B8G8R8, 0 );
+    m_context->ReadColour( 0, 0, 4, 4, kFormatA8R8G8B8, 0 );
     EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) ) << "the window's frame is read from its back buffer";
     m_context->BindPixelBuffer( nullptr );
     const u8* bytes = static_cast<const u8*>( buffer->DeviceMap( kMapRead, 0, 64 ) );
@@ -331,18 +331,19 @@ TEST_P( GlContextReadTest, ColourReadsIntoTheBoundBuffer )
     buffer->DeviceUnmap();
 }
 
-TEST_P( GlContextReadTest, DepthAndStencilReadIntoABufferOfTheirSize )
+TEST_P( GlContextReadTest, DepthReadsIntoABufferOfItsSize )
 {
-    const IntrusivePtr_c<GfxBuffer_c> buffer = MakeReadBuffer( GetParam() ? 64 : 4 );
+    // The window has no stencil: its depth is read as 16 bits.
+    const IntrusivePtr_c<GfxBuffer_c> buffer = MakeReadBuffer( GetParam() ? 32 : 4 );
     ASSERT_NE( buffer, nullptr );
     m_context->BindPixelBuffer( buffer );
-    m_context->ReadDepthStencil( 0, 0, 4, 4, kFormatD24S8 );
+    m_context->ReadDepthStencil( 0, 0, 4, 4, kFormatD16 );
+    EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
     m_context->BindPixelBuffer( nullptr );
-    ASSERT_EQ( buffer->GetSize(), 64 ) << "grown unless pinned";
-    const u32* values = static_cast<const u32*>( buffer->DeviceMap( kMapRead, 0, 64 ) );
+    ASSERT_EQ( buffer->GetSize(), 32 ) << "grown unless pinned";
+    const u16* values = static_cast<const u16*>( buffer->DeviceMap( kMapRead, 0, 32 ) );
     ASSERT_NE( values, nullptr );
-    EXPECT_EQ( values[15] & 0xFFu, 3u );
-    EXPECT_NEAR( double( values[15] >> 8 ) / double( 0xFFFFFF ), 0.5, 1e-4 );
+    EXPECT_NEAR( double( values[15] ) / 65535.0, 0.5, 1e-4 );
     buffer->DeviceUnmap();
 }
 
@@ -350,17 +351,17 @@ TEST_P( GlContextReadTest, ReadsWithoutARoomyReadBackBufferAreRefused )
 {
     // No buffer: the driver would write through a null pointer.
     m_context->BindPixelBuffer( nullptr );
-    m_context->ReadColour( 0, 0, 4, 4, kFormatA8B8G8R8, 0 );
+    m_context->ReadColour( 0, 0, 4, 4, kFormatA8R8G8B8, 0 );
     m_context->ReadDepthStencil( 0, 0, 4, 4, kFormatD24S8 );
 
     // Too small for the rectangle, or not a read-back buffer.
     const IntrusivePtr_c<GfxBuffer_c> small = MakeReadBuffer( 16 );
     m_context->BindPixelBuffer( small );
-    m_context->ReadColour( 0, 0, 4, 4, kFormatA8B8G8R8, 0 );
+    m_context->ReadColour( 0, 0, 4, 4, kFormatA8R8G8B8, 0 );
     const IntrusivePtr_c<GfxBuffer_c> upload =
         m_device->CreateBuffer( GfxBufferDesc_c( kBufferPixel, kUsageStream, 64, nullptr ) );
     m_context->BindPixelBuffer( upload );
-    m_context->ReadColour( 0, 0, 4, 4, kFormatA8B8G8R8, 0 );
+    m_context->ReadColour( 0, 0, 4, 4, kFormatA8R8G8B8, 0 );
     m_context->ReadDepthStencil( 0, 0, 4, 4, kFormatD24S8 );
     EXPECT_EQ( upload->GetSize(), 64 );
     m_context->BindPixelBuffer( nullptr );
