@@ -1,5 +1,6 @@
 #include "GlDeviceTestContext.h"
 #include "GraphicsDevice/Gl/GlBlendState.h"
+#include "GraphicsDevice/Gl/GlBuffer.h"
 
 #include <cstring>
 
@@ -176,6 +177,28 @@ TEST_F( GlContextTest, EachFrameWaitsOnThePreviousFence )
     EXPECT_NE( second, first );
     EXPECT_FALSE( glIsSync( first ) ) << "waited on and deleted";
     EXPECT_TRUE( glIsSync( second ) );
+}
+
+TEST_F( GlContextTest, ExplicitBlocksBindWhereProgramsLookForThem )
+{
+    ASSERT_TRUE( GetGlCaps().uniformBuffers );
+    const IntrusivePtr_c<GfxBuffer_c> vertexBlock =
+        m_device->CreateBuffer( GfxBufferDesc_c( kBufferConstant, kUsageDynamic, 64, nullptr ) );
+    const IntrusivePtr_c<GfxBuffer_c> pixelBlock =
+        m_device->CreateBuffer( GfxBufferDesc_c( kBufferConstant, kUsageDynamic, 64, nullptr ) );
+    m_context->BindVertexConstants( 3, vertexBlock, nullptr );
+    m_context->BindPixelConstants( 2, pixelBlock, nullptr );
+    const auto boundAt = []( GLuint point )
+    {
+        GLint buffer = 0;
+        glGetIntegeri_v( GL_UNIFORM_BUFFER_BINDING, point, &buffer );
+        return GLuint( buffer );
+    };
+    EXPECT_EQ( boundAt( 3 ), static_cast<const GlBuffer_c*>( vertexBlock.Get() )->GetGlObject() );
+    EXPECT_EQ( boundAt( 2 + GlShaderProgram_c::kPixelBindingPointBase ),
+               static_cast<const GlBuffer_c*>( pixelBlock.Get() )->GetGlObject() );
+    m_context->BindPixelConstants( 2, nullptr, nullptr );
+    EXPECT_EQ( boundAt( 2 + GlShaderProgram_c::kPixelBindingPointBase ), 0u );
 }
 
 TEST_F( GlContextTest, MarkersOpenDebugGroups )
