@@ -355,12 +355,7 @@ void GlContext_c::ApplyRaster( const RasterShadow_s& raster )
         m_rasterShadow.polygonMode = raster.polygonMode;
         ++m_stateChangeCount;
     }
-    if ( raster.lineSmooth != m_rasterShadow.lineSmooth )
-    {
-        SetCapability( GL_LINE_SMOOTH, raster.lineSmooth );
-        m_rasterShadow.lineSmooth = raster.lineSmooth;
-        ++m_stateChangeCount;
-    }
+    UpdateCapability( GL_LINE_SMOOTH, raster.lineSmooth, m_rasterShadow.lineSmooth );
     if ( raster.frontFace != m_rasterShadow.frontFace )
     {
         SetCapability( GL_CULL_FACE, raster.frontFace != 0 );
@@ -369,12 +364,16 @@ void GlContext_c::ApplyRaster( const RasterShadow_s& raster )
         m_rasterShadow.frontFace = raster.frontFace;
         ++m_stateChangeCount;
     }
-    if ( raster.scissorTest != m_rasterShadow.scissorTest )
-    {
-        SetCapability( GL_SCISSOR_TEST, raster.scissorTest );
-        m_rasterShadow.scissorTest = raster.scissorTest;
-        ++m_stateChangeCount;
-    }
+    UpdateCapability( GL_SCISSOR_TEST, raster.scissorTest, m_rasterShadow.scissorTest );
+}
+
+void GlContext_c::UpdateCapability( u32 capability, bool on, bool& shadow )
+{
+    if ( on == shadow )
+        return;
+    SetCapability( capability, on );
+    shadow = on;
+    ++m_stateChangeCount;
 }
 
 void GlContext_c::BindDepthStencilState( const IntrusivePtr_c<DepthStencilState_c>& state )

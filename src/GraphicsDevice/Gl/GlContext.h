@@ -105,6 +105,8 @@ private:
     // calls, else the global ones.
     void ApplyBlendTarget( int target, const GlBlendDesc_c& desc, bool perTarget );
     void ApplyRaster( const RasterShadow_s& raster );
+    // Switches the capability when its shadow differs, and records it there.
+    void UpdateCapability( u32 capability, bool on, bool& shadow );
     void ApplyDepth( const DepthShadow_s& depth );
     // Uploads the bound program's uniforms from the places.
     void UploadConstants();
