@@ -23,7 +23,8 @@ GlFrameBuffer_c::GlFrameBuffer_c( const FrameBufferDesc_c& desc ) : FrameBuffer_
         m_drawBuffers[i] = GLenum( GL_COLOR_ATTACHMENT0 + i );
         glFramebufferTexture2D( GL_FRAMEBUFFER, m_drawBuffers[i], GL_TEXTURE_2D, texture->GetGlObject(), 0 );
     }
-    if ( const auto* depthStencil = static_cast<const GlDepthStencilSurface_c*>( desc.depthStencilSurface.Get() );
+    if ( const auto* depthStencil =
+             static_cast<const GlDepthStencilSurface_c*>( desc.depthStencilSurface.Get() );
          depthStencil && depthStencil->GetAttachment() != 0 )
         glFramebufferRenderbuffer( GL_FRAMEBUFFER, depthStencil->GetAttachment(), GL_RENDERBUFFER,
                                    depthStencil->GetGlObject() );

@@ -148,7 +148,8 @@ bool GlTexture_c::Create( int width, int height, int mipLevels, SurfaceFormat_e 
     return true;
 }
 
-bool GlTexture_c::CreateRenderTarget( int width, int height, SurfaceFormat_e format, int type, int multisample )
+bool GlTexture_c::CreateRenderTarget( int width, int height, SurfaceFormat_e format, int type,
+                                      int multisample )
 {
     const GLenum dataType = GlTypes_c::GetGlDataType( format );
     if ( dataType == 0 || GfxUtils_c::IsFormatBlockCompressed( format ) ||
@@ -157,13 +158,14 @@ bool GlTexture_c::CreateRenderTarget( int width, int height, SurfaceFormat_e for
     const GLenum glFormat = GlTypes_c::ConvertToGlFormat( format );
     if ( GetGlCaps().directStateAccess )
     {
-        glTextureImage2DEXT( m_glObject, GL_TEXTURE_2D, 0, InternalFormat( format ), width, height, 0, glFormat,
-                             dataType, nullptr );
+        glTextureImage2DEXT( m_glObject, GL_TEXTURE_2D, 0, InternalFormat( format ), width, height, 0,
+                             glFormat, dataType, nullptr );
     }
     else
     {
         ScopedUnit0Binding_c binding( m_glObject );
-        glTexImage2D( GL_TEXTURE_2D, 0, InternalFormat( format ), width, height, 0, glFormat, dataType, nullptr );
+        glTexImage2D( GL_TEXTURE_2D, 0, InternalFormat( format ), width, height, 0, glFormat, dataType,
+                      nullptr );
     }
     return true;
 }
@@ -212,8 +214,8 @@ bool GlTexture_c::Lock( TextureLockInfo_c& info, int level, [[maybe_unused]] Tex
     record.size = size;
     const int block = GfxUtils_c::GetPixelBlockSize( m_surface.format );
     info.data = record.block.get();
-    info.rowPitch = int( GfxUtils_c::GetMipLevelSize( LevelSide( m_surface.width, level ), block, 0,
-                                                      m_surface.format ) );
+    info.rowPitch =
+        int( GfxUtils_c::GetMipLevelSize( LevelSide( m_surface.width, level ), block, 0, m_surface.format ) );
     info.size = int( size );
     return true;
 }

@@ -29,7 +29,8 @@ public:
     // format without an OpenGL format.
     bool Create( int width, int height, int mipLevels, SurfaceFormat_e format, int type, int flags ) override;
     // One level with storage; false also for formats that cannot be drawn into.
-    bool CreateRenderTarget( int width, int height, SurfaceFormat_e format, int type, int multisample ) override;
+    bool CreateRenderTarget( int width, int height, SurfaceFormat_e format, int type,
+                             int multisample ) override;
     // Loads a ".dds" file (any case); for another name, true only when already made.
     bool Load( const char* fileName ) override;
     // A CPU block of the whole level, not filled from the texture; false for a level that is
@@ -66,9 +67,9 @@ private:
 
     static s32 ms_classId;
 
-    GLuint m_glObject = 0;              // 0 until made
-    u32 m_lastSamplerId = 0;            // set by the sampler states
-    std::vector<LockRecord_s> m_locks;  // one per level
+    GLuint m_glObject = 0;             // 0 until made
+    u32 m_lastSamplerId = 0;           // set by the sampler states
+    std::vector<LockRecord_s> m_locks; // one per level
 };
 
 } // namespace kel

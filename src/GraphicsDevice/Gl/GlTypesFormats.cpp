@@ -28,13 +28,13 @@ constexpr GlFormatRow_s kFormatRows[kFormatCount] = {
     { 0, 0, GL_UNSIGNED_BYTE }, // V8U8
     { GL_LUMINANCE_ALPHA, GL_LUMINANCE8_ALPHA8, GL_UNSIGNED_BYTE },
     { GL_RGB, GL_RGB565, GL_UNSIGNED_SHORT_5_6_5 },
-    { 0, 0, 0 },                             // X1R5G5B5
+    { 0, 0, 0 },                               // X1R5G5B5
     { GL_RGBA, 0, GL_UNSIGNED_SHORT_5_5_5_1 }, // A1R5G5B5
     { GL_RGBA, 0, GL_UNSIGNED_SHORT_4_4_4_4 }, // A4R4G4B4
-    { GL_RGBA, 0, 0 },                       // X4R4G4B4
+    { GL_RGBA, 0, 0 },                         // X4R4G4B4
     { GL_RGB, GL_RGB8, GL_UNSIGNED_BYTE },
     { GL_RGBA, GL_RGBA8, GL_UNSIGNED_BYTE },
-    { 0, 0, GL_UNSIGNED_BYTE }, // A8B8G8R8
+    { 0, 0, GL_UNSIGNED_BYTE },             // A8B8G8R8
     { GL_RGBA, GL_RGB8, GL_UNSIGNED_BYTE }, // X8R8G8B8
     { 0, 0, GL_UNSIGNED_BYTE },             // X8B8G8R8
     // 21 to 30: the 32-bit extra, floating-point and depth formats have no OpenGL format here.

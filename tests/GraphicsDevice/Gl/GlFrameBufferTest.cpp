@@ -1,7 +1,7 @@
-#include "GlTextureFixture.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "GraphicsDevice/Gl/GlDepthStencilSurface.h"
 #include "GraphicsDevice/Gl/GlFrameBuffer.h"
+#include "Core/Container/IntrusivePtr.h"
+#include "GlTextureFixture.h"
+#include "GraphicsDevice/Gl/GlDepthStencilSurface.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
 
 #if defined( __SANITIZE_ADDRESS__ )
@@ -79,7 +79,8 @@ TEST_P( GlFrameBufferTest, DepthStencilSurfacesTakeOnlyDepthFormats )
         EXPECT_EQ( depth->GetSurface().format, kFormatNone );
         IntrusivePtr_c<GlFrameBuffer_c> frameBuffer =
             new GlFrameBuffer_c( FrameBufferDesc_c( depth, MakeColourSurface() ) );
-        EXPECT_EQ( StatusWhenBound( *frameBuffer ), GLenum( GL_FRAMEBUFFER_COMPLETE ) ) << "format " << format;
+        EXPECT_EQ( StatusWhenBound( *frameBuffer ), GLenum( GL_FRAMEBUFFER_COMPLETE ) )
+            << "format " << format;
     }
     EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
 }
@@ -90,8 +91,14 @@ class ScopedLeakCheckPause_c
 {
 public:
 #if defined( __SANITIZE_ADDRESS__ )
-    ScopedLeakCheckPause_c() { __lsan_disable(); }
-    ~ScopedLeakCheckPause_c() { __lsan_enable(); }
+    ScopedLeakCheckPause_c()
+    {
+        __lsan_disable();
+    }
+    ~ScopedLeakCheckPause_c()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 

@@ -1,7 +1,7 @@
-#include "GlTextureFixture.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
+#include "Core/Container/IntrusivePtr.h"
+#include "GlTextureFixture.h"
+#include "GraphicsDevice/GfxUtils.h"
 
 #include <cstring>
 
@@ -65,10 +65,8 @@ TEST_P( GlTextureTest, CreateMakesTheLevelsAndSetsTheMaximumLevel )
         int wantLevels;
     };
     static const Case_s kCases[] = {
-        { 300, 20, 0, 10 },
-        { 1, 1, 0, 1 },
-        { 8192, 8192, 0, 14 }, // not capped at 13
-        { 4, 4, 20, 3 },       // more than the full chain is cut to it
+        { 300, 20, 0, 10 }, { 1, 1, 0, 1 }, { 8192, 8192, 0, 14 }, // not capped at 13
+        { 4, 4, 20, 3 },                                           // more than the full chain is cut to it
         { 64, 64, 2, 2 },
     };
     for ( const Case_s& c : kCases )
@@ -95,12 +93,8 @@ TEST_P( GlTextureTest, CreateRefusesWhatCannotBeUploaded )
         SurfaceFormat_e format;
     };
     const Case_s cases[] = {
-        { 0, 4, kFormatA8R8G8B8 },
-        { 4, -1, kFormatA8R8G8B8 },
-        { maxSide + 1, 4, kFormatA8R8G8B8 },
-        { 4, 4, kFormatP8 },
-        { 4, 4, kFormatR32F },
-        { 4, 4, kFormatD24S8 },
+        { 0, 4, kFormatA8R8G8B8 }, { 4, -1, kFormatA8R8G8B8 }, { maxSide + 1, 4, kFormatA8R8G8B8 },
+        { 4, 4, kFormatP8 },       { 4, 4, kFormatR32F },      { 4, 4, kFormatD24S8 },
     };
     for ( const Case_s& c : cases )
     {
@@ -211,9 +205,9 @@ TEST_P( GlTextureTest, LoadTakesOnlyDdsNames )
 TEST_P( GlTextureTest, EveryUploadableFormatReadsBack )
 {
     static const SurfaceFormat_e kFormats[] = {
-        kFormatDxt1,   kFormatDxt2,     kFormatDxt3,     kFormatDxt5,     kFormatA8,       kFormatL8,
-        kFormatA8L8,   kFormatR5G6B5,   kFormatA1R5G5B5, kFormatA4R4G4B4, kFormatR8G8B8,   kFormatA8R8G8B8,
-        kFormatX8R8G8B8,
+        kFormatDxt1,   kFormatDxt2,     kFormatDxt3,     kFormatDxt5,     kFormatA8,
+        kFormatL8,     kFormatA8L8,     kFormatR5G6B5,   kFormatA1R5G5B5, kFormatA4R4G4B4,
+        kFormatR8G8B8, kFormatA8R8G8B8, kFormatX8R8G8B8,
     };
     for ( SurfaceFormat_e format : kFormats )
     {
