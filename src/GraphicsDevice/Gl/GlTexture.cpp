@@ -177,7 +177,7 @@ bool GlTexture_c::Load( const char* fileName )
     DDSLoader_c loader;
     if ( !loader.Load( fileName ) )
         return false;
-    const SurfaceFormat_e format = loader.GetFormat();
+    const auto format = SurfaceFormat_e( loader.GetFormat() );
     if ( !GlTypes_c::CheckSupportedFormat( GlTypes_c::ConvertToGlFormat( format ) ) )
     {
         std::fprintf( stderr, "%s: texture format %d is not supported by the OpenGL driver\n", fileName,
