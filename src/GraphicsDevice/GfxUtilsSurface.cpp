@@ -10,7 +10,7 @@ namespace kel
 namespace
 {
 const int kBitsPerPixel[kFormatCount] = {
-    0,  4,  8,  8,  8,  8,   8,  8,  // none, DXT1 .. DXT5, A8, L8
+    0,  4,  4,  8,  8,  8,   8,  8,  // none, DXT1 .. DXT5, A8, L8
     8,  16, 16, 16, 16, 16,  16, 16, // P8, V8U8, A8L8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, X4R4G4B4
     24, 32, 32, 32, 32, 32,          // R8G8B8, A8R8G8B8, A8B8G8R8, X8R8G8B8, X8B8G8R8, other
     16, 32, 64, 32, 64, 128,         // R16F .. A32B32G32R32F

@@ -9,8 +9,8 @@ enum SurfaceFormat_e
 {
     kFormatNone = 0,
     kFormatDxt1 = 1, // 4 x 4 pixel blocks of 8 bytes
-    kFormatDxt2 = 2, // 4 x 4 pixel blocks of 16 bytes, as are DXT3 to DXT5
-    kFormatDxt3 = 3,
+    kFormatDxt2 = 2, // 8-byte blocks as DXT1, uploaded as DXT1 with alpha
+    kFormatDxt3 = 3, // 4 x 4 pixel blocks of 16 bytes, as are DXT4 and DXT5
     kFormatDxt4 = 4,
     kFormatDxt5 = 5,
     kFormatA8 = 6,

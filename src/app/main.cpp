@@ -53,7 +53,11 @@ bool CreateWindowAndDevice( const LaunchSettings_s& settings, const kel::String_
                       error.c_str() );
         return false;
     }
-    kel::GlDevice_c::Create( *window );
+    if ( !kel::GlDevice_c::Create() )
+    {
+        std::fprintf( stderr, "lantern: cannot start OpenGL\n" );
+        return false;
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ TEST( SurfaceFormat, EveryFormatsBitsCodeAndSizes )
         { kFormatNone, 0, kNoCode, 0, 0 },
         // Block formats count whole 4 x 4 blocks: 6 x 6 is 2 x 2 blocks, the 8 x 8 chain 4 + 1 + 1 + 1.
         { kFormatDxt1, 4, MakeFourCC( 'D', 'X', 'T', '1' ), 32, 56 },
-        { kFormatDxt2, 8, MakeFourCC( 'D', 'X', 'T', '2' ), 64, 112 },
+        { kFormatDxt2, 4, MakeFourCC( 'D', 'X', 'T', '2' ), 32, 56 }, // 8-byte blocks as DXT1
         { kFormatDxt3, 8, MakeFourCC( 'D', 'X', 'T', '3' ), 64, 112 },
         { kFormatDxt4, 8, MakeFourCC( 'D', 'X', 'T', '4' ), 64, 112 },
         { kFormatDxt5, 8, MakeFourCC( 'D', 'X', 'T', '5' ), 64, 112 },

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "Core/Config/ConfigSystem.h"
+
 namespace kel
 {
 
@@ -26,6 +28,31 @@ GlCaps_s GlCaps_s::FromDriver()
     caps.attribDivisor = glVertexAttribDivisor != nullptr;
     caps.debugMarker = GLEW_EXT_debug_marker;
     return caps;
+}
+
+void GlCaps_s::ApplyFallbackSettings()
+{
+    ConfigSystem_c* config = ConfigSystem_c::Get();
+    if ( !config )
+        return;
+    const struct
+    {
+        const char* name;
+        bool GlCaps_s::*feature;
+    } kFallbacks[] = {
+        { "NoUniformBuffers", &GlCaps_s::uniformBuffers },
+        { "NoVertexArrayObjects", &GlCaps_s::vertexArrayObjects },
+        { "NoSamplerObjects", &GlCaps_s::samplerObjects },
+        { "NoDirectStateAccess", &GlCaps_s::directStateAccess },
+        { "NoRangeMapping", &GlCaps_s::rangeMapping },
+        { "NoPinnedMemory", &GlCaps_s::pinnedMemory },
+    };
+    for ( const auto& fallback : kFallbacks )
+    {
+        const ConfigVariable_c* setting = config->AddBoolVariable( fallback.name, "Gl", false, true, false );
+        if ( setting && setting->GetBool() )
+            this->*fallback.feature = false;
+    }
 }
 
 const GlCaps_s& GetGlCaps()

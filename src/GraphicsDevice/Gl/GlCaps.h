@@ -28,6 +28,10 @@ struct GlCaps_s
 
     // What the current context's driver offers; needs GLEW started on it.
     static GlCaps_s FromDriver();
+    // Switches off each feature whose bool setting in the configuration namespace "Gl" is set:
+    // "NoUniformBuffers", "NoVertexArrayObjects", "NoSamplerObjects", "NoDirectStateAccess",
+    // "NoRangeMapping", "NoPinnedMemory". Nothing without a configuration system.
+    void ApplyFallbackSettings();
 };
 
 // The features in force: all off until the device's Initialise sets them.

@@ -189,8 +189,8 @@ bool GlTexture_c::Load( const char* fileName )
         return false;
     for ( int level = 0; level < m_mipLevelCount; ++level )
     {
-        u32 size = 0;
-        u32 pitch = 0;
+        int size = 0;
+        int pitch = 0;
         const u8* data = loader.GetImageData( level, size, pitch );
         if ( !UploadLevel( level, data, size ) )
         {

@@ -67,9 +67,11 @@ private:
 
     static s32 ms_classId;
 
-    GLuint m_glObject = 0;             // 0 until made
-    u32 m_lastSamplerId = 0;           // set by the sampler states
     std::vector<LockRecord_s> m_locks; // one per level
+
+protected:
+    GLuint m_glObject = 0;   // 0 until made
+    u32 m_lastSamplerId = 0; // set by the sampler states
 };
 
 } // namespace kel

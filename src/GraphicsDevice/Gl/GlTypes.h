@@ -22,6 +22,9 @@ public:
     // Whether the driver takes textures of this OpenGL format.
     static bool CheckSupportedFormat( GlSurfaceFormat_e format );
     static bool SupportsMaxLevel();
+    // The support word of a driver that lists these compressed formats (unknown ones are
+    // skipped), with BGR and BGRA uploads and the maximum-mip-level parameter.
+    static u32 MakeCompressedTextureSupport( const GlSurfaceFormat_e* formats, int count );
 
     // [SECTION] Format tables
     static GlSurfaceFormat_e ConvertToGlFormat( SurfaceFormat_e format );

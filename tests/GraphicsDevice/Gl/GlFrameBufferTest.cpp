@@ -4,10 +4,6 @@
 #include "GraphicsDevice/Gl/GlDepthStencilSurface.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
 
-#if defined( __SANITIZE_ADDRESS__ )
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace kel;
 
 namespace
@@ -85,29 +81,11 @@ TEST_P( GlFrameBufferTest, DepthStencilSurfacesTakeOnlyDepthFormats )
     EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
 }
 
-// Mesa's shader compiler, which drawing starts, keeps allocations that the leak checker cannot
-// attribute to a library; they are not counted while the test draws.
-class ScopedLeakCheckPause_c
-{
-public:
-#if defined( __SANITIZE_ADDRESS__ )
-    ScopedLeakCheckPause_c()
-    {
-        __lsan_disable();
-    }
-    ~ScopedLeakCheckPause_c()
-    {
-        __lsan_enable();
-    }
-#endif
-};
-
 TEST_P( GlFrameBufferTest, StencilWorksThroughTheFrameBuffer )
 {
     IntrusivePtr_c<ColourSurface_c> colour = MakeColourSurface();
     IntrusivePtr_c<GlFrameBuffer_c> frameBuffer =
         new GlFrameBuffer_c( FrameBufferDesc_c( MakeDepthStencilSurface( kFormatD24S8 ), colour ) );
-    const ScopedLeakCheckPause_c pause;
     glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer->GetGlObject() );
     glViewport( 0, 0, kSide, kSide );
     glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
@@ -135,7 +113,6 @@ TEST_P( GlFrameBufferTest, StencilWorksThroughTheFrameBuffer )
     glReadPixels( 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left );
     glReadPixels( kSide - 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right );
     glBindFramebuffer( GL_FRAMEBUFFER, 0 );
-    glFinish();
     EXPECT_EQ( left[1], 255 );
     EXPECT_EQ( right[1], 0 );
     EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );

@@ -1,47 +1,39 @@
 #pragma once
-// The OpenGL test context with the driver's features in force, run once with direct state
-// access and once with the bind-and-restore fallback (the test parameter), and the support word
-// a device would set: the driver's S3TC formats, BGR and BGRA uploads, the maximum mip level.
+// The OpenGL object test context run once with direct state access and once with the
+// bind-and-restore fallback (the test parameter), with the support word the device sets from
+// the driver's compressed formats.
 
-#include "GlTestContext.h"
-#include "GraphicsDevice/Gl/GlCaps.h"
+#include "GlObjectTestContext.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
 
+#include <string>
 #include <vector>
 
-class GlTextureFixture : public GlTestContext, public ::testing::WithParamInterface<bool>
+class GlTextureFixture : public GlObjectTestContext, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        GlTestContext::SetUp();
+        GlObjectTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        kel::GlCaps_s caps = kel::GlCaps_s::FromDriver();
+        kel::GlCaps_s caps = m_driverCaps;
         caps.directStateAccess = caps.directStateAccess && GetParam();
         kel::SetGlCaps( caps );
-        kel::GlTypes_c::SetCompressedTextureSupport( DriverSupportWord() );
+        GLint count = 0;
+        glGetIntegerv( GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count );
+        std::vector<GLint> listed( size_t( count > 0 ? count : 0 ) );
+        if ( count > 0 )
+            glGetIntegerv( GL_COMPRESSED_TEXTURE_FORMATS, listed.data() );
+        const std::vector<kel::GlSurfaceFormat_e> formats( listed.begin(), listed.end() );
+        kel::GlTypes_c::SetCompressedTextureSupport(
+            kel::GlTypes_c::MakeCompressedTextureSupport( formats.data(), int( formats.size() ) ) );
     }
 
     void TearDown() override
     {
-        kel::SetGlCaps( kel::GlCaps_s{} );
         kel::GlTypes_c::SetCompressedTextureSupport( 0 );
-        GlTestContext::TearDown();
-    }
-
-    static kel::u32 DriverSupportWord()
-    {
-        GLint count = 0;
-        glGetIntegerv( GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count );
-        std::vector<GLint> formats( size_t( count > 0 ? count : 0 ) );
-        if ( count > 0 )
-            glGetIntegerv( GL_COMPRESSED_TEXTURE_FORMATS, formats.data() );
-        kel::u32 word = 1u << 22 | 1u << 23 | 1u << 24;
-        for ( GLint format : formats )
-            if ( format >= GL_COMPRESSED_RGB_S3TC_DXT1_EXT && format <= GL_COMPRESSED_RGBA_S3TC_DXT5_EXT )
-                word |= 1u << ( format - GL_COMPRESSED_RGB_S3TC_DXT1_EXT );
-        return word;
+        GlObjectTestContext::TearDown();
     }
 };
 

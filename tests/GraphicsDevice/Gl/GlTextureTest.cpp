@@ -1,7 +1,10 @@
 #include "GraphicsDevice/Gl/GlTexture.h"
 #include "Core/Container/IntrusivePtr.h"
+#include "Core/File/FileSystem.h"
 #include "GlTextureFixture.h"
 #include "GraphicsDevice/GfxUtils.h"
+#include "GraphicsUtil/DDSLoader.h"
+#include "ScratchFolder.h"
 
 #include <cstring>
 
@@ -52,6 +55,30 @@ std::vector<u8> ReadOrder( SurfaceFormat_e format, const std::vector<u8>& upload
             bytes[i + 3] = 255;
     }
     return bytes;
+}
+constexpr u32 kRgb = 0x40;
+constexpr u32 kRgbAlpha = 0x41;
+constexpr u32 kFourCC = 0x4;
+
+// A DDS file of one two-dimensional surface: the header words the reader looks at (the level
+// count always valid, the alpha mask 0xFF000000 taken for formats with alpha) and data.
+std::string DdsFile( u32 width, u32 height, u32 levels, u32 pixelFlags, u32 fourCC, u32 bits, u32 redMask,
+                     const std::vector<u8>& data )
+{
+    u32 words[1 + DDSLoader_c::kHeaderWordCount] = { MakeFourCC( 'D', 'D', 'S', ' ' ) };
+    u32* header = words + 1;
+    header[DDSLoader_c::kHeaderFlags] = 0x20000 | 0x1;
+    header[DDSLoader_c::kHeaderWidth] = width;
+    header[DDSLoader_c::kHeaderHeight] = height;
+    header[DDSLoader_c::kHeaderMipCount] = levels;
+    header[DDSLoader_c::kPixelFlags] = pixelFlags;
+    header[DDSLoader_c::kPixelFourCC] = fourCC;
+    header[DDSLoader_c::kPixelBitCount] = bits;
+    header[DDSLoader_c::kPixelRedMask] = redMask;
+    header[DDSLoader_c::kPixelAlphaMask] = pixelFlags == kRgbAlpha ? 0xFF000000 : 0;
+    std::string file( reinterpret_cast<const char*>( words ), sizeof( words ) );
+    file.append( data.begin(), data.end() );
+    return file;
 }
 } // namespace
 
@@ -192,14 +219,60 @@ TEST_P( GlTextureTest, UploadsAndReadsPutBackUnitZeroAndTheActiveUnit )
     glDeleteTextures( 1, &other );
 }
 
-TEST_P( GlTextureTest, LoadTakesOnlyDdsNames )
+TEST_P( GlTextureTest, LoadTakesDdsFilesWhoseFormatTheDriverHas )
+{
+    ASSERT_NE( FileSystem_c::Create(), nullptr );
+    ScratchFolder_c folder;
+    const std::vector<u8> argb = Pattern( 32 + 8 + 4, 5 ); // 4 x 2, 2 x 1, 1 x 1
+    WriteWholeFile( folder / "stone.DDS", DdsFile( 4, 2, 3, kRgbAlpha, 0, 32, 0xFF0000, argb ) );
+    const std::vector<u8> blocks = Pattern( 32 + 8 + 8, 1 ); // 6 x 6, 3 x 3, 1 x 1
+    WriteWholeFile( folder / "moss.dds",
+                    DdsFile( 6, 6, 3, kFourCC, MakeFourCC( 'D', 'X', 'T', '1' ), 0, 0, blocks ) );
+    // X1R5G5B5 has no OpenGL format.
+    WriteWholeFile( folder / "x1r5g5b5.dds", DdsFile( 2, 2, 1, kRgb, 0, 16, 0x7C00, Pattern( 8, 0 ) ) );
+    WriteWholeFile( folder / "short.dds", DdsFile( 4, 2, 3, kRgbAlpha, 0, 32, 0xFF0000, Pattern( 40, 0 ) ) );
+
+    GlTexture_c stone;
+    ASSERT_TRUE( stone.Load( ( folder / "stone.DDS" ).c_str() ) );
+    EXPECT_EQ( stone.GetFormat(), kFormatA8R8G8B8 );
+    EXPECT_EQ( stone.GetWidth(), 4 );
+    EXPECT_EQ( stone.GetHeight(), 2 );
+    ASSERT_EQ( stone.GetMipLevelCount(), 3 );
+    static const int kLevelBytes[] = { 32, 8, 4 };
+    for ( int level = 0, offset = 0; level < 3; offset += kLevelBytes[level], ++level )
+    {
+        const std::vector<u8> bytes( argb.begin() + offset, argb.begin() + offset + kLevelBytes[level] );
+        std::vector<u8> read( bytes.size() );
+        stone.Read( level, read.data() );
+        EXPECT_EQ( read, ReadOrder( kFormatA8R8G8B8, bytes ) ) << "level " << level;
+    }
+
+    if ( GlTypes_c::CheckSupportedFormat( GL_COMPRESSED_RGB_S3TC_DXT1_EXT ) )
+    {
+        GlTexture_c moss;
+        ASSERT_TRUE( moss.Load( ( folder / "moss.dds" ).c_str() ) );
+        EXPECT_EQ( moss.GetMipLevelCount(), 3 );
+        EXPECT_EQ( LevelParameter( moss, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE ), 32 );
+        EXPECT_EQ( LevelParameter( moss, 2, GL_TEXTURE_COMPRESSED_IMAGE_SIZE ), 8 );
+    }
+
+    for ( const char* name : { "x1r5g5b5.dds", "short.dds", "missing.dds" } )
+    {
+        GlTexture_c texture;
+        EXPECT_FALSE( texture.Load( ( folder / name ).c_str() ) ) << name;
+        EXPECT_EQ( texture.GetFormat(), kFormatNone ) << name;
+        EXPECT_EQ( texture.GetGlObject(), 0u ) << name;
+    }
+    EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
+}
+
+TEST_P( GlTextureTest, LoadOfAnotherNameTellsWhetherTheTextureIsMade )
 {
     GlTexture_c texture;
     EXPECT_FALSE( texture.Load( "picture.tga" ) );
-    EXPECT_FALSE( texture.Load( "no such file.DDS" ) );
     EXPECT_FALSE( texture.Load( nullptr ) );
     ASSERT_TRUE( texture.Create( 4, 4, 1, kFormatA8R8G8B8, kTexture2d, 0 ) );
-    EXPECT_TRUE( texture.Load( "picture.tga" ) ); // already made
+    EXPECT_TRUE( texture.Load( "picture.tga" ) );
 }
 
 TEST_P( GlTextureTest, EveryUploadableFormatReadsBack )

@@ -1,0 +1,39 @@
+// Shader source text as a data file gives it: the preamble choice and the "//var" comment
+// lines. The first input byte picks the stage and the driver's features. The sampler tables
+// must stay within the texture units and parallel, and no parameter may get more elements
+// than a line may give.
+
+#include "GraphicsDevice/Gl/GlShaderSource.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace kel;
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size == 0 )
+        return 0;
+    const bool vertex = ( data[0] & 1 ) != 0;
+    const bool uniformBuffers = ( data[0] & 2 ) != 0;
+    const int version = ( data[0] >> 2 ) * 10;
+    const std::string text( reinterpret_cast<const char*>( data + 1 ), size - 1 );
+
+    String_c source( text.c_str() );
+    const GlShaderPreamble_s preamble = PrepareGlShaderSource( source, vertex, uniformBuffers, version );
+    if ( !preamble.header || !preamble.defines || source.length() != String_c( text.c_str() ).length() )
+        __builtin_trap();
+
+    Vector_c<StrId_c> samplerNames;
+    Vector_c<StrId_c> samplerUniformNames;
+    Vector_c<GlNameInfo_c> nameInfos;
+    ParseGlShaderVars( source.c_str(), samplerNames, samplerUniformNames, nameInfos );
+    if ( samplerNames.Size() > kGlMaxSamplerUnits || samplerNames.Size() != samplerUniformNames.Size() )
+        __builtin_trap();
+    for ( const GlNameInfo_c& info : nameInfos )
+    {
+        if ( info.elementCount < 0 || info.elementCount > kGlMaxVarElements )
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// GlTestContext with the driver's optional features in force (as the device sets them), each
+// test free to turn some off to run a fallback path; they are all off again afterwards.
+
+#include "GlTestContext.h"
+#include "GraphicsDevice/Gl/GlCaps.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Keeps the loaded DRI drivers mapped until the process ends. Drawing makes the driver keep
+// some allocations for life; once the driver is unloaded the leak checker cannot name it, so
+// its suppression would not match.
+inline void PinGlDrivers()
+{
+    dl_iterate_phdr(
+        []( dl_phdr_info* info, size_t, void* )
+        {
+            if ( std::strstr( info->dlpi_name, "_dri.so" ) )
+                dlopen( info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE );
+            return 0;
+        },
+        nullptr );
+}
+
+class GlObjectTestContext : public GlTestContext
+{
+protected:
+    void SetUp() override
+    {
+        GlTestContext::SetUp();
+        if ( IsSkipped() || HasFatalFailure() )
+            return;
+        PinGlDrivers();
+        m_driverCaps = kel::GlCaps_s::FromDriver();
+        kel::SetGlCaps( m_driverCaps );
+    }
+
+    void TearDown() override
+    {
+        kel::SetGlCaps( kel::GlCaps_s() );
+        GlTestContext::TearDown();
+    }
+
+    kel::GlCaps_s m_driverCaps;
+};
