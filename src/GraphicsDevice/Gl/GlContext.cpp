@@ -4,6 +4,7 @@
 #include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlDepthStencilState.h"
+#include "GraphicsDevice/Gl/GlFrameBuffer.h"
 #include "GraphicsDevice/Gl/GlRasterState.h"
 #include "GraphicsDevice/Gl/GlSamplerState.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
@@ -155,9 +156,15 @@ void GlContext_c::SetScissor( const Scissor_s& scissor )
     glScissor( scissor.left, scissor.top, scissor.right - scissor.left, scissor.bottom - scissor.top );
 }
 
-bool GlContext_c::BindFrameBuffer( [[maybe_unused]] const IntrusivePtr_c<FrameBuffer_c>& frameBuffer )
+bool GlContext_c::BindFrameBuffer( const IntrusivePtr_c<FrameBuffer_c>& frameBuffer )
 {
-    glBindFramebuffer( GL_FRAMEBUFFER, 0 );
+    if ( const auto* glFrameBuffer = dynamic_cast<const GlFrameBuffer_c*>( frameBuffer.Get() ) )
+    {
+        glBindFramebuffer( GL_FRAMEBUFFER, glFrameBuffer->GetGlObject() );
+        glDrawBuffers( kMaxColourTargets, glFrameBuffer->GetDrawBuffers() );
+    }
+    else
+        glBindFramebuffer( GL_FRAMEBUFFER, 0 );
     return glCheckFramebufferStatus( GL_FRAMEBUFFER ) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -498,13 +505,15 @@ void GlContext_c::ReadColour( int x, int y, int width, int height, SurfaceFormat
 {
     GlBuffer_c* buffer =
         GetReadBackBuffer( ReadByteCount( width, height, GfxUtils_c::GetBitsPerPixel( format ) ) );
-    const GLenum glFormat = GL_RGBA;
-    if ( !buffer || glFormat == 0 || target < 0 || target >= kMaxColourTargets )
+    const GLenum glFormat = GlTypes_c::ConvertToGlFormat( format );
+    const GLenum dataType = GlTypes_c::GetGlDataType( format );
+    if ( !buffer || glFormat == 0 || dataType == 0 || target < 0 || target >= kMaxColourTargets )
         return;
+    // The window's frame buffer has no colour attachments: it is read from its back buffer.
     GLint frameBuffer = 0;
     glGetIntegerv( GL_READ_FRAMEBUFFER_BINDING, &frameBuffer );
     glReadBuffer( frameBuffer == 0 ? GL_BACK : GLenum( GL_COLOR_ATTACHMENT0 + target ) );
-    glReadPixels( x, y, width, height, glFormat, GL_UNSIGNED_BYTE, nullptr );
+    glReadPixels( x, y, width, height, glFormat, dataType, nullptr );
     buffer->ReadPixels();
 }
 
