@@ -89,18 +89,13 @@ GLint InternalFormat( SurfaceFormat_e format )
     return GLint( sized != 0 ? sized : GlTypes_c::ConvertToGlFormat( format ) );
 }
 
-// Byte-per-channel data is stored blue first (B, G, R[, A] in memory), so it goes up in BGR or
-// BGRA order when the driver takes it. Packed 16-bit types keep their format: OpenGL takes
-// 5-6-5 data only as RGB.
-GLenum UploadFormat( GLenum glFormat, GLenum dataType )
+// Whether the format's pixels are bytes in red, green, blue(, alpha) order in memory: CPU images
+// hold them so and upload as they are, while DDS files hold them blue first.
+bool HasByteColourChannels( SurfaceFormat_e format )
 {
-    if ( dataType != GL_UNSIGNED_BYTE )
-        return glFormat;
-    if ( glFormat == GL_RGB && GlTypes_c::CheckSupportedFormat( GL_BGR ) )
-        return GL_BGR;
-    if ( glFormat == GL_RGBA && GlTypes_c::CheckSupportedFormat( GL_BGRA ) )
-        return GL_BGRA;
-    return glFormat;
+    const GLenum glFormat = GlTypes_c::ConvertToGlFormat( format );
+    return GlTypes_c::GetGlDataType( format ) == GL_UNSIGNED_BYTE &&
+           ( glFormat == GL_RGB || glFormat == GL_RGBA );
 }
 
 bool HasDdsExtension( const char* fileName )
@@ -184,6 +179,8 @@ bool GlTexture_c::Load( const char* fileName )
                       int( format ) );
         return false;
     }
+    if ( HasByteColourChannels( format ) )
+        loader.BGRtoRGB();
     if ( !Create( int( loader.GetWidth() ), int( loader.GetHeight() ), int( loader.GetLevelCount() ), format,
                   kTexture2d, 0 ) )
         return false;
@@ -256,15 +253,15 @@ bool GlTexture_c::UploadLevel( int level, const void* data, s64 dataSize )
                                            GLsizei( size ), data );
         else
             glTextureImage2DEXT( m_glObject, GL_TEXTURE_2D, level, InternalFormat( format ), width, height, 0,
-                                 UploadFormat( glFormat, dataType ), dataType, data );
+                                 glFormat, dataType, data );
         return true;
     }
     const ScopedUnit0Binding_c binding( m_glObject );
     if ( compressed )
         glCompressedTexImage2D( GL_TEXTURE_2D, level, glFormat, width, height, 0, GLsizei( size ), data );
     else
-        glTexImage2D( GL_TEXTURE_2D, level, InternalFormat( format ), width, height, 0,
-                      UploadFormat( glFormat, dataType ), dataType, data );
+        glTexImage2D( GL_TEXTURE_2D, level, InternalFormat( format ), width, height, 0, glFormat, dataType,
+                      data );
     return true;
 }
 

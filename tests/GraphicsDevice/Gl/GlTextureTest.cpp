@@ -40,22 +40,25 @@ std::vector<u8> Pattern( size_t count, u8 first )
     return bytes;
 }
 
-// The bytes Read gives back for uploaded bytes: byte-per-channel colours go up blue first and
-// come back in OpenGL's red-first order; X8R8G8B8 keeps no alpha.
+// The bytes Read gives back for uploaded bytes: the same, in memory order, but for
+// X8R8G8B8, which keeps no alpha.
 std::vector<u8> ReadOrder( SurfaceFormat_e format, const std::vector<u8>& uploaded )
 {
     std::vector<u8> bytes = uploaded;
-    const size_t stride = format == kFormatR8G8B8 ? 3 : 4;
-    if ( format != kFormatR8G8B8 && format != kFormatA8R8G8B8 && format != kFormatX8R8G8B8 )
+    if ( format != kFormatX8R8G8B8 )
         return bytes;
-    for ( size_t i = 0; i + stride <= bytes.size(); i += stride )
-    {
-        std::swap( bytes[i], bytes[i + 2] );
-        if ( format == kFormatX8R8G8B8 )
-            bytes[i + 3] = 255;
-    }
+    for ( size_t i = 3; i < bytes.size(); i += 4 )
+        bytes[i] = 255;
     return bytes;
 }
+// 32-bit pixels with their first and third bytes exchanged.
+std::vector<u8> SwapRedAndBlue( std::vector<u8> bytes )
+{
+    for ( size_t i = 0; i + 4 <= bytes.size(); i += 4 )
+        std::swap( bytes[i], bytes[i + 2] );
+    return bytes;
+}
+
 constexpr u32 kRgb = 0x40;
 constexpr u32 kRgbAlpha = 0x41;
 constexpr u32 kFourCC = 0x4;
@@ -154,17 +157,16 @@ TEST_P( GlTextureTest, CompressedLevelsUploadWholeBlocks )
     EXPECT_EQ( glGetError(), GLenum( GL_NO_ERROR ) );
 }
 
-TEST_P( GlTextureTest, ByteColoursUploadBlueFirst )
+TEST_P( GlTextureTest, ByteColoursUploadInMemoryOrder )
 {
     IntrusivePtr_c<GlTexture_c> texture = MakeTexture( 2, 1, 1, kFormatA8R8G8B8 );
-    const u8 bgra[] = { 10, 20, 30, 40, 50, 60, 70, 80 };
-    texture->CopyData( 0, bgra );
-    u8 rgba[8] = {};
+    const u8 rgba[] = { 10, 20, 30, 40, 50, 60, 70, 80 };
+    texture->CopyData( 0, rgba );
+    u8 read[8] = {};
     glBindTexture( GL_TEXTURE_2D, texture->GetGlObject() );
-    glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba );
+    glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read );
     glBindTexture( GL_TEXTURE_2D, 0 );
-    const u8 want[] = { 30, 20, 10, 40, 70, 60, 50, 80 };
-    EXPECT_EQ( 0, std::memcmp( rgba, want, sizeof( want ) ) );
+    EXPECT_EQ( 0, std::memcmp( read, rgba, sizeof( rgba ) ) );
 }
 
 TEST_P( GlTextureTest, LockGivesAnUnfilledBlockThatUnlockUploads )
@@ -244,7 +246,7 @@ TEST_P( GlTextureTest, LoadTakesDdsFilesWhoseFormatTheDriverHas )
         const std::vector<u8> bytes( argb.begin() + offset, argb.begin() + offset + kLevelBytes[level] );
         std::vector<u8> read( bytes.size() );
         stone.Read( level, read.data() );
-        EXPECT_EQ( read, ReadOrder( kFormatA8R8G8B8, bytes ) ) << "level " << level;
+        EXPECT_EQ( read, SwapRedAndBlue( bytes ) ) << "level " << level << ": the file holds blue first";
     }
 
     if ( GlTypes_c::CheckSupportedFormat( GL_COMPRESSED_RGB_S3TC_DXT1_EXT ) )
