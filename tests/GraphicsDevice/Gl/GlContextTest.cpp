@@ -1,6 +1,8 @@
 #include "GlDeviceTestContext.h"
 #include "GraphicsDevice/Gl/GlBlendState.h"
 #include "GraphicsDevice/Gl/GlBuffer.h"
+#include "GraphicsDevice/Gl/GlFrameBuffer.h"
+#include "GraphicsDevice/Gl/GlTexture.h"
 
 #include <cstring>
 
@@ -29,6 +31,20 @@ BlendStateDesc_c AlphaBlending()
     desc.srcAlpha = kBlendSrcAlpha;
     desc.destAlpha = kBlendInvSrcAlpha;
     return desc;
+}
+
+const char kTexturePixelSource[] = "//var sampler2D picture : TEXUNIT0 : _picture 0 : 0 : 1\n"
+                                   "uniform sampler2D _picture;\n"
+                                   "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
+
+// A colour target of side x side pixels.
+IntrusivePtr_c<ColourSurface_c> MakeColourSurface( int side )
+{
+    IntrusivePtr_c<GlTexture_c> texture = new GlTexture_c();
+    EXPECT_TRUE( texture->CreateRenderTarget( side, side, kFormatA8R8G8B8, kTexture2d, 0 ) );
+    IntrusivePtr_c<ColourSurface_c> surface = new ColourSurface_c();
+    EXPECT_TRUE( surface->Create( IntrusivePtr_c<Texture_c>( texture ) ) );
+    return surface;
 }
 
 const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
@@ -201,6 +217,36 @@ TEST_F( GlContextTest, ExplicitBlocksBindWhereProgramsLookForThem )
     EXPECT_EQ( boundAt( 2 + GlShaderProgram_c::kPixelBindingPointBase ), 0u );
 }
 
+TEST_F( GlContextTest, FrameBuffersBindWithTheirDrawBuffersAndReadByTarget )
+{
+    FrameBufferDesc_c desc( nullptr, MakeColourSurface( 8 ) );
+    desc.colourSurfaces[1] = MakeColourSurface( 8 );
+    const IntrusivePtr_c<FrameBuffer_c> frameBuffer( new GlFrameBuffer_c( desc ) );
+    EXPECT_TRUE( m_context->BindFrameBuffer( frameBuffer ) );
+    EXPECT_EQ( GetInteger( GL_DRAW_BUFFER1 ), GL_COLOR_ATTACHMENT1 );
+    EXPECT_EQ( GetInteger( GL_DRAW_BUFFER2 ), GL_NONE );
+    m_context->Clear( Colour_c( 0.0f, 0.0f, 1.0f, 1.0f ), 1.0f, 0, kClearColour );
+
+    const IntrusivePtr_c<GfxBuffer_c> buffer =
+        m_device->CreateBuffer( GfxBufferDesc_c( kBufferPixel, kUsageReadBack, 4, nullptr ) );
+    m_context->BindPixelBuffer( buffer );
+    m_context->ReadColour( 7, 7, 1, 1, kFormatA8R8G8B8, 1 );
+    m_context->BindPixelBuffer( nullptr );
+    EXPECT_EQ( GetInteger( GL_READ_BUFFER ), GL_COLOR_ATTACHMENT1 );
+    const u8* pixel = static_cast<const u8*>( buffer->DeviceMap( kMapRead, 0, 4 ) );
+    ASSERT_NE( pixel, nullptr );
+    EXPECT_EQ( std::vector<unsigned>( pixel, pixel + 4 ), kBlue );
+    buffer->DeviceUnmap();
+
+    // Incomplete: no attachment at all. It stays bound.
+    const IntrusivePtr_c<FrameBuffer_c> empty( new GlFrameBuffer_c( FrameBufferDesc_c( nullptr, nullptr ) ) );
+    EXPECT_FALSE( m_context->BindFrameBuffer( empty ) );
+    EXPECT_EQ( GLuint( GetInteger( GL_FRAMEBUFFER_BINDING ) ),
+               static_cast<const GlFrameBuffer_c*>( empty.Get() )->GetGlObject() );
+    EXPECT_TRUE( m_context->BindFrameBuffer( nullptr ) );
+    EXPECT_EQ( GetInteger( GL_FRAMEBUFFER_BINDING ), 0 );
+}
+
 TEST_F( GlContextTest, MarkersOpenDebugGroups )
 {
     if ( !GetGlCaps().debugMarker && !GetGlCaps().debugGroups )
@@ -314,6 +360,39 @@ TEST_P( GlContextDrawTest, PointsDrawNativelyPastSixteenBitIndices )
     EXPECT_EQ( ReadPixel( 10, 20 ), kBlue );
     EXPECT_EQ( ReadPixel( 30, 5 ), kBlue );
     EXPECT_EQ( m_context->GetSequentialIndexCapacity(), 0 ) << "no index buffer";
+}
+
+TEST_P( GlContextDrawTest, TexturesDrawInTheirOwnColours )
+{
+    const IntrusivePtr_c<ShaderProgram_c> program =
+        MakeProgram( kPositionVertexSource, kTexturePixelSource, "texture" );
+    ASSERT_NE( program, nullptr );
+    GfxContext_c* context = GfxContext_c::Get();
+    context->BindShaderProgram( program );
+    context->BindVertexArray( MakePositions( { -1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f } ) );
+    struct Case_s
+    {
+        u8 pixel[4]; // red, green, blue, alpha in memory
+        const std::vector<unsigned>& drawn;
+    };
+    const Case_s cases[] = { { { 255, 0, 0, 255 }, kRed }, { { 0, 0, 255, 255 }, kBlue } };
+    for ( const Case_s& c : cases )
+    {
+        IntrusivePtr_c<GlTexture_c> texture = new GlTexture_c();
+        ASSERT_TRUE( texture->Create( 2, 2, 1, kFormatA8R8G8B8, kTexture2d, 0 ) );
+        u8 pixels[16];
+        for ( int i = 0; i < 16; ++i )
+            pixels[i] = c.pixel[i % 4];
+        texture->CopyData( 0, pixels );
+        context->BindPixelSampler(
+            0, m_device->CreateSamplerState( SamplerStateDesc_c( IntrusivePtr_c<Texture_c>( texture ),
+                                                                 kAddressClamp, kFilterPoint ) ) );
+        context->PrepareDraw();
+        m_context->Draw( kQuads, 0, 4 );
+        EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), c.drawn );
+    }
+    context->BindPixelSampler( 0, nullptr );
+    EXPECT_EQ( GetInteger( GL_TEXTURE_BINDING_2D ), 0 );
 }
 
 INSTANTIATE_TEST_SUITE_P( VertexArrayObjects, GlContextDrawTest, ::testing::Bool() );
