@@ -10,11 +10,14 @@
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlContext.h"
 #include "GraphicsDevice/Gl/GlDepthStencilState.h"
+#include "GraphicsDevice/Gl/GlDepthStencilSurface.h"
 #include "GraphicsDevice/Gl/GlDriverChecks.h"
+#include "GraphicsDevice/Gl/GlFrameBuffer.h"
 #include "GraphicsDevice/Gl/GlRasterState.h"
 #include "GraphicsDevice/Gl/GlSamplerState.h"
 #include "GraphicsDevice/Gl/GlShader.h"
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
+#include "GraphicsDevice/Gl/GlTexture.h"
 #include "GraphicsDevice/Gl/GlTimeQuery.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
 #include "GraphicsDevice/Gl/GlVertexArray.h"
@@ -67,10 +70,10 @@ template <typename Class_t> void RegisterResourceClass( ResourceSystem_c& resour
 
 // The resource of Class_t named name, loaded (not streamed) on first use; null without a
 // resource system or when it does not load.
-template <typename Class_t> IntrusivePtr_c<Shader_c> LoadShader( const char* name )
+template <typename Base_t, typename Class_t> IntrusivePtr_c<Base_t> LoadResource( const char* name )
 {
     ResourceSystem_c* resources = ResourceSystem_c::Get();
-    return resources ? IntrusivePtr_c<Shader_c>( resources->LoadPtr<Class_t>( name, false ) ) : nullptr;
+    return resources ? IntrusivePtr_c<Base_t>( resources->LoadPtr<Class_t>( name, false ) ) : nullptr;
 }
 
 // A buffer object of the description; null for a negative size.
@@ -99,6 +102,7 @@ GlDevice_c::~GlDevice_c()
     GfxContext_c::Get()->SetDeviceContext( nullptr );
     if ( ResourceSystem_c* resources = ResourceSystem_c::Get() )
     {
+        resources->ForceResourceClassRelease( GlTexture_c::GetClassId() );
         resources->ForceResourceClassRelease( GlPixelShader_c::GetClassId() );
         resources->ForceResourceClassRelease( GlVertexShader_c::GetClassId() );
     }
@@ -117,6 +121,7 @@ bool GlDevice_c::Initialise()
     {
         RegisterResourceClass<GlVertexShader_c>( *resources, "GlVertexShader_c" );
         RegisterResourceClass<GlPixelShader_c>( *resources, "GlPixelShader_c" );
+        RegisterResourceClass<GlTexture_c>( *resources, "GlTexture_c" );
     }
     m_shaderPlatformWord = "gl";
     m_shaderSourceExtension = ".glsl";
@@ -255,18 +260,57 @@ IntrusivePtr_c<GfxBuffer_c> GlDevice_c::CreateConstantBuffer( const GfxBufferDes
 
 IntrusivePtr_c<Shader_c> GlDevice_c::GetVertexShader( const char* name )
 {
-    return LoadShader<GlVertexShader_c>( name );
+    return LoadResource<Shader_c, GlVertexShader_c>( name );
 }
 
 IntrusivePtr_c<Shader_c> GlDevice_c::GetPixelShader( const char* name )
 {
-    return LoadShader<GlPixelShader_c>( name );
+    return LoadResource<Shader_c, GlPixelShader_c>( name );
 }
 
 IntrusivePtr_c<ShaderProgram_c> GlDevice_c::CreateShaderProgram( const IntrusivePtr_c<Shader_c>& vertexShader,
                                                                  const IntrusivePtr_c<Shader_c>& pixelShader )
 {
     return IntrusivePtr_c<ShaderProgram_c>( new GlShaderProgram_c( vertexShader, pixelShader ) );
+}
+
+IntrusivePtr_c<Texture_c> GlDevice_c::CreateTexture()
+{
+    return IntrusivePtr_c<Texture_c>( new GlTexture_c() );
+}
+
+IntrusivePtr_c<Texture_c> GlDevice_c::GetTexture( const char* name )
+{
+    return LoadResource<Texture_c, GlTexture_c>( name );
+}
+
+IntrusivePtr_c<ColourSurface_c> GlDevice_c::CreateColourSurface( const IntrusivePtr_c<Texture_c>& texture )
+{
+    IntrusivePtr_c<ColourSurface_c> surface( new ColourSurface_c() );
+    return surface->Create( texture ) ? surface : nullptr;
+}
+
+IntrusivePtr_c<ColourSurface_c> GlDevice_c::CreateColourSurface( const ColourSurfaceDesc_c& desc )
+{
+    IntrusivePtr_c<ColourSurface_c> surface( new ColourSurface_c() );
+    return surface->Create( desc ) ? surface : nullptr;
+}
+
+IntrusivePtr_c<DepthStencilSurface_c>
+GlDevice_c::CreateDepthStencilSurface( const DepthStencilSurfaceDesc_c& desc )
+{
+    IntrusivePtr_c<DepthStencilSurface_c> surface( new GlDepthStencilSurface_c() );
+    return surface->Create( desc ) ? surface : nullptr;
+}
+
+IntrusivePtr_c<FrameBuffer_c> GlDevice_c::CreateFrameBuffer( const FrameBufferDesc_c& desc )
+{
+    return IntrusivePtr_c<FrameBuffer_c>( new GlFrameBuffer_c( desc ) );
+}
+
+bool GlDevice_c::IsFormatAvailable( SurfaceFormat_e format, [[maybe_unused]] bool renderTarget ) const
+{
+    return GlTypes_c::CheckSupportedFormat( GlTypes_c::ConvertToGlFormat( format ) );
 }
 
 } // namespace kel

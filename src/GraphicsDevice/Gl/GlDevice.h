@@ -48,6 +48,17 @@ public:
     IntrusivePtr_c<VertexDeclaration_c> CreateVertexDeclaration() override;
     // Null without timer queries.
     IntrusivePtr_c<GfxTimeQuery_c> CreateTimeQuery() override;
+    IntrusivePtr_c<Texture_c> CreateTexture() override;
+    // The texture resource of that name, loaded on first use; null when it does not load.
+    IntrusivePtr_c<Texture_c> GetTexture( const char* name );
+    IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const IntrusivePtr_c<Texture_c>& texture ) override;
+    IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const ColourSurfaceDesc_c& desc ) override;
+    using GfxDevice_c::CreateDepthStencilSurface;
+    IntrusivePtr_c<DepthStencilSurface_c>
+    CreateDepthStencilSurface( const DepthStencilSurfaceDesc_c& desc ) override;
+    using GfxDevice_c::CreateFrameBuffer;
+    IntrusivePtr_c<FrameBuffer_c> CreateFrameBuffer( const FrameBufferDesc_c& desc ) override;
+    bool IsFormatAvailable( SurfaceFormat_e format, bool renderTarget ) const override;
     // Buffer objects; null for a negative size.
     IntrusivePtr_c<GfxBuffer_c> CreateVertexBuffer( const GfxBufferDesc_c& desc ) override;
     IntrusivePtr_c<GfxBuffer_c> CreateIndexBuffer( const GfxBufferDesc_c& desc ) override;

@@ -163,6 +163,15 @@ TEST_F( GlDeviceInitTest, FactoriesMakeOpenGlObjectsAndPoolBlendStates )
     desc.declaration = m_device->CreateVertexDeclaration();
     EXPECT_NE( desc.declaration, nullptr );
     EXPECT_NE( m_device->CreateVertexArray( desc ), nullptr );
+    EXPECT_TRUE( m_device->IsFormatAvailable( kFormatA8R8G8B8, false ) );
+    EXPECT_FALSE( m_device->IsFormatAvailable( kFormatDxt2, false ) ) << "Mesa lists no DXT1 with alpha";
+    IntrusivePtr_c<Texture_c> texture = m_device->CreateTexture();
+    ASSERT_NE( texture, nullptr );
+    ASSERT_TRUE( texture->CreateRenderTarget( 16, 16, kFormatA8R8G8B8, 1, 0 ) );
+    IntrusivePtr_c<ColourSurface_c> colour = m_device->CreateColourSurface( texture );
+    ASSERT_NE( colour, nullptr );
+    EXPECT_NE( m_device->CreateFrameBuffer( colour ), nullptr );
+    EXPECT_EQ( m_device->GetTexture( "missing.dds" ), nullptr );
     BlendStateDesc_c blend;
     EXPECT_EQ( m_device->CreateBlendState( &blend, 5 ), nullptr );
     std::vector<IntrusivePtr_c<BlendState_c>> states;
