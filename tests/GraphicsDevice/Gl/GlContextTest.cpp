@@ -2,7 +2,6 @@
 #include "GraphicsDevice/Gl/GlBlendState.h"
 #include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlFrameBuffer.h"
-#include "GraphicsDevice/Gl/GlTexture.h"
 
 #include <cstring>
 
@@ -36,16 +35,6 @@ BlendStateDesc_c AlphaBlending()
 const char kTexturePixelSource[] = "//var sampler2D picture : TEXUNIT0 : _picture 0 : 0 : 1\n"
                                    "uniform sampler2D _picture;\n"
                                    "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
-
-// A colour target of side x side pixels.
-IntrusivePtr_c<ColourSurface_c> MakeColourSurface( int side )
-{
-    IntrusivePtr_c<GlTexture_c> texture = new GlTexture_c();
-    EXPECT_TRUE( texture->CreateRenderTarget( side, side, kFormatA8R8G8B8, kTexture2d, 0 ) );
-    IntrusivePtr_c<ColourSurface_c> surface = new ColourSurface_c();
-    EXPECT_TRUE( surface->Create( IntrusivePtr_c<Texture_c>( texture ) ) );
-    return surface;
-}
 
 const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 const std::vector<unsigned> kBlue = { 0, 0, 255, 255 };
@@ -219,9 +208,11 @@ TEST_F( GlContextTest, ExplicitBlocksBindWhereProgramsLookForThem )
 
 TEST_F( GlContextTest, FrameBuffersBindWithTheirDrawBuffersAndReadByTarget )
 {
-    FrameBufferDesc_c desc( nullptr, MakeColourSurface( 8 ) );
-    desc.colourSurfaces[1] = MakeColourSurface( 8 );
-    const IntrusivePtr_c<FrameBuffer_c> frameBuffer( new GlFrameBuffer_c( desc ) );
+    const ColourSurfaceDesc_c target = { 8, 8, kFormatA8R8G8B8, 0 };
+    FrameBufferDesc_c desc( nullptr, m_device->CreateColourSurface( target ) );
+    desc.colourSurfaces[1] = m_device->CreateColourSurface( target );
+    const IntrusivePtr_c<FrameBuffer_c> frameBuffer = m_device->CreateFrameBuffer( desc );
+    ASSERT_NE( frameBuffer, nullptr );
     EXPECT_TRUE( m_context->BindFrameBuffer( frameBuffer ) );
     EXPECT_EQ( GetInteger( GL_DRAW_BUFFER1 ), GL_COLOR_ATTACHMENT1 );
     EXPECT_EQ( GetInteger( GL_DRAW_BUFFER2 ), GL_NONE );
@@ -239,7 +230,9 @@ TEST_F( GlContextTest, FrameBuffersBindWithTheirDrawBuffersAndReadByTarget )
     buffer->DeviceUnmap();
 
     // Incomplete: no attachment at all. It stays bound.
-    const IntrusivePtr_c<FrameBuffer_c> empty( new GlFrameBuffer_c( FrameBufferDesc_c( nullptr, nullptr ) ) );
+    const IntrusivePtr_c<FrameBuffer_c> empty =
+        m_device->CreateFrameBuffer( FrameBufferDesc_c( nullptr, nullptr ) );
+    ASSERT_NE( empty, nullptr );
     EXPECT_FALSE( m_context->BindFrameBuffer( empty ) );
     EXPECT_EQ( GLuint( GetInteger( GL_FRAMEBUFFER_BINDING ) ),
                static_cast<const GlFrameBuffer_c*>( empty.Get() )->GetGlObject() );
@@ -378,15 +371,14 @@ TEST_P( GlContextDrawTest, TexturesDrawInTheirOwnColours )
     const Case_s cases[] = { { { 255, 0, 0, 255 }, kRed }, { { 0, 0, 255, 255 }, kBlue } };
     for ( const Case_s& c : cases )
     {
-        IntrusivePtr_c<GlTexture_c> texture = new GlTexture_c();
-        ASSERT_TRUE( texture->Create( 2, 2, 1, kFormatA8R8G8B8, kTexture2d, 0 ) );
+        const IntrusivePtr_c<Texture_c> texture = m_device->CreateTexture();
+        ASSERT_TRUE( texture && texture->Create( 2, 2, 1, kFormatA8R8G8B8, kTexture2d, 0 ) );
         u8 pixels[16];
         for ( int i = 0; i < 16; ++i )
             pixels[i] = c.pixel[i % 4];
         texture->CopyData( 0, pixels );
         context->BindPixelSampler(
-            0, m_device->CreateSamplerState( SamplerStateDesc_c( IntrusivePtr_c<Texture_c>( texture ),
-                                                                 kAddressClamp, kFilterPoint ) ) );
+            0, m_device->CreateSamplerState( SamplerStateDesc_c( texture, kAddressClamp, kFilterPoint ) ) );
         context->PrepareDraw();
         m_context->Draw( kQuads, 0, 4 );
         EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), c.drawn );
