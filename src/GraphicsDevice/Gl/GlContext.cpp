@@ -27,7 +27,6 @@ namespace kel
 
 namespace
 {
-constexpr int kDefaultVertexPlace = 0;
 constexpr int kBlockIndexLimit = GlShaderProgram_c::kConstantPlaceCount - 1; // places hold index + 1
 constexpr u8 kAllChannels = 15;
 
