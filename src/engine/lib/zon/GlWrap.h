@@ -1,0 +1,165 @@
+#pragma once
+// The GL-style render state every drawing routine uses: enable bits with a push/pop stack,
+// depth, blend and raster descriptions, viewport, scissor, clear values and the matrix stacks.
+// Setters only change a description and drop the state object made from it; flushState makes
+// the missing objects (reusing one made earlier from an equal description) and binds them
+// through the calling thread's graphics context. There is one wrapper, reached through
+// _context. Main thread only.
+
+#include "Core/Container/IntrusivePtr.h"
+#include "GraphicsDevice/BlendState.h"
+#include "GraphicsDevice/DepthStencilState.h"
+#include "GraphicsDevice/RasterState.h"
+#include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/maths/Vector.h"
+#include "engine/lib/zon/Caps.h"
+#include "engine/lib/zon/GlMatricies.h"
+#include "engine/lib/zon/SharedQuad.h"
+#include "engine/lib/zon/StateObjectCache.h"
+#include "engine/lib/zon/VertexClientState.h"
+#include "engine/lib/zon/Viewport.h"
+#include "engine/lib/zon/VramBufferBindState.h"
+
+#include <cstdint>
+
+namespace zon
+{
+
+class GlWrap : public GlMatricies,
+               public glwrap_internal::VramBufferBindState,
+               public glwrap_internal::VertexClientState,
+               public common::StrongHandledObject<GlWrap, true, false>
+{
+public:
+    // Bits of an enable word.
+    enum EnableBit
+    {
+        BIT_OTHER = 0,
+        BIT_BLEND = 1,
+        BIT_DEPTH_TEST = 5,
+        BIT_RESET = 6,
+        BIT_SCISSOR_TEST = 7,
+        BIT_POLYGON_OFFSET_FILL = 10,
+        BIT_POLYGON_SMOOTH = 14,
+        BIT_LINE_SMOOTH = 15,
+        BIT_TEXTURE_2D = 16,
+    };
+    static constexpr int kEnableStackDepth = 8;
+
+    struct Scissor
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The one wrapper, made before main; null after releaseContext.
+    static GlWrap* _context;
+    // Drops the reference _context holds and clears it, which destroys the wrapper.
+    static void releaseContext();
+
+    GlWrap();
+    ~GlWrap() override = default;
+
+    // Once the device exists: builds the shared quad, then switches the depth test off, culling
+    // off and line antialiasing on.
+    void init();
+    // Every frame before drawing: the shared quad turns white.
+    void beginFrame();
+
+    // [SECTION] Setters: each drops its state object only when the value changes, unless noted.
+    void depthMask( bool on );
+    // A compare function.
+    void depthFunc( int compare );
+    // Blend factors for colour and alpha, both functions add; always drops the blend state.
+    void blendFunc( int src, int dst );
+    void colorMask( bool r, bool g, bool b, bool a );
+    // SCISSOR_TEST, DEPTH_TEST and BLEND change their descriptions; other values nothing.
+    void enable_from_enum( int cap, bool on );
+    // BIT_DEPTH_TEST and BIT_BLEND change their descriptions; other bits nothing.
+    void enable_from_bit( int bit, bool on );
+    void enable_default_texture( float f ) { m_defaultTextured = f != 0.0f; }
+    // The enable word becomes BIT_RESET alone; all colours and depth writes on.
+    void resetState();
+    void viewport( int x, int y, int w, int h );
+    void scissor( int x, int y, int w, int h );
+    bool getScissorEnabled() const { return m_rasterDesc.scissorEnabled != 0; }
+
+    // [SECTION] Enable bits.
+    static int translate_to_bit( int cap );
+    uint32_t& currentEnableWord() { return m_enableStack[m_enableIndex - 1]; }
+    int getEnableIndex() const { return m_enableIndex; }
+    // Set or clear the capability's bit, then apply it (TEXTURE_2D to the default texture flag).
+    void enable( int cap ) { switchCap( cap, true ); }
+    void disable( int cap ) { switchCap( cap, false ); }
+    // Push copies the current word above it; pop steps back and re-applies the bits that differ.
+    // A push onto a full stack or a pop of the base entry is refused with one line on standard
+    // error.
+    void pushAttrib();
+    void popAttrib();
+    // Re-applies blending, the depth test and the default texture flag where old and now differ.
+    void change_enable_state( uint32_t old, uint32_t now );
+
+    // [SECTION] Blend and clear values; these always drop the blend state.
+    // A blend equation, FUNC_ADD to FUNC_MAX.
+    void blendEquation( int eq );
+    void blendColor( float r, float g, float b, float a );
+    void clearColor( float r, float g, float b, float a ) { m_clearColour = { r, g, b, a }; }
+    void clearDepthStencil( float depth, int stencil );
+
+    void dropDepthStencilState() { m_depthStencilState = nullptr; }
+    void dropBlendState() { m_blendState = nullptr; }
+    void dropRasterState() { m_rasterState = nullptr; }
+
+    // [SECTION] Device work.
+    void flushState();
+    // Clear bits.
+    void clear( int flags );
+    // clear with the scissor test off, which is restored afterwards.
+    void clearNoScissor( int flags );
+    // The shared quad's colour, sent at once.
+    void color( const math::v4& colour );
+    // Opens a debug marker; the caller closes it with the device context's PopMarker and drops
+    // the last marker name.
+    void pushMarker( const char* name );
+    // Reads colour target 0 into the bound pixel buffer; format, type and destination are not
+    // used.
+    void readPixels( int x, int y, int w, int h, int format, int type, void* destination );
+    void pointSpriteControl( [[maybe_unused]] bool on, [[maybe_unused]] int mode,
+                             [[maybe_unused]] unsigned value )
+    {
+    }
+
+    const glwrap_internal::SharedQuad& getQuad() const { return m_quad; }
+
+    // [SECTION] State read and written directly by drawing code, which drops the matching state
+    // object after writing a description.
+    Viewport m_viewport;
+    Scissor m_scissor;
+    bool m_vertexStageActive = false;
+    bool m_fragmentStageActive = false;
+    bool m_defaultTextured = false; // the default shader samples its texture
+    kel::IntrusivePtr_c<kel::DepthStencilState_c> m_depthStencilState; // null: rebuild
+    kel::DepthStencilStateDesc_c m_depthStencilDesc;
+    kel::IntrusivePtr_c<kel::BlendState_c> m_blendState; // null: rebuild
+    kel::BlendStateDesc_c m_blendDesc;
+    kel::IntrusivePtr_c<kel::RasterState_c> m_rasterState; // null: rebuild
+    kel::RasterStateDesc_c m_rasterDesc;
+    uint32_t m_enableStack[kEnableStackDepth] = {};
+    int m_enableIndex = 1; // 1-based entry of the current word
+    math::v4 m_clearColour = { 1, 1, 1, 1 };
+    float m_clearDepth = 1.0f;
+    int m_clearStencil = 0;
+
+private:
+    void switchCap( int cap, bool on );
+
+    glwrap_internal::StateObjectCache<kel::DepthStencilStateDesc_c, kel::DepthStencilState_c>
+        m_depthStencilCache;
+    glwrap_internal::StateObjectCache<kel::BlendStateDesc_c, kel::BlendState_c> m_blendCache;
+    glwrap_internal::StateObjectCache<kel::RasterStateDesc_c, kel::RasterState_c> m_rasterCache;
+    glwrap_internal::SharedQuad m_quad;
+};
+
+} // namespace zon
