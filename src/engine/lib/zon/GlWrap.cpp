@@ -105,7 +105,7 @@ void GlWrap::flushState()
             m_rasterCache.get( m_rasterDesc, [&] { return device->CreateRasterState( m_rasterDesc ); } );
     if ( device && !m_blendState )
         m_blendState =
-            m_blendCache.get( m_blendDesc, [&] { return device->CreateBlendState( &m_blendDesc, 1 ); } );
+            m_blendCache.get( m_blendDesc, [&] { return device->CreateBlendState( m_blendDesc ); } );
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     context->BindBlendState( m_blendState );
     context->BindRasterState( m_rasterState );
