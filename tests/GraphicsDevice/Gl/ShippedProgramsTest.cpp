@@ -57,16 +57,12 @@ protected:
         GlDeviceTestContext::TearDown();
     }
 
-    IntrusivePtr_c<Shader_c> LoadStage( const ShippedProgram_s& program, const char* stage )
-    {
-        const std::string path = std::string( "data-win32/" ) + program.name + stage;
-        return std::string( stage ) == ".vp.gl" ? m_device->GetVertexShader( path.c_str() )
-                                                : m_device->GetPixelShader( path.c_str() );
-    }
-
+    // The program of the shipped stage files; null when either does not compile.
     IntrusivePtr_c<ShaderProgram_c> Load( const ShippedProgram_s& program )
     {
-        return m_device->GetShaderProgram( LoadStage( program, ".vp.gl" ), LoadStage( program, ".fp.gl" ) );
+        const std::string path = std::string( "data-win32/" ) + program.name;
+        return m_device->GetShaderProgram( m_device->GetVertexShader( ( path + ".vp.gl" ).c_str() ),
+                                           m_device->GetPixelShader( ( path + ".fp.gl" ).c_str() ) );
     }
 
     // Binds program on a cleared black frame with no depth test and a full-viewport quad of
@@ -75,12 +71,7 @@ protected:
     {
         GfxContext_c* context = GfxContext_c::Get();
         context->BindShaderProgram( program );
-        m_context->BindRasterState( nullptr );
-        DepthStencilStateDesc_c noDepth;
-        noDepth.depthCompare = kCompareAlways;
-        m_context->BindDepthStencilState( m_device->CreateDepthStencilState( noDepth ) );
-        context->SetViewport( Viewport_s{ 0, m_width, 0, m_height, 0.0f, 1.0f } );
-        m_context->Clear( Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 1.0f, 0, kClearColour | kClearDepth );
+        StartDrawing();
 
         std::vector<Vertex_s> quad;
         const float corners[4][2] = { { -1.0f, -1.0f }, { 1.0f, -1.0f }, { 1.0f, 1.0f }, { -1.0f, 1.0f } };
