@@ -1,3 +1,4 @@
+#include "FileFixture.h"
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/framework/DataPath.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
@@ -55,6 +56,17 @@ TEST( ProgramFile, NamesMapToTheDeviceShaderFiles )
         EXPECT_EQ( log.front(), c.call ) << c.name;
         EXPECT_EQ( shader, nullptr ) << "no such file";
     }
+}
+
+using ProgramFileLoad = DataFolderTest;
+
+TEST_F( ProgramFileLoad, TheDeviceGetsTheMappedFile )
+{
+    Write( "data-win32/lib/zon/default.vp.gl", "void main() {}\n" );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    EXPECT_NE( loadProgramFromFile( 0, "lib/zon/default.vpo" ), nullptr );
+    EXPECT_EQ( loadProgramFromFile( 1, "lib/zon/default.fpo" ), nullptr );
 }
 
 TEST( ProgramFile, NothingLoadsWithoutADevice )
