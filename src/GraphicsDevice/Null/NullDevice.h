@@ -34,6 +34,9 @@ public:
     }
 
     void SetRecording( bool on ) { m_recording = on; }
+    // Names shader files with a backend's word (static text), so that the names built from it
+    // can be checked without that backend.
+    void SetShaderPlatformWord( const char* word ) { m_shaderPlatformWord = word; }
     const Vector_c<String_c>& GetLog() const { return m_log; }
     void ClearLog() { m_log.Clear(); }
 

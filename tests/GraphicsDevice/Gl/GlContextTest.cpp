@@ -271,14 +271,8 @@ protected:
                     { caps.vertexArrayObjects = caps.vertexArrayObjects && GetParam(); } );
         m_program = MakeProgram( kPositionVertexSource, kTintPixelSource );
         ASSERT_NE( m_program, nullptr );
-        GfxContext_c* context = GfxContext_c::Get();
-        context->BindShaderProgram( m_program );
-        m_context->BindRasterState( nullptr );
-        DepthStencilStateDesc_c noDepth;
-        noDepth.depthCompare = kCompareAlways;
-        m_context->BindDepthStencilState( m_device->CreateDepthStencilState( noDepth ) );
-        context->SetViewport( Viewport_s{ 0, m_width, 0, m_height, 0.0f, 1.0f } );
-        m_context->Clear( Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 1.0f, 0, kClearColour | kClearDepth );
+        GfxContext_c::Get()->BindShaderProgram( m_program );
+        StartDrawing();
     }
 
     // Fills the tint constant of the default pixel block and commits it.

@@ -62,6 +62,19 @@ protected:
         kel::SetGlCaps( caps );
     }
 
+    // Draws from now on cover the whole window with no depth test, culling or scissor, on a
+    // black frame.
+    void StartDrawing()
+    {
+        m_context->BindRasterState( nullptr );
+        kel::DepthStencilStateDesc_c noDepth;
+        noDepth.depthCompare = kel::kCompareAlways;
+        m_context->BindDepthStencilState( m_device->CreateDepthStencilState( noDepth ) );
+        kel::GfxContext_c::Get()->SetViewport( kel::Viewport_s{ 0, m_width, 0, m_height, 0.0f, 1.0f } );
+        m_context->Clear( kel::Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 1.0f, 0,
+                          kel::kClearColour | kel::kClearDepth );
+    }
+
     // The program of the two sources, written under names with suffix; null when it fails.
     kel::IntrusivePtr_c<kel::ShaderProgram_c> MakeProgram( const char* vertexSource, const char* pixelSource,
                                                            const std::string& suffix = "" )

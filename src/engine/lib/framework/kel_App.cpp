@@ -7,6 +7,7 @@
 #include "Input/Sdl/SdlInputSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
+#include "engine/lib/framework/kel/kel_cgbase.h"
 
 namespace framework
 {
@@ -18,6 +19,7 @@ void kel_App::run()
     {
         m_running = true;
         ResetFrameCount();
+        cgbase::internal::InitCg();
         init();
         bool quit = engine->Update();
         while ( !quit )
@@ -28,6 +30,7 @@ void kel_App::run()
         }
     }
     shutdown();
+    cgbase::internal::ReleaseCg();
 }
 
 void kel_App::runFrame()

@@ -1,0 +1,31 @@
+#pragma once
+// Compiled shader programs by name: "x.vpo" and "x.fpo" name the vertex and fragment stage
+// files, which the graphics device loads from the data path of the name with its last
+// character replaced by "." and the device's shader platform word ("lib/zon/default.vpo" is
+// data-win32/lib/zon/default.vp.gl on OpenGL). The program toolchain needs no set-up here, so
+// the start-up, shutdown and context calls do nothing. Main thread only.
+
+#include "Core/Container/IntrusivePtr.h"
+#include "GraphicsDevice/Shader.h"
+
+namespace framework::cgbase
+{
+
+// The device shader of the program file name: profile 0 loads a vertex stage, any other a
+// fragment stage. Null when there is no device or the file does not load.
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name );
+
+// Nothing: programs are released with their last reference.
+void destroyProgram( const kel::IntrusivePtr_c<kel::Shader_c>& program );
+
+// Always null: programs need no toolchain context.
+void* getCgContext();
+
+namespace internal
+{
+// Called by the application at start and at shutdown; nothing to do.
+void InitCg();
+void ReleaseCg();
+} // namespace internal
+
+} // namespace framework::cgbase
