@@ -14,6 +14,12 @@ void GlWrap::releaseContext()
 
 GlWrap::GlWrap() = default;
 
+GlWrap::~GlWrap()
+{
+    m_quad.release();
+    VertexArraySpec::Shutdown();
+}
+
 void GlWrap::init()
 {
     const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
@@ -134,6 +140,12 @@ void GlWrap::color( const math::v4& colour )
 {
     m_quad.setColour( colour );
     m_quad.upload();
+}
+
+void GlWrap::drawQuad()
+{
+    if ( const common::StrongHandle<VertexArray>& array = m_quad.getArray() )
+        array->Draw( *this, kel::kTriangleStrip, 0, glwrap_internal::SharedQuad::kVertexCount );
 }
 
 void GlWrap::pushMarker( const char* name )

@@ -60,7 +60,8 @@ public:
     static void releaseContext();
 
     GlWrap();
-    ~GlWrap() override = default;
+    // Releases the shared quad and the shared vertex specifications.
+    ~GlWrap() override;
 
     // Once the device exists: builds the shared quad, then switches the depth test off, culling
     // off and line antialiasing on.
@@ -132,6 +133,12 @@ public:
     }
 
     const glwrap_internal::SharedQuad& getQuad() const { return m_quad; }
+
+    // [SECTION] Vertex arrays.
+    // Draws the shared quad as a triangle strip with the program bound at the time.
+    void drawQuad();
+    void enableArray( const VertexArray& array ) { array.enable( *this ); }
+    void disableArray( const VertexArray& array ) { array.disable( *this ); }
 
     // [SECTION] State read and written directly by drawing code, which drops the matching state
     // object after writing a description.

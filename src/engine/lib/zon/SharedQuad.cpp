@@ -31,6 +31,16 @@ void SharedQuad::build( bool flipV )
         m_vertices[v][kTexCoord + 1] = flipV ? 1.0f - kTexCoords[v][1] : kTexCoords[v][1];
     m_buffer = common::StrongHandle<VertexBufferRef>( new VertexBufferRef );
     m_buffer->bufferData( kBytes, m_vertices, USAGE_STREAM );
+    m_spec = common::StrongHandle<VertexArraySpec>(
+        new VertexArraySpec( VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F ) );
+    m_array = common::StrongHandle<VertexArray>( new VertexArray( m_spec, m_buffer ) );
+}
+
+void SharedQuad::release()
+{
+    m_array = nullptr;
+    m_buffer = nullptr;
+    m_spec = nullptr;
 }
 
 void SharedQuad::setColour( const math::v4& colour )

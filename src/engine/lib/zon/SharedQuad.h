@@ -1,10 +1,11 @@
 #pragma once
 // The wrapper's shared quad: four vertices of position, colour and texture coordinate (four
 // floats each, 48 bytes a vertex) in triangle-strip order, covering -1 to 1, in a 192-byte
-// streamed vertex buffer.
+// streamed vertex buffer, drawn through its own vertex array.
 
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/maths/Vector.h"
+#include "engine/lib/zon/VertexArray.h"
 #include "engine/lib/zon/VramBufferRef.h"
 
 namespace zon::glwrap_internal
@@ -19,9 +20,10 @@ public:
 
     SharedQuad();
 
-    // Makes the buffer filled with the quad; flipV turns the V coordinates to 1, 1, 0, 0.
+    // Makes the buffer filled with the quad and its vertex array; flipV turns the V coordinates
+    // to 1, 1, 0, 0.
     void build( bool flipV );
-    void release() { m_buffer = nullptr; }
+    void release();
     // Every vertex gets colour; call upload to send it.
     void setColour( const math::v4& colour );
     // Sends the vertices through the device context; nothing before build.
@@ -29,10 +31,14 @@ public:
 
     const float* getVertex( int index ) const { return m_vertices[index]; }
     const common::StrongHandle<VertexBufferRef>& getBuffer() const { return m_buffer; }
+    // Null before build.
+    const common::StrongHandle<VertexArray>& getArray() const { return m_array; }
 
 private:
     float m_vertices[kVertexCount][kFloatsPerVertex]; // position, colour, texture coordinate
     common::StrongHandle<VertexBufferRef> m_buffer;   // null before build
+    common::StrongHandle<VertexArraySpec> m_spec;     // null before build
+    common::StrongHandle<VertexArray> m_array;        // null before build
 };
 
 } // namespace zon::glwrap_internal

@@ -200,7 +200,8 @@ TEST_F( GlWrapStateTest, InitBuildsTheQuadAndSetsTheStartState )
 {
     m_wrap.init();
     const Log_t log = TakeLog();
-    EXPECT_EQ( log, ( Log_t{ "CreateBuffer 0 3 192", "CreateVertexBuffer 192" } ) );
+    EXPECT_EQ( log,
+               ( Log_t{ "CreateBuffer 0 3 192", "CreateVertexBuffer 192", "CreateVertexDeclaration" } ) );
     EXPECT_FALSE( m_wrap.m_depthStencilDesc.depthTestEnabled );
     EXPECT_EQ( m_wrap.m_rasterDesc.cullMode, kel::kCullNone );
     EXPECT_EQ( m_wrap.m_rasterDesc.lineAntialiasing, 1 );

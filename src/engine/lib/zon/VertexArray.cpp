@@ -1,0 +1,59 @@
+#include "engine/lib/zon/VertexArray.h"
+#include "GraphicsDevice/GfxContext.h"
+#include "GraphicsDevice/GfxDevice.h"
+#include "engine/lib/zon/GlWrap.h"
+
+#include <utility>
+
+namespace zon
+{
+
+VertexArray::VertexArray( common::StrongHandle<VertexArraySpec> spec,
+                          common::StrongHandle<VertexBufferRef> buffer )
+    : m_spec( std::move( spec ) ), m_buffer( std::move( buffer ) )
+{
+}
+
+const kel::IntrusivePtr_c<kel::VertexArray_c>& VertexArray::deviceArray() const
+{
+    const kel::IntrusivePtr_c<kel::VertexDeclaration_c>& declaration = m_spec->declare();
+    if ( !m_buffer || !m_buffer->isAllocated() )
+    {
+        m_deviceArray = nullptr;
+        return m_deviceArray;
+    }
+    const kel::IntrusivePtr_c<kel::GfxBuffer_c>& buffer = m_buffer->getBuffer();
+    if ( m_deviceArray && m_madeDeclaration == declaration && m_madeBuffer == buffer )
+        return m_deviceArray;
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    m_deviceArray = device && declaration ? device->CreateVertexArray( declaration, &buffer, 1 ) : nullptr;
+    m_madeDeclaration = declaration;
+    m_madeBuffer = buffer;
+    return m_deviceArray;
+}
+
+void VertexArray::Draw( GlWrap& wrap, int primitive, int first, int count )
+{
+    const kel::IntrusivePtr_c<kel::VertexArray_c>& array = deviceArray();
+    if ( !array )
+        return;
+    wrap.flushState();
+    kel::GfxContext_c* context = kel::GfxContext_c::Get();
+    context->BindVertexArray( array );
+    context->PrepareDraw();
+    context->GetDeviceContext().Draw( primitive, first, count );
+}
+
+void VertexArray::enable( GlWrap& wrap ) const
+{
+    m_spec->apply_state( wrap );
+    if ( const kel::IntrusivePtr_c<kel::VertexArray_c>& array = deviceArray() )
+        kel::GfxContext_c::Get()->BindVertexArray( array );
+}
+
+void VertexArray::disable( GlWrap& wrap ) const
+{
+    m_spec->clear_state( wrap );
+}
+
+} // namespace zon

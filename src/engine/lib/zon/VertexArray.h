@@ -1,0 +1,46 @@
+#pragma once
+// A vertex buffer in video memory read through a specification. The device vertex array joining
+// them is made on first use and made again only when the buffer or the declaration changed.
+// Main thread only.
+
+#include "Core/Container/IntrusivePtr.h"
+#include "GraphicsDevice/VertexArray.h"
+#include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VramBufferRef.h"
+
+namespace zon
+{
+
+class GlWrap;
+
+class VertexArray : public common::StrongHandledObject<VertexArray, true, false>
+{
+public:
+    VertexArray( common::StrongHandle<VertexArraySpec> spec, common::StrongHandle<VertexBufferRef> buffer );
+    ~VertexArray() override = default;
+
+    // Flushes the wrapper's state and draws count vertices from first with the program bound at
+    // the time; nothing without an allocated buffer.
+    void Draw( GlWrap& wrap, int primitive, int first, int count );
+    // Marks the specification's slots used in the wrapper and, with a buffer, binds the device
+    // vertex array; disable clears the slots.
+    void enable( GlWrap& wrap ) const;
+    void disable( GlWrap& wrap ) const;
+
+    const common::StrongHandle<VertexArraySpec>& getSpec() const { return m_spec; }
+    const kel::IntrusivePtr_c<kel::VertexArray_c>& getDeviceArray() const { return m_deviceArray; }
+
+private:
+    // The device vertex array for the current buffer and declaration; null without a buffer.
+    const kel::IntrusivePtr_c<kel::VertexArray_c>& deviceArray() const;
+
+    common::StrongHandle<VertexArraySpec> m_spec;
+    common::StrongHandle<VertexBufferRef> m_buffer;
+    mutable kel::IntrusivePtr_c<kel::VertexArray_c> m_deviceArray;
+    // What m_deviceArray was made from, held so that a replacement is always seen.
+    mutable kel::IntrusivePtr_c<kel::VertexDeclaration_c> m_madeDeclaration;
+    mutable kel::IntrusivePtr_c<kel::GfxBuffer_c> m_madeBuffer;
+};
+
+} // namespace zon
