@@ -1,0 +1,92 @@
+#include "GlDeviceTestContext.h"
+
+#include "Core/File/PackFile.h"
+#include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/VertexArraySpec.h"
+
+#include <memory>
+#include <vector>
+
+using namespace kel;
+
+namespace
+{
+const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
+const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
+
+// The render layer's wrapper on the real device, drawing with the shipped plain-colour program
+// and an identity model-view-projection.
+class GlVertexLayoutDrawTest : public GlDeviceTestContext
+{
+protected:
+    void SetUp() override
+    {
+        GlDeviceTestContext::SetUp();
+        if ( IsSkipped() || HasFatalFailure() )
+            return;
+        m_pack = std::make_unique<PackFile_c>( LANTERN_DATA_PACK, false );
+        FileSystem_c::Get()->Mount( "/", m_pack.get(), true );
+        m_wrap = std::make_unique<zon::GlWrap>();
+        m_wrap->init();
+        m_wrap->viewport( 0, 0, m_width, m_height );
+        StartDrawing();
+        GfxContext_c* context = GfxContext_c::Get();
+        context->BindShaderProgram(
+            m_device->GetShaderProgram( m_device->GetVertexShader( "data-win32/lib/zon/defaultPC.vp.gl" ),
+                                        m_device->GetPixelShader( "data-win32/lib/zon/defaultPC.fp.gl" ) ) );
+        ConstantBuffer_c& block = context->ReserveVertexConstants( -1, -1 );
+        const int index = block.GetIndex( MakeStrId( "_ModelviewProjection" ) );
+        ASSERT_GE( index, 0 );
+        const float identity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+        block.Set( index, identity, sizeof( identity ) );
+    }
+
+    void TearDown() override
+    {
+        m_wrap.reset();
+        if ( m_pack )
+            FileSystem_c::Get()->Unmount( "/" );
+        m_pack.reset();
+        GlDeviceTestContext::TearDown();
+    }
+
+    std::unique_ptr<PackFile_c> m_pack;
+    std::unique_ptr<zon::GlWrap> m_wrap;
+};
+} // namespace
+
+TEST_F( GlVertexLayoutDrawTest, TheSharedQuadCoversTheViewportInItsColour )
+{
+    m_wrap->color( { 0, 1, 0, 1 } );
+    m_wrap->drawQuad();
+    EXPECT_EQ( ReadPixel( 0, 0 ), kGreen );
+    EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kGreen );
+    EXPECT_EQ( ReadPixel( m_width - 1, m_height - 1 ), kGreen );
+}
+
+TEST_F( GlVertexLayoutDrawTest, InlineQuadsAndLinesReachTheScreen )
+{
+    using zon::VertexArraySpec;
+    const common::StrongHandle<VertexArraySpec> spec =
+        VertexArraySpec::Get( VertexArraySpec::POSITION_4F_COLOR_4F );
+    // Two quads: the left and the right quarter of the window, corners in order around each.
+    const auto vertex = []( float x, float y ) { return std::vector<float>{ x, y, 0, 1, 0, 1, 0, 1 }; };
+    std::vector<float> quads;
+    for ( float left : { -1.0f, 0.5f } )
+        for ( const auto& v :
+              { vertex( left, -1 ), vertex( left + 0.5f, -1 ), vertex( left + 0.5f, 1 ), vertex( left, 1 ) } )
+            quads.insert( quads.end(), v.begin(), v.end() );
+    spec->drawArrayInline( *m_wrap, kQuads, 8, quads.data() );
+    EXPECT_EQ( ReadPixel( m_width / 8, m_height / 2 ), kGreen );
+    EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kBlack );
+    EXPECT_EQ( ReadPixel( m_width * 7 / 8, m_height / 2 ), kGreen );
+
+    // A horizontal line through the middle row of pixels.
+    const float y = PixelY( m_height / 2 );
+    std::vector<float> line = vertex( -1, y );
+    const std::vector<float> end = vertex( 1, y );
+    line.insert( line.end(), end.begin(), end.end() );
+    spec->drawArrayInline( *m_wrap, kLines, 2, line.data() );
+    EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kGreen );
+    EXPECT_EQ( ReadPixel( m_width / 2, m_height / 4 ), kBlack );
+}
