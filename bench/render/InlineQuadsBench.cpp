@@ -1,0 +1,135 @@
+// One frame of 10,000 quads drawn one by one through the render layer's inline draw on the null
+// device (recording off), against writing the same quads' vertices alone. "allocs/frame"
+// counts heap allocations inside the timed loop after a warm-up frame.
+
+#include "GraphicsDevice/Null/NullDevice.h"
+#include "engine/lib/zon/Caps.h"
+#include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/VertexArraySpec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace
+{
+std::atomic<long> g_allocations = 0;
+} // namespace
+
+// The replacements below pair malloc with free, which GCC cannot see through once inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new( size_t size )
+{
+    g_allocations.fetch_add( 1, std::memory_order_relaxed );
+    if ( void* block = std::malloc( size ? size : 1 ) )
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete( void* block ) noexcept
+{
+    std::free( block );
+}
+void operator delete( void* block, size_t ) noexcept
+{
+    std::free( block );
+}
+
+namespace
+{
+constexpr int kQuadsPerFrame = 10000;
+constexpr int kFloatsPerVertex = 12; // position, colour, texture coordinate: four floats each
+
+// Writes quad q's four vertices (corners in order around it) into vertices.
+void WriteQuad( float ( &vertices )[4][kFloatsPerVertex], int q )
+{
+    const float x = float( q % 100 ) * 0.02f - 1.0f;
+    const float y = float( q / 100 ) * 0.02f - 1.0f;
+    const float corners[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    for ( int v = 0; v < 4; ++v )
+    {
+        const float values[kFloatsPerVertex] = { x + corners[v][0] * 0.02f,
+                                                 y + corners[v][1] * 0.02f,
+                                                 0,
+                                                 1,
+                                                 1,
+                                                 1,
+                                                 1,
+                                                 1,
+                                                 corners[v][0],
+                                                 corners[v][1],
+                                                 0,
+                                                 1 };
+        for ( int i = 0; i < kFloatsPerVertex; ++i )
+            vertices[v][i] = values[i];
+    }
+}
+
+void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& spec, bool blendEachQuad )
+{
+    float vertices[4][kFloatsPerVertex];
+    for ( int q = 0; q < kQuadsPerFrame; ++q )
+    {
+        if ( blendEachQuad )
+            wrap.blendFunc( zon::SRC_ALPHA, zon::ONE_MINUS_SRC_ALPHA );
+        WriteQuad( vertices, q );
+        spec.drawArrayInline( wrap, kel::kQuads, 4, vertices );
+    }
+}
+
+void InlineQuadFrames( benchmark::State& state, bool blendEachQuad )
+{
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    {
+        zon::GlWrap wrap;
+        wrap.init();
+        const common::StrongHandle<zon::VertexArraySpec> spec =
+            zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
+        DrawFrame( wrap, *spec, blendEachQuad ); // warm-up
+        const long before = g_allocations.load();
+        long frames = 0;
+        for ( auto _ : state )
+        {
+            DrawFrame( wrap, *spec, blendEachQuad );
+            ++frames;
+        }
+        state.counters["allocs/frame"] = double( g_allocations.load() - before ) / double( frames );
+        state.counters["ns/quad"] = benchmark::Counter(
+            double( frames ) * kQuadsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
+    }
+}
+
+void BM_InlineQuadFrame( benchmark::State& state )
+{
+    InlineQuadFrames( state, false );
+}
+BENCHMARK( BM_InlineQuadFrame )->Unit( benchmark::kMillisecond );
+
+void BM_InlineQuadFrameBlendFuncEachQuad( benchmark::State& state )
+{
+    InlineQuadFrames( state, true );
+}
+BENCHMARK( BM_InlineQuadFrameBlendFuncEachQuad )->Unit( benchmark::kMillisecond );
+
+void BM_WriteQuadVerticesOnly( benchmark::State& state )
+{
+    float vertices[4][kFloatsPerVertex];
+    long frames = 0;
+    for ( auto _ : state )
+    {
+        for ( int q = 0; q < kQuadsPerFrame; ++q )
+        {
+            WriteQuad( vertices, q );
+            benchmark::DoNotOptimize( vertices );
+            benchmark::ClobberMemory();
+        }
+        ++frames;
+    }
+    state.counters["ns/quad"] = benchmark::Counter(
+        double( frames ) * kQuadsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
+}
+BENCHMARK( BM_WriteQuadVerticesOnly )->Unit( benchmark::kMillisecond );
+} // namespace
