@@ -6,36 +6,11 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Null/NullDevice.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long> g_allocations = 0;
-} // namespace
-
-// The replacements below pair malloc with free, which GCC cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new( size_t size )
-{
-    g_allocations.fetch_add( 1, std::memory_order_relaxed );
-    if ( void* block = std::malloc( size ? size : 1 ) )
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete( void* block ) noexcept
-{
-    std::free( block );
-}
-void operator delete( void* block, size_t ) noexcept
-{
-    std::free( block );
-}
 
 using namespace kel;
 
@@ -63,7 +38,7 @@ void DrawOnce( GfxContext_c& context, const Scene_s& scene, int blend )
 
 void CountAllocations( benchmark::State& state, long before, long draws )
 {
-    state.counters["allocs/draw"] = double( g_allocations.load() - before ) / double( draws );
+    state.counters["allocs/draw"] = double( AllocationCount() - before ) / double( draws );
 }
 
 void BM_DrawUnchangedState( benchmark::State& state )
@@ -71,7 +46,7 @@ void BM_DrawUnchangedState( benchmark::State& state )
     Scene_s scene;
     GfxContext_c& context = *GfxContext_c::Get();
     DrawOnce( context, scene, 0 ); // warm-up: the shared quad indices
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long draws = 0;
     for ( auto _ : state )
     {
@@ -87,7 +62,7 @@ void BM_DrawOneStateChange( benchmark::State& state )
     Scene_s scene;
     GfxContext_c& context = *GfxContext_c::Get();
     DrawOnce( context, scene, 0 );
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long draws = 0;
     for ( auto _ : state )
     {
@@ -150,7 +125,7 @@ void BM_QuadBatching100000( benchmark::State& state )
     Scene_s scene;
     GfxDeviceContext_c& deviceContext = GfxContext_c::Get()->GetDeviceContext();
     deviceContext.Draw( kQuads, 0, 100000 );
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long draws = 0;
     for ( auto _ : state )
     {

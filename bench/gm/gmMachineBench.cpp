@@ -16,12 +16,12 @@ namespace
 gmFunctionObject* SumLoop( gmMachine& machine, int n )
 {
     std::vector<gmuint> code = {
-        BC_PUSHINT0, BC_SETLOCAL, 1,                                       //  0: sum = 0
-        BC_PUSHINT0, BC_PUSHINT, gmuint( n ), BC_PUSHINT0, BC_DUP, BC_SETLOCAL, 0, // 12: range 0..n
-        BC_FORRANGE, 0, BC_BRNZ, 0,                                        // 40: step
-        BC_GETLOCAL, 1, BC_GETLOCAL, 0, BC_OP_ADD, BC_SETLOCAL, 1,         // 56: sum += i
-        BC_BRA, 40,                                                        // 84
-        BC_POP2, BC_POP, BC_GETLOCAL, 1, BC_RETV,                          // 92: end
+        BC_PUSHINT0, BC_SETLOCAL, 1,                                                   //  0: sum = 0
+        BC_PUSHINT0, BC_PUSHINT,  gmuint( n ), BC_PUSHINT0, BC_DUP,    BC_SETLOCAL, 0, // 12: range 0..n
+        BC_FORRANGE, 0,           BC_BRNZ,     0,                                      // 40: step
+        BC_GETLOCAL, 1,           BC_GETLOCAL, 0,           BC_OP_ADD, BC_SETLOCAL, 1, // 56: sum += i
+        BC_BRA,      40,                                                               // 84
+        BC_POP2,     BC_POP,      BC_GETLOCAL, 1,           BC_RETV,                   // 92: end
     };
     code[13] = 92;
     gmFunctionInfo info{};

@@ -7,36 +7,11 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexArraySpec.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long> g_allocations = 0;
-} // namespace
-
-// The replacements below pair malloc with free, which GCC cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new( size_t size )
-{
-    g_allocations.fetch_add( 1, std::memory_order_relaxed );
-    if ( void* block = std::malloc( size ? size : 1 ) )
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete( void* block ) noexcept
-{
-    std::free( block );
-}
-void operator delete( void* block, size_t ) noexcept
-{
-    std::free( block );
-}
 
 namespace
 {
@@ -89,14 +64,14 @@ void InlineQuadFrames( benchmark::State& state, bool blendEachQuad )
         const common::StrongHandle<zon::VertexArraySpec> spec =
             zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
         DrawFrame( wrap, *spec, blendEachQuad ); // warm-up
-        const long before = g_allocations.load();
+        const long before = AllocationCount();
         long frames = 0;
         for ( auto _ : state )
         {
             DrawFrame( wrap, *spec, blendEachQuad );
             ++frames;
         }
-        state.counters["allocs/frame"] = double( g_allocations.load() - before ) / double( frames );
+        state.counters["allocs/frame"] = double( AllocationCount() - before ) / double( frames );
         state.counters["ns/quad"] = benchmark::Counter(
             double( frames ) * kQuadsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
     }
