@@ -5,6 +5,7 @@
 #include "engine/lib/zon/VertexArraySpecPresets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdio>
 
@@ -105,6 +106,13 @@ void VertexArraySpec::attribInfo( int preset, intptr_t base )
                                    source.type };
         m_mask |= 1 << source.slot;
     }
+}
+
+void VertexArraySpec::setAttrib( int slot, const Attrib& attrib )
+{
+    assert( slot >= 0 && slot < SLOT_COUNT );
+    m_attribs[slot] = attrib;
+    m_mask |= 1 << slot;
 }
 
 void VertexArraySpec::apply_state( GlWrap& wrap )

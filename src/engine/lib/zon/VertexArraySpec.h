@@ -110,6 +110,8 @@ public:
     // Fills the preset's slots with their offsets added to base and marks them used; other
     // slots stay as they were.
     void attribInfo( int preset, intptr_t base );
+    // Sets one slot (0 to 15) and marks it used.
+    void setAttrib( int slot, const Attrib& attrib );
     // Marks the slots used in the wrapper and brings the declaration up to date.
     void apply_state( GlWrap& wrap );
     void clear_state( GlWrap& wrap ) const;

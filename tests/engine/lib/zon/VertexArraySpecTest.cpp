@@ -1,6 +1,7 @@
 #include "engine/lib/zon/VertexArraySpec.h"
 #include "NullDeviceFixture.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/VertexArraySpecBuilder.h"
 
 #include <string>
 
@@ -162,4 +163,30 @@ TEST_F( VertexArraySpecTest, SlotsOutOfSlotOrderGetNoDeclarationAndDrawNothing )
     spec.drawArrayInline( m_wrap, kel::kQuads, 4, vertices );
     EXPECT_EQ( CountCalls( "Draw" ), 0 );
     EXPECT_EQ( wtfi, refused + 1 );
+}
+
+TEST_F( VertexArraySpecTest, TheBuilderLaysMembersOutOneAfterAnother )
+{
+    struct Vertex_s
+    {
+        math::v4 position;
+        halfv4 colour;
+        math::v4 uv;
+    };
+    VertexArraySpec spec;
+    VertexArraySpecBuilder<Vertex_s> builder;
+    builder.add<math::v4>( spec, VertexArraySpec::POSITION );
+    builder.add<halfv4>( spec, VertexArraySpec::COLOR );
+    builder.add<math::v4>( spec, VertexArraySpec::TEXCOORD0 );
+    EXPECT_EQ( Describe( spec ), "0:4F@0 3:4H@16 8:4F@24" );
+    EXPECT_EQ( spec.getAttrib( VertexArraySpec::COLOR ).stride, 40 );
+    ASSERT_TRUE( spec.declare() );
+    EXPECT_EQ( spec.declare()->GetVertexSize(), int( sizeof( Vertex_s ) ) );
+
+    // Members out of slot order cannot be declared.
+    VertexArraySpec reversed;
+    VertexArraySpecBuilder<Vertex_s> second;
+    second.add<math::v4>( reversed, VertexArraySpec::TEXCOORD0 );
+    second.add<halfv4>( reversed, VertexArraySpec::COLOR );
+    EXPECT_FALSE( reversed.declare() );
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Fills a specification from a vertex struct member by member: each add takes the next member
+// (four floats or four halves) at the running byte offset. Members must follow slot order, as
+// the declaration lays attributes out in slot order (a specification that does not gets no
+// declaration).
+
+#include "engine/lib/maths/Vector.h"
+#include "engine/lib/zon/HalfFloat.h"
+#include "engine/lib/zon/VertexArraySpec.h"
+
+#include <type_traits>
+
+namespace zon
+{
+
+template <class Vertex> class VertexArraySpecBuilder
+{
+public:
+    template <class Member> void add( VertexArraySpec& spec, int slot )
+    {
+        static_assert( std::is_same_v<Member, halfv4> || std::is_same_v<Member, math::v4> );
+        const int type = std::is_same_v<Member, halfv4> ? VertexArraySpec::HALF16 : VertexArraySpec::FLOAT32;
+        spec.setAttrib( slot, { 4, type, int( sizeof( Vertex ) ), m_offset, type } );
+        m_offset += int( sizeof( Member ) );
+    }
+
+private:
+    int m_offset = 0; // bytes
+};
+
+} // namespace zon
