@@ -3,6 +3,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/GlWrap.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace zon
@@ -35,7 +36,10 @@ const kel::IntrusivePtr_c<kel::VertexArray_c>& VertexArray::deviceArray() const
 void VertexArray::Draw( GlWrap& wrap, int primitive, int first, int count )
 {
     const kel::IntrusivePtr_c<kel::VertexArray_c>& array = deviceArray();
-    if ( !array )
+    if ( !array || first < 0 || count <= 0 )
+        return;
+    const int64_t end = ( int64_t( first ) + count ) * m_spec->declare()->GetVertexSize();
+    if ( end > m_buffer->getSize() )
         return;
     wrap.flushState();
     kel::GfxContext_c* context = kel::GfxContext_c::Get();

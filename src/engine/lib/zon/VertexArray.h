@@ -21,7 +21,7 @@ public:
     ~VertexArray() override = default;
 
     // Flushes the wrapper's state and draws count vertices from first with the program bound at
-    // the time; nothing without an allocated buffer.
+    // the time; nothing without an allocated buffer or when the vertices run past its end.
     void Draw( GlWrap& wrap, int primitive, int first, int count );
     // Marks the specification's slots used in the wrapper and, with a buffer, binds the device
     // vertex array; disable clears the slots.

@@ -72,6 +72,12 @@ TEST_F( VertexArrayTest, DrawMakesTheDeviceArrayOnceAndEnableReusesIt )
 
     array.Draw( m_wrap, kel::kTriangles, 3, 3 );
     EXPECT_EQ( Calls( { "CreateVertex", "BindVertexArray", "Draw " } ), Log_t{ "Draw 3 3 3" } );
+    // Vertices past the buffer's end, or none, are not drawn.
+    array.Draw( m_wrap, kel::kTriangles, 3, 4 );
+    array.Draw( m_wrap, kel::kTriangles, -1, 3 );
+    array.Draw( m_wrap, kel::kTriangles, 0, 0 );
+    array.Draw( m_wrap, kel::kTriangles, 0x7FFFFFFF, 3 );
+    EXPECT_EQ( Calls( { "Draw " } ), Log_t{} );
 
     m_wrap.enableArray( array );
     m_wrap.enableArray( array );
