@@ -8,6 +8,7 @@
 #include "engine/lib/zon/VertexArraySpec.h"
 
 #include "AllocationCount.h"
+#include "QuadGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,34 +16,6 @@
 
 namespace
 {
-constexpr int kQuadsPerFrame = 10000;
-constexpr int kFloatsPerVertex = 12; // position, colour, texture coordinate: four floats each
-
-// Writes quad q's four vertices (corners in order around it) into vertices.
-void WriteQuad( float ( &vertices )[4][kFloatsPerVertex], int q )
-{
-    const float x = float( q % 100 ) * 0.02f - 1.0f;
-    const float y = float( q / 100 ) * 0.02f - 1.0f;
-    const float corners[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
-    for ( int v = 0; v < 4; ++v )
-    {
-        const float values[kFloatsPerVertex] = { x + corners[v][0] * 0.02f,
-                                                 y + corners[v][1] * 0.02f,
-                                                 0,
-                                                 1,
-                                                 1,
-                                                 1,
-                                                 1,
-                                                 1,
-                                                 corners[v][0],
-                                                 corners[v][1],
-                                                 0,
-                                                 1 };
-        for ( int i = 0; i < kFloatsPerVertex; ++i )
-            vertices[v][i] = values[i];
-    }
-}
-
 void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& spec, bool blendEachQuad )
 {
     float vertices[4][kFloatsPerVertex];
