@@ -102,9 +102,8 @@ void VertexArraySpec::attribInfo( int preset, intptr_t base )
     for ( int i = 0; i < layout.attribCount; ++i )
     {
         const vertex_presets::PresetAttrib& source = layout.attribs[i];
-        m_attribs[source.slot] = { source.count, source.type, layout.size, base + source.offset,
-                                   source.type };
-        m_mask |= 1 << source.slot;
+        setAttrib( source.slot,
+                   { source.count, source.type, layout.size, base + source.offset, source.type } );
     }
 }
 
@@ -113,6 +112,7 @@ void VertexArraySpec::setAttrib( int slot, const Attrib& attrib )
     assert( slot >= 0 && slot < SLOT_COUNT );
     m_attribs[slot] = attrib;
     m_mask |= 1 << slot;
+    m_redeclare = true;
 }
 
 void VertexArraySpec::apply_state( GlWrap& wrap )
@@ -128,9 +128,9 @@ void VertexArraySpec::clear_state( GlWrap& wrap ) const
 
 const kel::IntrusivePtr_c<VertexDeclaration_c>& VertexArraySpec::declare()
 {
-    if ( m_declaredMask == m_mask )
+    if ( !m_redeclare )
         return m_declaration;
-    m_declaredMask = m_mask;
+    m_redeclare = false;
     m_inlineArray = nullptr;
     if ( !PacksInSlotOrder( *this ) )
     {

@@ -115,7 +115,7 @@ public:
     // Marks the slots used in the wrapper and brings the declaration up to date.
     void apply_state( GlWrap& wrap );
     void clear_state( GlWrap& wrap ) const;
-    // The declaration for the used slots, rebuilt when they changed since the last call. The
+    // The declaration for the used slots, rebuilt when a slot was set since the last call. The
     // declaration packs attributes in slot order, as every preset does; slots laid out otherwise
     // get no declaration (null) and one line on standard error, and draw nothing.
     const kel::IntrusivePtr_c<kel::VertexDeclaration_c>& declare();
@@ -129,7 +129,7 @@ public:
 
 private:
     kel::IntrusivePtr_c<kel::VertexDeclaration_c> m_declaration;
-    int m_declaredMask = 0; // the mask the declaration was made for
+    bool m_redeclare = false; // slots changed since the declaration was made
     Attrib m_attribs[SLOT_COUNT];
     int m_mask = 0; // bit n: slot n used
     kel::IntrusivePtr_c<kel::VertexArray_c> m_inlineArray;

@@ -147,6 +147,9 @@ TEST_F( VertexArraySpecTest, StateMarksSlotsAndRebuildsTheDeclarationOnlyWhenThe
     spec.apply_state( m_wrap );
     EXPECT_EQ( CountCalls( "CreateVertexDeclaration" ), 1 );
     EXPECT_EQ( spec.declare()->GetVertexSize(), 56 );
+    // A used slot set again with another layout is declared again too.
+    spec.attribInfo( VertexArraySpec::TEXCOORD1_4F, 48 );
+    EXPECT_EQ( spec.declare()->GetVertexSize(), 64 );
 }
 
 TEST_F( VertexArraySpecTest, SlotsOutOfSlotOrderGetNoDeclarationAndDrawNothing )
