@@ -9,12 +9,6 @@ using namespace kel;
 
 namespace
 {
-const char kPositionVertexSource[] = "in vec4 inPosition;\n"
-                                     "void main() { gl_Position = inPosition; }\n";
-const char kTexturePixelSource[] = "//var sampler2D picture : TEXUNIT0 : _picture 0 : 0 : 1\n"
-                                   "uniform sampler2D _picture;\n"
-                                   "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
-
 const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 const std::vector<unsigned> kBlue = { 0, 0, 255, 255 };
 
@@ -30,7 +24,8 @@ protected:
         GlDeviceTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        const IntrusivePtr_c<ShaderProgram_c> program = MakeProgram( kPositionVertexSource, kTexturePixelSource );
+        const IntrusivePtr_c<ShaderProgram_c> program =
+            MakeProgram( kPositionVertexSource, kTexturePixelSource );
         ASSERT_NE( program, nullptr );
         GfxContext_c::Get()->BindShaderProgram( program );
         GfxContext_c::Get()->BindVertexArray(
@@ -79,7 +74,8 @@ TEST_F( RenderTargetObjectsTest, TexturesBoundThroughTheWrapperDrawInTheirOwnCol
     {
         const common::StrongHandle<zon::Texture2DObject> texture = MakeFilled( colour );
         std::vector<u8> stored( 16 );
-        glBindTexture( GL_TEXTURE_2D, dynamic_cast<const GlTexture_c&>( *texture->getTexture() ).GetGlObject() );
+        glBindTexture( GL_TEXTURE_2D,
+                       dynamic_cast<const GlTexture_c&>( *texture->getTexture() ).GetGlObject() );
         glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data() );
         glBindTexture( GL_TEXTURE_2D, 0 );
         EXPECT_EQ( std::vector<unsigned>( stored.begin(), stored.begin() + 4 ), colour );

@@ -62,7 +62,8 @@ common::StrongHandle<RenderBufferObject> FrameBufferBindState::getBoundRenderBuf
 {
     if ( m_current == nullptr || !isAttachment( attachment ) )
         return nullptr;
-    return common::StrongHandle<RenderBufferObject>( m_current->getDetails().renderBuffers[attachment].get() );
+    return common::StrongHandle<RenderBufferObject>(
+        m_current->getDetails().renderBuffers[attachment].get() );
 }
 
 SurfaceDesc* FrameBufferBindState::get_bound_attachment( int attachment ) const

@@ -27,7 +27,9 @@ kel::IntrusivePtr_c<kel::FrameBuffer_c> FrameBufferObject::FrameDetails::setupRe
     return device ? device->CreateFrameBuffer( desc ) : nullptr;
 }
 
-FrameBufferObject::FrameBufferObject() : m_details( std::make_unique<FrameDetails>() ) {}
+FrameBufferObject::FrameBufferObject() : m_details( std::make_unique<FrameDetails>() )
+{
+}
 
 void FrameBufferObject::attachTexture( int attachment, const common::WeakHandle<Texture2DObject>& texture )
 {

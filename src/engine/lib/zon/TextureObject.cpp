@@ -33,9 +33,9 @@ kel::SurfaceFormat_e TextureObject::deviceFormat( int formatCode )
     }
 }
 
-bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned depth, [[maybe_unused]] bool unused,
-                                  int internalFormat, int formatCode, int typeCode, int mipLevels,
-                                  AllocFlags flags )
+bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned depth,
+                                  [[maybe_unused]] bool unused, int internalFormat, int formatCode,
+                                  int typeCode, int mipLevels, AllocFlags flags )
 {
     m_samplerState = nullptr;
     m_colourTarget = flags.has( ALLOC_COLOUR_TARGET );
@@ -47,8 +47,8 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
 
     if ( m_depthStencilTarget )
     {
-        kel::IntrusivePtr_c<kel::DepthStencilSurface_c> surface =
-            device->CreateDepthStencilSurface( kel::DepthStencilSurfaceDesc_c{ format, int( width ), int( height ) } );
+        kel::IntrusivePtr_c<kel::DepthStencilSurface_c> surface = device->CreateDepthStencilSurface(
+            kel::DepthStencilSurfaceDesc_c{ format, int( width ), int( height ) } );
         if ( !surface )
             return false;
         m_depthStencilSurface = surface;
@@ -80,8 +80,8 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
     return true;
 }
 
-void TextureObject::record( unsigned width, unsigned height, unsigned depth, int internalFormat, int formatCode,
-                            int typeCode )
+void TextureObject::record( unsigned width, unsigned height, unsigned depth, int internalFormat,
+                            int formatCode, int typeCode )
 {
     m_width = width;
     m_height = height;
@@ -125,8 +125,8 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
     return loaded;
 }
 
-void TextureObject::build2DMipmaps( [[maybe_unused]] GlWrap& wrap, [[maybe_unused]] int target, unsigned width,
-                                    unsigned height, int internalFormat, int formatCode,
+void TextureObject::build2DMipmaps( [[maybe_unused]] GlWrap& wrap, [[maybe_unused]] int target,
+                                    unsigned width, unsigned height, int internalFormat, int formatCode,
                                     [[maybe_unused]] const void* data, [[maybe_unused]] AllocFlags flags )
 {
     m_width = width;

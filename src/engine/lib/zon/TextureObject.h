@@ -60,11 +60,12 @@ public:
     // Copies a whole level from data, which holds width x height pixels of the texture's format.
     // False, uploading nothing, without an internal format or a device texture, or when the size
     // is not the level's.
-    bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode, const void* data );
+    bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
+                     const void* data );
     // Loads the DDS file of the data path of name. False, with one line on standard error, when
     // it does not load; the object keeps the empty device texture.
-    bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1, int formatCode,
-               int typeCode );
+    bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1,
+               int formatCode, int typeCode );
     // Records the size and codes and the number of mip levels; uploads nothing.
     void build2DMipmaps( GlWrap& wrap, int target, unsigned width, unsigned height, int internalFormat,
                          int formatCode, const void* data, AllocFlags flags );
@@ -126,7 +127,7 @@ private:
     kel::IntrusivePtr_c<kel::DepthStencilSurface_c> m_depthStencilSurface;
     bool m_colourTarget = false;
     bool m_depthStencilTarget = false;
-    kel::SamplerStateDesc_c m_samplerDesc; // its texture is the device texture
+    kel::SamplerStateDesc_c m_samplerDesc;                   // its texture is the device texture
     kel::IntrusivePtr_c<kel::SamplerState_c> m_samplerState; // null: rebuild on the next bind
 };
 
@@ -142,7 +143,8 @@ public:
     bool allocBuffer2D( unsigned width, unsigned height, int internalFormat, int formatCode, int typeCode,
                         int mipLevels, AllocFlags flags )
     {
-        return alloc_buffer( width, height, 1, false, internalFormat, formatCode, typeCode, mipLevels, flags );
+        return alloc_buffer( width, height, 1, false, internalFormat, formatCode, typeCode, mipLevels,
+                             flags );
     }
 };
 

@@ -1,6 +1,6 @@
+#include "engine/lib/zon/FrameBufferObject.h"
 #include "NullDeviceFixture.h"
 #include "engine/lib/zon/FrameBufferBindState.h"
-#include "engine/lib/zon/FrameBufferObject.h"
 
 #include <string>
 
@@ -78,7 +78,8 @@ TEST_F( FrameBufferObjectTest, AttachingReplacesTheSlotsOfThatAttachment )
     EXPECT_FALSE( m_fbo.getDetails().textures[4] );
     EXPECT_EQ( m_fbo.getDetails().surfaces[4].get(), renderBuffer->get_surface() );
     EXPECT_TRUE( m_fbo.getDetails().dirty );
-    EXPECT_EQ( m_fbo.GetKELFrameBuffer()->GetDesc().depthStencilSurface, renderBuffer->getDepthStencilSurface() );
+    EXPECT_EQ( m_fbo.GetKELFrameBuffer()->GetDesc().depthStencilSurface,
+               renderBuffer->getDepthStencilSurface() );
 
     // A render buffer on a colour attachment counts as colour but gives no surface.
     m_fbo.attachRenderBuffer( 3, common::WeakHandle<RenderBufferObject>( renderBuffer.get() ) );
@@ -125,7 +126,8 @@ TEST_F( FrameBufferObjectTest, BindStackRestoresAndRefusesOverflow )
     state.bind( b );
     testing::internal::CaptureStderr();
     state.push();
-    EXPECT_EQ( testing::internal::GetCapturedStderr(), "frame buffer stack is full (8 entries): push ignored\n" );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(),
+               "frame buffer stack is full (8 entries): push ignored\n" );
     EXPECT_EQ( state.getFBOStackIndex(), 8 );
     state.pop();
     EXPECT_EQ( state.getCurrentFBO(), a.get() );

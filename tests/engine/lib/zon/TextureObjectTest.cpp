@@ -1,8 +1,8 @@
+#include "engine/lib/zon/TextureObject.h"
 #include "GraphicsDevice/Null/NullObjects.h"
 #include "NullDeviceFixture.h"
 #include "engine/lib/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/TextureObject.h"
 
 #include <algorithm>
 #include <functional>
@@ -43,8 +43,8 @@ TEST_F( TextureObjectTest, SerialsCountUpAndTheSamplerStartsClampedLinear )
     EXPECT_EQ( second->getSerial(), first->getSerial() + 1 );
     EXPECT_EQ( first->getTarget(), TEXTURE_2D );
     const kel::SamplerStateDesc_c& desc = first->getSamplerDesc();
-    EXPECT_EQ( ( std::vector<int>{ desc.addressU, desc.addressV, desc.addressW, desc.magFilter, desc.minFilter,
-                                   desc.mipFilter } ),
+    EXPECT_EQ( ( std::vector<int>{ desc.addressU, desc.addressV, desc.addressW, desc.magFilter,
+                                   desc.minFilter, desc.mipFilter } ),
                ( std::vector<int>{ 1, 1, 1, 2, 2, 1 } ) );
 }
 
@@ -72,8 +72,8 @@ TEST_F( TextureObjectTest, AllocationMakesTheDeviceObjectTheFlagsAsk )
         SCOPED_TRACE( c.call );
         common::StrongHandle<Texture2DObject> texture = MakeTexture();
         TakeLog();
-        ASSERT_TRUE(
-            texture->allocBuffer2D( 8, 4, 17, c.formatCode, 3, 1, TextureObject::AllocFlags::FromBits( c.flags ) ) );
+        ASSERT_TRUE( texture->allocBuffer2D( 8, 4, 17, c.formatCode, 3, 1,
+                                             TextureObject::AllocFlags::FromBits( c.flags ) ) );
         const Log_t log = TakeLog();
         EXPECT_NE( std::find( log.begin(), log.end(), c.call ), log.end() );
         EXPECT_EQ( texture->getWidth(), 8u );
@@ -114,7 +114,9 @@ TEST_F( TextureObjectTest, EveryParameterDropsTheSamplerState )
         []( TextureObject& t ) { t.texParameter( TextureObject::PARAM_ADDRESS_U, kel::kAddressWrap ); },
         []( TextureObject& t ) { t.texParameter( TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint ); },
         []( TextureObject& t ) { t.texParameter( 10, 0.5f ); },
-        []( TextureObject& t ) { t.texParameter( TextureObject::PARAM_BORDER_COLOUR, math::v4{ 1, 0, 0, 1 } ); },
+        []( TextureObject& t ) {
+            t.texParameter( TextureObject::PARAM_BORDER_COLOUR, math::v4{ 1, 0, 0, 1 } );
+        },
         []( TextureObject& t ) { t.texParameter( 13, 0 ); },
     };
     for ( const auto& set : setters )
@@ -157,9 +159,9 @@ TEST_F( TextureObjectTest, TexImageUploadsOnlyAWholeLevelOfAnAllocatedTexture )
         unsigned height;
         bool uploads;
     };
-    for ( const Case& c : { Case{ 0, 8, 4, true }, Case{ 1, 4, 2, true }, Case{ 0, 4, 4, false },
-                            Case{ 0, 8, 8, false }, Case{ 1, 8, 4, false }, Case{ 2, 2, 1, false },
-                            Case{ -1, 8, 4, false } } )
+    for ( const Case& c :
+          { Case{ 0, 8, 4, true }, Case{ 1, 4, 2, true }, Case{ 0, 4, 4, false }, Case{ 0, 8, 8, false },
+            Case{ 1, 8, 4, false }, Case{ 2, 2, 1, false }, Case{ -1, 8, 4, false } } )
     {
         SCOPED_TRACE( c.level );
         EXPECT_EQ( texture->texImage2D( c.level, c.width, c.height, 1, 3, pixels.data() ), c.uploads );
