@@ -45,37 +45,41 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
     if ( device == nullptr )
         return false;
 
+    // The one device object backing the texture; the others are let go on success.
+    kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depthStencil;
+    kel::IntrusivePtr_c<kel::ColourSurface_c> colour;
+    kel::IntrusivePtr_c<kel::Texture_c> texture;
     if ( m_depthStencilTarget )
     {
-        kel::IntrusivePtr_c<kel::DepthStencilSurface_c> surface = device->CreateDepthStencilSurface(
+        depthStencil = device->CreateDepthStencilSurface(
             kel::DepthStencilSurfaceDesc_c{ format, int( width ), int( height ) } );
-        if ( !surface )
+        if ( !depthStencil )
             return false;
-        m_depthStencilSurface = surface;
-        m_surface = &surface->GetSurface();
+        m_surface = &depthStencil->GetSurface();
     }
     else if ( m_colourTarget )
     {
-        kel::IntrusivePtr_c<kel::ColourSurface_c> surface =
+        colour =
             device->CreateColourSurface( kel::ColourSurfaceDesc_c{ int( width ), int( height ), format, 0 } );
-        if ( !surface )
+        if ( !colour )
             return false;
-        m_colourSurface = surface;
-        m_samplerDesc.SetTexture( surface->GetTexture() );
-        m_surface = &surface->GetSurface();
+        texture = colour->GetTexture();
+        m_surface = &colour->GetSurface();
     }
     else
     {
-        kel::IntrusivePtr_c<kel::Texture_c> texture = device->CreateTexture();
+        texture = device->CreateTexture();
         if ( !texture || !texture->Create( int( width ), int( height ), mipLevels, format, kel::kTexture2d,
                                            flags.has( ALLOC_READ_BACK ) ? kel::kTextureReadBack : 0 ) )
         {
             m_surface = nullptr;
             return false;
         }
-        m_samplerDesc.SetTexture( texture );
         m_surface = &texture->GetSurface();
     }
+    m_depthStencilSurface = depthStencil;
+    m_colourSurface = colour;
+    m_samplerDesc.SetTexture( texture );
     record( width, height, depth, internalFormat, formatCode, typeCode );
     return true;
 }
@@ -91,7 +95,7 @@ void TextureObject::record( unsigned width, unsigned height, unsigned depth, int
     m_typeCode = typeCode;
 }
 
-bool TextureObject::texImage2D( int level, unsigned width, unsigned height, [[maybe_unused]] int formatCode,
+bool TextureObject::texImage2D( int level, unsigned width, unsigned height, int formatCode,
                                 [[maybe_unused]] int typeCode, const void* data )
 {
     const kel::IntrusivePtr_c<kel::Texture_c>& texture = getTexture();
@@ -100,7 +104,7 @@ bool TextureObject::texImage2D( int level, unsigned width, unsigned height, [[ma
         return false;
     const unsigned levelWidth = std::max( 1u, unsigned( texture->GetWidth() ) >> level );
     const unsigned levelHeight = std::max( 1u, unsigned( texture->GetHeight() ) >> level );
-    if ( width != levelWidth || height != levelHeight )
+    if ( width != levelWidth || height != levelHeight || deviceFormat( formatCode ) != texture->GetFormat() )
         return false;
     texture->CopyData( level, data );
     return true;

@@ -54,12 +54,13 @@ public:
     static kel::SurfaceFormat_e deviceFormat( int formatCode );
 
     // A depth-stencil surface (flag 0x800), a colour render surface (flag 4) or a plain texture
-    // of the size; true when the device made it. On failure the object keeps what it had.
+    // of the size; true when the device made it, and the objects of an earlier allocation are let
+    // go. On failure the object keeps what it had.
     bool alloc_buffer( unsigned width, unsigned height, unsigned depth, bool unused, int internalFormat,
                        int formatCode, int typeCode, int mipLevels, AllocFlags flags );
     // Copies a whole level from data, which holds width x height pixels of the texture's format.
     // False, uploading nothing, without an internal format or a device texture, or when the size
-    // is not the level's.
+    // or the format code's device format is not the level's.
     bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
                      const void* data );
     // Loads the DDS file of the data path of name. False, with one line on standard error, when

@@ -98,8 +98,10 @@ TEST_F( TextureObjectTest, AFailedAllocationChangesNothing )
 TEST_F( TextureObjectTest, ADepthStencilTextureBindsASamplerWithoutATexture )
 {
     common::StrongHandle<Texture2DObject> depth = MakeTexture();
+    ASSERT_TRUE( depth->allocBuffer2D( 8, 8, 17, 1, 3, 1, TextureObject::ALLOC_COLOUR_TARGET ) );
     ASSERT_TRUE( depth->allocBuffer2D( 8, 8, 28, 4, 3, 0, TextureObject::ALLOC_DEPTH_STENCIL ) );
     EXPECT_FALSE( depth->getTexture() );
+    EXPECT_FALSE( depth->getColourSurface() ) << "an earlier allocation is let go";
     EXPECT_TRUE( depth->getDepthStencilSurface() );
     TakeLog();
     depth->bind_to_unit( 2 );
@@ -169,6 +171,8 @@ TEST_F( TextureObjectTest, TexImageUploadsOnlyAWholeLevelOfAnAllocatedTexture )
         TakeLog();
     }
     EXPECT_FALSE( texture->texImage2D( 0, 8, 4, 1, 3, nullptr ) );
+    EXPECT_FALSE( texture->texImage2D( 0, 8, 4, 3, 3, pixels.data() ) ) << "alpha bytes for an RGBA texture";
+    EXPECT_TRUE( texture->texImage2D( 0, 8, 4, 7, 3, pixels.data() ) ) << "code 7 is RGBA too";
 }
 
 TEST_F( TextureObjectTest, MipmapBuildRecordsTheLevelCount )
