@@ -119,6 +119,10 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
         return false;
     m_samplerState = nullptr;
     m_samplerDesc.SetTexture( texture );
+    m_colourSurface = nullptr;
+    m_depthStencilSurface = nullptr;
+    m_colourTarget = false;
+    m_depthStencilTarget = false;
     m_surface = &texture->GetSurface();
     const std::string path = framework::MakeDataPath( name ) + ".dds";
     const bool loaded = texture->Load( path.c_str() );

@@ -63,8 +63,9 @@ public:
     // or the format code's device format is not the level's.
     bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
                      const void* data );
-    // Loads the DDS file of the data path of name. False, with one line on standard error, when
-    // it does not load; the object keeps the empty device texture.
+    // Loads the DDS file of the data path of name into a new plain texture, which replaces what
+    // the object held. False, with one line on standard error, when it does not load; the object
+    // keeps the empty device texture.
     bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1,
                int formatCode, int typeCode );
     // Records the size and codes and the number of mip levels; uploads nothing.

@@ -192,6 +192,7 @@ TEST_F( TextureObjectTest, MipmapBuildRecordsTheLevelCount )
 TEST_F( TextureObjectTest, LoadingAMissingFileFailsWithOneLineAndKeepsTheObject )
 {
     common::StrongHandle<Texture2DObject> texture = MakeTexture();
+    ASSERT_TRUE( texture->allocBuffer2D( 8, 8, 17, 1, 3, 1, TextureObject::ALLOC_COLOUR_TARGET ) );
     TakeLog();
     const std::string path = framework::MakeDataPath( "textures/missing" ) + ".dds";
     testing::internal::CaptureStderr();
@@ -199,6 +200,7 @@ TEST_F( TextureObjectTest, LoadingAMissingFileFailsWithOneLineAndKeepsTheObject 
     EXPECT_EQ( testing::internal::GetCapturedStderr(), "texture \"" + path + "\" did not load\n" );
     EXPECT_EQ( TakeLog(), ( Log_t{ "CreateTexture", "Texture Load " + path } ) );
     EXPECT_TRUE( texture->getTexture() );
+    EXPECT_FALSE( texture->getColourSurface() );
     EXPECT_EQ( texture->getWidth(), 0u );
     EXPECT_EQ( texture->getInternalFormat(), 17 );
 }
