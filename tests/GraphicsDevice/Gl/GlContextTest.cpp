@@ -9,8 +9,6 @@ using namespace kel;
 
 namespace
 {
-const char kPositionVertexSource[] = "in vec4 inPosition;\n"
-                                     "void main() { gl_Position = inPosition; }\n";
 const char kTintPixelSource[] = "//var float4 tint :  : _tint : 1 : 1\n"
                                 "uniform vec4 _tint;\n"
                                 "void main() { gl_FragColor = _tint; }\n";
@@ -31,10 +29,6 @@ BlendStateDesc_c AlphaBlending()
     desc.destAlpha = kBlendInvSrcAlpha;
     return desc;
 }
-
-const char kTexturePixelSource[] = "//var sampler2D picture : TEXUNIT0 : _picture 0 : 0 : 1\n"
-                                   "uniform sampler2D _picture;\n"
-                                   "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
 
 const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 const std::vector<unsigned> kBlue = { 0, 0, 255, 255 };

@@ -21,6 +21,15 @@
 #include <string>
 #include <vector>
 
+// A vertex stage that passes 2D positions through, and a pixel stage that draws the middle of
+// the texture on unit 0.
+inline constexpr char kPositionVertexSource[] = "in vec4 inPosition;\n"
+                                                "void main() { gl_Position = inPosition; }\n";
+inline constexpr char kTexturePixelSource[] =
+    "//var sampler2D picture : TEXUNIT0 : _picture 0 : 0 : 1\n"
+    "uniform sampler2D _picture;\n"
+    "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
+
 class GlDeviceTestContext : public ::testing::Test
 {
 protected:

@@ -13,9 +13,11 @@
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/Caps.h"
+#include "engine/lib/zon/FrameBufferBindState.h"
 #include "engine/lib/zon/GlMatricies.h"
 #include "engine/lib/zon/SharedQuad.h"
 #include "engine/lib/zon/StateObjectCache.h"
+#include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VertexClientState.h"
 #include "engine/lib/zon/Viewport.h"
 #include "engine/lib/zon/VramBufferBindState.h"
@@ -25,7 +27,8 @@
 namespace zon
 {
 
-class GlWrap : public GlMatricies,
+class GlWrap : public glwrap_internal::FrameBufferBindState,
+               public GlMatricies,
                public glwrap_internal::VramBufferBindState,
                public glwrap_internal::VertexClientState,
                public common::StrongHandledObject<GlWrap, true, false>
@@ -140,6 +143,11 @@ public:
     void enableArray( const VertexArray& array ) { array.enable( *this ); }
     void disableArray( const VertexArray& array ) { array.disable( *this ); }
 
+    // [SECTION] The texture the textured default program samples. Setting it binds it at pixel
+    // unit 0 (null unbinds the unit); the wrapper keeps it alive until the next set.
+    void setDefaultTexture( const common::StrongHandle<TextureObject>& texture );
+    const common::StrongHandle<TextureObject>& getDefaultTexture() const { return m_defaultTexture; }
+
     // [SECTION] State read and written directly by drawing code, which drops the matching state
     // object after writing a description.
     Viewport m_viewport;
@@ -167,6 +175,7 @@ private:
     glwrap_internal::StateObjectCache<kel::BlendStateDesc_c, kel::BlendState_c> m_blendCache;
     glwrap_internal::StateObjectCache<kel::RasterStateDesc_c, kel::RasterState_c> m_rasterCache;
     glwrap_internal::SharedQuad m_quad;
+    common::StrongHandle<TextureObject> m_defaultTexture;
 };
 
 } // namespace zon

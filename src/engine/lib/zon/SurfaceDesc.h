@@ -1,0 +1,13 @@
+#pragma once
+// The handle through which frame buffer objects name a texture's or render buffer's surface.
+
+#include "engine/lib/common/StrongHandledObject.h"
+
+namespace zon
+{
+
+class SurfaceDesc : public common::StrongHandledObject<SurfaceDesc, true, false>
+{
+};
+
+} // namespace zon
