@@ -16,7 +16,7 @@
 
 namespace
 {
-void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& spec, bool blendEachQuad )
+void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& layout, bool blendEachQuad )
 {
     float vertices[4][kFloatsPerVertex];
     for ( int q = 0; q < kQuadsPerFrame; ++q )
@@ -24,7 +24,7 @@ void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& spec, bool blendEachQua
         if ( blendEachQuad )
             wrap.blendFunc( zon::SRC_ALPHA, zon::ONE_MINUS_SRC_ALPHA );
         WriteQuad( vertices, q );
-        spec.drawArrayInline( wrap, kel::kQuads, 4, vertices );
+        layout.drawArrayInline( wrap, kel::kQuads, 4, vertices );
     }
 }
 
@@ -34,14 +34,14 @@ void InlineQuadFrames( benchmark::State& state, bool blendEachQuad )
     {
         zon::GlWrap wrap;
         wrap.init();
-        const common::StrongHandle<zon::VertexArraySpec> spec =
+        const common::StrongHandle<zon::VertexArraySpec> layout =
             zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
-        DrawFrame( wrap, *spec, blendEachQuad ); // warm-up
+        DrawFrame( wrap, *layout, blendEachQuad ); // warm-up
         const long before = AllocationCount();
         long frames = 0;
         for ( auto _ : state )
         {
-            DrawFrame( wrap, *spec, blendEachQuad );
+            DrawFrame( wrap, *layout, blendEachQuad );
             ++frames;
         }
         state.counters["allocs/frame"] = double( AllocationCount() - before ) / double( frames );

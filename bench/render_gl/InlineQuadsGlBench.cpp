@@ -49,7 +49,7 @@ void BM_InlineQuadFrameGl( benchmark::State& state )
         kel::GfxContext_c::Get()->BindShaderProgram(
             device->GetShaderProgram( device->GetVertexShader( "data-win32/lib/zon/defaultPC.vp.gl" ),
                                       device->GetPixelShader( "data-win32/lib/zon/defaultPC.fp.gl" ) ) );
-        const common::StrongHandle<zon::VertexArraySpec> spec =
+        const common::StrongHandle<zon::VertexArraySpec> layout =
             zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
         float vertices[4][kFloatsPerVertex];
         const auto frame = [&]
@@ -57,7 +57,7 @@ void BM_InlineQuadFrameGl( benchmark::State& state )
             for ( int q = 0; q < kQuadsPerFrame; ++q )
             {
                 WriteQuad( vertices, q );
-                spec->drawArrayInline( wrap, kel::kQuads, 4, vertices );
+                layout->drawArrayInline( wrap, kel::kQuads, 4, vertices );
             }
             glFinish();
         };

@@ -67,7 +67,7 @@ TEST_F( GlVertexLayoutDrawTest, TheSharedQuadCoversTheViewportInItsColour )
 TEST_F( GlVertexLayoutDrawTest, InlineQuadsAndLinesReachTheScreen )
 {
     using zon::VertexArraySpec;
-    const common::StrongHandle<VertexArraySpec> spec =
+    const common::StrongHandle<VertexArraySpec> layout =
         VertexArraySpec::Get( VertexArraySpec::POSITION_4F_COLOR_4F );
     // Two quads: the left and the right quarter of the window, corners in order around each.
     const auto vertex = []( float x, float y ) { return std::vector<float>{ x, y, 0, 1, 0, 1, 0, 1 }; };
@@ -76,7 +76,7 @@ TEST_F( GlVertexLayoutDrawTest, InlineQuadsAndLinesReachTheScreen )
         for ( const auto& v :
               { vertex( left, -1 ), vertex( left + 0.5f, -1 ), vertex( left + 0.5f, 1 ), vertex( left, 1 ) } )
             quads.insert( quads.end(), v.begin(), v.end() );
-    spec->drawArrayInline( *m_wrap, kQuads, 8, quads.data() );
+    layout->drawArrayInline( *m_wrap, kQuads, 8, quads.data() );
     EXPECT_EQ( ReadPixel( m_width / 8, m_height / 2 ), kGreen );
     EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kBlack );
     EXPECT_EQ( ReadPixel( m_width * 7 / 8, m_height / 2 ), kGreen );
@@ -86,7 +86,7 @@ TEST_F( GlVertexLayoutDrawTest, InlineQuadsAndLinesReachTheScreen )
     std::vector<float> line = vertex( -1, y );
     const std::vector<float> end = vertex( 1, y );
     line.insert( line.end(), end.begin(), end.end() );
-    spec->drawArrayInline( *m_wrap, kLines, 2, line.data() );
+    layout->drawArrayInline( *m_wrap, kLines, 2, line.data() );
     EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kGreen );
     EXPECT_EQ( ReadPixel( m_width / 2, m_height / 4 ), kBlack );
 }

@@ -63,7 +63,7 @@ public:
     static void releaseContext();
 
     GlWrap();
-    // Releases the shared quad and the shared vertex specifications.
+    // Releases the shared quad and the shared vertex layouts.
     ~GlWrap() override;
 
     // Once the device exists: builds the shared quad, then switches the depth test off, culling

@@ -9,9 +9,9 @@
 namespace zon
 {
 
-VertexArray::VertexArray( common::StrongHandle<VertexArraySpec> spec,
+VertexArray::VertexArray( common::StrongHandle<VertexArraySpec> layout,
                           common::StrongHandle<VertexBufferRef> buffer )
-    : m_spec( std::move( spec ) ), m_buffer( std::move( buffer ) )
+    : m_spec( std::move( layout ) ), m_buffer( std::move( buffer ) )
 {
 }
 

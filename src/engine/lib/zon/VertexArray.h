@@ -1,5 +1,5 @@
 #pragma once
-// A vertex buffer in video memory read through a specification. The device vertex array joining
+// A vertex buffer in video memory read through a layout. The device vertex array joining
 // them is made on first use and made again only when the buffer or the declaration changed.
 // Main thread only.
 
@@ -17,13 +17,13 @@ class GlWrap;
 class VertexArray : public common::StrongHandledObject<VertexArray, true, false>
 {
 public:
-    VertexArray( common::StrongHandle<VertexArraySpec> spec, common::StrongHandle<VertexBufferRef> buffer );
+    VertexArray( common::StrongHandle<VertexArraySpec> layout, common::StrongHandle<VertexBufferRef> buffer );
     ~VertexArray() override = default;
 
     // Flushes the wrapper's state and draws count vertices from first with the program bound at
     // the time; nothing without an allocated buffer or when the vertices run past its end.
     void Draw( GlWrap& wrap, int primitive, int first, int count );
-    // Marks the specification's slots used in the wrapper and, with a buffer, binds the device
+    // Marks the layout's slots used in the wrapper and, with a buffer, binds the device
     // vertex array; disable clears the slots.
     void enable( GlWrap& wrap ) const;
     void disable( GlWrap& wrap ) const;

@@ -44,16 +44,16 @@ kel::IntrusivePtr_c<VertexDeclaration_c> NewDeclaration()
 
 // True when the used slots lie one after another in slot order from the first one's offset,
 // which is how the declaration lays them out.
-bool PacksInSlotOrder( const VertexArraySpec& spec )
+bool PacksInSlotOrder( const VertexArraySpec& layout )
 {
     bool first = true;
     intptr_t next = 0;
     for ( int slot = 0; slot < VertexArraySpec::SLOT_COUNT; ++slot )
     {
-        if ( ( spec.getMask() & 1 << slot ) == 0 ||
+        if ( ( layout.getMask() & 1 << slot ) == 0 ||
              SlotAttribute( slot ) == VertexDeclaration_c::kNoAttribute )
             continue;
-        const VertexArraySpec::Attrib& attrib = spec.getAttrib( slot );
+        const VertexArraySpec::Attrib& attrib = layout.getAttrib( slot );
         if ( !first && attrib.offset != next )
             return false;
         first = false;

@@ -2,7 +2,7 @@
 // The layout of one interleaved vertex: which attribute slots are used, with how many
 // components of which type at which byte offset, and the device vertex declaration made from
 // it. The 35 fixed layouts are shared through a per-preset cache. drawArrayInline draws
-// vertices straight from CPU memory through a streamed buffer the specification keeps.
+// vertices straight from CPU memory through a streamed buffer the layout keeps.
 // Main thread only.
 
 #include "Core/Container/IntrusivePtr.h"
@@ -100,9 +100,9 @@ public:
     explicit VertexArraySpec( int preset );
     ~VertexArraySpec() override = default;
 
-    // The shared specification of preset, made on first use; null outside the table.
+    // The shared layout of preset, made on first use; null outside the table.
     static common::StrongHandle<VertexArraySpec> Get( int preset );
-    // Releases every shared specification.
+    // Releases every shared layout.
     static void Shutdown();
     // Bytes of one vertex of preset; 0 outside the table.
     static int FormatSize( int preset );
@@ -120,7 +120,7 @@ public:
     // get no declaration (null) and one line on standard error, and draw nothing.
     const kel::IntrusivePtr_c<kel::VertexDeclaration_c>& declare();
 
-    // Draws count vertices of data laid out as this specification says, with any primitive;
+    // Draws count vertices of data laid out as this layout says, with any primitive;
     // quads draw whole quads only. A refused draw draws nothing and counts in wtfi.
     void drawArrayInline( GlWrap& wrap, int primitive, int count, const void* data );
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fills a specification from a vertex struct member by member: each add takes the next member
+// Fills a layout from a vertex struct member by member: each add takes the next member
 // (four floats or four halves) at the running byte offset. Members must follow slot order, as
-// the declaration lays attributes out in slot order (a specification that does not gets no
+// the declaration lays attributes out in slot order (a layout that does not gets no
 // declaration).
 
 #include "engine/lib/maths/Vector.h"
@@ -16,11 +16,11 @@ namespace zon
 template <class Vertex> class VertexArraySpecBuilder
 {
 public:
-    template <class Member> void add( VertexArraySpec& spec, int slot )
+    template <class Member> void add( VertexArraySpec& layout, int slot )
     {
         static_assert( std::is_same_v<Member, halfv4> || std::is_same_v<Member, math::v4> );
         const int type = std::is_same_v<Member, halfv4> ? VertexArraySpec::HALF16 : VertexArraySpec::FLOAT32;
-        spec.setAttrib( slot, { 4, type, int( sizeof( Vertex ) ), m_offset, type } );
+        layout.setAttrib( slot, { 4, type, int( sizeof( Vertex ) ), m_offset, type } );
         m_offset += int( sizeof( Member ) );
     }
 

@@ -16,14 +16,14 @@ protected:
 };
 
 // "slot:countType@offset" for each used slot in slot order, e.g. "0:4F@0 3:4H@16".
-std::string Describe( const VertexArraySpec& spec )
+std::string Describe( const VertexArraySpec& layout )
 {
     std::string text;
     for ( int slot = 0; slot < VertexArraySpec::SLOT_COUNT; ++slot )
     {
-        if ( ( spec.getMask() & 1 << slot ) == 0 )
+        if ( ( layout.getMask() & 1 << slot ) == 0 )
             continue;
-        const VertexArraySpec::Attrib& a = spec.getAttrib( slot );
+        const VertexArraySpec::Attrib& a = layout.getAttrib( slot );
         text += ( text.empty() ? "" : " " ) + std::to_string( slot ) + ":" + std::to_string( a.count ) +
                 ( a.type == VertexArraySpec::HALF16 ? "H" : "F" ) + "@" + std::to_string( a.offset );
     }
@@ -78,19 +78,19 @@ TEST_F( VertexArraySpecTest, PresetsLayOutTheirAttributesAndTheDeclarationPacksT
     for ( int preset = 0; preset < VertexArraySpec::PRESET_COUNT; ++preset )
     {
         SCOPED_TRACE( preset );
-        VertexArraySpec spec( preset );
+        VertexArraySpec layout( preset );
         EXPECT_EQ( VertexArraySpec::FormatSize( preset ), kCases[preset].size );
-        EXPECT_EQ( Describe( spec ), kCases[preset].layout );
-        const kel::VertexDeclaration_c& declaration = *spec.declare();
+        EXPECT_EQ( Describe( layout ), kCases[preset].layout );
+        const kel::VertexDeclaration_c& declaration = *layout.declare();
         ASSERT_EQ( declaration.GetVertexSize(), kCases[preset].size );
         int record = 0;
         for ( int slot = 0; slot < VertexArraySpec::SLOT_COUNT; ++slot )
         {
-            if ( ( spec.getMask() & 1 << slot ) == 0 )
+            if ( ( layout.getMask() & 1 << slot ) == 0 )
                 continue;
-            EXPECT_EQ( spec.getAttrib( slot ).stride, kCases[preset].size );
-            EXPECT_EQ( spec.getAttrib( slot ).declType, spec.getAttrib( slot ).type );
-            EXPECT_EQ( declaration.GetAttribute( record++ ).offset, spec.getAttrib( slot ).offset );
+            EXPECT_EQ( layout.getAttrib( slot ).stride, kCases[preset].size );
+            EXPECT_EQ( layout.getAttrib( slot ).declType, layout.getAttrib( slot ).type );
+            EXPECT_EQ( declaration.GetAttribute( record++ ).offset, layout.getAttrib( slot ).offset );
         }
         EXPECT_EQ( declaration.GetAttributeCount(), record );
     }
@@ -101,12 +101,12 @@ TEST_F( VertexArraySpecTest, PresetsLayOutTheirAttributesAndTheDeclarationPacksT
 
 TEST_F( VertexArraySpecTest, AttribInfoAddsTheBaseAndKeepsOtherSlots )
 {
-    VertexArraySpec spec( VertexArraySpec::POSITION_2F );
-    spec.attribInfo( VertexArraySpec::TEXCOORD1_4F, 1000 );
-    EXPECT_EQ( Describe( spec ), "0:2F@0 9:4F@1000" );
+    VertexArraySpec layout( VertexArraySpec::POSITION_2F );
+    layout.attribInfo( VertexArraySpec::TEXCOORD1_4F, 1000 );
+    EXPECT_EQ( Describe( layout ), "0:2F@0 9:4F@1000" );
 }
 
-TEST_F( VertexArraySpecTest, SharedSpecificationsLiveUntilShutdown )
+TEST_F( VertexArraySpecTest, SharedLayoutsLiveUntilShutdown )
 {
     const common::StrongHandle<VertexArraySpec> first = VertexArraySpec::Get( 30 );
     EXPECT_EQ( VertexArraySpec::Get( 30 ), first );
@@ -126,44 +126,44 @@ TEST_F( VertexArraySpecTest, SharedSpecificationsLiveUntilShutdown )
 
 TEST_F( VertexArraySpecTest, StateMarksSlotsAndRebuildsTheDeclarationOnlyWhenTheyChange )
 {
-    VertexArraySpec spec;
-    spec.attribInfo( VertexArraySpec::POSITION_4F, 0 );
-    spec.attribInfo( VertexArraySpec::COLOR_4F, 16 );
-    spec.attribInfo( VertexArraySpec::TEXCOORD0_4F, 32 );
+    VertexArraySpec layout;
+    layout.attribInfo( VertexArraySpec::POSITION_4F, 0 );
+    layout.attribInfo( VertexArraySpec::COLOR_4F, 16 );
+    layout.attribInfo( VertexArraySpec::TEXCOORD0_4F, 32 );
     m_wrap.m_enabledAttributes = 1u << 20;
     TakeLog();
-    spec.apply_state( m_wrap );
+    layout.apply_state( m_wrap );
     EXPECT_EQ( m_wrap.m_enabledAttributes, 1u << 20 | 1u << 0 | 1u << 3 | 1u << 8 );
     EXPECT_EQ( TakeLog(),
                ( Log_t{ "CreateVertexDeclaration", "VertexDeclaration AddAttribute 0 0 0 4 0",
                         "VertexDeclaration AddAttribute 0 4 0 4 0",
                         "VertexDeclaration AddAttribute 0 3 0 4 0", "VertexDeclaration Create 3" } ) );
-    spec.apply_state( m_wrap );
+    layout.apply_state( m_wrap );
     EXPECT_EQ( TakeLog(), Log_t{} );
-    spec.clear_state( m_wrap );
+    layout.clear_state( m_wrap );
     EXPECT_EQ( m_wrap.m_enabledAttributes, 1u << 20 );
 
-    spec.attribInfo( VertexArraySpec::TEXCOORD1_2F, 48 );
-    spec.apply_state( m_wrap );
+    layout.attribInfo( VertexArraySpec::TEXCOORD1_2F, 48 );
+    layout.apply_state( m_wrap );
     EXPECT_EQ( CountCalls( "CreateVertexDeclaration" ), 1 );
-    EXPECT_EQ( spec.declare()->GetVertexSize(), 56 );
+    EXPECT_EQ( layout.declare()->GetVertexSize(), 56 );
     // A used slot set again with another layout is declared again too.
-    spec.attribInfo( VertexArraySpec::TEXCOORD1_4F, 48 );
-    EXPECT_EQ( spec.declare()->GetVertexSize(), 64 );
+    layout.attribInfo( VertexArraySpec::TEXCOORD1_4F, 48 );
+    EXPECT_EQ( layout.declare()->GetVertexSize(), 64 );
 }
 
 TEST_F( VertexArraySpecTest, SlotsOutOfSlotOrderGetNoDeclarationAndDrawNothing )
 {
     // A normal (slot 2) stored after the colour (slot 3) would be read from the colour's bytes.
-    VertexArraySpec spec;
-    spec.attribInfo( VertexArraySpec::POSITION_4F, 0 );
-    spec.attribInfo( VertexArraySpec::COLOR_4F, 16 );
-    spec.attribInfo( VertexArraySpec::NORMAL_3F, 32 );
-    EXPECT_FALSE( spec.declare() );
+    VertexArraySpec layout;
+    layout.attribInfo( VertexArraySpec::POSITION_4F, 0 );
+    layout.attribInfo( VertexArraySpec::COLOR_4F, 16 );
+    layout.attribInfo( VertexArraySpec::NORMAL_3F, 32 );
+    EXPECT_FALSE( layout.declare() );
     const float vertices[4 * 11] = {};
     const int refused = wtfi;
     TakeLog();
-    spec.drawArrayInline( m_wrap, kel::kQuads, 4, vertices );
+    layout.drawArrayInline( m_wrap, kel::kQuads, 4, vertices );
     EXPECT_EQ( CountCalls( "Draw" ), 0 );
     EXPECT_EQ( wtfi, refused + 1 );
 }
@@ -176,15 +176,15 @@ TEST_F( VertexArraySpecTest, TheBuilderLaysMembersOutOneAfterAnother )
         halfv4 colour;
         math::v4 uv;
     };
-    VertexArraySpec spec;
+    VertexArraySpec layout;
     VertexArraySpecBuilder<Vertex_s> builder;
-    builder.add<math::v4>( spec, VertexArraySpec::POSITION );
-    builder.add<halfv4>( spec, VertexArraySpec::COLOR );
-    builder.add<math::v4>( spec, VertexArraySpec::TEXCOORD0 );
-    EXPECT_EQ( Describe( spec ), "0:4F@0 3:4H@16 8:4F@24" );
-    EXPECT_EQ( spec.getAttrib( VertexArraySpec::COLOR ).stride, 40 );
-    ASSERT_TRUE( spec.declare() );
-    EXPECT_EQ( spec.declare()->GetVertexSize(), int( sizeof( Vertex_s ) ) );
+    builder.add<math::v4>( layout, VertexArraySpec::POSITION );
+    builder.add<halfv4>( layout, VertexArraySpec::COLOR );
+    builder.add<math::v4>( layout, VertexArraySpec::TEXCOORD0 );
+    EXPECT_EQ( Describe( layout ), "0:4F@0 3:4H@16 8:4F@24" );
+    EXPECT_EQ( layout.getAttrib( VertexArraySpec::COLOR ).stride, 40 );
+    ASSERT_TRUE( layout.declare() );
+    EXPECT_EQ( layout.declare()->GetVertexSize(), int( sizeof( Vertex_s ) ) );
 
     // Members out of slot order cannot be declared.
     VertexArraySpec reversed;

@@ -144,29 +144,29 @@ TEST_F( VertexArrayTest, InlineDrawsDrawEveryPrimitiveWithAnyCount )
         { -1, 4, "" },
         { kel::kLines, 0, "" },
     };
-    const common::StrongHandle<VertexArraySpec> spec = VertexArraySpec::Get( VertexArraySpec::POSITION_2F );
+    const common::StrongHandle<VertexArraySpec> layout = VertexArraySpec::Get( VertexArraySpec::POSITION_2F );
     const std::vector<float> vertices( 2 * 12, 0.5f );
     for ( const Case_s& c : kCases )
     {
         SCOPED_TRACE( testing::Message() << c.primitive << " " << c.count );
         const int refused = wtfi;
-        spec->drawArrayInline( m_wrap, c.primitive, c.count, vertices.data() );
+        layout->drawArrayInline( m_wrap, c.primitive, c.count, vertices.data() );
         const Log_t draws = Calls( { "Draw " } );
         EXPECT_EQ( draws, *c.drawn ? Log_t{ c.drawn } : Log_t{} );
         EXPECT_EQ( wtfi, refused + ( *c.drawn ? 0 : 1 ) );
         EXPECT_EQ( m_wrap.m_enabledAttributes, 0u );
     }
     const int refused = wtfi;
-    spec->drawArrayInline( m_wrap, kel::kQuads, 4, nullptr );
+    layout->drawArrayInline( m_wrap, kel::kQuads, 4, nullptr );
     EXPECT_EQ( wtfi, refused + 1 );
 }
 
 TEST_F( VertexArrayTest, InlineDrawSendsTheVerticesAndGrowsItsBufferByDoubling )
 {
-    const common::StrongHandle<VertexArraySpec> spec =
+    const common::StrongHandle<VertexArraySpec> layout =
         VertexArraySpec::Get( VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
     const std::vector<float> vertices( 12 * 16, 1.0f );
-    spec->drawArrayInline( m_wrap, kel::kQuads, 4, vertices.data() );
+    layout->drawArrayInline( m_wrap, kel::kQuads, 4, vertices.data() );
     const Log_t first =
         Calls( { "CreateBuffer 0", "CreateVertexArray", "BufferData", "BindVertexArray", "Draw " } );
     ASSERT_EQ( first.size(), 5u );
@@ -174,14 +174,14 @@ TEST_F( VertexArrayTest, InlineDrawSendsTheVerticesAndGrowsItsBufferByDoubling )
     EXPECT_TRUE( first[2].ends_with( " 0 192" ) ) << first[2];
     const auto draw = [&]( int count )
     {
-        spec->drawArrayInline( m_wrap, kel::kQuads, count, vertices.data() );
+        layout->drawArrayInline( m_wrap, kel::kQuads, count, vertices.data() );
         return Calls( { "CreateBuffer 0", "CreateVertexArray" } );
     };
     EXPECT_EQ( draw( 4 ), Log_t{} );
     EXPECT_EQ( draw( 8 ), ( Log_t{ "CreateBuffer 0 3 384", "CreateVertexArray" } ) );
     EXPECT_EQ( draw( 12 ), ( Log_t{ "CreateBuffer 0 3 768", "CreateVertexArray" } ) );
     EXPECT_EQ( draw( 16 ), Log_t{} );
-    spec->drawArrayInline( m_wrap, kel::kQuads, 16, vertices.data() );
+    layout->drawArrayInline( m_wrap, kel::kQuads, 16, vertices.data() );
     EXPECT_EQ(
         Calls( { "BufferData" } ).back().substr( std::string( "BufferData" ).size() ).ends_with( " 0 768" ),
         true );
