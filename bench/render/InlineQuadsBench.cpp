@@ -5,7 +5,7 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 
 #include "AllocationCount.h"
 #include "QuadGrid.h"

@@ -9,7 +9,7 @@
 #include "GraphicsDevice/Gl/GlDevice.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 
 #include "AllocationCount.h"
 #include "QuadGrid.h"

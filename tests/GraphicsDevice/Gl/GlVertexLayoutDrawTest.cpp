@@ -2,7 +2,7 @@
 
 #include "Core/File/PackFile.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 
 #include <memory>
 #include <vector>

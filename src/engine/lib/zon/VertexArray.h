@@ -6,7 +6,7 @@
 #include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
 
 namespace zon

@@ -1,4 +1,4 @@
-#include "engine/lib/zon/VertexArraySpecPresets.h"
+#include "engine/lib/zon/VertexLayoutPresets.h"
 
 namespace zon::vertex_presets
 {

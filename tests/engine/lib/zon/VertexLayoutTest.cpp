@@ -1,7 +1,7 @@
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 #include "NullDeviceFixture.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexArraySpecBuilder.h"
+#include "engine/lib/zon/VertexLayoutBuilder.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/HalfFloat.h"
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The table of the fixed vertex layouts.
 
-#include "engine/lib/zon/VertexArraySpec.h"
+#include "engine/lib/zon/VertexLayout.h"
 
 namespace zon::vertex_presets
 {
