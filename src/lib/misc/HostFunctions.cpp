@@ -7,6 +7,7 @@
 #include "binds/gmVector4.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/maths/Matrix.h"
+#include "engine/lib/zon/GlWrap.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/HostArgs.h"
@@ -160,13 +161,26 @@ int gmfSetClearColor( gmThread* thread )
     return GM_OK;
 }
 
+// The projection stack's top becomes projection and the model-view stack, left selected, starts
+// from the identity.
+void SetCameraProjection( const math::matrix& projection )
+{
+    zon::GlWrap* wrap = zon::GlWrap::_context;
+    if ( !wrap )
+        return;
+    wrap->matrixMode( zon::PROJECTION );
+    wrap->loadMatrix( projection );
+    wrap->matrixMode( zon::MODELVIEW );
+    wrap->loadIdentity();
+}
+
 int gmfCameraOrtho( gmThread* thread )
 {
     static const char* const s_names[6] = { "l", "r", "b", "t", "n", "f" };
     float p[6];
     if ( !ReadNumbers( thread, s_names, p ) )
         return GM_EXCEPTION;
-    pending::SetCameraProjection( math::matrix::Ortho( p[0], p[1], p[2], p[3], p[4], p[5] ) );
+    SetCameraProjection( math::matrix::Ortho( p[0], p[1], p[2], p[3], p[4], p[5] ) );
     return GM_OK;
 }
 
@@ -178,7 +192,7 @@ int gmfCameraPerspective( gmThread* thread )
         return GM_EXCEPTION;
     const float h = p[1] * std::tan( p[0] * 0.008726646f ); // half the angle, in radians
     const float w = 1.7777778f * h;                         // a fixed 16:9 aspect
-    pending::SetCameraProjection( math::matrix::Frustum( -w, w, -h, h, p[1], p[2] ) );
+    SetCameraProjection( math::matrix::Frustum( -w, w, -h, h, p[1], p[2] ) );
     return GM_OK;
 }
 
@@ -186,7 +200,8 @@ int gmfCameraLookat( gmThread* thread )
 {
     const math::matrix view = math::matrix::LookAt(
         ReadVector3( thread, 0, 1.0f ), ReadVector3( thread, 1, 1.0f ), ReadVector3( thread, 2, 0.0f ) );
-    pending::SetSelectedMatrix( view.inverse1() );
+    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
+        wrap->loadMatrix( view.inverse1() );
     return GM_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/lib/common/ErrorHook.h"
 #include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/framework/Mouse.h"
+#include "engine/lib/zon/GlWrap.h"
 #include "gm/gmMachine.h"
 #include "gm/gmScanner.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
@@ -102,7 +103,12 @@ bool NimbusApp::shutdown()
 
 void NimbusApp::reshape( int width, int height )
 {
-    pending::ReshapeRenderTargets( width, height );
+    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
+    {
+        wrap->viewport( 0, 0, width, height );
+        wrap->scissor( 0, 0, width, height );
+    }
+    pending::ReshapeBitmapFonts( width, height );
 }
 
 void NimbusApp::draw()

@@ -15,13 +15,7 @@ void InitGameSingletons()
 void ShutdownGameSingletons()
 {
 }
-void ReshapeRenderTargets( [[maybe_unused]] int width, [[maybe_unused]] int height )
-{
-}
-void SetCameraProjection( [[maybe_unused]] const math::matrix& projection )
-{
-}
-void SetSelectedMatrix( [[maybe_unused]] const math::matrix& matrix )
+void ReshapeBitmapFonts( [[maybe_unused]] int width, [[maybe_unused]] int height )
 {
 }
 void SetBackBufferSizeLimit( [[maybe_unused]] int width, [[maybe_unused]] int height )

@@ -8,7 +8,6 @@ struct gmVariable;
 
 namespace math
 {
-struct matrix;
 struct v2;
 } // namespace math
 
@@ -33,14 +32,9 @@ void InitGameSingletons();
 // liquid globals, the soft-body manager and the liquid drawers' shared state.
 void ShutdownGameSingletons();
 
-// The render-state viewport and scissor, and the bitmap-font renderer's screen size.
-void ReshapeRenderTargets( int width, int height );
+// The bitmap-font renderer's screen size.
+void ReshapeBitmapFonts( int width, int height );
 
-// Render-state matrix stacks: select the projection stack and replace its top, then select
-// the model-view stack and make its top the identity.
-void SetCameraProjection( const math::matrix& projection );
-// Replace the top of the selected matrix stack.
-void SetSelectedMatrix( const math::matrix& matrix );
 // The render window's back-buffer size limit, switched on.
 void SetBackBufferSizeLimit( int width, int height );
 // Read by the liquid's GPU set-up; 0 at start.

@@ -5,6 +5,7 @@
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "gm/gmMachine.h"
+#include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/NimbusApp.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,38 @@ TEST( NimbusAppTest, ExitSetsTheEnginesQuitFlag )
     EXPECT_TRUE( engine->IsQuitting() );
     EXPECT_TRUE( app.isExitRequested() );
     kel::Engine_c::Destroy();
+}
+
+} // namespace
+
+namespace
+{
+
+void ExpectMatrix( const math::matrix& actual, const math::matrix& expected )
+{
+    for ( int i = 0; i < 16; ++i )
+        EXPECT_NEAR( actual.m[i], expected.m[i], 1e-5f ) << "element " << i;
+}
+
+TEST_F( HostFunctionsTest, CameraFunctionsSetTheWrappersProjectionAndView )
+{
+    zon::GlWrap& wrap = *zon::GlWrap::_context;
+    wrap.matrixMode( zon::MODELVIEW );
+    wrap.translate( 5, 0, 0 );
+    ASSERT_EQ( m_machine.ExecuteString( "Z.CameraOrtho( 0, 2, 0, 1.0, -1, 1 );" ), 0 );
+    EXPECT_EQ( wrap.getMatrixMode(), zon::MODELVIEW );
+    math::matrix matrix;
+    wrap.getStateMatrix( matrix, zon::PROJECTION_MATRIX, zon::MATRIX_PLAIN );
+    ExpectMatrix( matrix, math::matrix::Ortho( 0, 2, 0, 1, -1, 1 ) );
+    wrap.getStateMatrix( matrix, zon::MODELVIEW_MATRIX, zon::MATRIX_PLAIN );
+    ExpectMatrix( matrix, math::matrix::IDENTITY );
+
+    ASSERT_EQ( m_machine.ExecuteString(
+                   "Z.CameraLookat( vector3( 0, 0, 5 ), vector3( 0, 0, 0 ), vector3( 0, 1, 0 ) );" ),
+               0 );
+    wrap.getStateMatrix( matrix, zon::MODELVIEW_MATRIX, zon::MATRIX_PLAIN );
+    const math::matrix view = math::matrix::LookAt( { 0, 0, 5, 1 }, { 0, 0, 0, 1 }, { 0, 1, 0, 0 } );
+    ExpectMatrix( matrix, view.inverse1() );
 }
 
 } // namespace
