@@ -31,16 +31,18 @@ kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgram( const char* vertexName, c
 }
 
 // A static vertex array of one stream of 2D positions.
-kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, const float* positions, int count )
+kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, const float* positions,
+                                                      int count )
 {
     const kel::ResourceInterface_c* resources = kel::ResourceInterface_c::Get();
     if ( !resources )
         return nullptr;
-    const kel::IntrusivePtr_c<kel::GfxBuffer_c> buffer = device.CreateBuffer(
-        kel::GfxBufferDesc_c( kel::kBufferVertex, kel::kUsageStatic, int( count * 2 * sizeof( float ) ), positions ) );
+    const kel::IntrusivePtr_c<kel::GfxBuffer_c> buffer = device.CreateBuffer( kel::GfxBufferDesc_c(
+        kel::kBufferVertex, kel::kUsageStatic, int( count * 2 * sizeof( float ) ), positions ) );
     if ( !buffer )
         return nullptr;
-    return device.CreateVertexArray( resources->GetDeclaration( kel::ResourceInterface_c::kPos2 ), &buffer, 1 );
+    return device.CreateVertexArray( resources->GetDeclaration( kel::ResourceInterface_c::kPos2 ), &buffer,
+                                     1 );
 }
 
 kel::Viewport_s windowViewport( int width, int height )
@@ -269,8 +271,8 @@ void Window::initViewport()
         const int height = layout.backBufferHeight;
         const kel::IntrusivePtr_c<kel::ColourSurface_c> colour =
             device->CreateColourSurface( kel::ColourSurfaceDesc_c{ width, height, kel::kFormatA8R8G8B8, 0 } );
-        const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth =
-            device->CreateDepthStencilSurface( kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
+        const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth = device->CreateDepthStencilSurface(
+            kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
         if ( colour && depth )
         {
             m_backBuffer = device->CreateFrameBuffer( kel::FrameBufferDesc_c( depth, colour ) );
@@ -279,10 +281,10 @@ void Window::initViewport()
         }
         const bool flipped = device->GetRenderTargetFlip() < 0.0f;
         if ( const kel::ResourceInterface_c* resources = kel::ResourceInterface_c::Get() )
-            m_blitQuad = resources->CreateQuad( m_windowWidth, m_windowHeight, -layout.blitHalfWidth,
-                                                -layout.blitHalfHeight, layout.blitHalfWidth,
-                                                layout.blitHalfHeight, 0.0f, flipped ? 1.0f : 0.0f, 1.0f,
-                                                flipped ? 0.0f : 1.0f );
+            m_blitQuad =
+                resources->CreateQuad( m_windowWidth, m_windowHeight, -layout.blitHalfWidth,
+                                       -layout.blitHalfHeight, layout.blitHalfWidth, layout.blitHalfHeight,
+                                       0.0f, flipped ? 1.0f : 0.0f, 1.0f, flipped ? 0.0f : 1.0f );
     }
     m_backBufferWidth = layout.backBufferWidth;
     m_backBufferHeight = layout.backBufferHeight;
