@@ -45,9 +45,15 @@ kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, 
                                      1 );
 }
 
-kel::Viewport_s windowViewport( int width, int height )
+// Draws from now on cover the whole window with the depth state given, no blending and the
+// default raster state (no culling, no scissor).
+void startWindowDraw( kel::GfxContext_c& context, int width, int height,
+                      const kel::IntrusivePtr_c<kel::DepthStencilState_c>& depthState )
 {
-    return { 0, width, 0, height, 0.0f, 1.0f };
+    context.SetViewport( { 0, width, 0, height, 0.0f, 1.0f } );
+    context.BindDepthStencilState( depthState );
+    context.BindBlendState( nullptr );
+    context.BindRasterState( nullptr );
 }
 } // namespace
 
@@ -160,11 +166,8 @@ void Window::swap_internal()
         context->BindFrameBuffer( nullptr );
         context->SetSceneOpen( true );
         device.BeginScene( nullptr );
-        context->SetViewport( windowViewport( m_windowWidth, m_windowHeight ) );
+        startWindowDraw( *context, m_windowWidth, m_windowHeight, m_noDepthState );
         context->BindShaderProgram( m_blitProgram );
-        context->BindDepthStencilState( m_noDepthState );
-        context->BindBlendState( nullptr );
-        context->BindRasterState( nullptr );
         context->BindPixelSampler( 0, m_blitSampler );
         context->BindVertexArray( m_blitQuad );
         context->PrepareDraw();
@@ -175,14 +178,11 @@ void Window::swap_internal()
     if ( m_barStrip )
     {
         static const float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-        context->SetViewport( windowViewport( m_windowWidth, m_windowHeight ) );
+        startWindowDraw( *context, m_windowWidth, m_windowHeight, m_noDepthState );
         context->BindShaderProgram( m_plainProgram );
         kel::ConstantBuffer_c& constants = context->ReserveVertexConstants( -1, -1 );
         constants.Set( constants.GetIndex( kel::MakeStrId( "_ModelviewProjection" ) ), kIdentity,
                        int( sizeof( kIdentity ) ) );
-        context->BindDepthStencilState( m_noDepthState );
-        context->BindBlendState( nullptr );
-        context->BindRasterState( nullptr );
         context->BindVertexArray( m_barStrip );
         context->PrepareDraw();
         device.Draw( kel::kTriangleStrip, 0, WindowLayout::kBarVertexCount );
