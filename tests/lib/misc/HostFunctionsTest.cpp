@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 
@@ -124,7 +123,7 @@ TEST_F( HostFunctionsTest, BackBufferSizeLimitTakesEffectAtTheRenderWindowsNextL
     renderWindow.initViewport();
     EXPECT_EQ( renderWindow.getBackBufferWidth(), 1280 );
     EXPECT_EQ( renderWindow.getBackBufferHeight(), 720 );
-    renderWindow.setBackBufferSizeLimit( INT_MAX, INT_MAX );
+    renderWindow.setBackBufferSizeLimit( zon::Window::kNoLimit, zon::Window::kNoLimit );
     renderWindow.initViewport();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/WindowLayout.h"
 
 namespace zon
 {
@@ -18,8 +17,6 @@ Window Window::_instance;
 
 namespace
 {
-constexpr int kNoLimit = 0x7FFFFFFF;
-
 // The program of the two program files, null when either does not load.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgram( const char* vertexName, const char* fragmentName )
 {

@@ -5,7 +5,6 @@
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
-#include "engine/lib/zon/WindowLayout.h"
 
 #include <algorithm>
 #include <memory>
