@@ -1,6 +1,4 @@
-#include "GlDeviceTestContext.h"
-
-#include "Core/File/PackFile.h"
+#include "GlDataPackTestContext.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/GlWrap.h"
 
@@ -49,18 +47,16 @@ const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
 const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
 const std::vector<unsigned> kYellow = { 255, 255, 0, 255 };
 
-// The wrapper made and started on the real device with the pack of data/ mounted, so that
-// its default shader loads the shipped programs; the shared quad is yellow.
-class DefaultShaderDrawTest : public GlDeviceTestContext
+// The wrapper made and started on the real device, its default shader on the shipped
+// programs; the shared quad is yellow.
+class DefaultShaderDrawTest : public GlDataPackTestContext
 {
 protected:
     void SetUp() override
     {
-        GlDeviceTestContext::SetUp();
+        GlDataPackTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_pack = std::make_unique<PackFile_c>( LANTERN_DATA_PACK, false );
-        FileSystem_c::Get()->Mount( "/", m_pack.get(), true );
         m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
         m_wrap->init();
         ASSERT_NE( m_wrap->getDefaultShader(), nullptr );
@@ -77,10 +73,7 @@ protected:
             m_wrap->setDefaultTexture( nullptr );
         m_texture = nullptr;
         m_wrap = nullptr;
-        if ( m_pack )
-            FileSystem_c::Get()->Unmount( "/" );
-        m_pack.reset();
-        GlDeviceTestContext::TearDown();
+        GlDataPackTestContext::TearDown();
     }
 
     // A 2 x 2 green texture.
@@ -103,7 +96,6 @@ protected:
         EXPECT_EQ( ReadPixel( m_width - 1, m_height - 1 ), colour );
     }
 
-    std::unique_ptr<PackFile_c> m_pack;
     common::StrongHandle<zon::GlWrap> m_wrap;
     common::StrongHandle<zon::TextureObject> m_texture;
 };
