@@ -17,17 +17,6 @@
 
 #include "engine/lib/zon/CgShaderParam.h"
 
-namespace zon
-{
-
-template <class StageT> class CgShaderNullClass
-{
-public:
-    using Stage = StageT;
-};
-
-} // namespace zon
-
 // A name template holding the parameter Name of the chain's stage.
 #define ZON_CG_PARAM_NAME( Name )                                                                            \
     template <class Base, class T, int Zero> class CGParamName##Name : public Base                           \
@@ -38,6 +27,12 @@ public:
 
 namespace zon
 {
+
+template <class StageT> class CgShaderNullClass
+{
+public:
+    using Stage = StageT;
+};
 
 // One parameter: its type, name template and 0.
 #define ZON_CG_TRIPLE( i ) class T##i, template <class, class, int> class N##i, int Z##i

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace zon;
@@ -79,6 +80,31 @@ public:
     }
 };
 } // namespace sprite_internal
+
+namespace wide_internal
+{
+ZON_CG_PARAM_NAME( P1 )
+ZON_CG_PARAM_NAME( P2 )
+ZON_CG_PARAM_NAME( P3 )
+ZON_CG_PARAM_NAME( P4 )
+ZON_CG_PARAM_NAME( P5 )
+ZON_CG_PARAM_NAME( P6 )
+ZON_CG_PARAM_NAME( P7 )
+ZON_CG_PARAM_NAME( P8 )
+ZON_CG_PARAM_NAME( P9 )
+ZON_CG_PARAM_NAME( P10 )
+ZON_CG_PARAM_NAME( P11 )
+ZON_CG_PARAM_NAME( P12 )
+
+// Twelve parameters, the most a chain takes.
+using Wide =
+    CgShader12Internal<CgShaderNullClass<CgFragmentShader>, int, CGParamNameP1, 0, float, CGParamNameP2, 0,
+                       int, CGParamNameP3, 0, float, CGParamNameP4, 0, int, CGParamNameP5, 0, float,
+                       CGParamNameP6, 0, int, CGParamNameP7, 0, float, CGParamNameP8, 0, int, CGParamNameP9,
+                       0, float, CGParamNameP10, 0, int, CGParamNameP11, 0, float, CGParamNameP12, 0>;
+static_assert( std::is_base_of_v<CGParamNameP1<CgShaderNullClass<CgFragmentShader>, int, 0>, Wide> );
+static_assert( std::is_same_v<decltype( Wide::P12 ), CgShaderParam<CgFragmentShader, float, 0>> );
+} // namespace wide_internal
 
 using namespace sprite_internal;
 
