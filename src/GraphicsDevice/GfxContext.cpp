@@ -253,6 +253,18 @@ ConstantBuffer_c& GfxContext_c::ReservePixelConstants( int index, int size )
     return Reserve( m_pixelConstants, program ? &program->GetPixelTemplates() : nullptr, index, size );
 }
 
+ConstantBuffer_c* GfxContext_c::GetVertexConstants( int index )
+{
+    const int slot = index + 1;
+    return slot >= 0 && slot < kConstantSlotCount ? &m_vertexConstants[slot] : nullptr;
+}
+
+ConstantBuffer_c* GfxContext_c::GetPixelConstants( int index )
+{
+    const int slot = index + 1;
+    return slot >= 0 && slot < kConstantSlotCount ? &m_pixelConstants[slot] : nullptr;
+}
+
 ConstantBuffer_c& GfxContext_c::ReserveConstants( const ConstantLayout_c& layout, int size )
 {
     return layout.IsVertex() ? ReserveVertexConstants( layout.GetBlockIndex(), size )

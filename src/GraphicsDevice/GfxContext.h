@@ -48,6 +48,7 @@ public:
 
     // Cached binds: forwarded only when the id differs from the bound one.
     void BindShaderProgram( const IntrusivePtr_c<ShaderProgram_c>& program );
+    const IntrusivePtr_c<ShaderProgram_c>& GetShaderProgram() const { return m_program.object; }
     void BindVertexArray( const IntrusivePtr_c<VertexArray_c>& vertexArray );
     void BindIndexBuffer( const IntrusivePtr_c<GfxBuffer_c>& buffer );
     void BindPixelBuffer( const IntrusivePtr_c<GfxBuffer_c>& buffer );
@@ -76,6 +77,10 @@ public:
     // block or no program is bound.
     ConstantBuffer_c& ReserveVertexConstants( int index, int size );
     ConstantBuffer_c& ReservePixelConstants( int index, int size );
+    // The block in the slot of index as last reserved or bound; null for an index outside the
+    // slots.
+    ConstantBuffer_c* GetVertexConstants( int index );
+    ConstantBuffer_c* GetPixelConstants( int index );
     // ReserveVertexConstants or ReservePixelConstants, by the layout's stage, of its block.
     ConstantBuffer_c& ReserveConstants( const ConstantLayout_c& layout, int size );
     // Reserves the layout's block, copies size bytes of data in (the layout's size when 0 or

@@ -1,6 +1,4 @@
-#include "GlDeviceTestContext.h"
-
-#include "Core/File/PackFile.h"
+#include "GlDataPackTestContext.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
 
@@ -16,16 +14,14 @@ const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
 
 // The render layer's wrapper on the real device, drawing with the shipped plain-colour program
 // and an identity model-view-projection.
-class GlVertexLayoutDrawTest : public GlDeviceTestContext
+class GlVertexLayoutDrawTest : public GlDataPackTestContext
 {
 protected:
     void SetUp() override
     {
-        GlDeviceTestContext::SetUp();
+        GlDataPackTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_pack = std::make_unique<PackFile_c>( LANTERN_DATA_PACK, false );
-        FileSystem_c::Get()->Mount( "/", m_pack.get(), true );
         m_wrap = std::make_unique<zon::GlWrap>();
         m_wrap->init();
         m_wrap->viewport( 0, 0, m_width, m_height );
@@ -44,13 +40,9 @@ protected:
     void TearDown() override
     {
         m_wrap.reset();
-        if ( m_pack )
-            FileSystem_c::Get()->Unmount( "/" );
-        m_pack.reset();
-        GlDeviceTestContext::TearDown();
+        GlDataPackTestContext::TearDown();
     }
 
-    std::unique_ptr<PackFile_c> m_pack;
     std::unique_ptr<zon::GlWrap> m_wrap;
 };
 } // namespace

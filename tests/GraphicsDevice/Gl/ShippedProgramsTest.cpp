@@ -1,6 +1,4 @@
-#include "GlDeviceTestContext.h"
-
-#include "Core/File/PackFile.h"
+#include "GlDataPackTestContext.h"
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
 #include "engine/lib/maths/Matrix.h"
 
@@ -36,25 +34,15 @@ struct Vertex_s
 
 // The device on a window with the pack of data/ mounted over the files, uniform buffers on
 // or off as the parameter says.
-class ShippedProgramsTest : public GlDeviceTestContext, public ::testing::WithParamInterface<bool>
+class ShippedProgramsTest : public GlDataPackTestContext, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        GlDeviceTestContext::SetUp();
+        GlDataPackTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
         ChangeCaps( [&]( GlCaps_s& caps ) { caps.uniformBuffers = caps.uniformBuffers && GetParam(); } );
-        m_pack = std::make_unique<PackFile_c>( LANTERN_DATA_PACK, false );
-        FileSystem_c::Get()->Mount( "/", m_pack.get(), true );
-    }
-
-    void TearDown() override
-    {
-        if ( m_pack )
-            FileSystem_c::Get()->Unmount( "/" ); // the pack, mounted last
-        m_pack.reset();
-        GlDeviceTestContext::TearDown();
     }
 
     // The program of the shipped stage files; null when either does not compile.
@@ -125,7 +113,6 @@ protected:
         m_context->Draw( kQuads, 0, 4 );
     }
 
-    std::unique_ptr<PackFile_c> m_pack;
     IntrusivePtr_c<Texture_c> m_texture;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "engine/lib/framework/DataPath.h"
 #include "engine/lib/zon/Window.h"
 
 namespace zon
@@ -18,12 +19,17 @@ GlWrap::GlWrap() = default;
 GlWrap::~GlWrap()
 {
     m_quad.release();
+    m_defaultShader.reset();
     VertexArraySpec::Shutdown();
     Window::_instance.shutdown_internal();
 }
 
 void GlWrap::init()
 {
+    framework::EnableDataPathPush( true );
+    m_defaultShader = std::make_unique<DefaultShader>( *this );
+    m_defaultShader->init();
+    framework::EnableDataPathPop();
     const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     m_quad.build( device && device->GetRenderTargetFlip() >= 0.0f );
     enable_from_enum( DEPTH_TEST, false );

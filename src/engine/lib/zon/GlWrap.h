@@ -13,6 +13,7 @@
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/Caps.h"
+#include "engine/lib/zon/DefaultShader.h"
 #include "engine/lib/zon/FrameBufferBindState.h"
 #include "engine/lib/zon/GlMatricies.h"
 #include "engine/lib/zon/SharedQuad.h"
@@ -23,6 +24,7 @@
 #include "engine/lib/zon/VramBufferBindState.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace zon
 {
@@ -63,11 +65,13 @@ public:
     static void releaseContext();
 
     GlWrap();
-    // Releases the shared quad, the shared vertex layouts and the render window's GPU objects.
+    // Releases the shared quad, the default shader, the shared vertex layouts and the render
+    // window's GPU objects.
     ~GlWrap() override;
 
-    // Once the device exists: builds the shared quad, then switches the depth test off, culling
-    // off and line antialiasing on.
+    // Once the device exists: makes the default shader and loads its programs (with data-path
+    // mapping on), builds the shared quad, then switches the depth test off, culling off and
+    // line antialiasing on.
     void init();
     // Every frame before drawing: the shared quad turns white.
     void beginFrame();
@@ -83,7 +87,8 @@ public:
     void enable_from_enum( int cap, bool on );
     // BIT_DEPTH_TEST and BIT_BLEND change their descriptions; other bits nothing.
     void enable_from_bit( int bit, bool on );
-    void enable_default_texture( float f ) { m_defaultTextured = f != 0.0f; }
+    // The default shader's textured flag becomes f != 0; nothing before init.
+    void enable_default_texture( float f );
     // The enable word becomes BIT_RESET alone; all colours and depth writes on.
     void resetState();
     void viewport( int x, int y, int w, int h );
@@ -102,7 +107,8 @@ public:
     // error.
     void pushAttrib();
     void popAttrib();
-    // Re-applies blending, the depth test and the default texture flag where old and now differ.
+    // Re-applies blending, the depth test and the default shader's textured flag where old and
+    // now differ.
     void change_enable_state( uint32_t old, uint32_t now );
 
     // [SECTION] Blend and clear values; these always drop the blend state.
@@ -136,6 +142,8 @@ public:
     }
 
     const glwrap_internal::SharedQuad& getQuad() const { return m_quad; }
+    // Null before init.
+    DefaultShader* getDefaultShader() const { return m_defaultShader.get(); }
 
     // [SECTION] Vertex arrays.
     // Draws the shared quad as a triangle strip with the program bound at the time.
@@ -154,7 +162,6 @@ public:
     Scissor m_scissor;
     bool m_vertexStageActive = false;
     bool m_fragmentStageActive = false;
-    bool m_defaultTextured = false; // the default shader samples its texture
     kel::IntrusivePtr_c<kel::DepthStencilState_c> m_depthStencilState; // null: rebuild
     kel::DepthStencilStateDesc_c m_depthStencilDesc;
     kel::IntrusivePtr_c<kel::BlendState_c> m_blendState; // null: rebuild
@@ -175,6 +182,7 @@ private:
     glwrap_internal::StateObjectCache<kel::BlendStateDesc_c, kel::BlendState_c> m_blendCache;
     glwrap_internal::StateObjectCache<kel::RasterStateDesc_c, kel::RasterState_c> m_rasterCache;
     glwrap_internal::SharedQuad m_quad;
+    std::unique_ptr<DefaultShader> m_defaultShader;
     common::StrongHandle<TextureObject> m_defaultTexture;
 };
 

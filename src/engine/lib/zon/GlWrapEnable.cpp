@@ -72,6 +72,12 @@ void GlWrap::enable_from_bit( int bit, bool on )
         enable_from_enum( BLEND, on );
 }
 
+void GlWrap::enable_default_texture( float f )
+{
+    if ( m_defaultShader )
+        m_defaultShader->setTextured( f != 0.0f );
+}
+
 void GlWrap::switchCap( int cap, bool on )
 {
     const uint32_t bit = 1u << translate_to_bit( cap );
@@ -127,9 +133,9 @@ void GlWrap::change_enable_state( uint32_t old, uint32_t now )
             enable_from_bit( bit, false );
     }
     if ( on & 1u << BIT_TEXTURE_2D )
-        m_defaultTextured = true;
+        enable_default_texture( 1.0f );
     else if ( off & 1u << BIT_TEXTURE_2D )
-        m_defaultTextured = false;
+        enable_default_texture( 0.0f );
 }
 
 } // namespace zon

@@ -8,6 +8,14 @@ namespace
 class GlWrapEnableTest : public NullDeviceFixture
 {
 protected:
+    void SetUp() override
+    {
+        NullDeviceFixture::SetUp();
+        m_wrap.init();
+    }
+
+    bool Textured() const { return m_wrap.getDefaultShader()->isTextured(); }
+
     GlWrap m_wrap;
 };
 
@@ -54,9 +62,11 @@ TEST_F( GlWrapEnableTest, EnableSetsTheBitAndItsDescription )
     EXPECT_EQ( m_wrap.currentEnableWord(), Bit( 5 ) | Bit( 10 ) | Bit( 16 ) );
     EXPECT_FALSE( m_wrap.m_blendDesc.blendEnabled );
     EXPECT_TRUE( m_wrap.m_depthStencilDesc.depthTestEnabled );
-    EXPECT_TRUE( m_wrap.m_defaultTextured );
+    EXPECT_TRUE( Textured() );
     m_wrap.disable( TEXTURE_2D );
-    EXPECT_FALSE( m_wrap.m_defaultTextured );
+    EXPECT_FALSE( Textured() );
+    m_wrap.enable_default_texture( 0.5f );
+    EXPECT_TRUE( Textured() );
 
     m_wrap.resetState();
     EXPECT_EQ( m_wrap.currentEnableWord(), Bit( GlWrap::BIT_RESET ) );
@@ -77,7 +87,15 @@ TEST_F( GlWrapEnableTest, PopReappliesBlendDepthAndTextureOnly )
     EXPECT_EQ( m_wrap.currentEnableWord(), Bit( GlWrap::BIT_SCISSOR_TEST ) );
     EXPECT_FALSE( m_wrap.getScissorEnabled() ); // the scissor bit is not re-applied
     EXPECT_FALSE( m_wrap.m_blendDesc.blendEnabled );
-    EXPECT_FALSE( m_wrap.m_defaultTextured );
+    EXPECT_FALSE( Textured() );
+
+    // A pop that sets bit 16 again turns the textured flag back on.
+    m_wrap.enable( TEXTURE_2D );
+    m_wrap.pushAttrib();
+    m_wrap.disable( TEXTURE_2D );
+    EXPECT_FALSE( Textured() );
+    m_wrap.popAttrib();
+    EXPECT_TRUE( Textured() );
 }
 
 TEST_F( GlWrapEnableTest, EnableStackRefusesOverflowAndUnderflow )
@@ -99,4 +117,18 @@ TEST_F( GlWrapEnableTest, EnableStackRefusesOverflowAndUnderflow )
     EXPECT_EQ( testing::internal::GetCapturedStderr(), "enable stack holds one entry: pop ignored\n" );
     EXPECT_EQ( m_wrap.getEnableIndex(), 1 );
     EXPECT_EQ( m_wrap.currentEnableWord(), Bit( GlWrap::BIT_LINE_SMOOTH ) );
+}
+
+TEST_F( GlWrapEnableTest, DefaultShaderStagesNest )
+{
+    DefaultShader& shader = *m_wrap.getDefaultShader();
+    shader.beginVert();
+    shader.beginVert();
+    shader.endVert();
+    EXPECT_TRUE( shader.isVertBegun() );
+    shader.endVert();
+    EXPECT_FALSE( shader.isVertBegun() );
+    shader.endFrag(); // an unbalanced end is ignored
+    shader.beginFrag();
+    EXPECT_TRUE( shader.isFragBegun() );
 }

@@ -1,7 +1,9 @@
 #include "NullDeviceFixture.h"
+#include "engine/lib/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
 
 #include <functional>
+#include <string>
 
 using namespace zon;
 
@@ -198,10 +200,19 @@ TEST_F( GlWrapStateTest, ReadPixelsReadsTargetZeroUnderAMarker )
 
 TEST_F( GlWrapStateTest, InitBuildsTheQuadAndSetsTheStartState )
 {
+    // The default shader's stage files are named by data path even while mapping is off.
+    framework::EnableDataPathPush( false );
     m_wrap.init();
-    const Log_t log = TakeLog();
+    framework::EnableDataPathPop();
+    Log_t log = TakeLog();
+    std::erase_if( log, []( const std::string& line ) { return line.starts_with( "Shader Load" ); } );
     EXPECT_EQ( log,
-               ( Log_t{ "CreateBuffer 0 3 192", "CreateVertexBuffer 192", "CreateVertexDeclaration" } ) );
+               ( Log_t{ "GetVertexShader data-win32/lib/zon/default.vp.",
+                        "GetPixelShader data-win32/lib/zon/default.fp.", "GetShaderProgram",
+                        "GetVertexShader data-win32/lib/zon/defaultPC.vp.",
+                        "GetPixelShader data-win32/lib/zon/defaultPC.fp.", "GetShaderProgram",
+                        "CreateBuffer 0 3 192", "CreateVertexBuffer 192", "CreateVertexDeclaration" } ) );
+    EXPECT_TRUE( m_wrap.getDefaultShader()->isTextured() );
     EXPECT_FALSE( m_wrap.m_depthStencilDesc.depthTestEnabled );
     EXPECT_EQ( m_wrap.m_rasterDesc.cullMode, kel::kCullNone );
     EXPECT_EQ( m_wrap.m_rasterDesc.lineAntialiasing, 1 );

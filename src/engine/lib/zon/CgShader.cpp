@@ -1,0 +1,110 @@
+#include "engine/lib/zon/CgShader.h"
+
+#include "Core/Common/StrId.h"
+#include "GraphicsDevice/GfxContext.h"
+#include "GraphicsDevice/ShaderProgram.h"
+#include "engine/lib/framework/kel/kel_cgbase.h"
+#include "engine/lib/zon/GlWrap.h"
+
+namespace zon
+{
+
+namespace
+{
+// The default block of templates, null when there is none.
+const kel::ConstantLayout_c* DefaultBlock( const kel::Vector_c<kel::ConstantBuffer_c>& templates )
+{
+    return templates.Size() > 0 ? templates[0].GetLayout() : nullptr;
+}
+} // namespace
+
+int CgGetNamedParameter( const kel::IntrusivePtr_c<kel::Shader_c>& shader, [[maybe_unused]] bool unused,
+                         const char* name )
+{
+    if ( !shader )
+        return -1;
+    const kel::StrId_c id = kel::MakeStrId( name );
+    if ( const kel::Vector_c<kel::ConstantLayout_c>* layouts = shader->GetConstants() )
+    {
+        const bool hasDefault =
+            layouts->Size() > 0 && ( *layouts )[0].GetBlockIndex() == kel::ConstantLayout_c::kDefaultBlock;
+        return hasDefault ? ( *layouts )[0].GetIndex( id ) : -1;
+    }
+    const kel::ShaderProgram_c* program = kel::GfxContext_c::Get()->GetShaderProgram().Get();
+    if ( !program )
+        return -1;
+    const kel::ConstantLayout_c* layout = nullptr;
+    if ( program->GetVertexShader().Get() == shader.Get() )
+        layout = DefaultBlock( program->GetVertexTemplates() );
+    else if ( program->GetPixelShader().Get() == shader.Get() )
+        layout = DefaultBlock( program->GetPixelTemplates() );
+    return layout ? layout->GetIndex( id ) : -1;
+}
+
+CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& manager, bool vertex )
+    : m_vertex( vertex )
+{
+}
+
+bool CgShader::load( const char* name )
+{
+    load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name ) );
+    return m_shader != nullptr;
+}
+
+void CgShader::load( const kel::IntrusivePtr_c<kel::Shader_c>& shader )
+{
+    m_shader = shader;
+    initialise_parameters();
+}
+
+void CgShader::begin( GlWrap& wrap )
+{
+    ( m_vertex ? wrap.m_vertexStageActive : wrap.m_fragmentStageActive ) = true;
+    m_context = common::StrongHandle<GlWrap>( &wrap );
+    set_parameters();
+}
+
+void CgShader::end()
+{
+    if ( !m_context )
+        return;
+    ( m_vertex ? m_context->m_vertexStageActive : m_context->m_fragmentStageActive ) = false;
+    m_context = nullptr;
+    unset_parameters();
+}
+
+void CgShader::set_state_matrix_parameter( int index, StateMatrix which, StateMatrixOp op ) const
+{
+    if ( !m_context )
+        return;
+    math::matrix matrix;
+    m_context->getStateMatrix( matrix, which, op );
+    set_parameter( index, matrix );
+}
+
+int CgShader::findTextureUnit( const std::string& name ) const
+{
+    return m_shader ? m_shader->GetTextureUnit( kel::MakeStrId( name.c_str() ) ) : -1;
+}
+
+void CgShader::write_constant( int index, const void* data, int bytes ) const
+{
+    if ( index < 0 )
+        return;
+    kel::GfxContext_c* context = kel::GfxContext_c::Get();
+    kel::ConstantBuffer_c* block = m_vertex
+                                       ? context->GetVertexConstants( kel::ConstantLayout_c::kDefaultBlock )
+                                       : context->GetPixelConstants( kel::ConstantLayout_c::kDefaultBlock );
+    const kel::ConstantLayout_c* layout = block ? block->GetLayout() : nullptr;
+    if ( !layout || !block->IsReserved() || index >= layout->GetConstants().Size() )
+        return;
+    const kel::ConstantInfo_c& constant = layout->GetConstants()[index];
+    const int byteOffset = ( constant.offset - layout->GetConstants().Front().offset ) * 4;
+    const int constantBytes = kel::GetConstantElementWords( constant.type ) * constant.elementCount * 4;
+    if ( bytes > constantBytes || byteOffset < 0 || byteOffset + bytes > block->GetReservedSize() )
+        return;
+    block->Set( index, data, bytes );
+}
+
+} // namespace zon
