@@ -8,6 +8,8 @@
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
+#include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/Window.h"
 
 namespace framework
 {
@@ -18,8 +20,8 @@ void kel_App::run()
     if ( !m_running && engine )
     {
         m_running = true;
-        ResetFrameCount();
         cgbase::internal::InitCg();
+        init_internal();
         init();
         bool quit = engine->Update();
         while ( !quit )
@@ -30,7 +32,20 @@ void kel_App::run()
         }
     }
     shutdown();
+    shutdown_internal();
     cgbase::internal::ReleaseCg();
+}
+
+int kel_App::init_internal()
+{
+    ResetFrameCount();
+    zon::GlWrap::_context->init();
+    return zon::Window::_instance.setup();
+}
+
+void kel_App::shutdown_internal()
+{
+    zon::GlWrap::releaseContext();
 }
 
 void kel_App::runFrame()
@@ -81,10 +96,15 @@ void kel_App::readInput()
     }
 }
 
+void kel_App::predraw()
+{
+    zon::GlWrap::_context->beginFrame();
+}
+
 void kel_App::postdraw()
 {
     m_cpuTime.end();
-    kel::GfxContext_c::Get()->EndFrame();
+    zon::Window::_instance.swapBuffers();
     IncrFrameCount();
     m_frameTime.end();
     m_frameTime.begin();
@@ -93,14 +113,22 @@ void kel_App::postdraw()
 
 int kel_App::getWindowWidth()
 {
-    const kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
-    return window ? window->GetWidth() : 0;
+    return zon::Window::_instance.getArea().width;
 }
 
 int kel_App::getWindowHeight()
 {
-    const kel::GfxWindow_c* window = kel::GfxWindow_c::Get();
-    return window ? window->GetHeight() : 0;
+    return zon::Window::_instance.getArea().height;
+}
+
+int kel_App::getWindowOffsetX() const
+{
+    return zon::Window::_instance.getArea().x;
+}
+
+int kel_App::getWindowOffsetY() const
+{
+    return zon::Window::_instance.getArea().y;
 }
 
 } // namespace framework
