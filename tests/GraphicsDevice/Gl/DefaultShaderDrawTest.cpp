@@ -131,29 +131,28 @@ TEST_F( DefaultShaderDrawTest, TexturedQuadSamplesTheDefaultTexture )
     ExpectCovered( kGreen ); // green texture times the yellow quad
 }
 
-TEST_F( DefaultShaderDrawTest, GeneratedStagesFindTheShippedNamesAndMoveTheQuad )
+TEST_F( DefaultShaderDrawTest, GeneratedStagesBindTheirTextureAtTheShippedSamplersUnit )
 {
-    // Bound first, the program lends its constant layout to the stages made of its shaders.
-    const IntrusivePtr_c<ShaderProgram_c>& program = m_wrap->getDefaultShader()->getTexturedProgram();
-    GfxContext_c::Get()->BindShaderProgram( program );
     common::StrongHandle<default_internal::DefaultVert> vert(
         new default_internal::DefaultVert( zon::DefaultVramManager::Get() ) );
     common::StrongHandle<default_internal::DefaultFrag> frag(
         new default_internal::DefaultFrag( zon::DefaultVramManager::Get() ) );
     ASSERT_TRUE( vert->load( "lib/zon/default.vpo" ) );
     ASSERT_TRUE( frag->load( "lib/zon/default.fpo" ) );
-    EXPECT_EQ( vert->getShader(), program->GetVertexShader() );
-    EXPECT_GE( vert->ModelviewProjection.index, 0 );
+    // Constant layouts live on OpenGL programs, not on their shaders: numeric names miss and
+    // writes through the missing index do nothing.
+    EXPECT_EQ( vert->ModelviewProjection.index, -1 );
+    vert->set_parameter( vert->ModelviewProjection.index, math::matrix::ZERO );
     EXPECT_EQ( frag->Tex.unit, 0 );
 
     m_texture = MakeGreenTexture();
     frag->Tex.set( m_texture );
     vert->begin( *m_wrap );
     frag->begin( *m_wrap );
-    GfxContext_c::Get()->ReserveVertexConstants( -1, -1 );
-    const math::matrix rightHalf( { 1.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f, 0.0f },
-                                  { 0.0f, 0.0f, 1.0f, 0.0f }, { 1.0f, 0.0f, 0.0f, 1.0f } );
-    vert->set_parameter( vert->ModelviewProjection.index, rightHalf );
+    m_wrap->enable( zon::TEXTURE_2D );
+    m_wrap->matrixMode( zon::MODELVIEW );
+    m_wrap->translate( 1.0f, 0.0f, 0.0f );
+    m_wrap->getDefaultShader()->begin();
     m_wrap->drawQuad();
     frag->end();
     vert->end();

@@ -9,36 +9,19 @@
 namespace zon
 {
 
-namespace
-{
-// The default block of templates, null when there is none.
-const kel::ConstantLayout_c* DefaultBlock( const kel::Vector_c<kel::ConstantBuffer_c>& templates )
-{
-    return templates.Size() > 0 ? templates[0].GetLayout() : nullptr;
-}
-} // namespace
-
 int CgGetNamedParameter( const kel::IntrusivePtr_c<kel::Shader_c>& shader, [[maybe_unused]] bool unused,
                          const char* name )
 {
     if ( !shader )
         return -1;
-    const kel::StrId_c id = kel::MakeStrId( name );
-    if ( const kel::Vector_c<kel::ConstantLayout_c>* layouts = shader->GetConstants() )
-    {
-        const bool hasDefault =
-            layouts->Size() > 0 && ( *layouts )[0].GetBlockIndex() == kel::ConstantLayout_c::kDefaultBlock;
-        return hasDefault ? ( *layouts )[0].GetIndex( id ) : -1;
-    }
-    const kel::ShaderProgram_c* program = kel::GfxContext_c::Get()->GetShaderProgram().Get();
-    if ( !program )
+    // OpenGL shaders keep no layouts of their own (their programs do), so there every name
+    // misses and values reach the GPU only through writes by name into the bound program's
+    // constants.
+    const kel::Vector_c<kel::ConstantLayout_c>* layouts = shader->GetConstants();
+    if ( !layouts || layouts->Size() == 0 ||
+         ( *layouts )[0].GetBlockIndex() != kel::ConstantLayout_c::kDefaultBlock )
         return -1;
-    const kel::ConstantLayout_c* layout = nullptr;
-    if ( program->GetVertexShader().Get() == shader.Get() )
-        layout = DefaultBlock( program->GetVertexTemplates() );
-    else if ( program->GetPixelShader().Get() == shader.Get() )
-        layout = DefaultBlock( program->GetPixelTemplates() );
-    return layout ? layout->GetIndex( id ) : -1;
+    return ( *layouts )[0].GetIndex( kel::MakeStrId( name ) );
 }
 
 CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& manager, bool vertex )

@@ -11,8 +11,11 @@ namespace zon
 
 namespace halffloat
 {
-// Rounds to the nearest half, ties to even; too large gives infinity, NaN stays NaN.
+// Keeps the top 10 mantissa bits (no rounding). Magnitudes below 2^-15 give 0, without their
+// sign; exponents above the half's range give the top exponent field with the mantissa kept.
 uint16_t float_to_half( float value );
+// Every exponent field is an ordinary exponent (no denormals, infinities or NaNs); only 0 reads
+// as 0, so 0x8000 is -2^-15. The inverse of float_to_half on what it produces.
 float half_to_float( uint16_t half );
 } // namespace halffloat
 
