@@ -31,8 +31,10 @@ NBufferedVertexArray::NBufferedVertexArray( [[maybe_unused]] int ringSize, int c
 {
     const int bytes = m_capacity * m_stride;
     m_store = std::make_unique<uint8_t[]>( size_t( bytes ) );
+    if ( isCpuOnly() )
+        return;
     common::StrongHandle<zon::VertexArraySpec> layout = zon::VertexArraySpec::Get( preset );
-    if ( isCpuOnly() || !layout )
+    if ( !layout )
         return;
     m_buffer = common::StrongHandle<zon::VertexBufferRef>( new zon::VertexBufferRef );
     m_buffer->bufferData( bytes, nullptr, usage );

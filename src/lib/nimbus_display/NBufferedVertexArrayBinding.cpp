@@ -137,7 +137,7 @@ bool ScriptLayout( gmThread* thread, int preset )
     for ( const Format& format : kFormats )
         if ( format.preset == preset )
             return true;
-    thread->LogException( "Invalid fromat:%d\n", preset );
+    thread->LogException( "Invalid fromat:%d", preset );
     return false;
 }
 
