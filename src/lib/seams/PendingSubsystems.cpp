@@ -18,9 +18,6 @@ void ShutdownGameSingletons()
 void ReshapeBitmapFonts( [[maybe_unused]] int width, [[maybe_unused]] int height )
 {
 }
-void SetBackBufferSizeLimit( [[maybe_unused]] int width, [[maybe_unused]] int height )
-{
-}
 int g_graphical_quality = 0;
 void UpdateControllers()
 {

@@ -19,8 +19,8 @@ class Mouse;
 namespace pending
 {
 
-// After the input system: the graphics resource interface, the 2D graphics system and the
-// font system (graphics device).
+// After the graphics resource interface: the 2D graphics system and the font system
+// (graphics device).
 void CreateGraphicsSystems();
 // The audio device, which starts the audio thread.
 void CreateAudioDevice();
@@ -35,8 +35,6 @@ void ShutdownGameSingletons();
 // The bitmap-font renderer's screen size.
 void ReshapeBitmapFonts( int width, int height );
 
-// The render window's back-buffer size limit, switched on.
-void SetBackBufferSizeLimit( int width, int height );
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
