@@ -12,6 +12,8 @@
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "lib/nimbus_display/VramManagerList.h"
 #include "lib/seams/PendingSubsystems.h"
 
 NimbusApp* NimbusApp::_nimbus_app = nullptr;
@@ -56,6 +58,8 @@ void NimbusApp::init_gm()
     s_gm_mem_params.set( m_machine );
     SetPlatformGlobals( m_machine, GetLanguage() );
     pending::RegisterEngineScriptFunctions( m_machine );
+    lumo2d::RegisterNBufferedVertexArray( *m_machine );
+    pending::RegisterDisplayScriptFunctions( m_machine );
     RegisterHostFunctions( m_machine );
     gmInitLibsCustom( m_machine );
     register_app_gm();
@@ -94,6 +98,7 @@ void NimbusApp::deinit_gm()
 
 bool NimbusApp::shutdown()
 {
+    nimbus_display::g_vram_manager_list.clear();
     cached_global_gm_keys::Clear();
     deinit_gm();
     pending::ShutdownScriptServices();
@@ -123,6 +128,7 @@ void NimbusApp::update_()
 {
     pending::UpdateControllers();
     pending::FeedDeveloperGui( framework::GetMouse() );
+    nimbus_display::g_vram_manager_list.flushUnreferenced();
 }
 
 void NimbusApp::executeBands()

@@ -30,7 +30,8 @@ public:
 
     // Reshapes to the window, then builds the script machine and the start thread. Always true.
     bool init() override;
-    // Destroys the script machine and the services that outlive it. Always true.
+    // Empties the video-memory manager list, then destroys the script machine and the services
+    // that outlive it. Always true.
     bool shutdown() override;
     void reshape( int width, int height ) override;
     // Controllers and developer input, the four script bands with the log check, sound.

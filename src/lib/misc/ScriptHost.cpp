@@ -10,6 +10,7 @@
 #include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
+#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
 
@@ -104,6 +105,8 @@ void gmInitLibsCustom( gmMachine* machine )
         { "CompileAsFunction", gmfCompileAsFunction, nullptr },
     };
     machine->RegisterLibrary( s_system, 2, "system", false );
+    pending::RegisterProfilerScriptFunctions( machine );
+    gm_vram_manager_init( *machine );
     pending::RegisterScriptTypesBeforeStreams( machine );
     gm_binary_stream_init( *machine );
     pending::RegisterScriptTypesAfterStreams( machine );

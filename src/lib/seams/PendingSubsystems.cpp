@@ -40,6 +40,12 @@ void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const c
 void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
+void RegisterDisplayScriptFunctions( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
+{
+}
 void RegisterScriptTypesBeforeStreams( [[maybe_unused]] gmMachine* machine )
 {
 }

@@ -51,9 +51,17 @@ void ProfilerStart( gmMachine* machine, const char* name );
 void ProfilerStop( gmMachine* machine, const char* name );
 
 // Script registrars of the engine subsystems: trophies, rankings, manual, dialogs, music
-// utility, curves, display functions, input, debug drawing, debugger windows.
+// utility, curves, then the display library's types that come before its vertex arrays:
+// vertex and fragment programs, sprites, sprite managers, hierarchies, grouped sprites and
+// vector fonts.
 void RegisterEngineScriptFunctions( gmMachine* machine );
-// Script types and libraries before the binary streams: profiler, video-memory managers,
+// After the vertex arrays: the rest of the display library (prebuilt meshes, offscreen
+// targets, importers, touch rectangles, its Z functions and globals), then input, debug
+// drawing and debugger windows.
+void RegisterDisplayScriptFunctions( gmMachine* machine );
+// Before the video-memory managers: the profiler's script functions.
+void RegisterProfilerScriptFunctions( gmMachine* machine );
+// Script types and libraries after the video-memory managers and before the binary streams:
 // the Shader type, textures, sound and fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams: controllers, developer GUI, wide

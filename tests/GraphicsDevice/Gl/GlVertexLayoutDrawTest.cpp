@@ -1,8 +1,10 @@
 #include "GlDataPackTestContext.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace kel;
@@ -81,4 +83,29 @@ TEST_F( GlVertexLayoutDrawTest, InlineQuadsAndLinesReachTheScreen )
     layout->drawArrayInline( *m_wrap, kLines, 2, line.data() );
     EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kGreen );
     EXPECT_EQ( ReadPixel( m_width / 2, m_height / 4 ), kBlack );
+}
+
+TEST_F( GlVertexLayoutDrawTest, AFilledVertexArrayDrawsTheRangeAskedFor )
+{
+    zon::GlWrap* const global = std::exchange( zon::GlWrap::_context, m_wrap.get() );
+    {
+        lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H array( 0, 8, zon::DefaultVramManager::Get(),
+                                                                 zon::USAGE_STATIC );
+        const zon::halfv4 green( math::v4{ 0, 1, 0, 1 } );
+        // Two quads: the left and the right quarter of the window, corners in order around each.
+        array.begin();
+        for ( float left : { -1.0f, 0.5f } )
+            for ( const math::v2& corner : { math::v2{ left, -1 }, math::v2{ left + 0.5f, -1 },
+                                             math::v2{ left + 0.5f, 1 }, math::v2{ left, 1 } } )
+                EXPECT_TRUE( array.pushBack( { { corner.x, corner.y, 0, 1 }, green } ) );
+        array.end();
+
+        array.render( kQuads, 4, 4, 0 );
+        EXPECT_EQ( ReadPixel( m_width / 8, m_height / 2 ), kBlack );
+        EXPECT_EQ( ReadPixel( m_width * 7 / 8, m_height / 2 ), kGreen );
+        array.render( kQuads, 0, -1, 0 );
+        EXPECT_EQ( ReadPixel( m_width / 8, m_height / 2 ), kGreen );
+        EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kBlack );
+    }
+    zon::GlWrap::_context = global;
 }
