@@ -123,8 +123,8 @@ int Bmp::check( const unsigned char* bytes, std::size_t size ) const
     default:
         return 0;
     }
-    const std::uint64_t needed =
-        std::uint64_t( m_header.dataOffset ) + RowStride( m_header.width, bits ) * std::uint64_t( m_header.height );
+    const std::uint64_t needed = std::uint64_t( m_header.dataOffset ) +
+                                 RowStride( m_header.width, bits ) * std::uint64_t( m_header.height );
     return needed <= size ? 0 : -1;
 }
 
@@ -139,7 +139,8 @@ bool SaveBmp( const std::string& path, int width, int height, const unsigned cha
     if ( width <= 0 || height <= 0 || pixels == nullptr || ( paletteEntries > 0 && palette == nullptr ) )
         return false;
     const std::uint64_t rowStride = textures_internal::Bmp::RowStride( width, bits );
-    const std::uint64_t dataOffset = textures_internal::Bmp::kHeaderSize + 4 * std::uint64_t( paletteEntries );
+    const std::uint64_t dataOffset =
+        textures_internal::Bmp::kHeaderSize + 4 * std::uint64_t( paletteEntries );
     const std::uint64_t imageSize = rowStride * std::uint64_t( height );
     const std::uint64_t total = dataOffset + imageSize;
     if ( total > 0xffffffffu )

@@ -27,8 +27,8 @@ struct BmpHeader_s
 class Bmp
 {
 public:
-    static constexpr int kHeaderSize = 54;  // file header and information header
-    static constexpr int kInfoBytes = 30;   // what loadInfo reads: up to the bit count
+    static constexpr int kHeaderSize = 54; // file header and information header
+    static constexpr int kInfoBytes = 30;  // what loadInfo reads: up to the bit count
     static constexpr int kPaletteOffset = 54;
 
     // Reads and checks the file. 0 on success; -1 when it cannot be read, is not a bitmap, or is

@@ -36,8 +36,8 @@ int DecodedImage::loadFromMemory( const unsigned char* bytes, std::size_t size )
     if ( m_pixels.count() == rowBytes * std::size_t( height ) )
     {
         for ( int y = 0; y < height; ++y )
-            std::memcpy( m_pixels.data() + std::size_t( height - 1 - y ) * rowBytes, decoded + std::size_t( y ) * rowBytes,
-                         rowBytes );
+            std::memcpy( m_pixels.data() + std::size_t( height - 1 - y ) * rowBytes,
+                         decoded + std::size_t( y ) * rowBytes, rowBytes );
         m_width = width;
         m_height = height;
     }

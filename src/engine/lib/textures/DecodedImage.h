@@ -13,8 +13,8 @@ namespace textures::textures_internal
 class DecodedImage
 {
 public:
-    // Decodes the file at the data path of the name (the file buffer maps it); 0 on success, -1 when it cannot be read or
-    // decoded (the image is then empty).
+    // Decodes the file at the data path of the name (the file buffer maps it); 0 on success, -1 when it
+    // cannot be read or decoded (the image is then empty).
     [[nodiscard]] int load( const std::string& path );
     [[nodiscard]] int loadFromMemory( const unsigned char* bytes, std::size_t size );
 
@@ -23,8 +23,8 @@ public:
     const unsigned char* pixels() const { return m_pixels.data(); }
 
 private:
-    int m_width = 0;                            // pixels; 0 when empty
-    int m_height = 0;                           // rows; 0 when empty
+    int m_width = 0;                              // pixels; 0 when empty
+    int m_height = 0;                             // rows; 0 when empty
     common::ValArray<unsigned char, 16> m_pixels; // width x height x 4 bytes
 };
 

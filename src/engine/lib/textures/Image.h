@@ -30,13 +30,9 @@ enum ConvertMode
 
 template <class T> class Image
 {
-    static constexpr bool kIsFloat = std::is_same_v<T, float>;
-    static constexpr bool kIsV2 = std::is_same_v<T, math::v2>;
-    static constexpr bool kIsV4 = std::is_same_v<T, math::v4>;
-
 public:
     // The argument of pow and expose: one value per component for four-float images.
-    using Parameter = std::conditional_t<kIsV4, math::v4, float>;
+    using Parameter = std::conditional_t<std::is_same_v<T, math::v4>, math::v4, float>;
 
     Image() = default;
     Image( int width, int height ) { allocate( width, height ); }
@@ -71,40 +67,32 @@ public:
     void expose( Parameter k );
 
     // (x, y) becomes (-y, x).
-    void perp()
-        requires kIsV2;
+    void perp() requires std::is_same_v<T, math::v2>;
     // out = the dot product of each pixel with weights.
-    void luminance( Image<float>& out, math::v4 weights ) const
-        requires kIsV4;
+    void luminance( Image<float>& out, math::v4 weights ) const requires std::is_same_v<T, math::v4>;
     // out = a copy.
-    void luminance( Image<float>& out ) const
-        requires kIsFloat;
+    void luminance( Image<float>& out ) const requires std::is_same_v<T, float>;
 
     // From a raster image of 4 bytes per pixel; false (image unchanged) for other formats.
-    bool convertFrom( const textures::RasterImage& raster, ConvertMode mode )
-        requires kIsV4;
+    bool convertFrom( const textures::RasterImage& raster,
+                      ConvertMode mode ) requires std::is_same_v<T, math::v4>;
     // Format 1 of the same size: each component clamped to 0 .. 1 and scaled by 255 (truncated)
     // into red, green, blue, alpha.
-    void convertTo( textures::RasterImage& raster ) const
-        requires kIsV4;
+    void convertTo( textures::RasterImage& raster ) const requires std::is_same_v<T, math::v4>;
     // bits 4: format 5 with int(clamp(v, 0, 1) x 15) and 16 greys k x 16; bits 8: format 4 with
     // int(clamp(v, 0, 1) x 255) and 256 greys k; other bits leave the raster image alone.
-    void convertTo( textures::RasterImage& raster, int bits ) const
-        requires kIsFloat;
+    void convertTo( textures::RasterImage& raster, int bits ) const requires std::is_same_v<T, float>;
     // When not empty, convertTo a new raster image and save it by extension.
-    bool save8( const std::string& path, int bits ) const
-        requires kIsFloat;
+    bool save8( const std::string& path, int bits ) const requires std::is_same_v<T, float>;
 
     // Gaussian blur with sigma a fraction of the width: the filter of MakeGaussianFilter with
     // r = int(sqrt(-2 sigma^2 ln 0.01) x width), normalised, edge pixels repeated. Nothing when
     // sigma is 0.
-    void gaussianBlur( float sigma )
-        requires kIsV4;
+    void gaussianBlur( float sigma ) requires std::is_same_v<T, math::v4>;
     // Output (x, y) = sum of kernel(j, i) x input(x + j - r, y + i - r) over the kernel, r = kernel
     // width / 2, coordinates clamped to the image; divided by the sum of the weights when normalise
     // is set and that sum is not 0.
-    void convolve( const Image<float>& kernel, bool normalise )
-        requires kIsV4;
+    void convolve( const Image<float>& kernel, bool normalise ) requires std::is_same_v<T, math::v4>;
 
 private:
     common::ValArray<T, 16> m_pixels; // element x + y x width
@@ -123,9 +111,6 @@ void CalcNormalMap( Image<math::v4>& out, const Image<float>& height, float scal
 // mirrored. Zero where the product is zero (a side of one pixel).
 void CalcGradients2D( Image<math::v3>& out, const Image<float>& height );
 
-extern template class Image<float>;
-extern template class Image<math::v2>;
-extern template class Image<math::v3>;
-extern template class Image<math::v4>;
-
 } // namespace processing
+
+#include "engine/lib/textures/ImageMembers.h"

@@ -14,8 +14,8 @@ inline std::uint16_t Read16( const unsigned char* bytes )
 
 inline std::uint32_t Read32( const unsigned char* bytes )
 {
-    return std::uint32_t( bytes[0] ) | ( std::uint32_t( bytes[1] ) << 8 ) | ( std::uint32_t( bytes[2] ) << 16 ) |
-           ( std::uint32_t( bytes[3] ) << 24 );
+    return std::uint32_t( bytes[0] ) | ( std::uint32_t( bytes[1] ) << 8 ) |
+           ( std::uint32_t( bytes[2] ) << 16 ) | ( std::uint32_t( bytes[3] ) << 24 );
 }
 
 // Both return the position after the field.

@@ -229,7 +229,8 @@ int RasterImage::make_from_tga( const textures_internal::Tga& tga )
     if ( header.colourMapType != 0 )
     {
         const int entrySize = header.colourMapEntrySize;
-        if ( header.pixelDepth != 8 || ( entrySize != 15 && entrySize != 16 && entrySize != 24 && entrySize != 32 ) )
+        if ( header.pixelDepth != 8 ||
+             ( entrySize != 15 && entrySize != 16 && entrySize != 24 && entrySize != 32 ) )
             return -6;
         if ( !make( width, height, ABGR32_8IDX ) )
             return -1;
@@ -562,7 +563,8 @@ void RasterImage::setAlphaChannel( std::uint32_t key, unsigned char keyAlpha, un
     }
 }
 
-void RasterImage::copy( const RasterImage& source, int sourceX, int sourceY, int width, int height, int x, int y )
+void RasterImage::copy( const RasterImage& source, int sourceX, int sourceY, int width, int height, int x,
+                        int y )
 {
     if ( !hasFourBytePixels() || !source.hasFourBytePixels() )
         return;
@@ -578,10 +580,11 @@ void RasterImage::copy( const RasterImage& source, int sourceX, int sourceY, int
             const long long toX = (long long)x + column;
             if ( fromX < 0 || fromX >= source.m_width || toX < 0 || toX >= m_width )
                 continue;
-            std::memcpy( m_pixels.data() + 4 * ( std::size_t( toY ) * std::size_t( m_width ) + std::size_t( toX ) ),
-                         source.m_pixels.data() +
-                             4 * ( std::size_t( fromY ) * std::size_t( source.m_width ) + std::size_t( fromX ) ),
-                         4 );
+            std::memcpy(
+                m_pixels.data() + 4 * ( std::size_t( toY ) * std::size_t( m_width ) + std::size_t( toX ) ),
+                source.m_pixels.data() +
+                    4 * ( std::size_t( fromY ) * std::size_t( source.m_width ) + std::size_t( fromX ) ),
+                4 );
         }
     }
 }

@@ -119,11 +119,11 @@ private:
     std::size_t pixelCount() const { return std::size_t( m_width ) * std::size_t( m_height ); }
     RasterImage convertedCopy() const;
 
-    int m_width = 0;               // pixels
-    int m_height = 0;              // rows
+    int m_width = 0;  // pixels
+    int m_height = 0; // rows
     Format m_format = BLANK_FORMAT;
-    Bytes m_pixels;                // rows bottom first, no padding; PixelBytes of the format
-    Bytes m_palette;               // 4 bytes per entry; empty for formats without a palette
+    Bytes m_pixels;  // rows bottom first, no padding; PixelBytes of the format
+    Bytes m_palette; // 4 bytes per entry; empty for formats without a palette
 };
 
 } // namespace textures

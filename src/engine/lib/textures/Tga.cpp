@@ -124,8 +124,8 @@ int Tga::check( std::size_t size ) const
     if ( m_header.width == 0 || m_header.height == 0 || m_header.width > kMaxImageSide ||
          m_header.height > kMaxImageSide )
         return -1;
-    const std::uint64_t needed = std::uint64_t( dataOffset() ) +
-                                 std::uint64_t( m_header.width ) * m_header.height * pixelBytes();
+    const std::uint64_t needed =
+        std::uint64_t( dataOffset() ) + std::uint64_t( m_header.width ) * m_header.height * pixelBytes();
     return needed <= size ? 0 : -1;
 }
 

@@ -17,11 +17,11 @@ namespace textures_internal
 
 struct TgaHeader_s
 {
-    std::uint8_t idLength;          // bytes of image id after the header
-    std::uint8_t colourMapType;     // 0: no colour map
-    std::uint8_t imageType;         // 1 colour-mapped, 2 true-colour, 3 grey; 9-11 run-length
-    std::uint16_t colourMapFirst;   // first entry index (not used)
-    std::uint16_t colourMapLength;  // entries in the file's colour map
+    std::uint8_t idLength;           // bytes of image id after the header
+    std::uint8_t colourMapType;      // 0: no colour map
+    std::uint8_t imageType;          // 1 colour-mapped, 2 true-colour, 3 grey; 9-11 run-length
+    std::uint16_t colourMapFirst;    // first entry index (not used)
+    std::uint16_t colourMapLength;   // entries in the file's colour map
     std::uint8_t colourMapEntrySize; // bits per colour map entry
     std::uint16_t xOrigin;
     std::uint16_t yOrigin;
@@ -64,7 +64,7 @@ private:
     void parseHeader( const unsigned char* bytes );
     int check( std::size_t size ) const;
 
-    common::FileBuffer m_file;            // the file's bytes after load (path)
+    common::FileBuffer m_file; // the file's bytes after load (path)
     TgaHeader_s m_header = {};
     const unsigned char* m_colourMap = nullptr; // inside the loaded bytes
     const unsigned char* m_pixels = nullptr;    // inside the loaded bytes

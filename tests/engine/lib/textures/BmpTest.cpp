@@ -54,8 +54,18 @@ TEST_F( BmpTest, TwentyFourBitRowsArePaddedToFourBytes )
     EXPECT_EQ( Field32( file, 28 ) & 0xffff, 24u );
     EXPECT_EQ( Field32( file, 34 ), 24u ); // image size
     const unsigned char* p = image.pixels();
-    const std::string firstRow = { char( p[2] ), char( p[1] ), char( p[0] ), char( p[6] ), char( p[5] ),
-                                   char( p[4] ), char( p[10] ), char( p[9] ), char( p[8] ), 0, 0, 0 };
+    const std::string firstRow = { char( p[2] ),
+                                   char( p[1] ),
+                                   char( p[0] ),
+                                   char( p[6] ),
+                                   char( p[5] ),
+                                   char( p[4] ),
+                                   char( p[10] ),
+                                   char( p[9] ),
+                                   char( p[8] ),
+                                   0,
+                                   0,
+                                   0 };
     EXPECT_EQ( file.substr( 54, 12 ), firstRow );
 }
 
@@ -70,14 +80,15 @@ TEST_F( BmpTest, IndexedImageSavesAsEightBitBmpOrThirtyTwoBitTga )
     EXPECT_EQ( Field32( file, 28 ) & 0xffff, 8u );
     EXPECT_EQ( Field32( file, 46 ), 256u ); // colours used
     EXPECT_EQ( file.substr( 54, 4 ), std::string( { char( image.palette()[2] ), char( image.palette()[1] ),
-                                                     char( image.palette()[0] ), 0 } ) );
+                                                    char( image.palette()[0] ), 0 } ) );
 
     RasterImage loaded;
     ASSERT_EQ( loaded.load( "/apphome/indexed.bmp" ), 0 );
     EXPECT_EQ( loaded.format(), textures::ABGR32_8IDX );
     EXPECT_EQ( Bytes( loaded.pixels(), 4 ), Bytes( image.pixels(), 4 ) );
     for ( int entry = 0; entry < 256; ++entry )
-        EXPECT_EQ( Bytes( loaded.palette() + 4 * entry, 3 ), Bytes( image.palette() + 4 * entry, 3 ) ) << entry;
+        EXPECT_EQ( Bytes( loaded.palette() + 4 * entry, 3 ), Bytes( image.palette() + 4 * entry, 3 ) )
+            << entry;
 
     ASSERT_TRUE( image.save( "/apphome/indexed.tga" ) );
     ASSERT_EQ( loaded.load( "/apphome/indexed.tga" ), 0 );
@@ -90,8 +101,8 @@ TEST_F( BmpTest, IndexedImageSavesAsEightBitBmpOrThirtyTwoBitTga )
 TEST_F( BmpTest, SavedImagesLoadBackWithTheSamePixels )
 {
     // 4-bit pixels of an odd width continue across rows in the image and start each file row anew.
-    for ( const textures::Format format : { textures::ABGR32_4IDX, textures::ABGR32_8IDX, textures::ABGR16,
-                                            textures::BGR24 } )
+    for ( const textures::Format format :
+          { textures::ABGR32_4IDX, textures::ABGR32_8IDX, textures::ABGR16, textures::BGR24 } )
     {
         RasterImage image;
         ASSERT_TRUE( image.make( 3, 3, format ) );
@@ -110,7 +121,8 @@ TEST_F( BmpTest, SavedImagesLoadBackWithTheSamePixels )
             image.pixels()[4] &= 0x0f;
             loaded.pixels()[4] &= 0x0f;
         }
-        EXPECT_EQ( Bytes( loaded.pixels(), loaded.pixelByteCount() ), Bytes( image.pixels(), image.pixelByteCount() ) )
+        EXPECT_EQ( Bytes( loaded.pixels(), loaded.pixelByteCount() ),
+                   Bytes( image.pixels(), image.pixelByteCount() ) )
             << format;
     }
 }
@@ -171,22 +183,26 @@ TEST_F( BmpTest, DamagedFilesFailCleanly )
         { "top-down rows", file( []( BmpHeader_s& h ) { h.height = -2; }, rows ), -1, -1 },
         { "zero width", file( []( BmpHeader_s& h ) { h.width = 0; }, rows ), -1, -1 },
         // 0x7fffffff x 3 bytes per row overflows 32 bits.
-        { "sides beyond the data", file( []( BmpHeader_s& h ) { h.width = h.height = 0x7fffffff; }, rows ), -1, -1 },
-        { "side above the limit", file( []( BmpHeader_s& h ) { h.width = 16385, h.height = 1; },
-                                        std::string( 16385 * 3 + 1, '\0' ) ),
+        { "sides beyond the data", file( []( BmpHeader_s& h ) { h.width = h.height = 0x7fffffff; }, rows ),
+          -1, -1 },
+        { "side above the limit",
+          file( []( BmpHeader_s& h ) { h.width = 16385, h.height = 1; }, std::string( 16385 * 3 + 1, '\0' ) ),
           -1, -1 },
         { "data offset beyond the end", badOffset, -1, -1 },
-        { "run-length compression", file( []( BmpHeader_s& h ) { h.bitCount = 8, h.compression = 1; }, rows ), -2, -1 },
+        { "run-length compression", file( []( BmpHeader_s& h ) { h.bitCount = 8, h.compression = 1; }, rows ),
+          -2, -1 },
         { "bit fields of another layout",
-          file( []( BmpHeader_s& h ) { h.bitCount = 16, h.compression = 3, h.extraOffset = 12; }, badMasks + rows ),
+          file( []( BmpHeader_s& h ) { h.bitCount = 16, h.compression = 3, h.extraOffset = 12; },
+                badMasks + rows ),
           -2, -1 },
         { "1-bit pixels", file( []( BmpHeader_s& h ) { h.bitCount = 1; }, rows ), 0, -7 },
     };
     for ( const Case_s& c : kCases )
     {
         textures::textures_internal::Bmp bmp;
-        EXPECT_EQ( bmp.loadFromMemory( reinterpret_cast<const unsigned char*>( c.bytes.data() ), c.bytes.size() ),
-                   c.readerResult )
+        EXPECT_EQ(
+            bmp.loadFromMemory( reinterpret_cast<const unsigned char*>( c.bytes.data() ), c.bytes.size() ),
+            c.readerResult )
             << c.what;
         Write( "data-win32/damaged.bmp", c.bytes );
         RasterImage image;

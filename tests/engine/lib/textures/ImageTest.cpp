@@ -45,8 +45,8 @@ TEST( FloatImage, PixelArithmetic )
     colours.pow( v4{ 2, 1, 0, 0.5f } ); // one power per component
     ExpectNear( colours.at( 0, 0 ), { 1, 2, 1, 2 }, 1e-6f, "pow" );
     colours.expose( v4{ 0, 1, 1, 1 } );
-    ExpectNear( colours.at( 0, 0 ), { 0, 1 - std::exp( -2.0f ), 1 - std::exp( -1.0f ), 1 - std::exp( -2.0f ) }, 1e-6f,
-                "expose" );
+    ExpectNear( colours.at( 0, 0 ),
+                { 0, 1 - std::exp( -2.0f ), 1 - std::exp( -1.0f ), 1 - std::exp( -2.0f ) }, 1e-6f, "expose" );
     Image<float> grey;
     colours.at( 0, 0 ) = { 1, 2, 3, 4 };
     colours.luminance( grey, v4{ 1, 10, 100, 1000 } );

@@ -120,7 +120,8 @@ TEST( RasterImage, Convert32ExpandsEveryFormat )
     words.pixels()[3] = 0x42;
     words.convert32();
     EXPECT_EQ( words.format(), textures::ABGR32 );
-    EXPECT_EQ( Bytes( words.pixels(), 8 ), ( std::vector<unsigned char>{ 0, 0, 255, 255, 131, 131, 131, 255 } ) );
+    EXPECT_EQ( Bytes( words.pixels(), 8 ),
+               ( std::vector<unsigned char>{ 0, 0, 255, 255, 131, 131, 131, 255 } ) );
     EXPECT_EQ( words.paletteByteCount(), 0u );
 
     RasterImage indexed;
@@ -130,7 +131,8 @@ TEST( RasterImage, Convert32ExpandsEveryFormat )
     indexed.pixels()[0] = 1;
     indexed.pixels()[1] = 255;
     indexed.convert32();
-    EXPECT_EQ( Bytes( indexed.pixels(), 8 ), ( std::vector<unsigned char>{ 4, 5, 6, 7, 252, 253, 254, 255 } ) );
+    EXPECT_EQ( Bytes( indexed.pixels(), 8 ),
+               ( std::vector<unsigned char>{ 4, 5, 6, 7, 252, 253, 254, 255 } ) );
 
     RasterImage nibbles;
     ASSERT_TRUE( nibbles.make( 2, 1, textures::ABGR32_4IDX ) );
@@ -146,7 +148,8 @@ TEST( RasterImage, Convert32ExpandsEveryFormat )
     RasterImage dummy;
     dummy.makeDummy( 3, 2 );
     EXPECT_EQ( grey.format(), textures::ABGR32 );
-    EXPECT_EQ( Bytes( grey.pixels(), grey.pixelByteCount() ), Bytes( dummy.pixels(), dummy.pixelByteCount() ) );
+    EXPECT_EQ( Bytes( grey.pixels(), grey.pixelByteCount() ),
+               Bytes( dummy.pixels(), dummy.pixelByteCount() ) );
 }
 
 TEST( RasterImage, DummyPatternAndConstructor )
@@ -226,7 +229,8 @@ TEST( RasterImage, ChannelAndBlockOperations )
         bool roundUp;
         int want;
     };
-    const Pow2Case_s kCases[] = { { 64, false, 64 }, { 64, true, 64 }, { 100, false, 64 }, { 100, true, 128 }, { 0, true, 1 } };
+    const Pow2Case_s kCases[] = {
+        { 64, false, 64 }, { 64, true, 64 }, { 100, false, 64 }, { 100, true, 128 }, { 0, true, 1 } };
     for ( const Pow2Case_s& c : kCases )
         EXPECT_EQ( textures::closestPow2( c.n, c.roundUp ), c.want ) << c.n;
     EXPECT_FALSE( RasterImage( 3, 4, textures::ABGR32 ).isPow2() );

@@ -83,7 +83,7 @@ TEST_F( TgaTest, ColourMappedFilesLoadTheirPalette )
     struct Case_s
     {
         int entrySize;
-        std::string entries; // two entries
+        std::string entries;                // two entries
         std::vector<unsigned char> palette; // the two entries as red, green, blue, alpha
     };
     const Case_s kCases[] = {
@@ -107,7 +107,8 @@ TEST_F( TgaTest, ColourMappedFilesLoadTheirPalette )
         ASSERT_EQ( image.load( "mapped.tga" ), 0 ) << c.entrySize;
         EXPECT_EQ( image.format(), textures::ABGR32_8IDX );
         ASSERT_EQ( image.paletteByteCount(), 256u * 4 );
-        EXPECT_EQ( std::vector<unsigned char>( image.palette(), image.palette() + 8 ), c.palette ) << c.entrySize;
+        EXPECT_EQ( std::vector<unsigned char>( image.palette(), image.palette() + 8 ), c.palette )
+            << c.entrySize;
         EXPECT_EQ( image.palette()[8], 0 ) << "entries the file lacks are zero";
         EXPECT_EQ( Pixels( image ), ( std::vector<unsigned char>{ 1, 0, 1 } ) );
     }
@@ -162,49 +163,62 @@ TEST_F( TgaTest, DamagedFilesFailCleanly )
         { "shorter than the header", std::string( 17, '\0' ), -1, -1 },
         { "pixels cut short", Tga( header( []( TgaHeader_s& ) {} ), pixels16.substr( 1 ) ), -1, -1 },
         // 65535 x 65535 x 4 bytes overflows 32 bits; the 16 bytes present must not pass for it.
-        { "sides beyond the data", Tga( header( []( TgaHeader_s& h ) { h.width = h.height = 65535; } ), pixels16 ),
-          -1, -1 },
-        { "side above the limit", Tga( header( []( TgaHeader_s& h ) { h.width = 16385; h.height = 1; } ),
-                                       std::string( 16385 * 4, '\0' ) ),
+        { "sides beyond the data",
+          Tga( header( []( TgaHeader_s& h ) { h.width = h.height = 65535; } ), pixels16 ), -1, -1 },
+        { "side above the limit",
+          Tga( header(
+                   []( TgaHeader_s& h )
+                   {
+                       h.width = 16385;
+                       h.height = 1;
+                   } ),
+               std::string( 16385 * 4, '\0' ) ),
           -1, -1 },
         { "zero width", Tga( header( []( TgaHeader_s& h ) { h.width = 0; } ), pixels16 ), -1, -1 },
-        { "image id beyond the end", Tga( header( []( TgaHeader_s& h ) { h.idLength = 255; } ), "" ).substr( 0, 30 ),
-          -1, -1 },
+        { "image id beyond the end",
+          Tga( header( []( TgaHeader_s& h ) { h.idLength = 255; } ), "" ).substr( 0, 30 ), -1, -1 },
         { "colour map beyond the end",
-          Tga( header( []( TgaHeader_s& h )
-                       {
-                           h.colourMapType = 1;
-                           h.imageType = 1;
-                           h.colourMapLength = 300;
-                           h.colourMapEntrySize = 32;
-                           h.pixelDepth = 8;
-                       } ),
+          Tga( header(
+                   []( TgaHeader_s& h )
+                   {
+                       h.colourMapType = 1;
+                       h.imageType = 1;
+                       h.colourMapLength = 300;
+                       h.colourMapEntrySize = 32;
+                       h.pixelDepth = 8;
+                   } ),
                std::string( 100, '\0' ) ),
           -1, -1 },
         { "pixel depth 15", Tga( header( []( TgaHeader_s& h ) { h.pixelDepth = 15; } ), pixels16 ), -2, -1 },
         { "colour map entries of 7 bits",
-          Tga( header( []( TgaHeader_s& h )
-                       {
-                           h.colourMapType = 1;
-                           h.imageType = 1;
-                           h.colourMapEntrySize = 7;
-                       } ),
+          Tga( header(
+                   []( TgaHeader_s& h )
+                   {
+                       h.colourMapType = 1;
+                       h.imageType = 1;
+                       h.colourMapEntrySize = 7;
+                   } ),
                pixels16 ),
           -2, -1 },
-        { "type 1 without a colour map", Tga( header( []( TgaHeader_s& h ) { h.imageType = 1; } ), pixels16 ), -3, -1 },
+        { "type 1 without a colour map", Tga( header( []( TgaHeader_s& h ) { h.imageType = 1; } ), pixels16 ),
+          -3, -1 },
         { "type 2 with a colour map",
-          Tga( header( []( TgaHeader_s& h ) { h.colourMapType = 1, h.colourMapEntrySize = 8; } ), pixels16 ), -4, -1 },
+          Tga( header( []( TgaHeader_s& h ) { h.colourMapType = 1, h.colourMapEntrySize = 8; } ), pixels16 ),
+          -4, -1 },
         { "type 3 with a colour map",
-          Tga( header( []( TgaHeader_s& h ) { h.imageType = 3, h.colourMapType = 1, h.colourMapEntrySize = 8; } ),
+          Tga( header( []( TgaHeader_s& h )
+                       { h.imageType = 3, h.colourMapType = 1, h.colourMapEntrySize = 8; } ),
                pixels16 ),
           -5, -1 },
         // The reader takes these; the image has no format for them.
         { "colour-mapped 16-bit pixels",
-          Tga( header( []( TgaHeader_s& h ) { h.imageType = 1, h.colourMapType = 1, h.colourMapEntrySize = 24,
-                                               h.pixelDepth = 16; } ),
+          Tga( header(
+                   []( TgaHeader_s& h )
+                   { h.imageType = 1, h.colourMapType = 1, h.colourMapEntrySize = 24, h.pixelDepth = 16; } ),
                pixels16 ),
           0, -6 },
-        { "8-bit grey", Tga( header( []( TgaHeader_s& h ) { h.imageType = 3, h.pixelDepth = 8; } ), pixels16 ), 0, -6 },
+        { "8-bit grey",
+          Tga( header( []( TgaHeader_s& h ) { h.imageType = 3, h.pixelDepth = 8; } ), pixels16 ), 0, -6 },
     };
     for ( const Case_s& c : kCases )
     {
