@@ -82,8 +82,10 @@ public:
     // bits 4: format 5 with int(clamp(v, 0, 1) x 15) and 16 greys k x 16; bits 8: format 4 with
     // int(clamp(v, 0, 1) x 255) and 256 greys k; other bits leave the raster image alone.
     void convertTo( textures::RasterImage& raster, int bits ) const requires std::is_same_v<T, float>;
-    // When not empty, convertTo a new raster image and save it by extension.
+    // When not empty, convertTo a new raster image and save it by extension; true when a file
+    // was written.
     bool save8( const std::string& path, int bits ) const requires std::is_same_v<T, float>;
+    bool save8( const std::string& path ) const requires std::is_same_v<T, math::v4>;
 
     // Gaussian blur with sigma a fraction of the width: the filter of MakeGaussianFilter with
     // r = int(sqrt(-2 sigma^2 ln 0.01) x width), normalised, edge pixels repeated. Nothing when

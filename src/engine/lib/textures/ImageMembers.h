@@ -280,6 +280,15 @@ bool Image<T>::save8( const std::string& path, int bits ) const requires std::is
     return !raster.empty() && raster.save( path );
 }
 
+template <class T> bool Image<T>::save8( const std::string& path ) const requires std::is_same_v<T, math::v4>
+{
+    if ( empty() )
+        return false;
+    textures::RasterImage raster;
+    convertTo( raster );
+    return !raster.empty() && raster.save( path );
+}
+
 // [SECTION] Filters
 
 template <class T> void Image<T>::gaussianBlur( float sigma ) requires std::is_same_v<T, math::v4>

@@ -88,12 +88,20 @@ TEST( FloatImage, RasterConversionRoundTrip )
     const float luminance = 255 * 0.001172157f + 51 * 0.0023003924f;
     ExpectNear( image.at( 0, 0 ), { luminance, luminance, luminance, luminance }, 1e-6f, "luminance" );
 
+    image.allocate( 1, 1 );
+    image.at( 0, 0 ) = { 1.5f, -0.2f, 0.5f, 1.0f };
+    image.convertTo( raster );
+    EXPECT_EQ( std::vector<unsigned char>( raster.pixels(), raster.pixels() + 4 ),
+               ( std::vector<unsigned char>{ 255, 0, 127, 255 } ) );
+
     ASSERT_TRUE( raster.make( 2, 2, textures::ABGR16 ) );
     EXPECT_FALSE( image.convertFrom( raster, processing::CONVERT_ALL ) ); // needs 4 bytes per pixel
-    EXPECT_EQ( image.width(), 16 );
+    EXPECT_EQ( image.width(), 1 );
 }
 
-TEST_F( DataFolderTest, GreyImagesConvertToPaletteImages )
+using FloatImageFiles = DataFolderTest;
+
+TEST_F( FloatImageFiles, ConvertToPaletteImagesAndSave )
 {
     Image<float> values( 3, 1 );
     values.at( 0, 0 ) = 0.5f;
@@ -117,6 +125,12 @@ TEST_F( DataFolderTest, GreyImagesConvertToPaletteImages )
     EXPECT_EQ( loaded.format(), textures::ABGR32_8IDX );
     EXPECT_EQ( loaded.pixels()[0], 127 );
     EXPECT_FALSE( values.save8( "/apphome/grey.bmp", 16 ) );
+    Image<v4> colours( 1, 1 );
+    colours.at( 0, 0 ) = { 1.0f, 0.0f, 0.5f, 1.0f };
+    ASSERT_TRUE( colours.save8( "/apphome/colour.tga" ) );
+    ASSERT_EQ( loaded.load( "/apphome/colour.tga" ), 0 );
+    EXPECT_EQ( std::vector<unsigned char>( loaded.pixels(), loaded.pixels() + 4 ),
+               ( std::vector<unsigned char>{ 255, 0, 127, 255 } ) );
     EXPECT_FALSE( Image<float>().save8( "/apphome/empty.bmp", 8 ) );
 }
 
