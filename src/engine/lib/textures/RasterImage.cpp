@@ -568,24 +568,21 @@ void RasterImage::copy( const RasterImage& source, int sourceX, int sourceY, int
 {
     if ( !hasFourBytePixels() || !source.hasFourBytePixels() )
         return;
-    for ( int row = 0; row < height; ++row )
+    // The part of the block inside both images, as offsets into the block.
+    const long long firstColumn = std::max( { 0LL, -(long long)sourceX, -(long long)x } );
+    const long long endColumn =
+        std::min( { (long long)width, (long long)source.m_width - sourceX, (long long)m_width - x } );
+    const long long firstRow = std::max( { 0LL, -(long long)sourceY, -(long long)y } );
+    const long long endRow =
+        std::min( { (long long)height, (long long)source.m_height - sourceY, (long long)m_height - y } );
+    if ( firstColumn >= endColumn )
+        return;
+    const std::size_t rowBytes = std::size_t( endColumn - firstColumn ) * 4;
+    for ( long long row = firstRow; row < endRow; ++row )
     {
-        const long long fromY = (long long)sourceY + row;
-        const long long toY = (long long)y + row;
-        if ( fromY < 0 || fromY >= source.m_height || toY < 0 || toY >= m_height )
-            continue;
-        for ( int column = 0; column < width; ++column )
-        {
-            const long long fromX = (long long)sourceX + column;
-            const long long toX = (long long)x + column;
-            if ( fromX < 0 || fromX >= source.m_width || toX < 0 || toX >= m_width )
-                continue;
-            std::memcpy(
-                m_pixels.data() + 4 * ( std::size_t( toY ) * std::size_t( m_width ) + std::size_t( toX ) ),
-                source.m_pixels.data() +
-                    4 * ( std::size_t( fromY ) * std::size_t( source.m_width ) + std::size_t( fromX ) ),
-                4 );
-        }
+        const std::size_t from = std::size_t( ( sourceY + row ) * source.m_width + sourceX + firstColumn );
+        const std::size_t to = std::size_t( ( y + row ) * m_width + x + firstColumn );
+        std::memmove( m_pixels.data() + 4 * to, source.m_pixels.data() + 4 * from, rowBytes );
     }
 }
 
