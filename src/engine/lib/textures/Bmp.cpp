@@ -1,6 +1,6 @@
 #include "engine/lib/textures/Bmp.h"
 
-#include "engine/lib/framework/File.h"
+#include "engine/lib/textures/FileStart.h"
 #include "engine/lib/textures/Format.h"
 #include "engine/lib/textures/LittleEndian.h"
 
@@ -56,9 +56,8 @@ int Bmp::loadFromMemory( const unsigned char* bytes, std::size_t size )
 
 bool Bmp::loadInfo( const std::string& path )
 {
-    framework::File file;
     unsigned char bytes[kInfoBytes];
-    if ( !file.open( path.c_str(), "rb" ) || file.read( bytes, 1, sizeof( bytes ) ) != sizeof( bytes ) )
+    if ( !ReadFileStart( path, bytes, sizeof( bytes ) ) )
         return false;
     parseHeader( bytes, false );
     return true;

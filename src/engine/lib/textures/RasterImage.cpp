@@ -341,6 +341,8 @@ int RasterImage::make_from_bmp( const textures_internal::Bmp& bmp )
         }
     }
 
+    if ( format == ABGR32_4IDX )
+        std::memset( m_pixels.data(), 0, m_pixels.count() ); // a last nibble without a pixel stays 0
     const std::size_t stride = std::size_t( textures_internal::Bmp::RowStride( width, bits ) );
     const std::size_t w = std::size_t( width );
     for ( int y = 0; y < height; ++y )

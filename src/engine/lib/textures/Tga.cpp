@@ -1,6 +1,6 @@
 #include "engine/lib/textures/Tga.h"
 
-#include "engine/lib/framework/File.h"
+#include "engine/lib/textures/FileStart.h"
 #include "engine/lib/textures/Format.h"
 #include "engine/lib/textures/LittleEndian.h"
 
@@ -38,9 +38,8 @@ int Tga::loadFromMemory( const unsigned char* bytes, std::size_t size )
 
 bool Tga::loadInfo( const std::string& path )
 {
-    framework::File file;
     unsigned char bytes[kHeaderSize];
-    if ( !file.open( path.c_str(), "rb" ) || file.read( bytes, 1, sizeof( bytes ) ) != sizeof( bytes ) )
+    if ( !ReadFileStart( path, bytes, sizeof( bytes ) ) )
         return false;
     parseHeader( bytes );
     return true;
@@ -74,30 +73,13 @@ void Tga::parseHeader( const unsigned char* bytes )
 int Tga::check( std::size_t size ) const
 {
     const bool hasColourMap = m_header.colourMapType != 0;
-    if ( hasColourMap )
-    {
-        switch ( m_header.colourMapEntrySize )
-        {
-        case 8:
-        case 15:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            return -2;
-        }
-    }
-    switch ( m_header.pixelDepth )
-    {
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
+    const int entrySize = m_header.colourMapEntrySize;
+    if ( hasColourMap && entrySize != 8 && entrySize != 15 && entrySize != 16 && entrySize != 24 &&
+         entrySize != 32 )
         return -2;
-    }
+    const int depth = m_header.pixelDepth;
+    if ( depth != 8 && depth != 16 && depth != 24 && depth != 32 )
+        return -2;
     switch ( m_header.imageType )
     {
     case 1:

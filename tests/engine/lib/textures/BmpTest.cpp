@@ -31,19 +31,9 @@ std::uint32_t Field32( const std::string& file, std::size_t offset )
     return value;
 }
 
-void Fill( RasterImage& image )
-{
-    for ( std::size_t i = 0; i < image.pixelByteCount(); ++i )
-        image.pixels()[i] = static_cast<unsigned char>( i * 29 + 3 );
-    for ( std::size_t i = 0; i < image.paletteByteCount(); ++i )
-        image.palette()[i] = static_cast<unsigned char>( i * 7 + 1 );
-}
-
 TEST_F( BmpTest, TwentyFourBitRowsArePaddedToFourBytes )
 {
-    RasterImage image;
-    ASSERT_TRUE( image.make( 3, 2, textures::BGR24 ) );
-    Fill( image );
+    const RasterImage image = image_files::Patterned( 3, 2, textures::BGR24 );
     ASSERT_TRUE( image.save( "/apphome/three.bmp" ) );
     const std::string file = Read( "three.bmp" );
     ASSERT_EQ( file.size(), 54u + 2 * 12 );
@@ -54,26 +44,15 @@ TEST_F( BmpTest, TwentyFourBitRowsArePaddedToFourBytes )
     EXPECT_EQ( Field32( file, 28 ) & 0xffff, 24u );
     EXPECT_EQ( Field32( file, 34 ), 24u ); // image size
     const unsigned char* p = image.pixels();
-    const std::string firstRow = { char( p[2] ),
-                                   char( p[1] ),
-                                   char( p[0] ),
-                                   char( p[6] ),
-                                   char( p[5] ),
-                                   char( p[4] ),
-                                   char( p[10] ),
-                                   char( p[9] ),
-                                   char( p[8] ),
-                                   0,
-                                   0,
-                                   0 };
-    EXPECT_EQ( file.substr( 54, 12 ), firstRow );
+    std::string firstRow; // blue, green, red of three pixels, then 3 bytes of padding
+    for ( int i : { 2, 1, 0, 6, 5, 4, 10, 9, 8 } )
+        firstRow += char( p[i] );
+    EXPECT_EQ( file.substr( 54, 12 ), firstRow + std::string( 3, '\0' ) );
 }
 
 TEST_F( BmpTest, IndexedImageSavesAsEightBitBmpOrThirtyTwoBitTga )
 {
-    RasterImage image;
-    ASSERT_TRUE( image.make( 2, 2, textures::ABGR32_8IDX ) );
-    Fill( image );
+    const RasterImage image = image_files::Patterned( 2, 2, textures::ABGR32_8IDX );
     ASSERT_TRUE( image.save( "/apphome/indexed.bmp" ) );
     const std::string file = Read( "indexed.bmp" );
     EXPECT_EQ( Field32( file, 10 ), 54u + 1024 );
@@ -103,28 +82,7 @@ TEST_F( BmpTest, SavedImagesLoadBackWithTheSamePixels )
     // 4-bit pixels of an odd width continue across rows in the image and start each file row anew.
     for ( const textures::Format format :
           { textures::ABGR32_4IDX, textures::ABGR32_8IDX, textures::ABGR16, textures::BGR24 } )
-    {
-        RasterImage image;
-        ASSERT_TRUE( image.make( 3, 3, format ) );
-        Fill( image );
-        if ( format == textures::BGR24 )
-            image.setChannel( 3, 255 );
-        ASSERT_TRUE( image.saveBmp( "/apphome/round.BMP" ) ) << format;
-        RasterImage loaded;
-        ASSERT_EQ( loaded.load( "/apphome/round.BMP" ), 0 ) << format;
-        EXPECT_EQ( loaded.format(), format );
-        EXPECT_EQ( loaded.width(), 3 );
-        EXPECT_EQ( loaded.height(), 3 );
-        if ( format == textures::ABGR32_4IDX )
-        {
-            // The last byte's high nibble holds no pixel.
-            image.pixels()[4] &= 0x0f;
-            loaded.pixels()[4] &= 0x0f;
-        }
-        EXPECT_EQ( Bytes( loaded.pixels(), loaded.pixelByteCount() ),
-                   Bytes( image.pixels(), image.pixelByteCount() ) )
-            << format;
-    }
+        image_files::ExpectRoundTrip( image_files::Patterned( 3, 3, format ), "/apphome/round.BMP" );
 }
 
 TEST_F( BmpTest, ThirtyTwoBitFilesKeepTheirAlpha )
@@ -169,14 +127,7 @@ TEST_F( BmpTest, DamagedFilesFailCleanly )
     badOffset[10] = char( 0xff ); // data offset far beyond the end
     std::string notBitmap = file( same, rows );
     notBitmap[0] = 'X';
-    struct Case_s
-    {
-        const char* what;
-        std::string bytes;
-        int readerResult;
-        int imageResult;
-    };
-    const Case_s kCases[] = {
+    const image_files::DamagedFile_s kCases[] = {
         { "shorter than the header", file( same, rows ).substr( 0, 53 ), -1, -1 },
         { "not a bitmap", notBitmap, -1, -1 },
         { "rows cut short", file( same, rows.substr( 1 ) ), -1, -1 },
@@ -197,7 +148,7 @@ TEST_F( BmpTest, DamagedFilesFailCleanly )
           -2, -1 },
         { "1-bit pixels", file( []( BmpHeader_s& h ) { h.bitCount = 1; }, rows ), 0, -7 },
     };
-    for ( const Case_s& c : kCases )
+    for ( const image_files::DamagedFile_s& c : kCases )
     {
         textures::textures_internal::Bmp bmp;
         EXPECT_EQ(

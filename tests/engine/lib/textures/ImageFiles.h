@@ -3,9 +3,11 @@
 // written to and read from.
 
 #include "engine/lib/framework/FileFixture.h"
+#include "engine/lib/textures/RasterImage.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace image_files
 {
@@ -80,6 +82,49 @@ inline std::string Bmp( const BmpHeader_s& h, const std::string& body )
     for ( int i = 0; i < 5; ++i )
         Put32( bytes, 0 );
     return bytes + body;
+}
+
+// A damaged file and what its reader and the image loader return for it.
+struct DamagedFile_s
+{
+    const char* what;
+    std::string bytes;
+    int readerResult;
+    int imageResult;
+};
+
+// An image of the format with patterned pixel and palette bytes, as a file would load back: a
+// 24-bit image has alpha 255 and the nibble after the last pixel of a 4-bit image is 0.
+inline textures::RasterImage Patterned( int width, int height, textures::Format format )
+{
+    textures::RasterImage image;
+    EXPECT_TRUE( image.make( width, height, format ) );
+    for ( std::size_t i = 0; i < image.pixelByteCount(); ++i )
+        image.pixels()[i] = static_cast<unsigned char>( i * 29 + 3 );
+    for ( std::size_t i = 0; i < image.paletteByteCount(); ++i )
+        image.palette()[i] = static_cast<unsigned char>( i * 7 + 1 );
+    if ( format == textures::BGR24 )
+        image.setChannel( 3, 255 );
+    if ( format == textures::ABGR32_4IDX && width * height % 2 != 0 )
+        image.pixels()[image.pixelByteCount() - 1] &= 0x0f;
+    return image;
+}
+
+inline std::vector<unsigned char> PixelBytes( const textures::RasterImage& image )
+{
+    return std::vector<unsigned char>( image.pixels(), image.pixels() + image.pixelByteCount() );
+}
+
+// Saves the image by the path's extension and expects it to load back the same.
+inline void ExpectRoundTrip( const textures::RasterImage& image, const std::string& path )
+{
+    ASSERT_TRUE( image.save( path ) ) << path << " " << image.format();
+    textures::RasterImage loaded;
+    ASSERT_EQ( loaded.load( path ), 0 ) << path << " " << image.format();
+    EXPECT_EQ( loaded.format(), image.format() );
+    EXPECT_EQ( loaded.width(), image.width() );
+    EXPECT_EQ( loaded.height(), image.height() );
+    EXPECT_EQ( PixelBytes( loaded ), PixelBytes( image ) ) << path << " " << image.format();
 }
 
 } // namespace image_files

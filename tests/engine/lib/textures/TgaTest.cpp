@@ -13,15 +13,11 @@
 namespace
 {
 
+using image_files::PixelBytes;
 using image_files::Tga;
 using image_files::TgaHeader_s;
 using textures::RasterImage;
 using TgaTest = DataFolderTest;
-
-std::vector<unsigned char> Pixels( const RasterImage& image )
-{
-    return std::vector<unsigned char>( image.pixels(), image.pixels() + image.pixelByteCount() );
-}
 
 int ReadTga( const std::string& bytes )
 {
@@ -46,7 +42,7 @@ TEST_F( TgaTest, TopLeftAndBottomLeftOriginsLoadToTheSameRows )
     ASSERT_EQ( bottom.load( "bottom.tga" ), 0 );
     ASSERT_EQ( top.load( "top.tga" ), 0 );
     EXPECT_EQ( bottom.format(), textures::ABGR32 );
-    EXPECT_EQ( Pixels( top ), Pixels( bottom ) );
+    EXPECT_EQ( PixelBytes( top ), PixelBytes( bottom ) );
     const std::vector<unsigned char> firstPixel( bottom.pixels(), bottom.pixels() + 4 );
     EXPECT_EQ( firstPixel, ( std::vector<unsigned char>{ 3, 2, 1, 4 } ) ); // red, green, blue, alpha
 }
@@ -62,7 +58,7 @@ TEST_F( TgaTest, AlphaComesFromTheFileOrTheOverride )
     RasterImage image;
     ASSERT_EQ( image.load( "rgb.tga" ), 0 );
     EXPECT_EQ( image.format(), textures::BGR24 );
-    EXPECT_EQ( Pixels( image ), ( std::vector<unsigned char>{ 0x30, 0x20, 0x10, 255 } ) );
+    EXPECT_EQ( PixelBytes( image ), ( std::vector<unsigned char>{ 0x30, 0x20, 0x10, 255 } ) );
 
     RasterImage::OverrideAlpha( 77 ); // sets the value, the override stays off
     ASSERT_EQ( image.load( "rgba.tga" ), 0 );
@@ -110,7 +106,7 @@ TEST_F( TgaTest, ColourMappedFilesLoadTheirPalette )
         EXPECT_EQ( std::vector<unsigned char>( image.palette(), image.palette() + 8 ), c.palette )
             << c.entrySize;
         EXPECT_EQ( image.palette()[8], 0 ) << "entries the file lacks are zero";
-        EXPECT_EQ( Pixels( image ), ( std::vector<unsigned char>{ 1, 0, 1 } ) );
+        EXPECT_EQ( PixelBytes( image ), ( std::vector<unsigned char>{ 1, 0, 1 } ) );
     }
 }
 
@@ -152,14 +148,7 @@ TEST_F( TgaTest, DamagedFilesFailCleanly )
         return h;
     };
     const std::string pixels16( 16, '\x7f' );
-    struct Case_s
-    {
-        const char* what;
-        std::string bytes;
-        int readerResult;
-        int imageResult;
-    };
-    const Case_s kCases[] = {
+    const image_files::DamagedFile_s kCases[] = {
         { "shorter than the header", std::string( 17, '\0' ), -1, -1 },
         { "pixels cut short", Tga( header( []( TgaHeader_s& ) {} ), pixels16.substr( 1 ) ), -1, -1 },
         // 65535 x 65535 x 4 bytes overflows 32 bits; the 16 bytes present must not pass for it.
@@ -220,7 +209,7 @@ TEST_F( TgaTest, DamagedFilesFailCleanly )
         { "8-bit grey",
           Tga( header( []( TgaHeader_s& h ) { h.imageType = 3, h.pixelDepth = 8; } ), pixels16 ), 0, -6 },
     };
-    for ( const Case_s& c : kCases )
+    for ( const image_files::DamagedFile_s& c : kCases )
     {
         EXPECT_EQ( ReadTga( c.bytes ), c.readerResult ) << c.what;
         Write( "data-win32/damaged.tga", c.bytes );
@@ -253,21 +242,7 @@ TEST_F( TgaTest, SaveTgaWritesHeaderPixelsAndFooter )
 TEST_F( TgaTest, SavedImagesLoadBackWithTheSamePixels )
 {
     for ( const textures::Format format : { textures::ABGR32, textures::BGR24, textures::ABGR16 } )
-    {
-        RasterImage image;
-        ASSERT_TRUE( image.make( 3, 2, format ) );
-        for ( std::size_t i = 0; i < image.pixelByteCount(); ++i )
-            image.pixels()[i] = static_cast<unsigned char>( i * 37 + 1 );
-        if ( format == textures::BGR24 )
-            image.setChannel( 3, 255 );
-        ASSERT_TRUE( image.save( "/apphome/round.TGA" ) ) << format;
-        RasterImage loaded;
-        ASSERT_EQ( loaded.load( "/apphome/round.TGA" ), 0 ) << format;
-        EXPECT_EQ( loaded.format(), format );
-        EXPECT_EQ( loaded.width(), 3 );
-        EXPECT_EQ( loaded.height(), 2 );
-        EXPECT_EQ( Pixels( loaded ), Pixels( image ) ) << format;
-    }
+        image_files::ExpectRoundTrip( image_files::Patterned( 3, 2, format ), "/apphome/round.TGA" );
 }
 
 TEST_F( TgaTest, GetInfoReadsTheHeaderOnly )
