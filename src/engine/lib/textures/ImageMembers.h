@@ -1,6 +1,9 @@
 #pragma once
 // Definitions of the processing::Image members, included by Image.h: the image is a template over
 // its pixel type, and a member that only one pixel type offers is compiled only where it is used.
+// [SECTION] Pixel arithmetic
+// [SECTION] Raster conversion
+// [SECTION] Filters
 
 #include "engine/lib/maths/Rand1.h"
 #include "engine/lib/textures/Image.h"
@@ -90,7 +93,7 @@ inline int ClampIndex( long long v, int count )
     return int( std::clamp<long long>( v, 0, count - 1 ) );
 }
 
-// Longest blur radius taken: the weights beyond it are far below float precision.
+// Longest blur radius taken, to bound the filter (2r + 1 weights); a wider one is cut there.
 constexpr int kMaxBlurRadius = 1 << 16;
 
 // One pass of a normalised symmetric filter along lineCount lines of n elements each. weights

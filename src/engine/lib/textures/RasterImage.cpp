@@ -156,16 +156,20 @@ void RasterImage::makeDummy( int width, int height )
 {
     if ( !make( width, height, ABGR32 ) )
         return;
-    const float columnScale = width > 1 ? 255.0f / float( width - 1 ) : 0.0f;
-    const float rowScale = height > 1 ? 255.0f / float( height - 1 ) : 0.0f;
+    // Position over (side - 1), then times 255, so the last row and column reach 255 exactly.
+    const auto ramp = []( int position, int side )
+    {
+        return side > 1 ? static_cast<unsigned char>( int( float( position ) / float( side - 1 ) * 255.0f ) )
+                        : 0;
+    };
     unsigned char* pixel = m_pixels.data();
     for ( int i = 0; i < height; ++i )
     {
         for ( int j = 0; j < width; ++j, pixel += 4 )
         {
             const bool white = ( ( i + j ) & 1 ) != 0;
-            pixel[0] = white ? 255 : static_cast<unsigned char>( int( float( j ) * columnScale ) );
-            pixel[1] = white ? 255 : static_cast<unsigned char>( int( float( i ) * rowScale ) );
+            pixel[0] = white ? 255 : ramp( j, width );
+            pixel[1] = white ? 255 : ramp( i, height );
             pixel[2] = 255;
             pixel[3] = g_alphaOverrideValue;
         }

@@ -162,6 +162,10 @@ TEST( RasterImage, DummyPatternAndConstructor )
     };
     EXPECT_EQ( Bytes( image.pixels(), image.pixelByteCount() ), expected );
 
+    RasterImage wide;
+    wide.makeDummy( 15, 1 );
+    EXPECT_EQ( wide.pixels()[4 * 14], 255 ); // the last column's ratio is exactly 1
+
     RasterImage single( 1, 1, textures::ABGR32 ); // a side of 1 uses 0 for its ratio
     EXPECT_EQ( Bytes( single.pixels(), 4 ), ( std::vector<unsigned char>{ 0, 0, 255, 255 } ) );
     RasterImage indexed( 2, 2, textures::ABGR32_8IDX );
