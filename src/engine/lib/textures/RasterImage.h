@@ -45,7 +45,8 @@ public:
     // the file's reader fails, -6 for TGA contents not supported, -7 for an unsupported BMP bit
     // count, -100 for any other extension.
     [[nodiscard]] int load( const std::string& path );
-    // The image of a loaded reader: 0, or -6 / -7 as load. The image is cleared on failure.
+    // The image of a loaded reader: 0, -6 / -7 as load, or -1 when the reader holds no file or the
+    // heap has no room. The image is cleared on failure.
     [[nodiscard]] int make_from_tga( const textures_internal::Tga& tga );
     [[nodiscard]] int make_from_bmp( const textures_internal::Bmp& bmp );
     // Format 1 from decoded rows; false when the heap has no room.
