@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace common
 {
@@ -58,6 +59,14 @@ public:
             m_heap().free( m_data );
         m_data = nullptr;
         m_count = 0;
+    }
+
+    // Exchanges blocks and heaps with the other array.
+    void swap( ValArray& other )
+    {
+        std::swap( m_count, other.m_count );
+        std::swap( m_data, other.m_data );
+        std::swap( m_heap, other.m_heap );
     }
 
     std::size_t count() const { return m_count; }

@@ -83,4 +83,19 @@ TEST( ValArray, AssignmentCopiesIntoItsOwnHeap )
     EXPECT_EQ( copy.count(), 0u );
 }
 
+TEST( ValArray, SwapExchangesBlocksAndHeaps )
+{
+    common::ValArray<int, 16> first( &OtherHeap );
+    first.allocate( 3 );
+    first[2] = 42;
+    common::ValArray<int, 16> second;
+    const int* firstBlock = first.data();
+    first.swap( second );
+    EXPECT_EQ( first.count(), 0u );
+    EXPECT_EQ( first.heap(), &common::GetCommonHeap );
+    EXPECT_EQ( second.data(), firstBlock );
+    EXPECT_EQ( second.heap(), &OtherHeap ); // freed later into the heap it came from
+    EXPECT_EQ( second[2], 42 );
+}
+
 } // namespace

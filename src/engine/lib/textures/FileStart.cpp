@@ -1,0 +1,14 @@
+#include "engine/lib/textures/FileStart.h"
+
+#include "engine/lib/framework/File.h"
+
+namespace textures::textures_internal
+{
+
+bool ReadFileStart( const std::string& name, unsigned char* bytes, std::size_t count )
+{
+    framework::File file;
+    return file.open( name.c_str(), "rb" ) && file.read( bytes, 1, count ) == count;
+}
+
+} // namespace textures::textures_internal
