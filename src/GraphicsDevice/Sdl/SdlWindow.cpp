@@ -277,6 +277,9 @@ void SdlWindow_c::ShowErrorBox( const char* text, const char* caption )
 void SdlWindow_c::ShowSplashDialog( [[maybe_unused]] unsigned number, [[maybe_unused]] bool flag )
 {
     CloseSplashDialog();
+    // The picture is painted in software: an accelerated window surface would draw through a
+    // renderer of its own, which can take the OpenGL context current on this thread.
+    SDL_SetHint( SDL_HINT_FRAMEBUFFER_ACCELERATION, "0" );
     m_splash = SDL_CreateWindow( EngineName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSplashWidth,
                                  kSplashHeight, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN );
     SDL_Surface* surface = m_splash ? SDL_GetWindowSurface( m_splash ) : nullptr;
