@@ -97,7 +97,8 @@ TEST( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour
         files->Unmount( "/" );
 
     ASSERT_EQ( pixels.size(), size_t( 640 * 400 * 4 ) );
-    const auto at = [&]( int y ) {
+    const auto at = [&]( int y )
+    {
         const unsigned char* p = &pixels[( size_t( y ) * 640 + 320 ) * 4];
         return std::array<int, 4>{ p[0], p[1], p[2], p[3] };
     };
