@@ -95,6 +95,11 @@ IntrusivePtr_c<Texture_c> GfxDevice_c::CreateTexture()
     return nullptr;
 }
 
+IntrusivePtr_c<Texture_c> GfxDevice_c::GetTexture( [[maybe_unused]] const char* name )
+{
+    return nullptr;
+}
+
 bool GfxDevice_c::IsFormatAvailable( [[maybe_unused]] SurfaceFormat_e format,
                                      [[maybe_unused]] bool renderTarget ) const
 {

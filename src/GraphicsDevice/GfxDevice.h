@@ -53,6 +53,9 @@ public:
     virtual IntrusivePtr_c<GfxBuffer_c> CreateBuffer( const GfxBufferDesc_c& desc );
     // An empty texture, made later by its Create, CreateRenderTarget or Load.
     virtual IntrusivePtr_c<Texture_c> CreateTexture();
+    // The texture resource of that name, loaded on first use; null when it does not load.
+    // Null here: only a backend loads texture files.
+    virtual IntrusivePtr_c<Texture_c> GetTexture( const char* name );
     virtual bool IsFormatAvailable( SurfaceFormat_e format, bool renderTarget ) const;
     // The live program of the pair (found in the pixel shader's list), else a new one; null
     // when either shader is null.

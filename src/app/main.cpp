@@ -18,6 +18,7 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Null/NullWindow.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "GraphicsUtil/ResourceInterface.h"
 #include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
@@ -108,6 +109,7 @@ int main( int argc, char** argv )
         kel::SdlInputSystem_c::Create();
         window->SetResizeParams( kel::WindowResizeParams_s{ 512, 288, true, 0.5625 } );
         window->HideInactiveCursor( true );
+        kel::ResourceInterface_c::Create();
         pending::CreateGraphicsSystems();
         pending::CreateAudioDevice();
         kel::JobManager_c::Create( 1 );

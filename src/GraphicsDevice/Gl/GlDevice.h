@@ -49,8 +49,7 @@ public:
     // Null without timer queries.
     IntrusivePtr_c<GfxTimeQuery_c> CreateTimeQuery() override;
     IntrusivePtr_c<Texture_c> CreateTexture() override;
-    // The texture resource of that name, loaded on first use; null when it does not load.
-    IntrusivePtr_c<Texture_c> GetTexture( const char* name );
+    IntrusivePtr_c<Texture_c> GetTexture( const char* name ) override;
     IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const IntrusivePtr_c<Texture_c>& texture ) override;
     IntrusivePtr_c<ColourSurface_c> CreateColourSurface( const ColourSurfaceDesc_c& desc ) override;
     using GfxDevice_c::CreateDepthStencilSurface;

@@ -7,6 +7,7 @@
 #include "binds/gmVector4.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/maths/Matrix.h"
+#include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/HostArgs.h"
@@ -257,7 +258,7 @@ int gmfSetDisplaySettings( gmThread* thread )
 
 int gmfSetBackBufferSizeLimit( gmThread* thread )
 {
-    pending::SetBackBufferSizeLimit( thread->ParamInt( 0 ), thread->ParamInt( 1 ) );
+    zon::Window::_instance.setBackBufferSizeLimit( thread->ParamInt( 0 ), thread->ParamInt( 1 ) );
     return GM_OK;
 }
 

@@ -24,9 +24,6 @@ void SetCameraProjection( [[maybe_unused]] const math::matrix& projection )
 void SetSelectedMatrix( [[maybe_unused]] const math::matrix& matrix )
 {
 }
-void SetBackBufferSizeLimit( [[maybe_unused]] int width, [[maybe_unused]] int height )
-{
-}
 int g_graphical_quality = 0;
 void UpdateControllers()
 {

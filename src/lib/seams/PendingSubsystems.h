@@ -20,8 +20,8 @@ class Mouse;
 namespace pending
 {
 
-// After the input system: the graphics resource interface, the 2D graphics system and the
-// font system (graphics device).
+// After the graphics resource interface: the 2D graphics system and the font system
+// (graphics device).
 void CreateGraphicsSystems();
 // The audio device, which starts the audio thread.
 void CreateAudioDevice();
@@ -41,8 +41,6 @@ void ReshapeRenderTargets( int width, int height );
 void SetCameraProjection( const math::matrix& projection );
 // Replace the top of the selected matrix stack.
 void SetSelectedMatrix( const math::matrix& matrix );
-// The render window's back-buffer size limit, switched on.
-void SetBackBufferSizeLimit( int width, int height );
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 

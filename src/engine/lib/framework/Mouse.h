@@ -36,6 +36,23 @@ public:
     int deltaY() const { return m_deltaY; }
     void setLocked( bool locked ) { m_locked = locked; }
 
+    // How window pixels map into the render target: the size the window stands for, and the
+    // offsets of the target's drawing area as fractions of its size.
+    void setReferenceSize( int width, int height )
+    {
+        m_referenceWidth = width;
+        m_referenceHeight = height;
+    }
+    void setReferenceOffset( float x, float y )
+    {
+        m_referenceOffsetX = x;
+        m_referenceOffsetY = y;
+    }
+    int referenceWidth() const { return m_referenceWidth; }
+    int referenceHeight() const { return m_referenceHeight; }
+    float referenceOffsetX() const { return m_referenceOffsetX; }
+    float referenceOffsetY() const { return m_referenceOffsetY; }
+
 private:
     struct ButtonState_s
     {
@@ -56,6 +73,10 @@ private:
     int m_deltaX = 0;
     int m_deltaY = 0;
     bool m_locked = false; // ignore button changes
+    int m_referenceWidth = 0; // pixels
+    int m_referenceHeight = 0;
+    float m_referenceOffsetX = 0.0f;
+    float m_referenceOffsetY = 0.0f;
 };
 
 Mouse& GetMouse();

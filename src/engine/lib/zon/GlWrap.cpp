@@ -1,6 +1,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "engine/lib/zon/Window.h"
 
 namespace zon
 {
@@ -18,6 +19,7 @@ GlWrap::~GlWrap()
 {
     m_quad.release();
     VertexArraySpec::Shutdown();
+    Window::_instance.shutdown_internal();
 }
 
 void GlWrap::init()

@@ -63,7 +63,7 @@ public:
     static void releaseContext();
 
     GlWrap();
-    // Releases the shared quad and the shared vertex layouts.
+    // Releases the shared quad, the shared vertex layouts and the render window's GPU objects.
     ~GlWrap() override;
 
     // Once the device exists: builds the shared quad, then switches the depth test off, culling
