@@ -4,6 +4,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
+#include "GraphicsUtil/Graphics2DSystem.h"
 #include "Input/Sdl/SdlInputSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
@@ -84,7 +85,17 @@ void kel_App::readInput()
 void kel_App::postdraw()
 {
     m_cpuTime.end();
-    kel::GfxContext_c::Get()->EndFrame();
+    kel::GfxContext_c* context = kel::GfxContext_c::Get();
+    // The queued 2D quads (text, menus) go over the frame before it is presented; queued while
+    // no frame is open, they are dropped so that the queue cannot stay full.
+    if ( kel::Graphics2DSystem_c* graphics = kel::Graphics2DSystem_c::Get() )
+    {
+        if ( context->IsFrameOpen() )
+            graphics->DrawQuads();
+        else
+            graphics->ResetDrawState();
+    }
+    context->EndFrame();
     IncrFrameCount();
     m_frameTime.end();
     m_frameTime.begin();
