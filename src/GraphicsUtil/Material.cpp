@@ -64,24 +64,30 @@ void Material_c::SetTexture( int map, const IntrusivePtr_c<Texture_c>& texture )
 
 void Material_c::SetAddressingModes( int map, int u, int v, int w )
 {
-    if ( !IsMap( map ) )
-        return;
-    SamplerStateDesc_c& desc = m_samplerDescs[map];
-    desc.addressU = u;
-    desc.addressV = v;
-    desc.addressW = w;
-    m_samplerStates[map] = nullptr;
+    if ( SamplerStateDesc_c* desc = ChangeSampling( map ) )
+    {
+        desc->addressU = u;
+        desc->addressV = v;
+        desc->addressW = w;
+    }
 }
 
 void Material_c::SetFilteringModes( int map, int minification, int magnification, int mip )
 {
+    if ( SamplerStateDesc_c* desc = ChangeSampling( map ) )
+    {
+        desc->minFilter = minification;
+        desc->magFilter = magnification;
+        desc->mipFilter = mip;
+    }
+}
+
+SamplerStateDesc_c* Material_c::ChangeSampling( int map )
+{
     if ( !IsMap( map ) )
-        return;
-    SamplerStateDesc_c& desc = m_samplerDescs[map];
-    desc.minFilter = minification;
-    desc.magFilter = magnification;
-    desc.mipFilter = mip;
+        return nullptr;
     m_samplerStates[map] = nullptr;
+    return &m_samplerDescs[map];
 }
 
 void Material_c::SetAlphaBlendModes( int srcColour, int destColour, int srcAlpha, int destAlpha )

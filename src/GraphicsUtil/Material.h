@@ -74,6 +74,8 @@ public:
 private:
     static bool IsMap( int map ) { return map >= 0 && map < kTextureMapCount; }
     static bool IsPass( int pass ) { return pass >= 0 && pass < kPassCount; }
+    // The map's sampler description, its sampler state dropped; null for no such map.
+    SamplerStateDesc_c* ChangeSampling( int map );
 
     static inline s32 ms_classId = -1; // materials are made by code, not loaded by name
 
