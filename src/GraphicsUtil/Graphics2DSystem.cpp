@@ -24,8 +24,8 @@ Graphics2DSystem_c::Graphics2DSystem_c( int vertexCapacity, int stageCapacity )
 
 void Graphics2DSystem_c::SetVertexAndDrawStageLimits( int vertexCapacity, int stageCapacity )
 {
-    ms_defaultVertexCapacity =
-        std::max( vertexCapacity, kVerticesPerQuad ) / kVerticesPerQuad * kVerticesPerQuad;
+    ms_defaultVertexCapacity = std::clamp( vertexCapacity, kVerticesPerQuad, kMaxVertexCapacity ) /
+                               kVerticesPerQuad * kVerticesPerQuad;
     ms_defaultDrawStageCapacity = std::max( stageCapacity, 1 );
 }
 

@@ -44,11 +44,14 @@ class Graphics2DSystem_c : public TEngineSystem_c<Graphics2DSystem_c>
 {
 public:
     static constexpr int kVerticesPerQuad = 4;
+    // Keeps the vertex buffer's size in bytes within an int.
+    static constexpr int kMaxVertexCapacity = 1 << 22;
 
     // Makes the system with the current limits, runs Initialise and returns it.
     static Graphics2DSystem_c* Create();
-    // Limits of systems created afterwards (8192 vertices and 256 stages at start; each at
-    // least one quad or stage).
+    // Limits of systems created afterwards (8192 vertices and 256 stages at start): vertices
+    // are rounded down to whole quads within one quad and kMaxVertexCapacity, stages are at
+    // least one.
     static void SetVertexAndDrawStageLimits( int vertexCapacity, int stageCapacity );
     // Shutdown and Initialise of the live system around a device loss.
     static void OnLostDevice();
