@@ -2,6 +2,8 @@
 
 #include "GraphicsDevice/GfxDevice.h"
 
+#include <iterator>
+
 namespace kel
 {
 
@@ -17,28 +19,29 @@ struct AttributeSpec_s
     int count;
 };
 
-constexpr AttributeSpec_s kPos2 = { Decl_c::kPosition, Decl_c::kFloat32, 2 };
-constexpr AttributeSpec_s kPos3 = { Decl_c::kPosition, Decl_c::kFloat32, 3 };
-constexpr AttributeSpec_s kTex = { Decl_c::kTexCoord, Decl_c::kFloat32, 2 };
-constexpr AttributeSpec_s kNormal = { Decl_c::kNormal, Decl_c::kFloat32, 3 };
-constexpr AttributeSpec_s kColour = { Decl_c::kColour, Decl_c::kUnorm8, 4 };
+constexpr AttributeSpec_s kXy = { Decl_c::kPosition, Decl_c::kFloat32, 2 };
+constexpr AttributeSpec_s kXyz = { Decl_c::kPosition, Decl_c::kFloat32, 3 };
+constexpr AttributeSpec_s kUv = { Decl_c::kTexCoord, Decl_c::kFloat32, 2 };
+constexpr AttributeSpec_s kNormalXyz = { Decl_c::kNormal, Decl_c::kFloat32, 3 };
+constexpr AttributeSpec_s kRgba = { Decl_c::kColour, Decl_c::kUnorm8, 4 };
 constexpr AttributeSpec_s kEnd = { Decl_c::kNoAttribute, Decl_c::kNoComponent, 0 };
 
 constexpr int kMaxSpecAttributes = 4;
 
 // The attributes of each standard declaration, in order, ended by kEnd.
-constexpr AttributeSpec_s kDeclarationSpecs[ResourceInterface_c::kDeclarationCount][kMaxSpecAttributes + 1] = {
-    { kPos2, kEnd },
-    { kPos2, kTex, kEnd },
-    { kPos2, kColour, kEnd },
-    { kPos3, kColour, kEnd },
-    { kPos2, kTex, kColour, kEnd },
-    { kPos3, kTex, kColour, kEnd },
-    { kPos3, kTex, kColour, kEnd },
-    { kPos2, kTex, kTex, kColour, kEnd },
-    { kPos3, kTex, kTex, kColour, kEnd },
-    { kPos3, kNormal, kTex, kEnd },
+constexpr AttributeSpec_s kDeclarationSpecs[][kMaxSpecAttributes + 1] = {
+    { kXy, kEnd },
+    { kXy, kUv, kEnd },
+    { kXy, kRgba, kEnd },
+    { kXyz, kRgba, kEnd },
+    { kXy, kUv, kRgba, kEnd },
+    { kXyz, kUv, kRgba, kEnd },
+    { kXyz, kUv, kRgba, kEnd },
+    { kXy, kUv, kUv, kRgba, kEnd },
+    { kXyz, kUv, kUv, kRgba, kEnd },
+    { kXyz, kNormalXyz, kUv, kEnd },
 };
+static_assert( std::size( kDeclarationSpecs ) == ResourceInterface_c::kDeclarationCount );
 
 constexpr const char* kWhiteTextureName = "Textures/White.dds";
 } // namespace
@@ -82,17 +85,17 @@ void ResourceInterface_c::CreateQuad( VertexPos2Tex_s* vertices, int width, int 
     vertices[3] = { x1 + dx, y0 + dy, u1, v1 };
 }
 
-IntrusivePtr_c<VertexArray_c> ResourceInterface_c::CreateQuad( int width, int height, float x0, float y0, float x1,
-                                                               float y1, float u0, float v0, float u1,
-                                                               float v1 ) const
+IntrusivePtr_c<VertexArray_c> ResourceInterface_c::CreateQuad( int width, int height, float x0, float y0,
+                                                               float x1, float y1, float u0, float v0,
+                                                               float u1, float v1 ) const
 {
     GfxDevice_c* device = GfxDevice_c::Get();
     if ( !device || !m_declarations[kPos2Tex] )
         return nullptr;
     VertexPos2Tex_s vertices[kQuadVertexCount];
     CreateQuad( vertices, width, height, x0, y0, x1, y1, u0, v0, u1, v1 );
-    const IntrusivePtr_c<GfxBuffer_c> buffer =
-        device->CreateBuffer( GfxBufferDesc_c( kBufferVertex, kUsageStatic, int( sizeof( vertices ) ), vertices ) );
+    const IntrusivePtr_c<GfxBuffer_c> buffer = device->CreateBuffer(
+        GfxBufferDesc_c( kBufferVertex, kUsageStatic, int( sizeof( vertices ) ), vertices ) );
     if ( !buffer )
         return nullptr;
     return device->CreateVertexArray( m_declarations[kPos2Tex], &buffer, 1 );

@@ -35,6 +35,9 @@ class GlDeviceTestContext : public ::testing::Test
 protected:
     class Device_c : public kel::GlDevice_c
     {
+    public:
+        // The display the device presents through and deletes.
+        kel::GfxDisplay_c*& Display() { return m_display; }
     };
 
     void SetUp() override

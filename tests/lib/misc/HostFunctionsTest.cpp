@@ -1,14 +1,18 @@
 // The application's functions in the table Z that answer from the graphics device's
-// display's modes, and the full-screen key's save, on a display whose modes the test sets.
+// display's modes or set the render window's size limit, and the full-screen key's save, on a
+// display whose modes the test sets.
 
 #include "lib/misc/HostFunctions.h"
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "GraphicsDevice/Null/NullWindow.h"
+#include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/NimbusApp.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -107,6 +111,20 @@ TEST_F( HostFunctionsTest, DisplaySettingsSetTheNearestModeAndLeaveFullScreenWhe
     Evaluate( "Z.SetDisplaySettings( 1, 800, 600, 60, 0 )" );
     EXPECT_EQ( m_device.m_testDisplay.m_fullScreenMode.width, 800 );
     EXPECT_FALSE( m_device.m_testDisplay.m_fullScreen );
+}
+
+TEST_F( HostFunctionsTest, BackBufferSizeLimitTakesEffectAtTheRenderWindowsNextLayout )
+{
+    const std::unique_ptr<kel::NullWindow_c> window( kel::NullWindow_c::Create( "" ) );
+    window->SetPosition( 0, 0, 2560, 1440 );
+    zon::Window& renderWindow = zon::Window::_instance;
+    Evaluate( "Z.SetBackBufferSizeLimit( 1280, 720 )" );
+    EXPECT_TRUE( renderWindow.isResizePending() );
+    renderWindow.initViewport();
+    EXPECT_EQ( renderWindow.getBackBufferWidth(), 1280 );
+    EXPECT_EQ( renderWindow.getBackBufferHeight(), 720 );
+    renderWindow.setBackBufferSizeLimit( zon::Window::kNoLimit, zon::Window::kNoLimit );
+    renderWindow.initViewport();
 }
 
 class SaveGameApp_c : public NimbusApp

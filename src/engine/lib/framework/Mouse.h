@@ -72,7 +72,7 @@ private:
     int m_lastY = 0;
     int m_deltaX = 0;
     int m_deltaY = 0;
-    bool m_locked = false; // ignore button changes
+    bool m_locked = false;    // ignore button changes
     int m_referenceWidth = 0; // pixels
     int m_referenceHeight = 0;
     float m_referenceOffsetX = 0.0f;

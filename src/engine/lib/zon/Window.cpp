@@ -9,7 +9,6 @@
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/WindowLayout.h"
 
 namespace zon
 {
@@ -18,8 +17,6 @@ Window Window::_instance;
 
 namespace
 {
-constexpr int kNoLimit = 0x7FFFFFFF;
-
 // The program of the two program files, null when either does not load.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgram( const char* vertexName, const char* fragmentName )
 {
@@ -31,21 +28,29 @@ kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgram( const char* vertexName, c
 }
 
 // A static vertex array of one stream of 2D positions.
-kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, const float* positions, int count )
+kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, const float* positions,
+                                                      int count )
 {
     const kel::ResourceInterface_c* resources = kel::ResourceInterface_c::Get();
     if ( !resources )
         return nullptr;
-    const kel::IntrusivePtr_c<kel::GfxBuffer_c> buffer = device.CreateBuffer(
-        kel::GfxBufferDesc_c( kel::kBufferVertex, kel::kUsageStatic, int( count * 2 * sizeof( float ) ), positions ) );
+    const kel::IntrusivePtr_c<kel::GfxBuffer_c> buffer = device.CreateBuffer( kel::GfxBufferDesc_c(
+        kel::kBufferVertex, kel::kUsageStatic, int( count * 2 * sizeof( float ) ), positions ) );
     if ( !buffer )
         return nullptr;
-    return device.CreateVertexArray( resources->GetDeclaration( kel::ResourceInterface_c::kPos2 ), &buffer, 1 );
+    return device.CreateVertexArray( resources->GetDeclaration( kel::ResourceInterface_c::kPos2 ), &buffer,
+                                     1 );
 }
 
-kel::Viewport_s windowViewport( int width, int height )
+// Draws from now on cover the whole window with the depth state given, no blending and the
+// default raster state (no culling, no scissor).
+void startWindowDraw( kel::GfxContext_c& context, int width, int height,
+                      const kel::IntrusivePtr_c<kel::DepthStencilState_c>& depthState )
 {
-    return { 0, width, 0, height, 0.0f, 1.0f };
+    context.SetViewport( { 0, width, 0, height, 0.0f, 1.0f } );
+    context.BindDepthStencilState( depthState );
+    context.BindBlendState( nullptr );
+    context.BindRasterState( nullptr );
 }
 } // namespace
 
@@ -158,11 +163,8 @@ void Window::swap_internal()
         context->BindFrameBuffer( nullptr );
         context->SetSceneOpen( true );
         device.BeginScene( nullptr );
-        context->SetViewport( windowViewport( m_windowWidth, m_windowHeight ) );
+        startWindowDraw( *context, m_windowWidth, m_windowHeight, m_noDepthState );
         context->BindShaderProgram( m_blitProgram );
-        context->BindDepthStencilState( m_noDepthState );
-        context->BindBlendState( nullptr );
-        context->BindRasterState( nullptr );
         context->BindPixelSampler( 0, m_blitSampler );
         context->BindVertexArray( m_blitQuad );
         context->PrepareDraw();
@@ -173,14 +175,11 @@ void Window::swap_internal()
     if ( m_barStrip )
     {
         static const float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-        context->SetViewport( windowViewport( m_windowWidth, m_windowHeight ) );
+        startWindowDraw( *context, m_windowWidth, m_windowHeight, m_noDepthState );
         context->BindShaderProgram( m_plainProgram );
         kel::ConstantBuffer_c& constants = context->ReserveVertexConstants( -1, -1 );
         constants.Set( constants.GetIndex( kel::MakeStrId( "_ModelviewProjection" ) ), kIdentity,
                        int( sizeof( kIdentity ) ) );
-        context->BindDepthStencilState( m_noDepthState );
-        context->BindBlendState( nullptr );
-        context->BindRasterState( nullptr );
         context->BindVertexArray( m_barStrip );
         context->PrepareDraw();
         device.Draw( kel::kTriangleStrip, 0, WindowLayout::kBarVertexCount );
@@ -269,8 +268,8 @@ void Window::initViewport()
         const int height = layout.backBufferHeight;
         const kel::IntrusivePtr_c<kel::ColourSurface_c> colour =
             device->CreateColourSurface( kel::ColourSurfaceDesc_c{ width, height, kel::kFormatA8R8G8B8, 0 } );
-        const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth =
-            device->CreateDepthStencilSurface( kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
+        const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth = device->CreateDepthStencilSurface(
+            kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
         if ( colour && depth )
         {
             m_backBuffer = device->CreateFrameBuffer( kel::FrameBufferDesc_c( depth, colour ) );
@@ -279,10 +278,10 @@ void Window::initViewport()
         }
         const bool flipped = device->GetRenderTargetFlip() < 0.0f;
         if ( const kel::ResourceInterface_c* resources = kel::ResourceInterface_c::Get() )
-            m_blitQuad = resources->CreateQuad( m_windowWidth, m_windowHeight, -layout.blitHalfWidth,
-                                                -layout.blitHalfHeight, layout.blitHalfWidth,
-                                                layout.blitHalfHeight, 0.0f, flipped ? 1.0f : 0.0f, 1.0f,
-                                                flipped ? 0.0f : 1.0f );
+            m_blitQuad =
+                resources->CreateQuad( m_windowWidth, m_windowHeight, -layout.blitHalfWidth,
+                                       -layout.blitHalfHeight, layout.blitHalfWidth, layout.blitHalfHeight,
+                                       0.0f, flipped ? 1.0f : 0.0f, 1.0f, flipped ? 0.0f : 1.0f );
     }
     m_backBufferWidth = layout.backBufferWidth;
     m_backBufferHeight = layout.backBufferHeight;

@@ -15,6 +15,7 @@
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "engine/lib/zon/Viewport.h"
+#include "engine/lib/zon/WindowLayout.h"
 
 namespace zon
 {
@@ -23,6 +24,8 @@ class Window : public kel::WindowChangeHandler_c
 {
 public:
     static Window _instance;
+    // A size limit that limits nothing.
+    static constexpr int kNoLimit = 0x7FFFFFFF;
 
     // Stops being the desktop window's change handler.
     ~Window() override;
@@ -70,9 +73,9 @@ public:
     const kel::IntrusivePtr_c<kel::VertexArray_c>& getBarStrip() const { return m_barStrip; }
 
 private:
-    Viewport m_area = { 0, 0, 1920, 1080, 16.0f / 9.0f };
-    int m_maxWidth = 0x7FFFFFFF; // back-buffer pixels
-    int m_maxHeight = 0x7FFFFFFF;
+    Viewport m_area = { 0, 0, 1920, 1080, kAreaAspect };
+    int m_maxWidth = kNoLimit; // back-buffer pixels
+    int m_maxHeight = kNoLimit;
     int m_windowWidth = 0; // the desktop window's at the last layout
     int m_windowHeight = 0;
     int m_backBufferWidth = 0; // drawing happens at this size
