@@ -55,6 +55,8 @@ public:
     // A factor reads the constant colour (or is unknown).
     bool RequiresConstantColour() const;
 
+    bool operator==( const BlendStateDesc_c& other ) const = default;
+
     bool blendEnabled = true;
     int srcColour = kBlendOne;
     int destColour = kBlendZero;

@@ -22,6 +22,8 @@ enum CompareMode_e
 class DepthStencilStateDesc_c
 {
 public:
+    bool operator==( const DepthStencilStateDesc_c& other ) const = default;
+
     bool depthWriteEnabled = true;
     bool depthTestEnabled = true;
     int depthCompare = kCompareLess;

@@ -28,6 +28,8 @@ enum FillMode_e
 class RasterStateDesc_c
 {
 public:
+    bool operator==( const RasterStateDesc_c& other ) const = default;
+
     int fillMode = kFillSolid;
     int cullMode = kCullCounterClockwise;
     int reserved[3] = { 0, 0, 0 }; // not used by the backends

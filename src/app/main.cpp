@@ -18,6 +18,8 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Null/NullWindow.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "GraphicsUtil/FontSystem.h"
+#include "GraphicsUtil/Graphics2DSystem.h"
 #include "GraphicsUtil/ResourceInterface.h"
 #include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
@@ -110,7 +112,8 @@ int main( int argc, char** argv )
         window->SetResizeParams( kel::WindowResizeParams_s{ 512, 288, true, 0.5625 } );
         window->HideInactiveCursor( true );
         kel::ResourceInterface_c::Create();
-        pending::CreateGraphicsSystems();
+        kel::Graphics2DSystem_c::Create();
+        kel::FontSystem_c::Create();
         pending::CreateAudioDevice();
         kel::JobManager_c::Create( 1 );
         kel::SystemDialogManager_c::Create();

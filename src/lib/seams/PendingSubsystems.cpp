@@ -3,9 +3,6 @@
 namespace pending
 {
 
-void CreateGraphicsSystems()
-{
-}
 void CreateAudioDevice()
 {
 }

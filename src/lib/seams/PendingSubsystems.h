@@ -19,9 +19,6 @@ class Mouse;
 namespace pending
 {
 
-// After the graphics resource interface: the 2D graphics system and the font system
-// (graphics device).
-void CreateGraphicsSystems();
 // The audio device, which starts the audio thread.
 void CreateAudioDevice();
 

@@ -4,6 +4,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
+#include "GraphicsUtil/Graphics2DSystem.h"
 #include "Input/Sdl/SdlInputSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
@@ -104,6 +105,18 @@ void kel_App::predraw()
 void kel_App::postdraw()
 {
     m_cpuTime.end();
+    // The queued 2D quads (text, menus) go over the frame before it is presented; queued while
+    // no frame is open, they are dropped so that the queue cannot stay full.
+    if ( kel::Graphics2DSystem_c* graphics = kel::Graphics2DSystem_c::Get() )
+    {
+        if ( !kel::GfxContext_c::Get()->IsFrameOpen() )
+            graphics->ResetDrawState();
+        else if ( graphics->GetVertexCount() > 0 )
+        {
+            zon::Window::_instance.bindBackBuffer();
+            graphics->DrawQuads();
+        }
+    }
     zon::Window::_instance.swapBuffers();
     IncrFrameCount();
     m_frameTime.end();

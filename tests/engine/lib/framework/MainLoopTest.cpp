@@ -5,12 +5,16 @@
 #include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
+#include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/TestWindow.h"
+#include "GraphicsUtil/Graphics2DSystem.h"
+#include "GraphicsUtil/ResourceInterface.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/kel_App.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -117,6 +121,46 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
     EXPECT_EQ( app.m_inits, 1 );
     EXPECT_EQ( app.m_shutdowns, 2 );
     kel::GfxContext_c::Get()->SetDeviceContext( nullptr );
+    kel::Engine_c::Destroy();
+}
+
+// Queues one 2D quad in each frame's drawing.
+class QuadApp_c : public TestApp_c
+{
+public:
+    using TestApp_c::TestApp_c;
+    void draw() override
+    {
+        kel::Graphics2DSystem_c::Get()->DrawQuad( 0, 0, 8, 8, 0, 0, 1, 1, 0u, m_material.Get() );
+    }
+
+    kel::IntrusivePtr_c<kel::Material_c> m_material{ new kel::Material_c };
+};
+
+TEST( MainLoopTest, QueuedQuadsAreDrawnBeforeTheFrameIsPresented )
+{
+    kel::Engine_c* engine = kel::Engine_c::Create();
+    engine->Initialise( 0, nullptr );
+    kel::NullDevice_c* device = kel::NullDevice_c::Create(); // these three the engine deletes
+    kel::ResourceInterface_c::Create();
+    kel::Graphics2DSystem_c::Create();
+    TestDeviceContext_c unused;
+    new LoopWindow_c( { { false, true }, { false, true } }, unused );
+    device->SetRecording( true );
+    TestClock_c clock;
+    {
+        QuadApp_c app( clock );
+        app.run();
+    }
+    std::vector<std::string> drawsAndPresents;
+    for ( const kel::String_c& line : device->GetLog() )
+    {
+        const std::string text = line.c_str();
+        if ( text.rfind( "Draw 6", 0 ) == 0 || text == "SwapBuffers" )
+            drawsAndPresents.push_back( text );
+    }
+    EXPECT_EQ( drawsAndPresents,
+               ( std::vector<std::string>{ "Draw 6 0 4", "SwapBuffers", "Draw 6 0 4", "SwapBuffers" } ) );
     kel::Engine_c::Destroy();
 }
 
