@@ -8,17 +8,16 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstring>
-
-// Keeps the loaded DRI drivers mapped until the process ends. Drawing makes the driver keep
-// some allocations for life; once the driver is unloaded the leak checker cannot name it, so
-// its suppression would not match.
+// Keeps every library loaded so far (the GL drivers and what SDL and the GL loader opened)
+// mapped until the process ends. Drawing makes the driver keep some allocations for life; once
+// a library is unloaded the leak checker cannot name it, so its suppression would not match,
+// and the thread-local blocks it leaves behind crash the leak checker's scan at exit.
 inline void PinGlDrivers()
 {
     dl_iterate_phdr(
         []( dl_phdr_info* info, size_t, void* )
         {
-            if ( std::strstr( info->dlpi_name, "_dri.so" ) )
+            if ( info->dlpi_name && info->dlpi_name[0] != '\0' )
                 dlopen( info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE );
             return 0;
         },
