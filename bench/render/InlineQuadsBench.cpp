@@ -1,6 +1,6 @@
-// One frame of 10,000 quads drawn one by one through the render layer's inline draw on the null
-// device (recording off), against writing the same quads' vertices alone. "allocs/frame"
-// counts heap allocations inside the timed loop after a warm-up frame.
+// One frame of 10,000 quads drawn one by one through the render layer's inline draw with the
+// default shader on the null device (recording off), against writing the same quads' vertices
+// alone. "allocs/frame" counts heap allocations inside the timed loop after a warm-up frame.
 
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/zon/Caps.h"
@@ -19,6 +19,8 @@ namespace
 void DrawFrame( zon::GlWrap& wrap, zon::VertexArraySpec& layout, bool blendEachQuad )
 {
     float vertices[4][kFloatsPerVertex];
+    wrap.beginFrame();
+    wrap.getDefaultShader()->begin();
     for ( int q = 0; q < kQuadsPerFrame; ++q )
     {
         if ( blendEachQuad )

@@ -1,13 +1,13 @@
 // One frame of 10,000 quads drawn one by one through the render layer's inline draw on the
-// OpenGL device, with the shipped plain-colour program, on a hidden window (run under Xvfb
+// OpenGL device, with the default shader's plain-colour program, on a hidden window (run under Xvfb
 // without a display). The CPU time includes the driver's.
 
 #include "Core/File/FileSystem.h"
 #include "Core/File/PackFile.h"
 #include "Core/Resource/ResourceSystem.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Gl/GlDevice.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
+#include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
 
@@ -46,14 +46,14 @@ void BM_InlineQuadFrameGl( benchmark::State& state )
         zon::GlWrap wrap;
         wrap.init();
         wrap.viewport( 0, 0, window->GetWidth(), window->GetHeight() );
-        kel::GfxContext_c::Get()->BindShaderProgram(
-            device->GetShaderProgram( device->GetVertexShader( "data-win32/lib/zon/defaultPC.vp.gl" ),
-                                      device->GetPixelShader( "data-win32/lib/zon/defaultPC.fp.gl" ) ) );
+        wrap.disable( zon::TEXTURE_2D );
         const common::StrongHandle<zon::VertexArraySpec> layout =
             zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
         float vertices[4][kFloatsPerVertex];
         const auto frame = [&]
         {
+            wrap.beginFrame();
+            wrap.getDefaultShader()->begin();
             for ( int q = 0; q < kQuadsPerFrame; ++q )
             {
                 WriteQuad( vertices, q );
