@@ -80,6 +80,24 @@ protected:
         return { p[0], p[1], p[2], p[3] };
     }
 
+    // The saved file has the target's size, red on its left half and blue on its right.
+    void ExpectSavedHalves( const std::string& path ) const
+    {
+        const int width = m_bits->getWidth();
+        const int height = m_bits->getHeight();
+        textures::RasterImage image;
+        ASSERT_EQ( image.load( path ), 0 );
+        ASSERT_EQ( image.width(), width );
+        ASSERT_EQ( image.height(), height );
+        for ( int y : { 0, height - 1 } )
+        {
+            EXPECT_EQ( PixelOf( image.pixels(), width, 0, y ), kRed );
+            EXPECT_EQ( PixelOf( image.pixels(), width, width / 2 - 1, y ), kRed );
+            EXPECT_EQ( PixelOf( image.pixels(), width, width / 2, y ), kBlue );
+            EXPECT_EQ( PixelOf( image.pixels(), width, width - 1, y ), kBlue );
+        }
+    }
+
     common::StrongHandle<zon::GlWrap> m_wrap;
     zon::GlWrap* m_savedWrap = nullptr;
     std::unique_ptr<glutils::OffscreenBits> m_bits;
@@ -110,14 +128,7 @@ TEST_F( OffscreenBitsGlTest, DrawnTargetReadsBackAtOnceThroughItsBufferAndAsAScr
     const std::string path = ( m_folder.Path() / "halves.tga" ).string();
     ASSERT_TRUE( m_bits->save( path, nullptr ) );
     EXPECT_FALSE( m_bits->isActive() );
-    textures::RasterImage image;
-    ASSERT_EQ( image.load( path ), 0 );
-    ASSERT_EQ( image.width(), 16 );
-    ASSERT_EQ( image.height(), 8 );
-    EXPECT_EQ( PixelOf( image.pixels(), 16, 0, 0 ), kRed );
-    EXPECT_EQ( PixelOf( image.pixels(), 16, 7, 7 ), kRed );
-    EXPECT_EQ( PixelOf( image.pixels(), 16, 8, 0 ), kBlue );
-    EXPECT_EQ( PixelOf( image.pixels(), 16, 15, 7 ), kBlue );
+    ExpectSavedHalves( path );
 }
 
 TEST_F( OffscreenBitsGlTest, GrowingTargetSavesItsNewSizeAndRefusesAnOldBuffer )
@@ -133,13 +144,7 @@ TEST_F( OffscreenBitsGlTest, GrowingTargetSavesItsNewSizeAndRefusesAnOldBuffer )
     ASSERT_TRUE( m_bits->save( path, nullptr ) );
     EXPECT_TRUE( m_bits->isActive() );
     m_bits->end();
-
-    textures::RasterImage image;
-    ASSERT_EQ( image.load( path ), 0 );
-    ASSERT_EQ( image.width(), 64 );
-    ASSERT_EQ( image.height(), 32 );
-    EXPECT_EQ( PixelOf( image.pixels(), 64, 31, 31 ), kRed );
-    EXPECT_EQ( PixelOf( image.pixels(), 64, 32, 31 ), kBlue );
+    ExpectSavedHalves( path );
 }
 
 TEST_F( ShowTextureGlTest, ShownFloatTextureFillsTheTargetAndFlipsUpsideDown )

@@ -56,7 +56,7 @@ bool OffscreenBits::init( const common::StrongHandle<zon::VramManager>& manager,
         const uint32_t flags = uint32_t( args.colourFlags ) | ( args.mipLevels != 0 ? kMipmappedBit : 0u );
         m_colourTexture =
             CreateTexture<unsigned int>( manager, unsigned( width ), unsigned( height ), nullptr,
-                                         TextureFlags::FromBits( flags ), args.mipLevels );
+                                         zon::TextureObject::AllocFlags::FromBits( flags ), args.mipLevels );
         m_frameBufferObject->attachTexture( zon::FrameBufferObject::COLOR_ATTACHMENT0,
                                             Weak( m_colourTexture ) );
     }
@@ -77,8 +77,9 @@ bool OffscreenBits::init( const common::StrongHandle<zon::VramManager>& manager,
 
 void OffscreenBits::makeDepthTexture()
 {
-    m_depthTexture->allocBuffer2D( unsigned( m_width ), unsigned( m_height ), 28, 4, 3, 0,
-                                   TextureFlags::FromBits( uint32_t( m_depthTextureFlags ) ) );
+    m_depthTexture->allocBuffer2D(
+        unsigned( m_width ), unsigned( m_height ), 28, 4, 3, 0,
+        zon::TextureObject::AllocFlags::FromBits( uint32_t( m_depthTextureFlags ) ) );
     m_depthTexture->texParameter( 13, 0 );
     m_frameBufferObject->attachTexture( zon::FrameBufferObject::DEPTH_STENCIL_ATTACHMENT,
                                         Weak( m_depthTexture ) );

@@ -26,10 +26,9 @@ template <> constexpr PixelCodes kPixelCodes<unsigned int> = { 17, 1, 3 };
 template <> constexpr PixelCodes kPixelCodes<math::v4> = { -1, 1, 0 };
 template <> constexpr PixelCodes kPixelCodes<unsigned char> = { 6, 3, 3 };
 
-constexpr int kAlphaFormatCode = 3;
-constexpr int kRgbaFormatCode = 1;
+constexpr PixelCodes kNoiseAlphaCodes = { 6, 3, -7 };
+constexpr PixelCodes kNoiseRgbaCodes = { 1, 1, 3 };
 constexpr int kByteTypeCode = 3;
-constexpr int kNoiseTypeCode = -7;
 
 // Sides the device takes.
 bool IsSide( unsigned long side )
@@ -87,8 +86,23 @@ void Upload( zon::Texture2DObject& texture, unsigned long width, unsigned long h
     }
 }
 
-void Wrap( zon::Texture2DObject& texture )
+// Allocates texture (no mip levels) and uploads width x height values of T from next; the
+// texture wraps in U and V.
+template <typename T, typename Next>
+void FillTexture( zon::Texture2DObject& texture, unsigned long width, unsigned long height,
+                  const PixelCodes& codes, zon::TextureObject::AllocFlags flags, Next next )
 {
+    if ( IsSide( width ) && IsSide( height ) &&
+         texture.allocBuffer2D( unsigned( width ), unsigned( height ), codes.internalFormat, codes.formatCode,
+                                codes.typeCode, 0, flags ) )
+    {
+        common::ValArray<T, 16> staging = MakeStaging<T>( width, height );
+        for ( std::size_t i = 0; i < staging.count(); ++i )
+            staging[i] = next();
+        if ( staging.count() != 0 )
+            texture.texImage2D( 0, unsigned( width ), unsigned( height ), codes.formatCode, codes.typeCode,
+                                staging.data() );
+    }
     texture.texParameter( zon::TextureObject::PARAM_ADDRESS_U, 0 );
     texture.texParameter( zon::TextureObject::PARAM_ADDRESS_V, 0 );
 }
@@ -97,7 +111,7 @@ void Wrap( zon::Texture2DObject& texture )
 template <typename T>
 common::StrongHandle<zon::Texture2DObject>
 CreateTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned long width,
-               unsigned long height, const void* data, TextureFlags flags, int mipLevels )
+               unsigned long height, const void* data, zon::TextureObject::AllocFlags flags, int mipLevels )
 {
     common::StrongHandle<zon::Texture2DObject> texture( new zon::Texture2DObject( manager ) );
     constexpr PixelCodes codes = kPixelCodes<T>;
@@ -111,33 +125,24 @@ CreateTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned l
 
 template common::StrongHandle<zon::Texture2DObject>
 CreateTexture<zon::halfv4>( const common::StrongHandle<zon::VramManager>&, unsigned long, unsigned long,
-                            const void*, TextureFlags, int );
+                            const void*, zon::TextureObject::AllocFlags, int );
 template common::StrongHandle<zon::Texture2DObject>
 CreateTexture<unsigned int>( const common::StrongHandle<zon::VramManager>&, unsigned long, unsigned long,
-                             const void*, TextureFlags, int );
+                             const void*, zon::TextureObject::AllocFlags, int );
 template common::StrongHandle<zon::Texture2DObject>
 CreateTexture<math::v4>( const common::StrongHandle<zon::VramManager>&, unsigned long, unsigned long,
-                         const void*, TextureFlags, int );
+                         const void*, zon::TextureObject::AllocFlags, int );
 template common::StrongHandle<zon::Texture2DObject>
 CreateTexture<unsigned char>( const common::StrongHandle<zon::VramManager>&, unsigned long, unsigned long,
-                              const void*, TextureFlags, int );
+                              const void*, zon::TextureObject::AllocFlags, int );
 
 common::StrongHandle<zon::Texture2DObject>
 CreateUnicolorTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned int colour,
-                       unsigned long width, unsigned long height, TextureFlags flags )
+                       unsigned long width, unsigned long height, zon::TextureObject::AllocFlags flags )
 {
-    common::StrongHandle<zon::Texture2DObject> texture =
-        CreateTexture<unsigned int>( manager, width, height, nullptr, flags, 0 );
-    if ( texture->getTexture() )
-    {
-        common::ValArray<uint32_t, 16> words = MakeStaging<uint32_t>( width, height );
-        for ( std::size_t i = 0; i < words.count(); ++i )
-            words[i] = colour;
-        if ( words.count() != 0 )
-            texture->texImage2D( 0, unsigned( width ), unsigned( height ), kRgbaFormatCode, kByteTypeCode,
-                                 words.data() );
-    }
-    Wrap( *texture );
+    common::StrongHandle<zon::Texture2DObject> texture( new zon::Texture2DObject( manager ) );
+    FillTexture<uint32_t>( *texture, width, height, kPixelCodes<unsigned int>, flags,
+                           [&] { return colour; } );
     return texture;
 }
 
@@ -159,20 +164,9 @@ std::uint8_t UnitToByte( float value )
 void CreateNoiseTexture1( const common::StrongHandle<zon::Texture2DObject>& texture, unsigned long width,
                           unsigned long height )
 {
-    if ( !texture )
-        return;
-    if ( IsSide( width ) && IsSide( height ) &&
-         texture->allocBuffer2D( unsigned( width ), unsigned( height ), 6, kAlphaFormatCode, kNoiseTypeCode,
-                                 0, {} ) )
-    {
-        common::ValArray<uint8_t, 16> bytes = MakeStaging<uint8_t>( width, height );
-        for ( std::size_t i = 0; i < bytes.count(); ++i )
-            bytes[i] = NoiseByte( math::Rand1() );
-        if ( bytes.count() != 0 )
-            texture->texImage2D( 0, unsigned( width ), unsigned( height ), kAlphaFormatCode, kNoiseTypeCode,
-                                 bytes.data() );
-    }
-    Wrap( *texture );
+    if ( texture )
+        FillTexture<uint8_t>( *texture, width, height, kNoiseAlphaCodes, {},
+                              [] { return NoiseByte( math::Rand1() ); } );
 }
 
 void CreateNoiseTexture3( const common::StrongHandle<zon::Texture2DObject>& texture, unsigned long width,
@@ -180,23 +174,15 @@ void CreateNoiseTexture3( const common::StrongHandle<zon::Texture2DObject>& text
 {
     if ( !texture )
         return;
-    if ( IsSide( width ) && IsSide( height ) &&
-         texture->allocBuffer2D( unsigned( width ), unsigned( height ), 1, kRgbaFormatCode, kByteTypeCode, 0,
-                                 {} ) )
-    {
-        common::ValArray<uint32_t, 16> words = MakeStaging<uint32_t>( width, height );
-        for ( std::size_t i = 0; i < words.count(); ++i )
-        {
-            uint32_t word = 0;
-            for ( int channel = 0; channel < 4; ++channel )
-                word |= uint32_t( UnitToByte( ( math::Rand1() + 1.0f ) * 0.5f ) ) << ( 8 * channel );
-            words[i] = word;
-        }
-        if ( words.count() != 0 )
-            texture->texImage2D( 0, unsigned( width ), unsigned( height ), kRgbaFormatCode, kByteTypeCode,
-                                 words.data() );
-    }
-    Wrap( *texture );
+    FillTexture<uint32_t>( *texture, width, height, kNoiseRgbaCodes, {},
+                           []
+                           {
+                               uint32_t word = 0;
+                               for ( int channel = 0; channel < 4; ++channel )
+                                   word |= uint32_t( UnitToByte( ( math::Rand1() + 1.0f ) * 0.5f ) )
+                                           << ( 8 * channel );
+                               return word;
+                           } );
 }
 
 } // namespace glutils

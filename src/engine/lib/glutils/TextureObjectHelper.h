@@ -14,8 +14,6 @@
 namespace glutils
 {
 
-using TextureFlags = common::EnumFlag<zon::TextureObject::alloc_bits>;
-
 // A texture of width x height on the manager, uploaded from data when it is not null. T is
 // zon::halfv4, unsigned int, math::v4 (all three give 8-bit RGBA textures) or unsigned char (an
 // 8-bit alpha texture); data holds width x height values of T. Float and half pixels are
@@ -24,13 +22,13 @@ using TextureFlags = common::EnumFlag<zon::TextureObject::alloc_bits>;
 template <typename T>
 common::StrongHandle<zon::Texture2DObject>
 CreateTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned long width,
-               unsigned long height, const void* data, TextureFlags flags, int mipLevels );
+               unsigned long height, const void* data, zon::TextureObject::AllocFlags flags, int mipLevels );
 
 // An 8-bit RGBA texture whose every pixel is colour (byte 0 red, in memory order), wrapping in
 // U and V.
 common::StrongHandle<zon::Texture2DObject>
 CreateUnicolorTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned int colour,
-                       unsigned long width, unsigned long height, TextureFlags flags );
+                       unsigned long width, unsigned long height, zon::TextureObject::AllocFlags flags );
 
 // Reallocates texture as an 8-bit alpha texture of one noise byte per pixel, wrapping in U and V;
 // nothing for a null handle.

@@ -54,7 +54,7 @@ TEST_F( TextureObjectHelperTest, EachPixelTypeMakesItsFormatAndUploadsItsPixelsA
         const char* name;
         common::StrongHandle<zon::Texture2DObject> ( *create )( const common::StrongHandle<zon::VramManager>&,
                                                                 unsigned long, unsigned long, const void*,
-                                                                TextureFlags, int );
+                                                                zon::TextureObject::AllocFlags, int );
         const void* data;
         kel::SurfaceFormat_e format;
         std::vector<uint8_t> firstPixel;
