@@ -283,14 +283,10 @@ void PrepareQuad( zon::GlWrap& wrap )
     wrap.disable( zon::ALPHA_TEST );
 }
 
-// A layout of preset 30 kept for the program's life (held by the pointer, never released).
-zon::VertexArraySpec& QuadLayout( zon::VertexArraySpec*& layout )
+// The shared layout of the quad's vertices.
+zon::VertexArraySpec& QuadLayout()
 {
-    if ( layout == nullptr )
-        layout = StrongHandle<zon::VertexArraySpec>(
-                     new zon::VertexArraySpec( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F ) )
-                     .detach();
-    return *layout;
+    return *zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F_TEXCOORD0_4F );
 }
 
 // Z.DrawTexturedQuadTexture( tex, x0 ... t3 ) with the default shader.
@@ -305,11 +301,10 @@ int gmfDrawTexturedQuadTexture( gmThread* thread )
     zon::DefaultShader* shader = wrap ? wrap->getDefaultShader() : nullptr;
     if ( shader == nullptr )
         return GM_OK;
-    static zon::VertexArraySpec* s_layout = nullptr;
     PrepareQuad( *wrap );
     shader->begin();
     texture->bind( *wrap );
-    QuadLayout( s_layout ).drawArrayInline( *wrap, kel::kQuads, 4, quad );
+    QuadLayout().drawArrayInline( *wrap, kel::kQuads, 4, quad );
     texture->unbind( *wrap );
     shader->end();
     return GM_OK;
@@ -326,10 +321,9 @@ int gmfDrawTexturedQuadShader( gmThread* thread )
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( wrap == nullptr )
         return GM_OK;
-    static zon::VertexArraySpec* s_layout = nullptr;
     PrepareQuad( *wrap );
     shader->bind( false );
-    QuadLayout( s_layout ).drawArrayInline( *wrap, kel::kQuads, 4, quad );
+    QuadLayout().drawArrayInline( *wrap, kel::kQuads, 4, quad );
     shader->unbind( false );
     return GM_OK;
 }
