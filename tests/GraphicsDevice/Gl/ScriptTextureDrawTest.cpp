@@ -73,20 +73,23 @@ protected:
 TEST_F( ScriptTextureDrawTest, AScriptShaderDrawsAScriptTextureInItsOwnColours )
 {
     SetGlobal( "path", gmVariable( m_machine.AllocStringObject( WriteCheckerTga().c_str() ) ) );
-    EXPECT_EQ( RunScript( "global vram = Z.NewVramManager();"
-                          "global tex = Z.NewTexture( vram, path );"
-                          "global size = tex.GetSize();"
-                          "Z.SetTextureParameters( tex, 2 );"
-                          "global shader = Z.NewShader( vram, \"lib/zon/default\" );"
-                          "shader.SetTexture( 0, tex );"
-                          "Z.DrawTexturedQuadShader( shader,"
-                          "  vector3( -1, -1, 0 ), vector3( 1, -1, 0 ), vector3( 1, 1, 0 ), vector3( -1, 1, 0 ),"
-                          "  vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ),"
-                          "  vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript(
+            "global vram = Z.NewVramManager();"
+            "global tex = Z.NewTexture( vram, path );"
+            "global size = tex.GetSize();"
+            "Z.SetTextureParameters( tex, 2 );"
+            "global shader = Z.NewShader( vram, \"lib/zon/default\" );"
+            "shader.SetTexture( 0, tex );"
+            "Z.DrawTexturedQuadShader( shader,"
+            "  vector3( -1, -1, 0 ), vector3( 1, -1, 0 ), vector3( 1, 1, 0 ), vector3( -1, 1, 0 ),"
+            "  vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ),"
+            "  vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) );" ),
+        "" );
     ASSERT_EQ( Global( "size" ).m_type, GM_VEC3 );
     EXPECT_EQ( Global( "size" ).m_value.m_vec3[0], 2.0f );
-    EXPECT_EQ( kel::GfxContext_c::Get()->GetShaderProgram(), m_wrap->getDefaultShader()->getTexturedProgram() );
+    EXPECT_EQ( kel::GfxContext_c::Get()->GetShaderProgram(),
+               m_wrap->getDefaultShader()->getTexturedProgram() );
     EXPECT_EQ( ReadPixel( m_width / 4, m_height / 4 ), kRed );
     EXPECT_EQ( ReadPixel( m_width * 3 / 4, m_height / 4 ), kGreen );
     EXPECT_EQ( ReadPixel( m_width / 4, m_height * 3 / 4 ), kBlue );

@@ -1,13 +1,7 @@
 // The script type Shader on the recording null device: constructors, the render states bind
 // applies, slots and the argument checks.
 
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "ScriptRenderFixture.h"
 
 #include <string>
 #include <vector>
@@ -17,17 +11,13 @@ using lumo2d::Shader;
 namespace
 {
 
-class ScriptShaderTest : public VertexArrayDeviceFixture, public ScriptRunner
+class ScriptShaderTest : public ScriptRenderFixture
 {
 protected:
     void SetUp() override
     {
-        VertexArrayDeviceFixture::SetUp();
-        gmBindStandardLibraries( &m_machine );
-        gm_vram_manager_init( m_machine );
-        lumo2d::gm_shader_init( m_machine );
-        lumo2d::gm_texture_init( m_machine );
-        RunScript( "global vram = Z.NewVramManager(); global s = Z.NewShader( vram, \"fx/glow\" );" );
+        ScriptRenderFixture::SetUp();
+        RunScript( "global s = Z.NewShader( vram, \"fx/glow\" );" );
         m_wrap.resetState();
         m_wrap.blendFunc( kel::kBlendOne, kel::kBlendZero );
         m_wrap.depthMask( true );
@@ -38,7 +28,7 @@ protected:
     {
         m_wrap.resetState();
         m_wrap.disable( zon::DEPTH_TEST );
-        VertexArrayDeviceFixture::TearDown();
+        ScriptRenderFixture::TearDown();
     }
 
     Shader* Get( const char* global )
@@ -49,8 +39,6 @@ protected:
     {
         return ( m_wrap.currentEnableWord() >> zon::GlWrap::translate_to_bit( cap ) ) & 1;
     }
-
-    zon::GlWrap& m_wrap = *zon::GlWrap::_context;
 };
 
 std::vector<float> Components( const math::v4& v )
@@ -67,7 +55,7 @@ TEST_F( ScriptShaderTest, ConstructorsLoadTheNamedPrograms )
     EXPECT_NE( loads.find( "a/vert.vp." ), std::string::npos ) << loads;
     EXPECT_NE( loads.find( "b/frag.fp." ), std::string::npos ) << loads;
 
-    // The two-argument form, made in SetUp.
+    // The two-argument form.
     RunScript( "global u = Z.NewShader( vram, \"fx/glow\" );" );
     loads.clear();
     for ( const std::string& line : Calls( "Shader Load" ) )

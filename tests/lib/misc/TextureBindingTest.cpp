@@ -1,12 +1,7 @@
 // The script type Texture and the texture functions of Z on the recording null device.
 
-#include "lib/misc/TextureBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/ScriptShaderBinding.h"
+#include "ScriptRenderFixture.h"
 #include "lib/misc/TextureLoading.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
 
 #include <string>
 
@@ -15,24 +10,20 @@ using zon::Texture2DObject;
 namespace
 {
 
-class TextureBindingTest : public VertexArrayDeviceFixture, public ScriptRunner
+class TextureBindingTest : public ScriptRenderFixture
 {
 protected:
     void SetUp() override
     {
-        VertexArrayDeviceFixture::SetUp();
-        gmBindStandardLibraries( &m_machine );
-        gm_vram_manager_init( m_machine );
-        lumo2d::gm_shader_init( m_machine );
-        lumo2d::gm_texture_init( m_machine );
-        RunScript( "global vram = Z.NewVramManager(); global t = Z.NewTexture( vram, \"Temp\" );" );
+        ScriptRenderFixture::SetUp();
+        RunScript( "global t = Z.NewTexture( vram, \"Temp\" );" );
         TakeLog();
     }
     void TearDown() override
     {
         m_wrap.colorMask( true, true, true, true );
         m_wrap.clearColor( 1, 1, 1, 1 );
-        VertexArrayDeviceFixture::TearDown();
+        ScriptRenderFixture::TearDown();
     }
 
     Texture2DObject* Get( const char* global )
@@ -40,8 +31,6 @@ protected:
         return static_cast<Texture2DObject*>(
             Global( global ).GetUserSafe( StrongWrapper<Texture2DObject>::s_type_id ) );
     }
-
-    zon::GlWrap& m_wrap = *zon::GlWrap::_context;
 };
 
 TEST_F( TextureBindingTest, RenderTargetsTakeTheirSizeFromTheArguments )
