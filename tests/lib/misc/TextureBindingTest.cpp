@@ -1,6 +1,7 @@
 // The script type Texture and the texture functions of Z on the recording null device.
 
 #include "ScriptRenderFixture.h"
+#include "lib/misc/ScriptHost.h"
 #include "lib/misc/TextureLoading.h"
 
 #include <string>
@@ -182,3 +183,15 @@ TEST_F( TextureBindingTest, WrongArgumentsRaiseAndDrawNothing )
 }
 
 } // namespace
+
+TEST( ScriptHostRenderResourcesTest, TheHostLibrariesBringTheShaderAndTextureTypes )
+{
+    gmMachine machine;
+    gmInitLibsStandard( &machine );
+    gmInitLibsCustom( &machine );
+    gmTableObject* z = machine.GetGlobals()->Get( &machine, "Z" ).GetTableObjectSafe();
+    ASSERT_NE( z, nullptr );
+    for ( const char* name : { "NewShader", "NewTexture", "DrawTexturedQuadTexture", "DrawTexturedQuadShader",
+                               "CopyScreenToTexture", "SetTextureParameters" } )
+        EXPECT_EQ( z->Get( &machine, name ).m_type, GM_FUNCTION ) << name;
+}
