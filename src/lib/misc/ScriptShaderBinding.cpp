@@ -132,18 +132,22 @@ int gmShaderPolygonOffset( gmThread* thread )
     return GM_OK;
 }
 
-// shader.BlendMode( mode ), DepthTest( mode ), AlphaTest( on ) and AlphaFunc( func ).
-template <void ( Shader::*Method )( int )> int gmShaderSetInt( gmThread* thread )
+const char kMode[] = "mode";
+const char kFunc[] = "func";
+
+// shader.BlendMode( mode ), DepthTest( mode ) and AlphaFunc( func ).
+template <void ( Shader::*Method )( int ), const char* Name> int gmShaderSetInt( gmThread* thread )
 {
     SCRIPT_ARGS;
     Shader* self = Self( args );
     int value = 0;
-    if ( self == nullptr || !args.integer( 0, "mode", value ) )
+    if ( self == nullptr || !args.integer( 0, Name, value ) )
         return GM_EXCEPTION;
     ( self->*Method )( value );
     return GM_OK;
 }
 
+// shader.AlphaTest( on )
 int gmShaderAlphaTest( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -190,11 +194,11 @@ gmFunctionEntry StrongWrapper<Shader>::s_type_functions[] = {
     { "SetVertVec", gmShaderSetVector<&Shader::setVertexVector>, nullptr },
     { "SetFragVec", gmShaderSetVector<&Shader::setFragmentVector>, nullptr },
     { "BlendColor", gmShaderBlendColor, nullptr },
-    { "BlendMode", gmShaderSetInt<&Shader::blendMode>, nullptr },
+    { "BlendMode", gmShaderSetInt<&Shader::blendMode, kMode>, nullptr },
     { "PolygonOffset", gmShaderPolygonOffset, nullptr },
-    { "DepthTest", gmShaderSetInt<&Shader::depthMode>, nullptr },
+    { "DepthTest", gmShaderSetInt<&Shader::depthMode, kMode>, nullptr },
     { "AlphaTest", gmShaderAlphaTest, nullptr },
-    { "AlphaFunc", gmShaderSetInt<&Shader::alphaFunc>, nullptr },
+    { "AlphaFunc", gmShaderSetInt<&Shader::alphaFunc, kFunc>, nullptr },
 };
 template <> int StrongWrapper<Shader>::s_num_functions = int( std::size( s_type_functions ) );
 

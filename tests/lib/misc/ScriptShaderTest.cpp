@@ -231,6 +231,7 @@ TEST_F( ScriptShaderTest, WrongArgumentsRaiseAndChangeNothing )
         { "s.PolygonOffset( \"a\", 1 );", "expecting param 0 (factor) as float or int" },
         { "s.PolygonOffset( 1 );", "expecting param 1 (units) as float or int" },
         { "s.BlendMode( 2.0 );", "expecting param 0 (mode) as int" },
+        { "s.AlphaFunc( null );", "expecting param 0 (func) as int" },
     };
     for ( const auto& c : cases )
         EXPECT_NE( RunScript( c.script ).find( c.message ), std::string::npos ) << c.script;
