@@ -13,6 +13,7 @@
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
 #include "lib/seams/PendingSubsystems.h"
 
@@ -58,6 +59,7 @@ void NimbusApp::init_gm()
     s_gm_mem_params.set( m_machine );
     SetPlatformGlobals( m_machine, GetLanguage() );
     pending::RegisterEngineScriptFunctions( m_machine );
+    cg_internal::RegisterShaderPrograms( *m_machine );
     lumo2d::RegisterNBufferedVertexArray( *m_machine );
     pending::RegisterDisplayScriptFunctions( m_machine );
     RegisterHostFunctions( m_machine );

@@ -10,6 +10,8 @@
 #include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
+#include "lib/misc/ScriptShaderBinding.h"
+#include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
@@ -107,6 +109,8 @@ void gmInitLibsCustom( gmMachine* machine )
     machine->RegisterLibrary( s_system, 2, "system", false );
     pending::RegisterProfilerScriptFunctions( machine );
     gm_vram_manager_init( *machine );
+    lumo2d::gm_shader_init( *machine );
+    lumo2d::gm_texture_init( *machine );
     pending::RegisterScriptTypesBeforeStreams( machine );
     gm_binary_stream_init( *machine );
     pending::RegisterScriptTypesAfterStreams( machine );

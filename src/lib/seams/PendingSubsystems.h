@@ -48,8 +48,8 @@ void ProfilerStart( gmMachine* machine, const char* name );
 void ProfilerStop( gmMachine* machine, const char* name );
 
 // Script registrars of the engine subsystems: trophies, rankings, manual, dialogs, music
-// utility, curves, then the display library's types that come before its vertex arrays:
-// vertex and fragment programs, sprites, sprite managers, hierarchies, grouped sprites and
+// utility, curves, then the display library's types that come before its vertex arrays (after
+// the vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
 // vector fonts.
 void RegisterEngineScriptFunctions( gmMachine* machine );
 // After the vertex arrays: the rest of the display library (prebuilt meshes, offscreen
@@ -58,8 +58,8 @@ void RegisterEngineScriptFunctions( gmMachine* machine );
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
-// Script types and libraries after the video-memory managers and before the binary streams:
-// the Shader type, textures, sound and fonts.
+// Script types and libraries after the video-memory managers, the Shader type and textures, and
+// before the binary streams: sound and fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams: controllers, developer GUI, wide
 // strings, localisation, auto-save, files, polygons, triangulator and polygon walker.

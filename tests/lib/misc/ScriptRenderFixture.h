@@ -1,0 +1,27 @@
+#pragma once
+// A script machine with the render resources bound (video-memory managers, shaders and
+// textures) and a manager in the global vram, over the recording null device; m_wrap is the
+// wrapper the bindings draw through.
+
+#include "binds/gmStandardLibraries.h"
+#include "lib/misc/ScriptRunner.h"
+#include "lib/misc/ScriptShaderBinding.h"
+#include "lib/misc/TextureBinding.h"
+#include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+
+class ScriptRenderFixture : public VertexArrayDeviceFixture, public ScriptRunner
+{
+protected:
+    void SetUp() override
+    {
+        VertexArrayDeviceFixture::SetUp();
+        gmBindStandardLibraries( &m_machine );
+        gm_vram_manager_init( m_machine );
+        lumo2d::gm_shader_init( m_machine );
+        lumo2d::gm_texture_init( m_machine );
+        RunScript( "global vram = Z.NewVramManager();" );
+    }
+
+    zon::GlWrap& m_wrap = *zon::GlWrap::_context;
+};
