@@ -283,14 +283,18 @@ math::v2 OrthoView::getMousePos()
     return { m_min.x + fx * ( m_max.x - m_min.x ), m_min.y + fy * ( m_max.y - m_min.y ) };
 }
 
-math::v2 OrthoView::worldToScreen( math::v2 world )
+math::v2 OrthoView::toScreenFraction( math::v2 world )
 {
     updateIfDirty();
     const float nx = Ratio( world.x - m_min.x, m_max.x - m_min.x );
-    float ny = Ratio( world.y - m_min.y, m_max.y - m_min.y );
-    if ( !m_flipY )
-        ny = 1.0f - ny;
-    return { nx * float( m_viewport.width ), ny * float( m_viewport.height ) };
+    const float ny = Ratio( world.y - m_min.y, m_max.y - m_min.y );
+    return { nx, m_flipY ? ny : 1.0f - ny };
+}
+
+math::v2 OrthoView::worldToScreen( math::v2 world )
+{
+    const math::v2 fraction = toScreenFraction( world );
+    return { fraction.x * float( m_viewport.width ), fraction.y * float( m_viewport.height ) };
 }
 
 math::v2 OrthoView::screenToWorld( math::v2 screen )
@@ -305,12 +309,8 @@ math::v2 OrthoView::screenToWorld( math::v2 screen )
 
 math::v2 OrthoView::worldToScreen1080( math::v2 world )
 {
-    updateIfDirty();
-    const float nx = Ratio( world.x - m_min.x, m_max.x - m_min.x );
-    float ny = Ratio( world.y - m_min.y, m_max.y - m_min.y );
-    if ( !m_flipY )
-        ny = 1.0f - ny;
-    return { nx * kWidth1080, ny * kHeight1080 };
+    const math::v2 fraction = toScreenFraction( world );
+    return { fraction.x * kWidth1080, fraction.y * kHeight1080 };
 }
 
 math::v2 OrthoView::scaleScreenToWorld( math::v2 screen )

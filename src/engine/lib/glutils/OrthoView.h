@@ -107,6 +107,9 @@ public:
 
 private:
     void update();
+    // Where world lies across the box: 0 to 1 from the left and from the top (the bottom with
+    // flip y).
+    math::v2 toScreenFraction( math::v2 world );
     void updateIfDirty()
     {
         if ( m_dirty )
