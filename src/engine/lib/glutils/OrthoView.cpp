@@ -6,6 +6,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -40,7 +41,7 @@ void DrawLinesAt( float from, float to, float step, float low, float high, bool 
         return;
     const float first = std::trunc( from / step );
     const float count = std::trunc( to / step ) - first + 1.0f;
-    if ( !( count <= float( OrthoView::kMaxRulerLines ) ) )
+    if ( !( count >= 1.0f && count <= float( OrthoView::kMaxRulerLines ) ) )
         return;
     std::vector<float> xy;
     for ( int k = 0; k < int( count ); ++k )
@@ -53,6 +54,14 @@ void DrawLinesAt( float from, float to, float step, float low, float high, bool 
             xy.insert( xy.end(), line, line + 4 );
     }
     draw_lines2f( xy.data(), int( xy.size() / 2 ), 1.0f );
+}
+
+// True when the viewport's right and top edges are ints.
+bool EdgesFit( const zon::Viewport& viewport )
+{
+    const long long right = static_cast<long long>( viewport.x ) + viewport.width;
+    const long long top = static_cast<long long>( viewport.y ) + viewport.height;
+    return right >= INT_MIN && right <= INT_MAX && top >= INT_MIN && top <= INT_MAX;
 }
 
 } // namespace
@@ -217,9 +226,15 @@ void OrthoView::push()
         ++m_refusedPushes;
         return;
     }
+    const zon::Viewport viewport = m_useViewport ? wrap->m_viewport : m_viewport;
+    if ( !EdgesFit( viewport ) )
+    {
+        std::fprintf( stderr, "OrthoView push refused: the viewport reaches past the int range\n" );
+        ++m_refusedPushes;
+        return;
+    }
 
-    if ( m_useViewport )
-        m_viewport = wrap->m_viewport;
+    m_viewport = viewport;
     if ( m_viewFit )
     {
         m_centre = { float( m_viewport.width ) / 2.0f, float( m_viewport.height ) / 2.0f };

@@ -74,8 +74,9 @@ public:
 
     // Viewport and scissor become the view's viewport; the projection and model-view stacks
     // each get a new top, the box's orthographic projection and the identity. Refused, with
-    // one line on standard error and nothing changed, when either stack is full; the pop
-    // that matches a refused push is skipped too.
+    // one line on standard error and nothing changed, when either stack is full or the
+    // viewport's edges are past the int range; the pop that matches a refused push is
+    // skipped too.
     void push();
     // Drops the tops push added; leaves the viewport and scissor as they are.
     void pop();

@@ -3,6 +3,7 @@
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -381,6 +382,18 @@ TEST_F( OrthoViewWrapTest, PushesPastTheStackAreRefusedAndTheirPopsSkipped )
     EXPECT_EQ( Depth( zon::PROJECTION ), 1 );
 }
 
+TEST_F( OrthoViewWrapTest, APushWhoseViewportEdgesOverflowIsRefused )
+{
+    OrthoView view;
+    view.useViewport( false );
+    view.setViewport( zon::Viewport{ INT_MAX - 5, 0, 10, 10, 1.0f } );
+    view.push();
+    EXPECT_EQ( Depth( zon::PROJECTION ), 1 );
+    EXPECT_EQ( m_wrap.m_viewport.width, 1280 );
+    view.pop(); // skipped with it
+    EXPECT_EQ( Depth( zon::PROJECTION ), 1 );
+}
+
 TEST_F( OrthoViewWrapTest, AZeroSizedViewLoadsAFiniteProjection )
 {
     m_wrap.viewport( 0, 0, 0, 0 );
@@ -398,17 +411,20 @@ TEST_F( OrthoViewWrapTest, RulersSkipOnlyTheDirectionWithTooManyLines )
     {
         const char* name;
         float stepX, stepY;
+        float scale;            // of the navigation, unclamped
         std::vector<int> draws; // vertices per line draw
     } cases[] = {
-        { "both", 1, 1, { 2 * 21, 2 * 11 } }, // x -10 .. 10, y -5 .. 5
-        { "too many verticals", 0.02f, 1, { 2 * 11 } },
-        { "too many horizontals", 1, 0.01f, { 2 * 21 } },
-        { "no step", 0, -1, {} },
+        { "both", 1, 1, 1, { 2 * 21, 2 * 11 } }, // x -10 .. 10, y -5 .. 5
+        { "too many verticals", 0.02f, 1, 1, { 2 * 11 } },
+        { "too many horizontals", 1, 0.01f, 1, { 2 * 21 } },
+        { "no step", 0, -1, 1, {} },
+        { "a box turned over by a negative scale", 1, 1, -1, {} },
     };
     for ( const auto& c : cases )
     {
         SCOPED_TRACE( c.name );
         OrthoView view = WideView();
+        view.setNaviOffset( { 0, 0, c.scale } );
         view.drawRulers( c.stepX, c.stepY );
         EXPECT_EQ( LineDraws(), c.draws );
     }
