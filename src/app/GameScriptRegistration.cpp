@@ -19,6 +19,7 @@
 #include "gm/gmThread.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/NimbusApp.h"
+#include "lib/misc/OrthoViewBinding.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cmath>
@@ -390,6 +391,7 @@ void gm_init( gmMachine& machine )
 {
     RegisterInZ( machine, kExit );
     gm_serializer_init( machine );
+    gm_ortho_view_init( machine );
     pending::RegisterGameScriptTypes( &machine );
     RegisterInZ( machine, kScreenFunctions );
     pending::RegisterReverbScriptType( &machine );

@@ -52,6 +52,9 @@ void RegisterScriptTypesAfterStreams( [[maybe_unused]] gmMachine* machine )
 void RegisterHdrScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
+void DrawCoordinateSystem()
+{
+}
 void RegisterGameScriptTypes( [[maybe_unused]] gmMachine* machine )
 {
 }

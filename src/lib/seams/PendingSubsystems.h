@@ -66,9 +66,12 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The game's own, before its registration hub: the HDR functions.
 void RegisterHdrScriptFunctions( gmMachine* machine );
-// The hub's script types of the later subsystems, in order: OrthoView and Blur, particle
-// systems and sprites, missile trails, the liquid's types, skeletal meshes, soft bodies,
-// decoration meshes, ray searches, vector functions and the verlet library.
+// The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
+// the origin, in the current matrices.
+void DrawCoordinateSystem();
+// The hub's script types of the later subsystems, in order: Blur, particle systems and
+// sprites, missile trails, the liquid's types, skeletal meshes, soft bodies, decoration
+// meshes, ray searches, vector functions and the verlet library.
 void RegisterGameScriptTypes( gmMachine* machine );
 // The hub's reverb effect type and its constructor.
 void RegisterReverbScriptType( gmMachine* machine );

@@ -35,6 +35,7 @@ public:
     int deltaX() const { return m_deltaX; }
     int deltaY() const { return m_deltaY; }
     void setLocked( bool locked ) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
 
     // How window pixels map into the render target: the size the window stands for, and the
     // offsets of the target's drawing area as fractions of its size.
