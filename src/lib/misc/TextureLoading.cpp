@@ -103,8 +103,8 @@ bool loadTga( const std::string& path, textures::RasterImage& image )
 
 } // namespace
 
-Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::string& path,
-                     [[maybe_unused]] bool mipmap, float bias, bool tiled )
+Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::string& path, bool mipmap,
+                     float bias, bool tiled )
 {
     const std::string extension = path.size() >= 5 ? path.substr( path.size() - 4 ) : std::string();
     Texture texture( new Texture2DObject( manager ) );
@@ -137,7 +137,12 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     }
     setSampler( *texture, kWrap, kLinear );
     texture->texParameter( kLodBias, bias );
-    if ( !deviceLoaded )
+    if ( deviceLoaded )
+        return texture;
+    if ( mipmap )
+        texture->build2DMipmaps( *zon::GlWrap::_context, zon::TEXTURE_2D, unsigned( image.width() ),
+                                 unsigned( image.height() ), kInternalFormat, kFormat, image.pixels(), {} );
+    else
         upload( *texture, image.width(), image.height(), image.pixels() );
     return texture;
 }

@@ -58,16 +58,16 @@ protected:
         ASSERT_TRUE( image.saveTga( "data-win32/" + name ) );
     }
 
-    // The first pixel of level 0, empty when the texture has no contents.
-    static Pixel_t FirstPixel( const StrongHandle<Texture2DObject>& texture )
+    // The first pixel of a level, empty when the texture has no contents there.
+    static Pixel_t FirstPixel( const StrongHandle<Texture2DObject>& texture, int level = 0 )
     {
         const kel::IntrusivePtr_c<kel::Texture_c>& device = texture->getTexture();
         kel::TextureLockInfo_c info;
-        if ( !device || !device->Lock( info, 0, kel::kLockRead ) )
+        if ( !device || !device->Lock( info, level, kel::kLockRead ) )
             return {};
         const auto* bytes = static_cast<const unsigned char*>( info.data );
         const Pixel_t pixel = { bytes[0], bytes[1], bytes[2], bytes[3] };
-        device->Unlock( 0 );
+        device->Unlock( level );
         return pixel;
     }
     static void ExpectNear( const Pixel_t& actual, const Pixel_t& expected, const std::string& what )
@@ -158,6 +158,9 @@ TEST_F( TextureLoadingTest, TiledAndMipmappedImagesAreUploaded )
     const StrongHandle<Texture2DObject> mipmapped = Load( "tile", true );
     ExpectNear( FirstPixel( mipmapped ), { 9, 8, 7, 6 }, "mipmapped" );
     EXPECT_EQ( mipmapped->getWidth(), 2u );
+    ASSERT_EQ( mipmapped->getTexture()->GetMipLevelCount(), 2 );
+    ExpectNear( FirstPixel( mipmapped, 1 ), { 9, 8, 7, 6 }, "mip level 1" );
+    EXPECT_EQ( mipmapped->getSamplerDesc().addressU, 0 ) << "wraps";
 }
 
 TEST_F( TextureLoadingTest, ChannelImagesFillOnlyTheMaskedChannels )
