@@ -84,9 +84,12 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
     }
     else
     {
+        // The device reads 0 levels as a whole chain, which a single uploaded level leaves
+        // incomplete (it samples black under mipmapped filtering): 0 means one level here.
         texture = device->CreateTexture();
-        if ( !texture || !texture->Create( int( width ), int( height ), mipLevels, format, kel::kTexture2d,
-                                           flags.has( ALLOC_READ_BACK ) ? kel::kTextureReadBack : 0 ) )
+        if ( !texture ||
+             !texture->Create( int( width ), int( height ), std::max( mipLevels, 1 ), format, kel::kTexture2d,
+                               flags.has( ALLOC_READ_BACK ) ? kel::kTextureReadBack : 0 ) )
         {
             m_surface = nullptr;
             return false;

@@ -62,7 +62,7 @@ public:
     static kel::SurfaceFormat_e deviceFormat( int formatCode, int typeCode );
 
     // A depth-stencil surface (flag 0x800), a colour render surface (flag 4) or a plain texture
-    // of the size; true when the device made it, and the objects of an earlier allocation are let
+    // of the size with mipLevels levels (at least one); true when the device made it, and the objects of an earlier allocation are let
     // go. On failure the object keeps what it had.
     bool alloc_buffer( unsigned width, unsigned height, unsigned depth, bool unused, int internalFormat,
                        int formatCode, int typeCode, int mipLevels, AllocFlags flags );
