@@ -1,6 +1,5 @@
 #include "lib/misc/TextureLoading.h"
 
-#include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/textures/Jpg.h"
 #include "engine/lib/textures/RasterImage.h"
 #include "engine/lib/zon/GlWrap.h"
@@ -51,9 +50,11 @@ void loadFromDevice( Texture2DObject& texture, const std::string& name )
     texture.load( name.c_str(), {}, 0, kFormat, 0, kFormat, kType );
 }
 
+// An image "exists" when it loads: the load is the only look-up, so the file tested is always the
+// one read (the override folder and gzip copies included).
 bool loadJpg( const std::string& path, textures::textures_internal::Jpg& jpg )
 {
-    return common::FileBuffer::file_exists( path ) && jpg.load( path ) == 0;
+    return jpg.load( path ) == 0;
 }
 
 // White with the first byte of each pixel of path + "_alpha.jpg" as alpha, then the red,
@@ -98,7 +99,7 @@ bool loadWithoutAlpha( const std::string& path, textures::RasterImage& image )
 
 bool loadTga( const std::string& path, textures::RasterImage& image )
 {
-    return common::FileBuffer::file_exists( path ) && image.load( path ) == 0;
+    return image.load( path ) == 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "lib/misc/TextureLoading.h"
 #include "GraphicsDevice/Null/NullDevice.h"
+#include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/framework/FileFixture.h"
 #include "engine/lib/textures/RasterImage.h"
 
@@ -128,6 +129,20 @@ TEST_F( TextureLoadingTest, NamesWithoutExtensionTryTheImagesInOrder )
         EXPECT_EQ( texture->getSamplerDesc().addressU, 0 ) << c.path;
         EXPECT_EQ( texture->getSamplerDesc().minFilter, 2 ) << c.path;
     }
+}
+
+TEST_F( TextureLoadingTest, ImagesAreFoundWhereTheyAreRead )
+{
+    // Only the override folder holds these: an image counts as present where its load finds it.
+    WriteJpeg( "mods/over_noalpha.jpg", 4, 4, { 0, 255, 0 } );
+    WriteTga( "mods/tgaonly.tga", 2, 2, { 10, 20, 30, 40 } );
+    common::FileBuffer::SetOverrideFolder( "mods" );
+    const StrongHandle<Texture2DObject> jpeg = Load( "over" );
+    const StrongHandle<Texture2DObject> tga = Load( "tgaonly" );
+    common::FileBuffer::SetOverrideFolder( "" );
+    ExpectNear( FirstPixel( jpeg ), { 0, 255, 0, 255 }, "jpeg" );
+    ExpectNear( FirstPixel( tga ), { 10, 20, 30, 40 }, "tga" );
+    EXPECT_EQ( DeviceLoads(), "" );
 }
 
 TEST_F( TextureLoadingTest, DdsFilesAreReadByTheDeviceUnderOneExtension )
