@@ -51,7 +51,7 @@ bool OffscreenBits::init( const common::StrongHandle<zon::VramManager>& manager,
     else if ( args.depth )
         makeRenderBuffer();
 
-    const bool colourMade = !args.colour || hasColourKind();
+    const bool colourMade = !args.colour || getPixelBytesize() != 0; // a known kind
     if ( args.colour && colourMade )
     {
         const auto flags = zon::TextureObject::AllocFlags::FromBits(
@@ -206,11 +206,6 @@ int OffscreenBits::getPixelBytesize() const
     default:
         return 0;
     }
-}
-
-bool OffscreenBits::hasColourKind() const
-{
-    return m_pixelKind == PIXEL_FLOAT || m_pixelKind == PIXEL_HALF || m_pixelKind == PIXEL_BYTE;
 }
 
 int OffscreenBits::colourTypeCode() const

@@ -112,7 +112,6 @@ public:
     const common::StrongHandle<PixelBuffer>& getReadBackBuffer() const { return m_readBackBuffer; }
 
 private:
-    bool hasColourKind() const;
     // The texture type code of the colour texture's channels.
     int colourTypeCode() const;
     // The depth buffer of the current size: a new render buffer, or the depth texture
