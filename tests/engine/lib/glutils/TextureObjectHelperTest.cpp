@@ -96,6 +96,7 @@ TEST_F( TextureObjectHelperTest, WithoutDataOrAllocationNothingIsUploaded )
         CreateTexture<math::v4>( m_manager, 4, 4, nullptr, {}, 0 );
     EXPECT_TRUE( empty->getTexture() );
     EXPECT_EQ( empty->getTexture()->GetFormat(), kel::kFormatA32B32G32R32F );
+    EXPECT_EQ( empty->getTexture()->GetMipLevelCount(), 1 ) << "no mip levels asked: one, not a chain";
     EXPECT_EQ( CountCalls( "Texture Lock" ), 0 );
 
     // Sides the device cannot take, or that do not fit its ints, read nothing from the data.
