@@ -31,7 +31,10 @@ TEST( GlFormatTable, SurfaceFormatsToOpenGl )
         { kFormatX8R8G8B8, GL_RGBA, GL_RGB8, GL_UNSIGNED_BYTE },
         { kFormatX8B8G8R8, 0, 0, GL_UNSIGNED_BYTE },
         { kFormatOther32, 0, 0, 0 },
-        { kFormatA32B32G32R32F, 0, 0, 0 },
+        { kFormatG16R16F, 0, 0, 0 },
+        { kFormatA16B16G16R16F, GL_RGBA, GL_RGBA16F, GL_HALF_FLOAT },
+        { kFormatR32F, 0, 0, 0 },
+        { kFormatA32B32G32R32F, GL_RGBA, GL_RGBA32F, GL_FLOAT },
         { kFormatD24S8, 0, 0, 0 },
         { kFormatD32, 0, 0, 0 },
         { kFormatCount, 0, 0, 0 }, // outside the enumeration

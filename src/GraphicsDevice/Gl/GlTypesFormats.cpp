@@ -37,7 +37,14 @@ constexpr GlFormatRow_s kFormatRows[kFormatCount] = {
     { 0, 0, GL_UNSIGNED_BYTE },             // A8B8G8R8
     { GL_RGBA, GL_RGB8, GL_UNSIGNED_BYTE }, // X8R8G8B8
     { 0, 0, GL_UNSIGNED_BYTE },             // X8B8G8R8
-    // 21 to 30: the 32-bit extra, floating-point and depth formats have no OpenGL format here.
+    { 0, 0, 0 },                            // 32-bit extra
+    { 0, 0, 0 },                            // R16F
+    { 0, 0, 0 },                            // G16R16F
+    { GL_RGBA, GL_RGBA16F, GL_HALF_FLOAT }, // A16B16G16R16F: halves red, green, blue, alpha
+    { 0, 0, 0 },                            // R32F
+    { 0, 0, 0 },                            // G32R32F
+    { GL_RGBA, GL_RGBA32F, GL_FLOAT },      // A32B32G32R32F: floats red, green, blue, alpha
+    // 28 to 30: the depth formats have no OpenGL format here.
 };
 
 const GlFormatRow_s& FindRow( SurfaceFormat_e format )

@@ -1,6 +1,5 @@
 #include "lib/misc/TextureLoading.h"
 
-#include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/textures/Jpg.h"
 #include "engine/lib/textures/RasterImage.h"
 #include "engine/lib/zon/GlWrap.h"
@@ -51,9 +50,11 @@ void loadFromDevice( Texture2DObject& texture, const std::string& name )
     texture.load( name.c_str(), {}, 0, kFormat, 0, kFormat, kType );
 }
 
+// An image "exists" when it loads: the load is the only look-up, so the file tested is always the
+// one read (the override folder and gzip copies included).
 bool loadJpg( const std::string& path, textures::textures_internal::Jpg& jpg )
 {
-    return common::FileBuffer::file_exists( path ) && jpg.load( path ) == 0;
+    return jpg.load( path ) == 0;
 }
 
 // White with the first byte of each pixel of path + "_alpha.jpg" as alpha, then the red,
@@ -98,13 +99,13 @@ bool loadWithoutAlpha( const std::string& path, textures::RasterImage& image )
 
 bool loadTga( const std::string& path, textures::RasterImage& image )
 {
-    return common::FileBuffer::file_exists( path ) && image.load( path ) == 0;
+    return image.load( path ) == 0;
 }
 
 } // namespace
 
-Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::string& path,
-                     [[maybe_unused]] bool mipmap, float bias, bool tiled )
+Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::string& path, bool mipmap,
+                     float bias, bool tiled )
 {
     const std::string extension = path.size() >= 5 ? path.substr( path.size() - 4 ) : std::string();
     Texture texture( new Texture2DObject( manager ) );
@@ -137,7 +138,12 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     }
     setSampler( *texture, kWrap, kLinear );
     texture->texParameter( kLodBias, bias );
-    if ( !deviceLoaded )
+    if ( deviceLoaded )
+        return texture;
+    if ( mipmap )
+        texture->build2DMipmaps( *zon::GlWrap::_context, zon::TEXTURE_2D, unsigned( image.width() ),
+                                 unsigned( image.height() ), kInternalFormat, kFormat, image.pixels(), {} );
+    else
         upload( *texture, image.width(), image.height(), image.pixels() );
     return texture;
 }

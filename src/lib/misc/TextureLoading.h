@@ -19,8 +19,9 @@ namespace lumo2d
 //   the colour of name + "_color.jpg" when that loads at the same size; name + "_noalpha.jpg"
 //   (alpha 255); name + ".tga"; else the device's DDS file of name + ".dds".
 // Tiled CPU images get a fresh texture with no sampler settings; every other texture wraps and
-// filters linearly with the level-of-detail bias. mipmap asks for nothing more: only level 0 is
-// uploaded. A texture whose image did not load has no contents.
+// filters linearly with the level-of-detail bias. With mipmap such a CPU image gets its whole chain
+// of mip levels, each the 2 x 2 mean of the one above; without, level 0 only. A texture whose
+// image did not load has no contents.
 common::StrongHandle<zon::Texture2DObject> loadTexture( const common::StrongHandle<zon::VramManager>& manager,
                                                         const std::string& path, bool mipmap, float bias,
                                                         bool tiled );

@@ -3,6 +3,7 @@
 
 #include "lib/misc/TextureLoading.h"
 #include "GraphicsDevice/Null/NullDevice.h"
+#include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/framework/FileFixture.h"
 #include "engine/lib/textures/RasterImage.h"
 
@@ -58,16 +59,16 @@ protected:
         ASSERT_TRUE( image.saveTga( "data-win32/" + name ) );
     }
 
-    // The first pixel of level 0, empty when the texture has no contents.
-    static Pixel_t FirstPixel( const StrongHandle<Texture2DObject>& texture )
+    // The first pixel of a level, empty when the texture has no contents there.
+    static Pixel_t FirstPixel( const StrongHandle<Texture2DObject>& texture, int level = 0 )
     {
         const kel::IntrusivePtr_c<kel::Texture_c>& device = texture->getTexture();
         kel::TextureLockInfo_c info;
-        if ( !device || !device->Lock( info, 0, kel::kLockRead ) )
+        if ( !device || !device->Lock( info, level, kel::kLockRead ) )
             return {};
         const auto* bytes = static_cast<const unsigned char*>( info.data );
         const Pixel_t pixel = { bytes[0], bytes[1], bytes[2], bytes[3] };
-        device->Unlock( 0 );
+        device->Unlock( level );
         return pixel;
     }
     static void ExpectNear( const Pixel_t& actual, const Pixel_t& expected, const std::string& what )
@@ -130,6 +131,20 @@ TEST_F( TextureLoadingTest, NamesWithoutExtensionTryTheImagesInOrder )
     }
 }
 
+TEST_F( TextureLoadingTest, ImagesAreFoundWhereTheyAreRead )
+{
+    // Only the override folder holds these: an image counts as present where its load finds it.
+    WriteJpeg( "mods/over_noalpha.jpg", 4, 4, { 0, 255, 0 } );
+    WriteTga( "mods/tgaonly.tga", 2, 2, { 10, 20, 30, 40 } );
+    common::FileBuffer::SetOverrideFolder( "mods" );
+    const StrongHandle<Texture2DObject> jpeg = Load( "over" );
+    const StrongHandle<Texture2DObject> tga = Load( "tgaonly" );
+    common::FileBuffer::SetOverrideFolder( "" );
+    ExpectNear( FirstPixel( jpeg ), { 0, 255, 0, 255 }, "jpeg" );
+    ExpectNear( FirstPixel( tga ), { 10, 20, 30, 40 }, "tga" );
+    EXPECT_EQ( DeviceLoads(), "" );
+}
+
 TEST_F( TextureLoadingTest, DdsFilesAreReadByTheDeviceUnderOneExtension )
 {
     const StrongHandle<Texture2DObject> missing = Load( "nothing" );
@@ -158,6 +173,9 @@ TEST_F( TextureLoadingTest, TiledAndMipmappedImagesAreUploaded )
     const StrongHandle<Texture2DObject> mipmapped = Load( "tile", true );
     ExpectNear( FirstPixel( mipmapped ), { 9, 8, 7, 6 }, "mipmapped" );
     EXPECT_EQ( mipmapped->getWidth(), 2u );
+    ASSERT_EQ( mipmapped->getTexture()->GetMipLevelCount(), 2 );
+    ExpectNear( FirstPixel( mipmapped, 1 ), { 9, 8, 7, 6 }, "mip level 1" );
+    EXPECT_EQ( mipmapped->getSamplerDesc().addressU, 0 ) << "wraps";
 }
 
 TEST_F( TextureLoadingTest, ChannelImagesFillOnlyTheMaskedChannels )

@@ -1,6 +1,7 @@
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
+#include "engine/lib/zon/HalfFloat.h"
 
 #include <climits>
 #include <cstdint>
@@ -10,9 +11,9 @@ namespace glutils
 
 namespace
 {
-// Bytes per pixel of the colour textures and of what readPixels copies.
-constexpr int kColourPixelBytes = 4;
 constexpr int kMipmappedBit = 8;
+constexpr int kRgbaFormatCode = 1;
+constexpr int kByteTypeCode = 3;
 
 template <typename T> common::WeakHandle<T> Weak( const common::StrongHandle<T>& object )
 {
@@ -50,13 +51,19 @@ bool OffscreenBits::init( const common::StrongHandle<zon::VramManager>& manager,
     else if ( args.depth )
         makeRenderBuffer();
 
-    const bool colourMade = !args.colour || m_pixelKind == PIXEL_BYTE;
+    const bool colourMade = !args.colour || getPixelBytesize() != 0; // a known kind
     if ( args.colour && colourMade )
     {
-        const uint32_t flags = uint32_t( args.colourFlags ) | ( args.mipLevels != 0 ? kMipmappedBit : 0u );
-        m_colourTexture =
-            CreateTexture<unsigned int>( manager, unsigned( width ), unsigned( height ), nullptr,
-                                         zon::TextureObject::AllocFlags::FromBits( flags ), args.mipLevels );
+        const auto flags = zon::TextureObject::AllocFlags::FromBits(
+            uint32_t( args.colourFlags ) | ( args.mipLevels != 0 ? kMipmappedBit : 0u ) );
+        const unsigned w = unsigned( width );
+        const unsigned h = unsigned( height );
+        if ( m_pixelKind == PIXEL_FLOAT )
+            m_colourTexture = CreateTexture<math::v4>( manager, w, h, nullptr, flags, args.mipLevels );
+        else if ( m_pixelKind == PIXEL_HALF )
+            m_colourTexture = CreateTexture<zon::halfv4>( manager, w, h, nullptr, flags, args.mipLevels );
+        else
+            m_colourTexture = CreateTexture<unsigned int>( manager, w, h, nullptr, flags, args.mipLevels );
         m_frameBufferObject->attachTexture( zon::FrameBufferObject::COLOR_ATTACHMENT0,
                                             Weak( m_colourTexture ) );
     }
@@ -104,8 +111,8 @@ void OffscreenBits::resize( int width, int height )
     m_aspect = float( width ) / float( height );
     if ( m_colourTexture )
     {
-        m_colourTexture->allocBuffer2D( unsigned( width ), unsigned( height ), 17, 1, 3, 1,
-                                        zon::TextureObject::ALLOC_COLOUR_TARGET );
+        m_colourTexture->allocBuffer2D( unsigned( width ), unsigned( height ), 17, kRgbaFormatCode,
+                                        colourTypeCode(), 1, zon::TextureObject::ALLOC_COLOUR_TARGET );
         m_frameBufferObject->attachTexture( zon::FrameBufferObject::COLOR_ATTACHMENT0,
                                             Weak( m_colourTexture ) );
     }
@@ -162,10 +169,12 @@ bool OffscreenBits::read( int x, int y, int width, int height,
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( wrap == nullptr || !target || !m_colourTexture || x < 0 || y < 0 || width <= 0 || height <= 0 ||
          x > m_width - width || y > m_height - height ||
-         int64_t( width ) * height * kColourPixelBytes > target->getSize() )
+         int64_t( width ) * height * getPixelBytesize() > target->getSize() )
         return false;
+    // The wrapper's readPixels reads bytes only, so the device reads the target's own format.
+    const kel::SurfaceFormat_e format = zon::TextureObject::deviceFormat( kRgbaFormatCode, colourTypeCode() );
     wrap->bindBuffer( target );
-    wrap->readPixels( x, y, width, height, 0, 0, nullptr );
+    kel::GfxContext_c::Get()->GetDeviceContext().ReadColour( x, y, width, height, format, 0 );
     wrap->unbindBuffer( target );
     return true;
 }
@@ -193,9 +202,22 @@ int OffscreenBits::getPixelBytesize() const
     case PIXEL_HALF:
         return 8;
     case PIXEL_BYTE:
-        return kColourPixelBytes;
+        return 4;
     default:
         return 0;
+    }
+}
+
+int OffscreenBits::colourTypeCode() const
+{
+    switch ( m_pixelKind )
+    {
+    case PIXEL_FLOAT:
+        return zon::TextureObject::TYPE_FLOAT;
+    case PIXEL_HALF:
+        return zon::TextureObject::TYPE_HALF;
+    default:
+        return kByteTypeCode;
     }
 }
 

@@ -3,9 +3,9 @@
 // optional depth buffer (a depth texture or a render buffer) and an optional read-back buffer
 // in video memory. Drawing is bracketed by begin and end, which bind the target and set the
 // wrapper's viewport and scissor to its size; read copies pixels into a read-back buffer
-// without waiting; save writes them to an image file. Colour textures hold four 8-bit channels:
-// the device has no float colour targets, so float and half pixel kinds get no colour texture.
-// The read-back buffer and the depth texture always have the target's size. Main thread only.
+// without waiting; save writes them to an image file. Colour textures hold four floats, four
+// halves or four bytes per pixel by the pixel kind, and are read back in that form. The
+// read-back buffer and the depth texture always have the target's size. Main thread only.
 
 #include "Core/Common/String.h"
 #include "engine/lib/common/StrongHandle.h"
@@ -53,8 +53,8 @@ public:
     OffscreenBits& operator=( const OffscreenBits& ) = delete;
 
     // Builds the target anew, letting go of what an earlier init made. False when a side is not
-    // positive (nothing is built) or a colour texture was asked of a kind other than PIXEL_BYTE
-    // (the rest is built, without a colour texture).
+    // positive (nothing is built) or a colour texture was asked of a kind outside PixelKind (the
+    // rest is built, without a colour texture).
     bool init( const common::StrongHandle<zon::VramManager>& manager, const char* name, int width, int height,
                const Args& args );
     // Pixel kind 3, no mip levels, colour flags 5, render buffer flags 32, depth texture flags
@@ -63,8 +63,8 @@ public:
                bool depth, bool colour, bool readBack, int unused );
 
     // Nothing when the size is unchanged or a side is not positive. Otherwise the colour texture
-    // becomes an 8-bit colour target, the depth buffer and the read-back buffer are made again,
-    // all of the new size, and reattached.
+    // becomes a colour target of the pixel kind, the depth buffer and the read-back buffer are
+    // made again, all of the new size, and reattached.
     void resize( int width, int height );
 
     // Binds the target on the graphics context, opens a scene named sceneName (the target's
@@ -82,7 +82,9 @@ public:
     bool read( int x, int y, int width, int height, const common::StrongHandle<PixelBuffer>& buffer );
     bool read( const common::StrongHandle<PixelBuffer>& buffer );
     // Reads the whole target into buffer (the target's own when null), beginning and ending the
-    // target when it is not active, and writes it as a 32-bit TGA file. True when written.
+    // target when it is not active, and writes it as an image file: a 32-bit TGA of the bytes,
+    // or float and half pixels clamped to 0 .. 1 and saved by the path's extension. True when
+    // written.
     bool save( const std::string& path, const common::StrongHandle<PixelBuffer>& buffer );
 
     // A new read-back buffer of width x height x bytes per pixel; it holds nothing when that is
@@ -110,6 +112,8 @@ public:
     const common::StrongHandle<PixelBuffer>& getReadBackBuffer() const { return m_readBackBuffer; }
 
 private:
+    // The texture type code of the colour texture's channels.
+    int colourTypeCode() const;
     // The depth buffer of the current size: a new render buffer, or the depth texture
     // reallocated; attached to the frame buffer object.
     void makeDepthTexture();

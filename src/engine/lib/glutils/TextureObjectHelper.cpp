@@ -4,8 +4,6 @@
 #include "engine/lib/zon/HalfFloat.h"
 
 #include <climits>
-#include <cstring>
-#include <type_traits>
 
 namespace glutils
 {
@@ -21,14 +19,13 @@ struct PixelCodes
 };
 
 template <typename T> constexpr PixelCodes kPixelCodes = {};
-template <> constexpr PixelCodes kPixelCodes<zon::halfv4> = { -1, 1, 1 };
+template <> constexpr PixelCodes kPixelCodes<zon::halfv4> = { -1, 1, zon::TextureObject::TYPE_HALF };
 template <> constexpr PixelCodes kPixelCodes<unsigned int> = { 17, 1, 3 };
-template <> constexpr PixelCodes kPixelCodes<math::v4> = { -1, 1, 0 };
+template <> constexpr PixelCodes kPixelCodes<math::v4> = { -1, 1, zon::TextureObject::TYPE_FLOAT };
 template <> constexpr PixelCodes kPixelCodes<unsigned char> = { 6, 3, 3 };
 
 constexpr PixelCodes kNoiseAlphaCodes = { 6, 3, -7 };
 constexpr PixelCodes kNoiseRgbaCodes = { 1, 1, 3 };
-constexpr int kByteTypeCode = 3;
 
 // Sides the device takes.
 bool IsSide( unsigned long side )
@@ -42,48 +39,6 @@ template <typename T> common::ValArray<T, 16> MakeStaging( unsigned long width, 
     common::ValArray<T, 16> staging;
     staging.allocate( std::size_t( width ) * std::size_t( height ) );
     return staging;
-}
-
-math::v4 ToFloats( const math::v4& pixel )
-{
-    return pixel;
-}
-
-math::v4 ToFloats( const zon::halfv4& pixel )
-{
-    using zon::halffloat::half_to_float;
-    return { half_to_float( pixel.x ), half_to_float( pixel.y ), half_to_float( pixel.z ),
-             half_to_float( pixel.w ) };
-}
-
-uint32_t PackBytes( const math::v4& pixel )
-{
-    return uint32_t( UnitToByte( pixel.x ) ) | uint32_t( UnitToByte( pixel.y ) ) << 8 |
-           uint32_t( UnitToByte( pixel.z ) ) << 16 | uint32_t( UnitToByte( pixel.w ) ) << 24;
-}
-
-// Level 0 from width x height values of T; float and half pixels become 8-bit RGBA words first.
-template <typename T>
-void Upload( zon::Texture2DObject& texture, unsigned long width, unsigned long height, const void* data )
-{
-    constexpr PixelCodes codes = kPixelCodes<T>;
-    if constexpr ( std::is_integral_v<T> )
-        texture.texImage2D( 0, unsigned( width ), unsigned( height ), codes.formatCode, codes.typeCode,
-                            data );
-    else
-    {
-        common::ValArray<uint32_t, 16> words = MakeStaging<uint32_t>( width, height );
-        const auto* bytes = static_cast<const unsigned char*>( data );
-        for ( std::size_t i = 0; i < words.count(); ++i )
-        {
-            T pixel;
-            std::memcpy( &pixel, bytes + i * sizeof( T ), sizeof( T ) );
-            words[i] = PackBytes( ToFloats( pixel ) );
-        }
-        if ( words.count() != 0 )
-            texture.texImage2D( 0, unsigned( width ), unsigned( height ), codes.formatCode, kByteTypeCode,
-                                words.data() );
-    }
 }
 
 // Allocates texture (no mip levels) and uploads width x height values of T from next; the
@@ -119,7 +74,8 @@ CreateTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned l
          texture->allocBuffer2D( unsigned( width ), unsigned( height ), codes.internalFormat,
                                  codes.formatCode, codes.typeCode, mipLevels, flags ) &&
          data != nullptr )
-        Upload<T>( *texture, width, height, data );
+        texture->texImage2D( 0, unsigned( width ), unsigned( height ), codes.formatCode, codes.typeCode,
+                             data );
     return texture;
 }
 

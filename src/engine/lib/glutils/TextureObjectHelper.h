@@ -14,11 +14,15 @@
 namespace glutils
 {
 
-// A texture of width x height on the manager, uploaded from data when it is not null. T is
-// zon::halfv4, unsigned int, math::v4 (all three give 8-bit RGBA textures) or unsigned char (an
-// 8-bit alpha texture); data holds width x height values of T. Float and half pixels are
-// clamped to 0 .. 1 and stored as bytes. The texture stays unallocated (and nothing is read
-// from data) when the device cannot make it.
+// A texture of width x height on the manager, uploaded from data when it is not null; data holds
+// width x height values of T, rows bottom first. By T:
+// - math::v4: RGBA of 32-bit floats (x red, y green, z blue, w alpha), values kept as given;
+// - zon::halfv4: RGBA of 16-bit halves, in the same order;
+// - unsigned int: 8-bit RGBA. The texture takes the four bytes of each word in memory order as
+//   red, green, blue, alpha; on this little-endian build a word is therefore packed
+//   red | green << 8 | blue << 16 | alpha << 24 (0xff0000ff is opaque red);
+// - unsigned char: 8-bit alpha.
+// The texture stays unallocated (and nothing is read from data) when the device cannot make it.
 template <typename T>
 common::StrongHandle<zon::Texture2DObject>
 CreateTexture( const common::StrongHandle<zon::VramManager>& manager, unsigned long width,

@@ -3,15 +3,22 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/MipLevel.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zon
 {
 
 int TextureObject::ms_nextSerial = 0;
+
+namespace
+{
+constexpr int kByteTypeCode = 3;
+}
 
 TextureObject::TextureObject( [[maybe_unused]] const common::StrongHandle<VramManager>& manager, Caps target )
     : m_serial( ms_nextSerial++ ), m_target( target ),
@@ -20,7 +27,7 @@ TextureObject::TextureObject( [[maybe_unused]] const common::StrongHandle<VramMa
     m_samplerDesc.mipFilter = kel::kFilterPoint;
 }
 
-kel::SurfaceFormat_e TextureObject::deviceFormat( int formatCode )
+kel::SurfaceFormat_e TextureObject::deviceFormat( int formatCode, int typeCode )
 {
     switch ( formatCode )
     {
@@ -28,6 +35,15 @@ kel::SurfaceFormat_e TextureObject::deviceFormat( int formatCode )
         return kel::kFormatA8;
     case 4:
         return kel::kFormatD24S8;
+    default:
+        break;
+    }
+    switch ( typeCode )
+    {
+    case TYPE_FLOAT:
+        return kel::kFormatA32B32G32R32F;
+    case TYPE_HALF:
+        return kel::kFormatA16B16G16R16F;
     default:
         return kel::kFormatA8R8G8B8;
     }
@@ -40,7 +56,7 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
     m_samplerState = nullptr;
     m_colourTarget = flags.has( ALLOC_COLOUR_TARGET );
     m_depthStencilTarget = flags.has( ALLOC_DEPTH_STENCIL );
-    const kel::SurfaceFormat_e format = deviceFormat( formatCode );
+    const kel::SurfaceFormat_e format = deviceFormat( formatCode, typeCode );
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     if ( device == nullptr )
         return false;
@@ -68,9 +84,12 @@ bool TextureObject::alloc_buffer( unsigned width, unsigned height, unsigned dept
     }
     else
     {
+        // The device reads 0 levels as a whole chain, which a single uploaded level leaves
+        // incomplete (it samples black under mipmapped filtering): 0 means one level here.
         texture = device->CreateTexture();
-        if ( !texture || !texture->Create( int( width ), int( height ), mipLevels, format, kel::kTexture2d,
-                                           flags.has( ALLOC_READ_BACK ) ? kel::kTextureReadBack : 0 ) )
+        if ( !texture ||
+             !texture->Create( int( width ), int( height ), std::max( mipLevels, 1 ), format, kel::kTexture2d,
+                               flags.has( ALLOC_READ_BACK ) ? kel::kTextureReadBack : 0 ) )
         {
             m_surface = nullptr;
             return false;
@@ -95,8 +114,8 @@ void TextureObject::record( unsigned width, unsigned height, unsigned depth, int
     m_typeCode = typeCode;
 }
 
-bool TextureObject::texImage2D( int level, unsigned width, unsigned height, int formatCode,
-                                [[maybe_unused]] int typeCode, const void* data )
+bool TextureObject::texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
+                                const void* data )
 {
     const kel::IntrusivePtr_c<kel::Texture_c>& texture = getTexture();
     if ( m_internalFormat == 0 || !texture || data == nullptr || level < 0 ||
@@ -104,7 +123,8 @@ bool TextureObject::texImage2D( int level, unsigned width, unsigned height, int 
         return false;
     const unsigned levelWidth = std::max( 1u, unsigned( texture->GetWidth() ) >> level );
     const unsigned levelHeight = std::max( 1u, unsigned( texture->GetHeight() ) >> level );
-    if ( width != levelWidth || height != levelHeight || deviceFormat( formatCode ) != texture->GetFormat() )
+    if ( width != levelWidth || height != levelHeight ||
+         deviceFormat( formatCode, typeCode ) != texture->GetFormat() )
         return false;
     texture->CopyData( level, data );
     return true;
@@ -135,15 +155,30 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
 
 void TextureObject::build2DMipmaps( [[maybe_unused]] GlWrap& wrap, [[maybe_unused]] int target,
                                     unsigned width, unsigned height, int internalFormat, int formatCode,
-                                    [[maybe_unused]] const void* data, [[maybe_unused]] AllocFlags flags )
+                                    const void* data, AllocFlags flags )
 {
-    m_width = width;
-    m_height = height;
-    m_internalFormat = internalFormat;
-    m_formatCode = formatCode;
-    m_mipLevels = 0;
+    int levels = 0;
     for ( unsigned side = std::max( width, height ); side != 0; side >>= 1 )
-        ++m_mipLevels;
+        ++levels;
+    const kel::SurfaceFormat_e format = deviceFormat( formatCode, kByteTypeCode );
+    const unsigned channels = format == kel::kFormatA8 ? 1 : format == kel::kFormatA8R8G8B8 ? 4 : 0;
+    if ( data != nullptr && channels != 0 &&
+         alloc_buffer( width, height, 1, false, internalFormat, formatCode, kByteTypeCode, levels, flags ) )
+    {
+        std::vector<unsigned char> level;
+        const auto* pixels = static_cast<const unsigned char*>( data );
+        for ( int i = 0; i < levels && texImage2D( i, width, height, formatCode, kByteTypeCode, pixels );
+              ++i )
+        {
+            level = HalveMipLevel( pixels, width, height, channels );
+            pixels = level.data();
+            width = std::max( width / 2, 1u );
+            height = std::max( height / 2, 1u );
+        }
+    }
+    else
+        record( width, height, 1, internalFormat, formatCode, kByteTypeCode );
+    m_mipLevels = levels;
 }
 
 void TextureObject::texParameter( int name, int value )

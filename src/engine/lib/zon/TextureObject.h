@@ -50,17 +50,25 @@ public:
     virtual void prepare_bind() {}
     virtual void generateMipmap( [[maybe_unused]] GlWrap& wrap ) {}
 
-    // The device format a format code selects: 3 alpha, 4 depth-stencil, others 8-bit RGBA.
-    static kel::SurfaceFormat_e deviceFormat( int formatCode );
+    // Type codes of the channels of RGBA pixels; any other code means bytes.
+    enum TypeCode
+    {
+        TYPE_FLOAT = 0, // four 32-bit floats
+        TYPE_HALF = 1,  // four 16-bit halves
+    };
+
+    // The device format of the codes: format code 3 alpha, 4 depth-stencil; any other is RGBA of
+    // floats or halves by the type code, else of bytes.
+    static kel::SurfaceFormat_e deviceFormat( int formatCode, int typeCode );
 
     // A depth-stencil surface (flag 0x800), a colour render surface (flag 4) or a plain texture
-    // of the size; true when the device made it, and the objects of an earlier allocation are let
+    // of the size with mipLevels levels (at least one); true when the device made it, and the objects of an earlier allocation are let
     // go. On failure the object keeps what it had.
     bool alloc_buffer( unsigned width, unsigned height, unsigned depth, bool unused, int internalFormat,
                        int formatCode, int typeCode, int mipLevels, AllocFlags flags );
     // Copies a whole level from data, which holds width x height pixels of the texture's format.
     // False, uploading nothing, without an internal format or a device texture, or when the size
-    // or the format code's device format is not the level's.
+    // or the codes' device format is not the level's.
     bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
                      const void* data );
     // Loads the DDS file of the data path of name into a new plain texture, which replaces what
@@ -68,7 +76,10 @@ public:
     // keeps the empty device texture.
     bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1,
                int formatCode, int typeCode );
-    // Records the size and codes and the number of mip levels; uploads nothing.
+    // Records the size, the codes and the number of mip levels (floor(log2(max side)) + 1). With
+    // data of width x height byte pixels (RGBA, or alpha for format code 3) it also allocates a
+    // plain texture of that many levels and uploads data as level 0 and each level below as the
+    // 2 x 2 mean of the one above; without data, or when allocation fails, nothing is uploaded.
     void build2DMipmaps( GlWrap& wrap, int target, unsigned width, unsigned height, int internalFormat,
                          int formatCode, const void* data, AllocFlags flags );
 

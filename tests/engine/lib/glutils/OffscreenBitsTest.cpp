@@ -38,30 +38,40 @@ protected:
 };
 } // namespace
 
-TEST_F( OffscreenBitsTest, PixelKindsSizeTheReadBackBufferAndOnlyBytesGetAColourTexture )
+TEST_F( OffscreenBitsTest, PixelKindsSizeAndFormatTheColourTextureAndTheReadBack )
 {
     EXPECT_EQ( m_bits.getPixelBytesize(), 4 );
     struct Case
     {
         int kind;
         int bytes;
-        bool colour;
+        int format; // of the colour texture and of the read; 0 for none
     };
-    for ( const Case& c :
-          { Case{ 3, 4, true }, Case{ 1, 8, false }, Case{ 0, 16, false }, Case{ 2, 0, false } } )
+    for ( const Case& c : { Case{ 3, 4, kel::kFormatA8R8G8B8 }, Case{ 1, 8, kel::kFormatA16B16G16R16F },
+                            Case{ 0, 16, kel::kFormatA32B32G32R32F }, Case{ 2, 0, 0 } } )
     {
         SCOPED_TRACE( c.kind );
-        EXPECT_EQ( m_bits.init( m_manager, "kind", 10, 6, ArgsOf( c.kind, false, false, true ) ), c.colour );
+        EXPECT_EQ( m_bits.init( m_manager, "kind", 10, 6, ArgsOf( c.kind, false, false, true ) ),
+                   c.format != 0 );
         EXPECT_EQ( m_bits.getPixelBytesize(), c.bytes );
-        EXPECT_EQ( bool( m_bits.getColourTexture() ), c.colour );
         ASSERT_TRUE( m_bits.getReadBackBuffer() );
         EXPECT_EQ( m_bits.getReadBackBuffer()->getSize(), 10 * 6 * c.bytes );
         EXPECT_EQ( m_bits.createPixelPackBufferRef()->getSize(), 10 * 6 * c.bytes );
+        ASSERT_EQ( bool( m_bits.getColourTexture() ), c.format != 0 );
+        if ( c.format == 0 )
+        {
+            EXPECT_FALSE( m_bits.read( nullptr ) );
+            continue;
+        }
+        EXPECT_EQ( m_bits.getColourTexture()->getTexture()->GetFormat(), c.format );
+        TakeLog();
+        EXPECT_TRUE( m_bits.read( nullptr ) );
+        EXPECT_EQ( CountCalls( "ReadColour 0 0 10 6 " + std::to_string( c.format ) + " 0" ), 1 );
+        // A grown target keeps its kind.
+        m_bits.resize( 12, 6 );
+        EXPECT_EQ( m_bits.getColourTexture()->getTexture()->GetFormat(), c.format );
+        EXPECT_EQ( m_bits.getReadBackBuffer()->getSize(), 12 * 6 * c.bytes );
     }
-    // Float and half targets are never read as bytes.
-    EXPECT_FALSE( m_bits.init( m_manager, "half", 10, 6, ArgsOf( 1, false, false, true ) ) );
-    EXPECT_FALSE( m_bits.read( nullptr ) );
-    EXPECT_FALSE( m_bits.save( "unused.tga", nullptr ) );
     EXPECT_FALSE( m_bits.init( m_manager, "flat", 10, 0, ArgsOf( 3, false, false, true ) ) );
 }
 
@@ -176,8 +186,7 @@ TEST_F( OffscreenBitsTest, ResizeRemakesEverySizedPartAndKeepsTheRestOnTheSameSi
     EXPECT_TRUE( m_bits.read( nullptr ) );
     EXPECT_EQ( TakeLog(), ( Log_t{ "BindPixelBuffer " +
                                        std::to_string( m_bits.getReadBackBuffer()->getBuffer()->GetId() ),
-                                   "PushMarker readPixels FFFFFFFF", "ReadColour 0 0 16 8 17 0", "PopMarker",
-                                   "BindPixelBuffer 0" } ) );
+                                   "ReadColour 0 0 16 8 17 0", "BindPixelBuffer 0" } ) );
 
     // A depth texture is resized in place.
     ASSERT_TRUE( m_bits.init( m_manager, "Textured", 8, 4, ArgsOf( 3, true, true, false ) ) );

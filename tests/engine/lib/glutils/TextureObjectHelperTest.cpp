@@ -38,12 +38,19 @@ protected:
     const common::StrongHandle<zon::VramManager> m_manager = zon::DefaultVramManager::Get();
 };
 
-// One pixel of every type, all meaning the bytes 255, 0, 127, 255.
-const math::v4 kFloatPixel = { 1.5f, -0.2f, 0.5f, 1.0f };
-const std::vector<uint8_t> kPixelBytes = { 255, 0, 127, 255 };
+// The bytes of one value, in memory order.
+template <typename T> std::vector<uint8_t> BytesOf( const T& value )
+{
+    std::vector<uint8_t> bytes( sizeof( T ) );
+    std::memcpy( bytes.data(), &value, sizeof( T ) );
+    return bytes;
+}
+
+// Floats outside 0 .. 1 must reach float and half textures unclamped.
+const math::v4 kFloatPixel = { 1.5f, -0.25f, 0.5f, 1.0f };
 } // namespace
 
-TEST_F( TextureObjectHelperTest, EachPixelTypeMakesItsFormatAndUploadsItsPixelsAsBytes )
+TEST_F( TextureObjectHelperTest, EachPixelTypeMakesItsFormatAndUploadsItsPixelsAsGiven )
 {
     const std::vector<uint8_t> alpha( 64 * 32, 0x3c );
     const std::vector<uint32_t> words( 64 * 32, 0xff7f00ffu );
@@ -61,9 +68,10 @@ TEST_F( TextureObjectHelperTest, EachPixelTypeMakesItsFormatAndUploadsItsPixelsA
     };
     const Case cases[] = {
         { "uchar", &CreateTexture<unsigned char>, alpha.data(), kel::kFormatA8, { 0x3c } },
-        { "uint", &CreateTexture<unsigned int>, words.data(), kel::kFormatA8R8G8B8, kPixelBytes },
-        { "v4", &CreateTexture<math::v4>, floats.data(), kel::kFormatA8R8G8B8, kPixelBytes },
-        { "halfv4", &CreateTexture<zon::halfv4>, halves.data(), kel::kFormatA8R8G8B8, kPixelBytes },
+        { "uint", &CreateTexture<unsigned int>, words.data(), kel::kFormatA8R8G8B8, { 255, 0, 127, 255 } },
+        { "v4", &CreateTexture<math::v4>, floats.data(), kel::kFormatA32B32G32R32F, BytesOf( kFloatPixel ) },
+        { "halfv4", &CreateTexture<zon::halfv4>, halves.data(), kel::kFormatA16B16G16R16F,
+          BytesOf( halves[0] ) },
     };
     for ( const Case& c : cases )
     {
@@ -87,7 +95,8 @@ TEST_F( TextureObjectHelperTest, WithoutDataOrAllocationNothingIsUploaded )
     const common::StrongHandle<zon::Texture2DObject> empty =
         CreateTexture<math::v4>( m_manager, 4, 4, nullptr, {}, 0 );
     EXPECT_TRUE( empty->getTexture() );
-    EXPECT_EQ( empty->getTexture()->GetFormat(), kel::kFormatA8R8G8B8 );
+    EXPECT_EQ( empty->getTexture()->GetFormat(), kel::kFormatA32B32G32R32F );
+    EXPECT_EQ( empty->getTexture()->GetMipLevelCount(), 1 ) << "no mip levels asked: one, not a chain";
     EXPECT_EQ( CountCalls( "Texture Lock" ), 0 );
 
     // Sides the device cannot take, or that do not fit its ints, read nothing from the data.

@@ -55,6 +55,7 @@ TEST_F( TextureObjectTest, AllocationMakesTheDeviceObjectTheFlagsAsk )
         int formatCode;
         uint32_t flags;
         const char* call;
+        int typeCode = 3;
     };
     const Case cases[] = {
         { 1, 0, "Texture Create 8 4 1 17 1 0" },
@@ -66,13 +67,19 @@ TEST_F( TextureObjectTest, AllocationMakesTheDeviceObjectTheFlagsAsk )
         { 4, TextureObject::ALLOC_DEPTH_STENCIL, "CreateDepthStencilSurface 28 8 4" },
         { 4, TextureObject::ALLOC_DEPTH_STENCIL | TextureObject::ALLOC_COLOUR_TARGET,
           "CreateDepthStencilSurface 28 8 4" },
+        // RGBA of floats (type 0) and of halves (type 1).
+        { 1, 0, "Texture Create 8 4 1 27 1 0", 0 },
+        { 1, 0, "Texture Create 8 4 1 24 1 0", 1 },
+        { 1, TextureObject::ALLOC_COLOUR_TARGET, "CreateColourSurface 8 4 27 0", 0 },
+        { 1, TextureObject::ALLOC_COLOUR_TARGET, "CreateColourSurface 8 4 24 0", 1 },
+        { 3, 0, "Texture Create 8 4 1 6 1 0", 0 },
     };
     for ( const Case& c : cases )
     {
         SCOPED_TRACE( c.call );
         common::StrongHandle<Texture2DObject> texture = MakeTexture();
         TakeLog();
-        ASSERT_TRUE( texture->allocBuffer2D( 8, 4, 17, c.formatCode, 3, 1,
+        ASSERT_TRUE( texture->allocBuffer2D( 8, 4, 17, c.formatCode, c.typeCode, 1,
                                              TextureObject::AllocFlags::FromBits( c.flags ) ) );
         const Log_t log = TakeLog();
         EXPECT_NE( std::find( log.begin(), log.end(), c.call ), log.end() );
@@ -187,6 +194,39 @@ TEST_F( TextureObjectTest, MipmapBuildRecordsTheLevelCount )
         EXPECT_EQ( texture->getWidth(), width );
     }
     EXPECT_EQ( CountCalls( "Texture" ), 0 );
+}
+
+TEST_F( TextureObjectTest, MipmapBuildWithPixelsUploadsEveryLevelAsTheMeanOfTheOneAbove )
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto level = []( const Texture2DObject& texture, int index )
+    {
+        kel::TextureLockInfo_c info;
+        if ( !texture.getTexture()->Lock( info, index, kel::kLockRead ) )
+            return Bytes{};
+        const auto* bytes = static_cast<const unsigned char*>( info.data );
+        const Bytes copy( bytes, bytes + info.size );
+        texture.getTexture()->Unlock( index );
+        return copy;
+    };
+    GlWrap wrap;
+    // 4 x 2 RGBA, rows bottom first: the means are rounded, channels kept apart.
+    const Bytes rgba = { 0,  0, 0, 255, 4,  0, 0, 255, 100, 1, 0, 0, 200, 1, 0, 0,
+                         10, 0, 0, 255, 10, 0, 0, 255, 100, 2, 0, 0, 200, 2, 0, 0 };
+    common::StrongHandle<Texture2DObject> texture = MakeTexture();
+    texture->build2DMipmaps( wrap, TEXTURE_2D, 4, 2, 17, 1, rgba.data(), {} );
+    EXPECT_EQ( texture->getMipLevels(), 3 );
+    ASSERT_TRUE( texture->getTexture() );
+    EXPECT_EQ( texture->getTexture()->GetMipLevelCount(), 3 );
+    EXPECT_EQ( level( *texture, 0 ), rgba );
+    EXPECT_EQ( level( *texture, 1 ), ( Bytes{ 6, 0, 0, 255, 150, 2, 0, 0 } ) );
+    EXPECT_EQ( level( *texture, 2 ), ( Bytes{ 78, 1, 0, 128 } ) );
+
+    // An alpha texture of odd sides: the last column and row are left out of level 1.
+    const Bytes alpha = { 10, 20, 99, 30, 40, 99, 99, 99, 99 };
+    texture->build2DMipmaps( wrap, TEXTURE_2D, 3, 3, 6, 3, alpha.data(), {} );
+    EXPECT_EQ( texture->getTexture()->GetFormat(), kel::kFormatA8 );
+    EXPECT_EQ( level( *texture, 1 ), Bytes{ 25 } );
 }
 
 TEST_F( TextureObjectTest, LoadingAMissingFileFailsWithOneLineAndKeepsTheObject )
