@@ -3,7 +3,7 @@
 // Eight globals v0 to v7 hold whatever the calls make. Every call is four bytes, an operation, a
 // name, a global and an argument count, then one byte per argument:
 //   operation 0: v<global> = Z.<function>( ... );
-//   operation 1: v<global>.<method>( ... );  the method of any type, on a value of any type
+//   operation 1: v<global>:<type>_<method>( ... );  a method of any type, on a value of any type
 //   operation 2: v<global> = null;
 //   operation 3: the collector runs a full cycle.
 // Each call runs as a script of its own, so a refused call does not end the sequence. No call may
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using lumo2d::NBufferedVertexArray;
 
@@ -51,25 +52,55 @@ const char* const kFunctions[] = {
     "LockDefaultVramManager",
 };
 
+// A script type, an expression making one and its own methods. Each method, the common ones
+// included, is kept in the global <type>_<method>, so that a call can hand it a `this` of any type.
+struct ScriptType
+{
+    const char* name;
+    const char* make;
+    std::vector<const char*> methods;
+};
+
 // clang-format off
-const char* const kMethods[] = {
-    // every type
-    "Zero", "Equal", "IsStrongWrapper", "GetRefCount",
-    // VramManager
-    "Clear", "Dump", "Activate", "Lock", "GetTotalAvailableMemory",
-    // VertexProgram and FragmentProgram
-    "Load", "SetNameVector4", "SetNameMatrix", "SetNameTexture",
-    // NBufferedVertexArray
-    "Begin", "End", "BeginRead", "EndRead", "Size", "At", "PushBack", "GetBoundingBox", "RenderPoints",
-    "RenderLines", "RenderLineLoop", "RenderLineStrip", "RenderTriangles", "RenderTriangleStrip",
-    "RenderTriangleFan", "RenderQuads", "RenderQuadStrip", "RenderPolygon",
-    // Shader
-    "Bind", "Unbind", "LoadImage", "CreateTexture", "SetTexture", "GetTexture", "SetVertVec", "SetFragVec",
-    "BlendColor", "BlendMode", "PolygonOffset", "DepthTest", "AlphaTest", "AlphaFunc",
-    // Texture
-    "Dummy", "GetSize", "BindAsFramebuffer", "UnbindAsFramebuffer", "SetMask", "TexParameter",
+const ScriptType kTypes[] = {
+    { "VramManager", "Z.NewVramManager()",
+      { "Clear", "Dump", "Activate", "Lock", "GetTotalAvailableMemory" } },
+    { "VertexProgram", "Z.NewVertexProgram( Z.NewVramManager(), 0, 0, 0 )",
+      { "Load", "SetNameVector4", "SetNameMatrix", "SetNameTexture" } },
+    { "FragmentProgram", "Z.NewFragmentProgram( Z.NewVramManager(), 0, 0, 0 )",
+      { "Load", "SetNameVector4", "SetNameMatrix", "SetNameTexture" } },
+    { "NBufferedVertexArray", "Z.NewNBufferedVertexArray( 0, \"POSITION_4F\", 0, Z.NewVramManager() )",
+      { "Begin", "End", "BeginRead", "EndRead", "Clear", "Size", "At", "PushBack", "GetBoundingBox",
+        "RenderPoints", "RenderLines", "RenderLineLoop", "RenderLineStrip", "RenderTriangles",
+        "RenderTriangleStrip", "RenderTriangleFan", "RenderQuads", "RenderQuadStrip", "RenderPolygon" } },
+    { "Shader", "Z.NewShader( Z.NewVramManager(), \"missing\" )",
+      { "Bind", "Unbind", "LoadImage", "CreateTexture", "SetTexture", "GetTexture", "SetVertVec",
+        "SetFragVec", "BlendColor", "BlendMode", "PolygonOffset", "DepthTest", "AlphaTest", "AlphaFunc" } },
+    { "Texture", "Z.NewTexture( Z.NewVramManager(), \"missing\" )",
+      { "Dummy", "GetSize", "BindAsFramebuffer", "UnbindAsFramebuffer", "Clear", "SetMask", "TexParameter" } },
 };
 // clang-format on
+
+const char* const kCommonMethods[] = { "Zero", "Equal", "IsStrongWrapper", "GetRefCount" };
+
+// The methods of a type, the common ones first.
+std::vector<const char*> Methods( const ScriptType& type )
+{
+    std::vector<const char*> methods( std::begin( kCommonMethods ), std::end( kCommonMethods ) );
+    methods.insert( methods.end(), type.methods.begin(), type.methods.end() );
+    return methods;
+}
+
+// The globals holding every method, in the order of kTypes.
+std::vector<std::string> MethodGlobals()
+{
+    std::vector<std::string> names;
+    for ( const ScriptType& type : kTypes )
+        for ( const char* method : Methods( type ) )
+            names.push_back( std::string( type.name ) + "_" + method );
+    return names;
+}
+const std::vector<std::string> kMethodGlobals = MethodGlobals();
 
 // Vertex formats (one scripts cannot make), texture and program paths that name no file, and
 // the names and words of texture parameters.
@@ -159,6 +190,14 @@ gmMachine* MakeMachine()
     lumo2d::gm_texture_init( *machine );
     cg_internal::RegisterShaderPrograms( *machine );
     lumo2d::RegisterNBufferedVertexArray( *machine );
+    std::string script;
+    for ( const ScriptType& type : kTypes )
+    {
+        script += std::string( "global o = " ) + type.make + ";\n";
+        for ( const char* method : Methods( type ) )
+            script += std::string( "global " ) + type.name + "_" + method + " = o." + method + ";\n";
+    }
+    machine->ExecuteString( ( script + "global o = null;" ).c_str(), nullptr, true );
     return machine;
 }
 
@@ -206,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
                                arguments + ";" );
             break;
         case 1:
-            Run( *machine, global + "." + kMethods[name % std::size( kMethods )] + arguments + ";" );
+            Run( *machine, global + ":" + kMethodGlobals[name % kMethodGlobals.size()] + arguments + ";" );
             break;
         case 2:
             Run( *machine, "global " + global + " = null;" );
