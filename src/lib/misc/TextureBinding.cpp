@@ -11,6 +11,7 @@
 #include "lib/misc/TextureLoading.h"
 #include "lib/misc/VramManagerBinding.h"
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -159,7 +160,8 @@ int gmTextureClear( gmThread* thread )
     return GM_OK;
 }
 
-// texture.SetMask( R, G, B, W ): each truncated to an int and tested for non-zero.
+// texture.SetMask( R, G, B, W ): each on when it truncates to a non-zero int, which any value
+// past the int range does.
 int gmTextureSetMask( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -170,7 +172,7 @@ int gmTextureSetMask( gmThread* thread )
         float value = 0.0f;
         if ( !args.number( i, s_names[i], value ) )
             return GM_EXCEPTION;
-        on[i] = int( value ) != 0;
+        on[i] = std::fabs( value ) >= 1.0f;
     }
     if ( zon::GlWrap* wrap = zon::GlWrap::_context )
         wrap->colorMask( on[0], on[1], on[2], on[3] );

@@ -47,15 +47,6 @@ void NBufferedVertexArray::begin()
     m_count = 0;
 }
 
-bool NBufferedVertexArray::pushBytes( const void* record, size_t bytes )
-{
-    if ( m_count >= m_capacity || bytes != size_t( m_stride ) )
-        return false;
-    std::memcpy( m_store.get() + size_t( m_count ) * size_t( m_stride ), record, bytes );
-    ++m_count;
-    return true;
-}
-
 bool NBufferedVertexArray::setCount( int count )
 {
     if ( count < 0 || count > m_capacity )

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace lumo2d
 {
@@ -33,10 +34,15 @@ public:
     // The count becomes 0 in the current slot.
     void clear() { m_count = 0; }
     // Appends one record; false, appending nothing, when the store is full or the record is
-    // not one vertex of this layout.
+    // not one vertex of this layout. The record is copied in place by its type, which lets the
+    // compiler store its fields straight into the store.
     template <class Record> bool pushBack( const Record& record )
     {
-        return pushBytes( &record, sizeof( record ) );
+        if ( m_count >= m_capacity || sizeof( Record ) != size_t( m_stride ) )
+            return false;
+        ::new ( m_store.get() + size_t( m_count ) * sizeof( Record ) ) Record( record );
+        ++m_count;
+        return true;
     }
     // Uploads the filled records to the current slot's buffer, also when there are none.
     // Nothing for a CPU-only array.
@@ -79,8 +85,6 @@ public:
 
 private:
     static constexpr int kRingSize = 1;
-
-    bool pushBytes( const void* record, size_t bytes );
 
     int m_currentSlot = 0;
     int m_count = 0;    // records filled since the last begin or clear

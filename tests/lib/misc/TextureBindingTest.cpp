@@ -98,6 +98,8 @@ TEST_F( TextureBindingTest, RenderStateMethods )
 {
     EXPECT_EQ( RunScript( "t.SetMask( 1, 0.5, 1, 1 );" ), "" );
     EXPECT_EQ( m_wrap.m_blendDesc.writeMask, 0b1101u );
+    EXPECT_EQ( RunScript( "t.SetMask( 3000000000.0, -0.75, -3000000000.0, 0 );" ), "" );
+    EXPECT_EQ( m_wrap.m_blendDesc.writeMask, 0b0101u );
     EXPECT_EQ( RunScript( "t.Clear( vector3( 0.25, 0.5, 1 ) );" ), "" );
     EXPECT_EQ( m_wrap.m_clearColour.x, 0.25f );
     EXPECT_EQ( m_wrap.m_clearColour.w, 0.0f );
