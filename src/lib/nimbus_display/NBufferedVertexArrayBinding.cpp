@@ -322,9 +322,9 @@ template <> int StrongWrapper<NBufferedVertexArray>::gmfNew( gmThread* thread )
     if ( !args.integer( 2, "_Capacity", capacity ) )
         return GM_EXCEPTION;
     const int largest = INT_MAX / VertexArraySpec::FormatSize( format->preset );
-    if ( capacity < 0 || capacity > largest )
+    if ( capacity <= 0 || capacity > largest )
     {
-        thread->LogException( "expecting param %d (%s) as int from 0 to %d", 2, "_Capacity", largest );
+        thread->LogException( "expecting param %d (%s) as int from 1 to %d", 2, "_Capacity", largest );
         return GM_EXCEPTION;
     }
     common::StrongHandle<NBufferedVertexArray> array( new NBufferedVertexArray(

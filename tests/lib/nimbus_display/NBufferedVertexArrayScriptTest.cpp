@@ -80,8 +80,9 @@ TEST_F( NBufferedVertexArrayScriptTest, ConstructorRefusesBadArguments )
         { "0, \"POSITION_4F_TEXCOORD0_4F\", 4, vram", "Invalid format:POSITION_4F_TEXCOORD0_4F\n" },
         { "0, 2, 4, vram", "expecting param 1 (_Format) as string\n" },
         { "0, \"POSITION_4F\", 4.0, vram", "expecting param 2 (_Capacity) as int\n" },
-        { "0, \"POSITION_4F\", -1, vram", "expecting param 2 (_Capacity) as int from 0 to 134217727\n" },
-        { "0, \"POSITION_4F_COLOR_4F\", 67108864, vram", "as int from 0 to 67108863\n" },
+        { "0, \"POSITION_4F\", -1, vram", "expecting param 2 (_Capacity) as int from 1 to 134217727\n" },
+        { "0, \"POSITION_4F\", 0, vram", "expecting param 2 (_Capacity) as int from 1 to 134217727\n" },
+        { "0, \"POSITION_4F_COLOR_4F\", 67108864, vram", "as int from 1 to 67108863\n" },
     };
     for ( const Case& test : cases )
     {
