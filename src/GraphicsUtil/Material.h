@@ -47,6 +47,10 @@ public:
     void SetAlphaBlendModes( int srcColour, int destColour, int srcAlpha, int destAlpha );
     void SetBlendingEnabled( bool enabled );
     void SetDepthModes( bool write, bool test );
+    // CompareMode_e of the depth test.
+    void SetDepthCompare( int compare );
+    // CullMode_e.
+    void SetCullMode( int cullMode );
     // Transparent: some channels are not written, or blending is on and keeps some of the
     // target.
     void UpdateTransparentFlag();
