@@ -94,8 +94,8 @@ bool WritePage( const std::string& path, int width, int height, const std::vecto
     out.U32( 0x1007 ); // caps, height, width
     out.U32( std::uint32_t( height ) );
     out.U32( std::uint32_t( width ) );
-    for ( int i = 0; i < 13; ++i )
-        out.U32( 0 ); // pitch, depth, mip count, reserved
+    for ( int i = 0; i < 14; ++i )
+        out.U32( 0 ); // pitch, depth, mip count, eleven reserved
     out.U32( 32 );
     out.U32( 0x41 ); // RGB with alpha
     out.U32( 0 );
