@@ -47,9 +47,9 @@ bool Set( const ConfigVariable_c* variable )
 
 template <typename Entry_t> void SortByName( std::vector<Entry_t*>& entries )
 {
-    std::sort( entries.begin(), entries.end(), []( const Entry_t* a, const Entry_t* b ) {
-        return Stricmp( a->GetName().c_str(), b->GetName().c_str() ) < 0;
-    } );
+    std::sort( entries.begin(), entries.end(),
+               []( const Entry_t* a, const Entry_t* b )
+               { return Stricmp( a->GetName().c_str(), b->GetName().c_str() ) < 0; } );
 }
 
 // A unsigned variable raised to minimum.
@@ -76,7 +76,8 @@ void DebugMenu_c::Initialise()
         m_y = config->AddIntVariable( "Y", "DebugMenu", 2, false, false )->GetInt();
         m_width = AtLeast( config->AddUIntVariable( "Width", "DebugMenu", 480, false, false ), kMinWidth );
         m_height = AtLeast( config->AddUIntVariable( "Height", "DebugMenu", 256, false, false ), kMinHeight );
-        m_initialMenuExpand = config->AddBoolVariable( "InitialMenuExpand", "DebugMenu", false, false, false );
+        m_initialMenuExpand =
+            config->AddBoolVariable( "InitialMenuExpand", "DebugMenu", false, false, false );
         m_showAllVars = config->AddBoolVariable( "ShowAllVars", "Config", false, false, false );
         m_showFrameTime = config->AddBoolVariable( "ShowFrameTime", "Debug", true, true, true );
         m_showRevisionNumber = config->AddBoolVariable( "ShowRevisionNumber", "Debug", false, true, true );
@@ -259,7 +260,8 @@ void DebugMenu_c::Render( const DebugMenuControls_s& controls )
     if ( m_visible )
         RenderMenu( controls );
     else if ( fonts && Set( m_showRevisionNumber ) && GetBuildRevisionNumber() )
-        fonts->Draw( 0, 0, kRevisionColour, m_font.Get(), kFontAlignLeft, "Rev: r%s", GetBuildRevisionNumber() );
+        fonts->Draw( 0, 0, kRevisionColour, m_font.Get(), kFontAlignLeft, "Rev: r%s",
+                     GetBuildRevisionNumber() );
 }
 
 void DebugMenu_c::RenderMenu( const DebugMenuControls_s& controls )
@@ -283,8 +285,8 @@ void DebugMenu_c::RenderMenu( const DebugMenuControls_s& controls )
     const int x = m_x < 0 ? viewport.right + m_x - width - kBoxBorder : m_x;
     const int y = m_y < 0 ? viewport.bottom + m_y - boxHeight - kBoxBorder : m_y;
 
-    graphics->DrawQuad( x - kBoxBorder, y - kBoxBorder, width + 2 * kBoxBorder, boxHeight + 2 * kBoxBorder, 0.0f,
-                        0.0f, 1.0f, 1.0f, Packed( 0, 0, 0, 160 ), m_material.Get() );
+    graphics->DrawQuad( x - kBoxBorder, y - kBoxBorder, width + 2 * kBoxBorder, boxHeight + 2 * kBoxBorder,
+                        0.0f, 0.0f, 1.0f, 1.0f, Packed( 0, 0, 0, 160 ), m_material.Get() );
     if ( count > m_linesPerPage )
     {
         const int barTop = y + int( s64( m_firstVisibleIndex ) * lineHeight * m_linesPerPage / count );
@@ -303,13 +305,14 @@ void DebugMenu_c::RenderMenu( const DebugMenuControls_s& controls )
         const MenuItem_s& item = m_menuItems[i];
         const u32 colour = ItemColour( item, i == m_selectedIndex );
         const String_c& name = item.nameSpace ? item.nameSpace->GetName() : item.variable->GetName();
-        fonts->Draw( x, lineY, colour, m_font.Get(), kFontAlignLeft, "%*s%s", std::max( 0, 2 * item.depth - 2 ), "",
-                     name.c_str() );
+        fonts->Draw( x, lineY, colour, m_font.Get(), kFontAlignLeft, "%*s%s",
+                     std::max( 0, 2 * item.depth - 2 ), "", name.c_str() );
         if ( !item.variable )
             continue;
         String_c value;
         item.variable->GetAsString( value );
-        fonts->DrawString( x + width - kValueRightMargin, lineY, colour, m_font.Get(), kFontAlignRight, value.c_str() );
+        fonts->DrawString( x + width - kValueRightMargin, lineY, colour, m_font.Get(), kFontAlignRight,
+                           value.c_str() );
     }
 }
 

@@ -35,8 +35,9 @@ protected:
         FileSystem_c* files = FileSystem_c::Create();
         Vector_c<unsigned char> bytes;
         ASSERT_TRUE( files->Load( kShippedFont, bytes ) );
-        ASSERT_TRUE( WriteFile( *files, "memory:Courier New_10.fnt",
-                                std::string( reinterpret_cast<const char*>( bytes.Begin() ), bytes.Size() ) ) );
+        ASSERT_TRUE(
+            WriteFile( *files, "memory:Courier New_10.fnt",
+                       std::string( reinterpret_cast<const char*>( bytes.Begin() ), bytes.Size() ) ) );
         if ( !files->GetMount( "Fonts/" ) )
             files->Mount( "Fonts/", "memory:", true );
         m_menu.reset( DebugMenu_c::Create() );
@@ -121,12 +122,14 @@ TEST_F( DebugMenuTest, ItemsListMarkedVariablesSortedWithoutCase )
 
     m_config->FindNamespace( "Game" )->SetExpanded( true, false );
     m_menu->BuildMenuItems();
-    EXPECT_EQ( Items(), ( std::vector<std::string>{ "1:audio", "1:Debug", "1:Game", "2:alpha", "2:Speed", "2:Sub" } ) );
+    EXPECT_EQ( Items(), ( std::vector<std::string>{ "1:audio", "1:Debug", "1:Game", "2:alpha", "2:Speed",
+                                                    "2:Sub" } ) );
 
     m_config->GetVariable( "ShowAllVars", "Config" )->SetBool( true );
     m_menu->BuildMenuItems();
-    EXPECT_EQ( Items(), ( std::vector<std::string>{ "1:audio", "1:Config", "1:Debug", "1:DebugMenu", "1:Empty",
-                                                    "1:Game", "2:alpha", "2:Hidden", "2:Speed", "2:Sub" } ) );
+    EXPECT_EQ( Items(),
+               ( std::vector<std::string>{ "1:audio", "1:Config", "1:Debug", "1:DebugMenu", "1:Empty",
+                                           "1:Game", "2:alpha", "2:Hidden", "2:Speed", "2:Sub" } ) );
 }
 
 TEST_F( DebugMenuTest, InitialExpandOpensTheWholeTreeOnTheFirstBuildOnly )
@@ -134,8 +137,8 @@ TEST_F( DebugMenuTest, InitialExpandOpensTheWholeTreeOnTheFirstBuildOnly )
     m_config->GetVariable( "InitialMenuExpand", "DebugMenu" )->SetBool( true );
     m_menu->BuildMenuItems();
     EXPECT_EQ( Items(), ( std::vector<std::string>{ "1:audio", "2:Volume", "1:Debug", "2:ShowFrameTime",
-                                                    "2:ShowFreeMemory", "2:ShowRevisionNumber", "1:Game", "2:alpha",
-                                                    "2:Speed", "2:Sub", "3:Deep" } ) );
+                                                    "2:ShowFreeMemory", "2:ShowRevisionNumber", "1:Game",
+                                                    "2:alpha", "2:Speed", "2:Sub", "3:Deep" } ) );
     m_config->FindNamespace( "Game" )->SetExpanded( false, true );
     m_menu->BuildMenuItems();
     EXPECT_EQ( Items().size(), 7u );
@@ -218,7 +221,7 @@ TEST_F( DebugMenuTest, TheFirstVisibleLineFollowsTheSelection )
         int selected;
         int first;
     } steps[] = {
-        { { .pageDown = true }, 4, 1 }, { { .down = true }, 5, 2 },    { { .pageDown = true }, 9, 6 },
+        { { .pageDown = true }, 4, 1 },  { { .down = true }, 5, 2 },   { { .pageDown = true }, 9, 6 },
         { { .pageDown = true }, 10, 7 }, { { .pageUp = true }, 6, 6 }, { { .up = true }, 5, 5 },
     };
     for ( const auto& step : steps )
@@ -275,7 +278,8 @@ TEST_F( DebugMenuTest, HiddenMenuShowsOnlyTheRevisionAndFreeMemoryLines )
 
     m_config->GetVariable( "ShowRevisionNumber", "Debug" )->SetBool( true );
     m_menu->Render( {} );
-    ASSERT_EQ( QuadCount(), int( std::string( "Rev: r" ).size() + std::string( GetBuildRevisionNumber() ).size() ) );
+    ASSERT_EQ( QuadCount(),
+               int( std::string( "Rev: r" ).size() + std::string( GetBuildRevisionNumber() ).size() ) );
     EXPECT_EQ( QuadCorner( 0 ), std::make_pair( 0, 0 ) );
     EXPECT_EQ( QuadColour( 0 ), 0xFFD0FFD0u );
     m_graphics.graphics->ResetDrawState();
@@ -343,7 +347,8 @@ TEST( ShippedFontTest, TheMenuFontHasEveryPrintableCharacterInOneWidth )
     int size = 0, pitch = 0;
     const u8* pixels = page.GetImageData( 0, size, pitch );
     ASSERT_TRUE( pixels );
-    const auto ink = [&]( unsigned char c ) {
+    const auto ink = [&]( unsigned char c )
+    {
         const FontGlyph_s& glyph = *font.GetGlyph( c );
         int sum = 0;
         const int x0 = int( glyph.u * float( page.GetWidth() ) + 0.5f );

@@ -64,7 +64,8 @@ private:
     std::vector<char> m_bytes;
 };
 
-bool WriteFontFile( const std::string& path, float pixelHeight, int glyphHeight, const std::vector<Glyph_s>& glyphs )
+bool WriteFontFile( const std::string& path, float pixelHeight, int glyphHeight,
+                    const std::vector<Glyph_s>& glyphs )
 {
     Writer_c out;
     for ( int i = 0; i < 4; ++i )
@@ -79,7 +80,8 @@ bool WriteFontFile( const std::string& path, float pixelHeight, int glyphHeight,
         out.U16( code < kFirstCode ? kNoGlyph : std::uint16_t( code - kFirstCode ) );
     for ( const Glyph_s& glyph : glyphs )
     {
-        for ( float value : { glyph.u, glyph.v, glyph.du, glyph.dv, glyph.offset, glyph.width, glyph.advance } )
+        for ( float value :
+              { glyph.u, glyph.v, glyph.du, glyph.dv, glyph.offset, glyph.width, glyph.advance } )
             out.F32( value );
     }
     return out.Save( path );
@@ -126,7 +128,8 @@ int main( int argc, char** argv )
         return 2;
     }
     std::ifstream in( argv[1], std::ios::binary );
-    const std::vector<unsigned char> ttf{ std::istreambuf_iterator<char>( in ), std::istreambuf_iterator<char>() };
+    const std::vector<unsigned char> ttf{ std::istreambuf_iterator<char>( in ),
+                                          std::istreambuf_iterator<char>() };
     stbtt_fontinfo font;
     if ( ttf.empty() || !stbtt_InitFont( &font, ttf.data(), stbtt_GetFontOffsetForIndex( ttf.data(), 0 ) ) )
     {
@@ -186,8 +189,8 @@ int main( int argc, char** argv )
         if ( bitmapWidth > 0 && bitmapHeight > 0 )
         {
             std::vector<unsigned char> bitmap( std::size_t( bitmapWidth * bitmapHeight ) );
-            stbtt_MakeCodepointBitmap( &font, bitmap.data(), bitmapWidth, bitmapHeight, bitmapWidth, scale, scale,
-                                       code );
+            stbtt_MakeCodepointBitmap( &font, bitmap.data(), bitmapWidth, bitmapHeight, bitmapWidth, scale,
+                                       scale, code );
             for ( int row = 0; row < bitmapHeight; ++row )
             {
                 const int cellRow = baseline + cell.y0 + row; // rows outside the line are cut
