@@ -40,7 +40,7 @@ u32 ItemColour( const DebugMenu_c::MenuItem_s& item, bool selected )
     return selected ? Packed( 232, 232, 232 ) : Packed( 184, 184, 184 );
 }
 
-bool Set( const ConfigVariable_c* variable )
+bool IsOn( const ConfigVariable_c* variable )
 {
     return variable && variable->GetBool();
 }
@@ -79,7 +79,7 @@ void DebugMenu_c::Initialise()
         m_initialMenuExpand =
             config->AddBoolVariable( "InitialMenuExpand", "DebugMenu", false, false, false );
         m_showAllVars = config->AddBoolVariable( "ShowAllVars", "Config", false, false, false );
-        m_showFrameTime = config->AddBoolVariable( "ShowFrameTime", "Debug", true, true, true );
+        config->AddBoolVariable( "ShowFrameTime", "Debug", true, true, true ); // not drawn by the menu
         m_showRevisionNumber = config->AddBoolVariable( "ShowRevisionNumber", "Debug", false, true, true );
         m_showFreeMemory = config->AddBoolVariable( "ShowFreeMemory", "Debug", false, true, true );
     }
@@ -112,7 +112,7 @@ void DebugMenu_c::InitVirtualGamepad( int width, int height, const VirtualGamepa
 
 bool DebugMenu_c::ShowsAllVariables() const
 {
-    return Set( m_showAllVars );
+    return IsOn( m_showAllVars );
 }
 
 void DebugMenu_c::BuildMenuItems()
@@ -122,7 +122,7 @@ void DebugMenu_c::BuildMenuItems()
     ConfigVariableNamespace_c* root = config ? config->GetRoot() : nullptr;
     if ( !root )
         return;
-    root->SetExpanded( true, !m_firstBuildDone && Set( m_initialMenuExpand ) );
+    root->SetExpanded( true, !m_firstBuildDone && IsOn( m_initialMenuExpand ) );
     m_firstBuildDone = true;
     GetNameMenuItems( *root, 0 );
     // A collapse can leave the selection past the end.
@@ -250,7 +250,7 @@ int DebugMenu_c::LineHeight() const
 void DebugMenu_c::Render( const DebugMenuControls_s& controls )
 {
     const FontSystem_c* fonts = FontSystem_c::Get();
-    if ( fonts && Set( m_showFreeMemory ) )
+    if ( fonts && IsOn( m_showFreeMemory ) )
     {
         Allocator_c* allocator = Memory_c::GetDefaultInstance();
         const u64 freeBytes = allocator ? allocator->GetFreeBytes() : 0;
@@ -259,7 +259,7 @@ void DebugMenu_c::Render( const DebugMenuControls_s& controls )
     }
     if ( m_visible )
         RenderMenu( controls );
-    else if ( fonts && Set( m_showRevisionNumber ) && GetBuildRevisionNumber() )
+    else if ( fonts && IsOn( m_showRevisionNumber ) && GetBuildRevisionNumber() )
         fonts->Draw( 0, 0, kRevisionColour, m_font.Get(), kFontAlignLeft, "Rev: r%s",
                      GetBuildRevisionNumber() );
 }

@@ -114,7 +114,6 @@ private:
     int m_firstVisibleIndex = 0;
     ConfigVariable_c* m_initialMenuExpand = nullptr;
     ConfigVariable_c* m_showAllVars = nullptr;
-    ConfigVariable_c* m_showFrameTime = nullptr;
     ConfigVariable_c* m_showRevisionNumber = nullptr;
     ConfigVariable_c* m_showFreeMemory = nullptr;
     int m_linesPerPage = 1;

@@ -361,3 +361,26 @@ TEST( ShippedFontTest, TheMenuFontHasEveryPrintableCharacterInOneWidth )
     EXPECT_GT( ink( 'M' ), 0 );
     EXPECT_EQ( ink( ' ' ), 0 );
 }
+
+TEST_F( DebugMenuTest, ExpandingTheLastVisibleLineScrollsByOne )
+{
+    m_config->GetVariable( "Height", "DebugMenu" )->SetUInt( 64 ); // four lines
+    m_config->GetVariable( "ShowAllVars", "Config" )->SetBool( true );
+    m_menu.reset( DebugMenu_c::Create() );
+    m_menu->SetVisible( true );
+    m_menu->Render( {} );
+    ASSERT_EQ( Items()[3], "1:DebugMenu" );
+    m_menu->Render( { .down = true } );
+    m_menu->Render( { .down = true } );
+    m_menu->Render( { .down = true } );
+    EXPECT_EQ( m_menu->GetFirstVisibleIndex(), 0 );
+
+    m_menu->Render( { .accept = true } );
+    EXPECT_EQ( Items()[4], "2:Height" );
+    EXPECT_EQ( m_menu->GetSelectedIndex(), 3 );
+    EXPECT_EQ( m_menu->GetFirstVisibleIndex(), 1 );
+
+    m_menu->Render( { .accept = true } ); // collapsing does not scroll
+    EXPECT_EQ( Items().size(), 6u );
+    EXPECT_EQ( m_menu->GetFirstVisibleIndex(), 1 );
+}
