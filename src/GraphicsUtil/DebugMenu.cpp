@@ -118,6 +118,10 @@ bool DebugMenu_c::ShowsAllVariables() const
 void DebugMenu_c::BuildMenuItems()
 {
     m_menuItems.Clear();
+    // Set again when the list reaches the selected index: a variable removed since the last
+    // build is never selected.
+    m_selectedNamespace = nullptr;
+    m_selectedVariable = nullptr;
     ConfigSystem_c* config = ConfigSystem_c::Get();
     ConfigVariableNamespace_c* root = config ? config->GetRoot() : nullptr;
     if ( !root )

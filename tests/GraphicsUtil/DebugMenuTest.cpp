@@ -203,6 +203,17 @@ TEST_F( DebugMenuTest, ControlsMoveTheSelectionAndChangeEditableVariables )
     m_menu->BuildMenuItems();
     EXPECT_EQ( Items().size(), 6u );
     EXPECT_EQ( m_menu->GetSelectedIndex(), 5 );
+
+    // A selected variable deleted with the whole tree is dropped by the next build.
+    m_menu->IncreaseCurrentItemIndex( -5 );
+    m_config->FindNamespace( "audio" )->SetExpanded( true, false );
+    m_menu->BuildMenuItems();
+    m_menu->IncreaseCurrentItemIndex( 1 );
+    ASSERT_EQ( Items()[1], "2:Volume" );
+    m_config->Shutdown();
+    m_menu->BuildMenuItems();
+    m_menu->ControlMenu( { .right = true } );
+    EXPECT_TRUE( Items().empty() );
 }
 
 TEST_F( DebugMenuTest, TheFirstVisibleLineFollowsTheSelection )
