@@ -1,8 +1,8 @@
 #include "GraphicsUtil/FontSystem.h"
 
 #include "Core/Common/StringUtil.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
+#include "GraphicsUtil/ResourceClass.h"
 
 #include <cstdarg>
 
@@ -20,12 +20,7 @@ bool EndsLine( char c )
 FontSystem_c* FontSystem_c::Create()
 {
     FontSystem_c* system = new FontSystem_c;
-    if ( ResourceSystem_c* resources = ResourceSystem_c::Get() )
-    {
-        const s32 classId = resources->RegisterResourceClass( Font_c::kClassName );
-        if ( classId != -1 )
-            Font_c::SetClassId( classId );
-    }
+    RegisterResourceClassOf<Font_c>();
     system->RegisterSystem( false );
     return system;
 }

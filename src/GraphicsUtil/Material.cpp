@@ -111,6 +111,18 @@ void Material_c::SetDepthModes( bool write, bool test )
     m_depthStencilState = nullptr;
 }
 
+void Material_c::SetDepthCompare( int compare )
+{
+    m_depthStencilDesc.depthCompare = compare;
+    m_depthStencilState = nullptr;
+}
+
+void Material_c::SetCullMode( int cullMode )
+{
+    m_rasterDesc.cullMode = cullMode;
+    m_rasterState = nullptr;
+}
+
 void Material_c::UpdateTransparentFlag()
 {
     const bool keepsTarget = m_blendDesc.destColour != kBlendZero || m_blendDesc.destAlpha != kBlendZero;

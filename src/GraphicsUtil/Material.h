@@ -21,6 +21,7 @@ namespace kel
 class Material_c : public Resource_c
 {
 public:
+    static constexpr const char* kClassName = "Material_c";
     static constexpr int kPassCount = 4;
     static constexpr int kTextureMapCount = 9;
     // The pass that draws with no blend state at all, whatever the material says.
@@ -47,6 +48,10 @@ public:
     void SetAlphaBlendModes( int srcColour, int destColour, int srcAlpha, int destAlpha );
     void SetBlendingEnabled( bool enabled );
     void SetDepthModes( bool write, bool test );
+    // CompareMode_e of the depth test.
+    void SetDepthCompare( int compare );
+    // CullMode_e.
+    void SetCullMode( int cullMode );
     // Transparent: some channels are not written, or blending is on and keeps some of the
     // target.
     void UpdateTransparentFlag();
@@ -77,7 +82,7 @@ private:
     // The map's sampler description, its sampler state dropped; null for no such map.
     SamplerStateDesc_c* ChangeSampling( int map );
 
-    static inline s32 ms_classId = -1; // materials are made by code, not loaded by name
+    static inline s32 ms_classId = -1; // from the resource system; -1 until registered
 
     u32 m_textureMask = 0;                                            // bit i: map i has a texture
     IntrusivePtr_c<SamplerState_c> m_samplerStates[kTextureMapCount]; // made on bind, or null

@@ -1,6 +1,8 @@
 #include "GraphicsUtil/ResourceInterface.h"
 
 #include "GraphicsDevice/GfxDevice.h"
+#include "GraphicsUtil/Material.h"
+#include "GraphicsUtil/ResourceClass.h"
 
 #include <iterator>
 
@@ -48,6 +50,7 @@ constexpr const char* kWhiteTextureName = "Textures/White.dds";
 
 ResourceInterface_c* ResourceInterface_c::Create()
 {
+    RegisterResourceClassOf<Material_c>();
     ResourceInterface_c* system = new ResourceInterface_c;
     system->CreateDefaultVertexDeclarations();
     return system;

@@ -40,8 +40,9 @@ public:
     };
     static constexpr int kQuadVertexCount = 4;
 
-    // Makes the system, its declarations and white texture, and registers it with the engine
-    // (not per frame).
+    // Registers the material resource class with the resource system when there is one, makes
+    // the system, its declarations and white texture, and registers it with the engine (not per
+    // frame).
     static ResourceInterface_c* Create();
 
     // Gets the white texture and makes the declarations from the device (null members without

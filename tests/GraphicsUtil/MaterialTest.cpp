@@ -1,11 +1,14 @@
 #include "GraphicsUtil/Material.h"
 
+#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/RecordingDevice.h"
+#include "GraphicsUtil/ResourceInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace kel;
 
@@ -85,6 +88,15 @@ TEST_F( MaterialTest, StatesAreMadeOnceAndRemadeOnlyForWhatChanged )
     EXPECT_EQ( CountOf( afterModes, "CreateDepthStencilState" ), 1 );
     EXPECT_EQ( CountOf( afterModes, "CreateRasterState" ), 0 );
     EXPECT_EQ( CountOf( afterModes, "CreateSamplerState" ), 0 );
+
+    m_material->SetCullMode( kCullNone );
+    const Log_t afterCull = Bind( 0 );
+    EXPECT_EQ( CountOf( afterCull, "CreateRasterState" ), 1 );
+    EXPECT_EQ( CountOf( afterCull, "CreateDepthStencilState" ), 0 );
+    m_material->SetDepthCompare( kCompareAlways );
+    const Log_t afterCompare = Bind( 0 );
+    EXPECT_EQ( CountOf( afterCompare, "CreateDepthStencilState" ), 1 );
+    EXPECT_EQ( CountOf( afterCompare, "CreateRasterState" ), 0 );
 }
 
 TEST_F( MaterialTest, BlendStateIsBoundOnlyWhenBlendingOutsideTheUnblendedPass )
@@ -158,4 +170,20 @@ TEST_F( MaterialTest, ReleaseResourcesDropsTexturesAndPrograms )
     EXPECT_EQ( m_material->GetTextureMask(), 0u );
     EXPECT_FALSE( m_material->GetTexture( 4 ) );
     EXPECT_EQ( texture->GetReferenceCount(), 1 ); // the sampler state went with it
+}
+
+TEST( MaterialResourceTest, MaterialsGetAResourceClassOfTheirOwn )
+{
+    const std::unique_ptr<ResourceSystem_c> resources( ResourceSystem_c::Create() );
+    const s32 other = resources->RegisterResourceClass( "SomeOtherClass" );
+    const std::unique_ptr<ResourceInterface_c> shared( ResourceInterface_c::Create() );
+    ASSERT_NE( Material_c::GetClassId(), -1 );
+    EXPECT_NE( Material_c::GetClassId(), other );
+    IntrusivePtr_c<Material_c> material( new Material_c );
+    EXPECT_EQ( material->GetId(), Material_c::GetClassId() );
+
+    // A second interface leaves the registered id alone.
+    const s32 id = Material_c::GetClassId();
+    const std::unique_ptr<ResourceInterface_c> again( ResourceInterface_c::Create() );
+    EXPECT_EQ( Material_c::GetClassId(), id );
 }
