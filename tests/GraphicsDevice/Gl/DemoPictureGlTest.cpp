@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,10 +48,9 @@ bool ReadPpm( const std::filesystem::path& path, Picture_s& picture )
 
 TEST( DemoPictureGlTest, TheStartScriptDrawsBothTexturedQuadsAndTheTriangle )
 {
-    if ( RunChild( { "sh", "-c", "command -v xwd && command -v xvfb-run" }, ScratchFolder_c().Path() ).status !=
-         0 )
-        GTEST_SKIP() << "xwd or xvfb-run is missing (scripts/setup.sh installs them)";
     ScratchFolder_c folder;
+    if ( RunChild( { "sh", "-c", "command -v xwd && command -v xvfb-run" }, folder.Path() ).status != 0 )
+        GTEST_SKIP() << "xwd or xvfb-run is missing (scripts/setup.sh installs them)";
     const std::filesystem::path shot = folder.Path() / "shot.ppm";
     // Time for the program to start under the sanitizers before the shot.
     const ChildRun_s run =
