@@ -1,5 +1,7 @@
 #include "lib/seams/PendingSubsystems.h"
 
+#include "lib/nimbus_display/DisplayFunctions.h"
+
 namespace pending
 {
 
@@ -37,8 +39,9 @@ void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const c
 void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterDisplayScriptFunctions( [[maybe_unused]] gmMachine* machine )
+void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
+    lumo2d::RegisterDisplayFunc( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {

@@ -52,9 +52,10 @@ void ProfilerStop( gmMachine* machine, const char* name );
 // the vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
 // vector fonts.
 void RegisterEngineScriptFunctions( gmMachine* machine );
-// After the vertex arrays: the rest of the display library (prebuilt meshes, offscreen
-// targets, importers, touch rectangles, its Z functions and globals), then input, debug
-// drawing and debugger windows.
+// After the vertex arrays: the display library's Z functions (so far its clears and render
+// window functions); still to come, the rest of it (prebuilt meshes, offscreen targets,
+// importers, touch rectangles, its other Z functions and globals), then input, debug drawing
+// and debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
