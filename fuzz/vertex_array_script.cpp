@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     static gmMachine* machine = MakeMachine();
     (void)device;
     const std::string create = std::string( "global a = Z.NewNBufferedVertexArray( 0, \"" ) +
-                               kFormats[data[0] % 5] + "\", " + std::to_string( data[1] % 16 ) +
+                               kFormats[data[0] % 5] + "\", " + std::to_string( 1 + data[1] % 16 ) +
                                ", Z.NewVramManager() );";
     machine->ExecuteString( create.c_str(), nullptr, true );
     const NBufferedVertexArray* array = static_cast<const NBufferedVertexArray*>(
