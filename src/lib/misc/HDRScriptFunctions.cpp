@@ -112,6 +112,7 @@ int gmfHDRBegin( gmThread* )
     glutils::HDR* hdr = lumo2d::GetHDR();
     if ( !g_hdr_params.enabled || hdr == nullptr )
         return GM_OK;
+    hdr->beginFrame();
     if ( NimbusApp* app = NimbusApp::_nimbus_app )
         zon::GlWrap::_context->viewport( 0, 0, app->getWindowWidth(), app->getWindowHeight() );
     return GM_OK;
@@ -119,6 +120,9 @@ int gmfHDRBegin( gmThread* )
 
 int gmfHDREnd( gmThread* )
 {
+    glutils::HDR* hdr = lumo2d::GetHDR();
+    if ( g_hdr_params.enabled && hdr != nullptr )
+        hdr->endFrame();
     return GM_OK;
 }
 

@@ -12,19 +12,6 @@ namespace
 constexpr int kMaxGlareSizeExponent = 12;
 } // namespace
 
-HDR::HDR()
-{
-    updateWeights();
-}
-
-void HDR::init( int width, int height )
-{
-    m_initialised = true;
-    m_frameWidth = width;
-    m_frameHeight = height;
-    m_aspect = height != 0 ? float( width ) / float( height ) : 1.0f;
-    rebuildBuffers();
-}
 
 void HDR::reshape( int width, int height )
 {
@@ -74,12 +61,7 @@ void HDR::rebuildBuffers()
     m_glareHeight = 1 << ( exponent - 1 );
     m_glareWidth = m_aspect > 1.5f ? 2 * m_glareHeight : m_glareHeight;
     updateWeights();
-}
-
-void HDR::updateExposure()
-{
-    if ( m_autoExposure && m_exposureCallback )
-        m_exposureCallback( m_luminance, m_exposure, m_whiteLevel );
+    makeTargets();
 }
 
 void HDR::updateWeights()

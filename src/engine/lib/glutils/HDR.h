@@ -1,11 +1,15 @@
 #pragma once
-// The HDR post-process's parameters: tone map, glare and switches, the Gaussian and level
-// weights of the glare and the glare sizes they depend on. Main thread only.
+// The HDR post-process: between beginFrame and endFrame drawing goes into an offscreen frame;
+// endFrame extracts the bright parts into a small glare source, blurs it at several scales,
+// sums the levels and draws the frame to the bound target through a tone map with exposure,
+// white level, glare, dither and gamma. Without a graphics device only the parameters, weights
+// and glare sizes are kept. The targets are 8-bit. Main thread only.
 
 #include "engine/lib/glutils/HDRWeights.h"
 #include "engine/lib/maths/Vector.h"
 
 #include <functional>
+#include <memory>
 
 namespace glutils
 {
@@ -24,12 +28,18 @@ public:
     using ExposureCallback = std::function<void( const LuminanceStats& stats, float& exposure, float& whiteLevel )>;
 
     HDR();
-    virtual ~HDR() = default;
+    virtual ~HDR();
 
-    // Marks the object initialised with the frame size; aspect = width / height.
+    // Marks the object initialised with the frame size (aspect = width / height) and, with a
+    // graphics device, loads the programs and makes the targets and the noise texture.
     void init( int width, int height );
-    // The new frame size; rebuilds the glare sizes.
+    // The new frame size; rebuilds the glare sizes and targets.
     virtual void reshape( int width, int height );
+
+    // Redirects drawing into the frame target; nothing with HDR off or no targets.
+    void beginFrame();
+    // Glare and tone map from the frame target to the target bound before beginFrame.
+    void endFrame();
 
     void setToneMap( float exposure, float whiteLevel, bool toneMap );
     // levels <= 0 counts as 1. Rebuilds the glare sizes when initialised and the exponent, the
@@ -71,15 +81,16 @@ public:
     const GaussianWeights& getGaussianWeights( int colour ) const { return m_gaussian[colour]; }
     const float ( &getLevelWeights() const )[kMaxGlareLevels] { return m_levelWeights; }
 
-protected:
-    // Level count (clamped to kMaxGlareLevels), glare size and weights from the parameters;
-    // derived renderers remake their targets after calling it.
-    virtual void rebuildBuffers();
-    // Runs the exposure callback when auto exposure is on.
-    void updateExposure();
-
 private:
+    struct Resources;
+
+    // Level count (clamped to kMaxGlareLevels), glare size, weights and targets.
+    void rebuildBuffers();
     void updateWeights();
+    void makeTargets();
+    void makeGlareSource();
+    void makeGlare();
+    void toneMap();
 
     bool m_initialised = false;
     int m_frameWidth = 1920;
@@ -108,6 +119,7 @@ private:
     LuminanceStats m_luminance;
     GaussianWeights m_gaussian[3];
     float m_levelWeights[kMaxGlareLevels] = {};
+    std::unique_ptr<Resources> m_gl; // null without a device
 };
 
 } // namespace glutils
