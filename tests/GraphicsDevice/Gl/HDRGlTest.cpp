@@ -1,9 +1,12 @@
 #include "GlDataPackTestContext.h"
 
+#include "GraphicsDevice/ShaderProgram.h"
+#include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/HDR.h"
 #include "engine/lib/zon/GlWrap.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace
@@ -51,7 +54,8 @@ protected:
     static unsigned ToneMapped( float v, float exposure, float white )
     {
         const float c = v * exposure;
-        return unsigned( std::lround( std::min( c * ( 1.0f + c / ( white * white ) ) / ( 1.0f + c ), 1.0f ) * 255.0f ) );
+        return unsigned(
+            std::lround( std::min( c * ( 1.0f + c / ( white * white ) ) / ( 1.0f + c ), 1.0f ) * 255.0f ) );
     }
 
     static void ExpectNear( const std::vector<unsigned>& pixel, const std::vector<unsigned>& expected )
@@ -94,6 +98,28 @@ TEST_F( HDRGlTest, GlareAddsLightAboveTheThresholdOnly )
     DrawFrame( 0.75f, 0.0f, 0.0f );
     const std::vector<unsigned> glareOnly = ReadPixel( m_width / 2, m_height / 2 );
     EXPECT_NEAR( double( glareOnly[0] ), double( glared[0] ) - 191.0, 3.0 );
+}
+
+TEST_F( HDRGlTest, EveryProgramLinks )
+{
+    const kel::IntrusivePtr_c<kel::Shader_c> quad =
+        framework::cgbase::loadProgramFromFile( 0, "lib/zon/default.vpo" );
+    const kel::IntrusivePtr_c<kel::Shader_c> gaussian =
+        framework::cgbase::loadProgramFromFile( 0, "lib/glutils/Gaussian.vpo" );
+    ASSERT_TRUE( quad );
+    ASSERT_TRUE( gaussian );
+    for ( const char* name :
+          { "Copy", "GlareSource", "GlareSourcePre", "GlareSourceNoTone", "Gaussian", "ApplyDisplay",
+            "ToneApplyDisplay", "AccGlare", "DoubleGaussian", "GaussBloomAndBlur", "BlurAcc", "BloomCone" } )
+    {
+        const std::string path = std::string( "lib/glutils/" ) + name + ".fpo";
+        const kel::IntrusivePtr_c<kel::Shader_c> fragment =
+            framework::cgbase::loadProgramFromFile( 1, path.c_str() );
+        ASSERT_TRUE( fragment ) << name;
+        EXPECT_TRUE(
+            m_device->GetShaderProgram( std::string( name ) == "Gaussian" ? gaussian : quad, fragment ) )
+            << name;
+    }
 }
 
 } // namespace

@@ -12,7 +12,6 @@ namespace
 constexpr int kMaxGlareSizeExponent = 12;
 } // namespace
 
-
 void HDR::reshape( int width, int height )
 {
     m_frameWidth = width;

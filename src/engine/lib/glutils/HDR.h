@@ -25,7 +25,8 @@ public:
         float maximum = 0.0f;
     };
     // Called each frame with auto exposure on; may change the exposure and white level.
-    using ExposureCallback = std::function<void( const LuminanceStats& stats, float& exposure, float& whiteLevel )>;
+    using ExposureCallback =
+        std::function<void( const LuminanceStats& stats, float& exposure, float& whiteLevel )>;
 
     HDR();
     virtual ~HDR();

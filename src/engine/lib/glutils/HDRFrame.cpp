@@ -5,6 +5,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "engine/lib/glutils/HDR.h"
+#include "engine/lib/glutils/HDRShaders.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/maths/Rand1.h"
 #include "engine/lib/zon/CgShader.h"
@@ -64,20 +65,24 @@ struct Target
     }
 };
 
-// One program: a vertex and a fragment stage loaded by name; constants are written by name
-// into the bound program's blocks.
-class Pass
+// One program: generated vertex and fragment stages loaded by name. Textures go through the
+// fragment stage's holders; constants are written by name into the bound program's blocks.
+template <class Vertex, class Fragment> class Pass
 {
 public:
-    bool load( const common::StrongHandle<zon::VramManager>& manager, const char* vertex, const char* fragment )
+    bool load( const common::StrongHandle<zon::VramManager>& manager, const char* vertex,
+               const char* fragment )
     {
-        m_vertex = common::StrongHandle<zon::CgVertexShader>( new zon::CgVertexShader( manager ) );
-        m_fragment = common::StrongHandle<zon::CgFragmentShader>( new zon::CgFragmentShader( manager ) );
+        m_vertex = common::StrongHandle<Vertex>( new Vertex( manager ) );
+        m_fragment = common::StrongHandle<Fragment>( new Fragment( manager ) );
         if ( !m_vertex->load( vertex ) || !m_fragment->load( fragment ) )
             return false;
-        m_program = kel::GfxDevice_c::Get()->GetShaderProgram( m_vertex->getShader(), m_fragment->getShader() );
+        m_program =
+            kel::GfxDevice_c::Get()->GetShaderProgram( m_vertex->getShader(), m_fragment->getShader() );
         return m_program != nullptr;
     }
+
+    Fragment& fragment() { return *m_fragment; }
 
     // Binds the program with identity matrices and reserves its blocks for the writes.
     void begin()
@@ -88,25 +93,22 @@ public:
         m_pixelBlock = &context->ReservePixelConstants( -1, -1 );
         vertexConstant( "_ModelviewProjection", math::matrix::IDENTITY );
     }
-    template <class T> void vertexConstant( const char* name, const T& value ) { write( *m_vertexBlock, name, value ); }
-    template <class T> void constant( const char* name, const T& value ) { write( *m_pixelBlock, name, value ); }
-    // Binds texture at the unit of the sampler name (null clears the unit).
-    void texture( const char* name, const TextureHandle& texture ) const
+    template <class T> void vertexConstant( const char* name, const T& value )
     {
-        const int unit = m_fragment->find_parameter<common::StrongHandle<zon::TextureObject>>( name );
-        if ( unit < 0 )
-            return;
-        if ( texture )
-            texture->bind_to_unit( unit );
-        else
-            zon::TextureObject::unbind_unit( unit );
+        write( *m_vertexBlock, name, value );
     }
-    // Commits the constants and draws the full-screen quad.
+    template <class T> void constant( const char* name, const T& value )
+    {
+        write( *m_pixelBlock, name, value );
+    }
+    // Binds the fragment stage's textures, commits the constants and draws the full-screen quad.
     void draw( zon::GlWrap& wrap )
     {
+        m_fragment->begin( wrap );
         m_vertexBlock->Commit();
         m_pixelBlock->Commit();
         wrap.drawQuad();
+        m_fragment->end();
     }
 
 private:
@@ -115,12 +117,21 @@ private:
         block.Set( block.GetIndex( kel::MakeStrId( name ) ), &value, int( sizeof( T ) ) );
     }
 
-    common::StrongHandle<zon::CgVertexShader> m_vertex;
-    common::StrongHandle<zon::CgFragmentShader> m_fragment;
+    common::StrongHandle<Vertex> m_vertex;
+    common::StrongHandle<Fragment> m_fragment;
     kel::IntrusivePtr_c<kel::ShaderProgram_c> m_program;
     kel::ConstantBuffer_c* m_vertexBlock = nullptr;
     kel::ConstantBuffer_c* m_pixelBlock = nullptr;
 };
+
+// A fragment stage loaded for its program file alone.
+template <class Fragment>
+bool LoadStage( const common::StrongHandle<zon::VramManager>& manager, const char* name,
+                common::StrongHandle<Fragment>& stage )
+{
+    stage = common::StrongHandle<Fragment>( new Fragment( manager ) );
+    return stage->load( name );
+}
 
 // Makes target the device's render target with a full viewport and scissor.
 void RenderInto( zon::GlWrap& wrap, const Target& target )
@@ -150,12 +161,19 @@ struct HDR::Resources
     Target blurX[kMaxGlareLevels];
     Target blurY[kMaxGlareLevels];
     TextureHandle noise;
-    Pass copy;
-    Pass glareSourcePre;
-    Pass glareSourcePass;
-    Pass gaussian;
-    Pass accGlare;
-    Pass toneApplyDisplay;
+    Pass<zon::CgVertexShader, hdr_internal::CopyFragShader> copy;
+    Pass<zon::CgVertexShader, hdr_internal::GlareSourcePreFragShader> glareSourcePre;
+    Pass<zon::CgVertexShader, hdr_internal::GlareSourceFragShader> glareSourcePass;
+    Pass<hdr_internal::GaussianVertShader, hdr_internal::GaussianFragShader> gaussian;
+    Pass<zon::CgVertexShader, hdr_internal::AccGlareFragShader> accGlare;
+    Pass<zon::CgVertexShader, hdr_internal::ToneApplyDisplayFragShader> toneApplyDisplay;
+    // Loaded with the others; no pass draws with them.
+    common::StrongHandle<hdr_internal::GlareSourceNoToneFragShader> glareSourceNoTone;
+    common::StrongHandle<hdr_internal::ApplyDisplayFragShader> applyDisplay;
+    common::StrongHandle<hdr_internal::DoubleGaussianFragShader> doubleGaussian;
+    common::StrongHandle<hdr_internal::GaussBloomAndBlurFragShader> gaussBloomAndBlur;
+    common::StrongHandle<hdr_internal::BlurAccFragShader> blurAcc;
+    common::StrongHandle<hdr_internal::BloomConeFragShader> bloomCone;
     common::StrongHandle<zon::FrameBufferObject> saved; // bound before beginFrame
     bool ready = false;                                 // every program loaded
 };
@@ -180,12 +198,19 @@ void HDR::init( int width, int height )
         m_gl->defaults = zon::DefaultVramManager::Get();
         const common::StrongHandle<zon::VramManager>& manager = m_gl->defaults;
         const char* quad = "lib/zon/default.vpo";
-        m_gl->ready = m_gl->copy.load( manager, quad, "lib/glutils/Copy.fpo" ) &&
-                      m_gl->glareSourcePre.load( manager, quad, "lib/glutils/GlareSourcePre.fpo" ) &&
-                      m_gl->glareSourcePass.load( manager, quad, "lib/glutils/GlareSource.fpo" ) &&
-                      m_gl->gaussian.load( manager, "lib/glutils/Gaussian.vpo", "lib/glutils/Gaussian.fpo" ) &&
-                      m_gl->accGlare.load( manager, quad, "lib/glutils/AccGlare.fpo" ) &&
-                      m_gl->toneApplyDisplay.load( manager, quad, "lib/glutils/ToneApplyDisplay.fpo" );
+        m_gl->ready =
+            m_gl->copy.load( manager, quad, "lib/glutils/Copy.fpo" ) &&
+            m_gl->glareSourcePre.load( manager, quad, "lib/glutils/GlareSourcePre.fpo" ) &&
+            m_gl->glareSourcePass.load( manager, quad, "lib/glutils/GlareSource.fpo" ) &&
+            m_gl->gaussian.load( manager, "lib/glutils/Gaussian.vpo", "lib/glutils/Gaussian.fpo" ) &&
+            m_gl->accGlare.load( manager, quad, "lib/glutils/AccGlare.fpo" ) &&
+            m_gl->toneApplyDisplay.load( manager, quad, "lib/glutils/ToneApplyDisplay.fpo" ) &&
+            LoadStage( manager, "lib/glutils/GlareSourceNoTone.fpo", m_gl->glareSourceNoTone ) &&
+            LoadStage( manager, "lib/glutils/ApplyDisplay.fpo", m_gl->applyDisplay ) &&
+            LoadStage( manager, "lib/glutils/DoubleGaussian.fpo", m_gl->doubleGaussian ) &&
+            LoadStage( manager, "lib/glutils/GaussBloomAndBlur.fpo", m_gl->gaussBloomAndBlur ) &&
+            LoadStage( manager, "lib/glutils/BlurAcc.fpo", m_gl->blurAcc ) &&
+            LoadStage( manager, "lib/glutils/BloomCone.fpo", m_gl->bloomCone );
         m_gl->noise = TextureHandle( new zon::Texture2DObject( manager ) );
         CreateNoiseTexture1( m_gl->noise, kNoiseSize, kNoiseSize );
     }
@@ -260,18 +285,18 @@ void HDR::makeGlareSource()
     const float whiteSqrRcp = 1.0f / ( m_whiteLevel * m_whiteLevel );
 
     RenderInto( wrap, m_gl->half );
-    Pass& pre = m_gl->glareSourcePre;
+    auto& pre = m_gl->glareSourcePre;
     pre.begin();
-    pre.texture( "TexSamp", m_gl->frame.texture );
+    pre.fragment().TexSamp.set( m_gl->frame.texture );
     pre.constant( "_Threshold", m_glareThreshold );
     pre.constant( "_Exposure", m_exposure );
     pre.constant( "_WhiteSqrRcp", whiteSqrRcp );
     pre.draw( wrap );
 
     RenderInto( wrap, m_gl->glareSource );
-    Pass& source = m_gl->glareSourcePass;
+    auto& source = m_gl->glareSourcePass;
     source.begin();
-    source.texture( "TexSamp", m_gl->half.texture );
+    source.fragment().TexSamp.set( m_gl->half.texture );
     source.constant( "_Threshold", m_glareThreshold );
     source.constant( "_Exposure", m_exposure );
     source.constant( "_WhiteSqrRcp", whiteSqrRcp );
@@ -302,12 +327,12 @@ void HDR::makeGlare()
             ( &weights[k].x )[colour] = kernel.weights[half - 1 + k];
     }
 
-    Pass& gaussian = m_gl->gaussian;
+    auto& gaussian = m_gl->gaussian;
     const auto blur = [&]( const Target& from, const Target& to, math::v2 offset )
     {
         RenderInto( wrap, to );
         gaussian.begin();
-        gaussian.texture( "TexSamp", from.texture );
+        gaussian.fragment().TexSamp.set( from.texture );
         for ( int k = 0; k < 8; ++k )
             gaussian.constant( s_weightNames[k], weights[k] );
         gaussian.constant( "_FilterSize0", filterSize );
@@ -329,11 +354,11 @@ void HDR::makeGlare()
     RenderInto( wrap, m_gl->blurX[0] );
     wrap.clearColor( 0.0f, 0.0f, 0.0f, 0.0f );
     wrap.clear( zon::COLOR_BUFFER_BIT );
-    Pass& acc = m_gl->accGlare;
+    auto& acc = m_gl->accGlare;
     for ( int k = m_glareLevelCount - 1; k >= 0; --k )
     {
         acc.begin();
-        acc.texture( "TexSamp", m_gl->blurY[k].texture );
+        acc.fragment().TexSamp.set( m_gl->blurY[k].texture );
         acc.constant( "_Weight", m_levelWeights[k] * m_glareLevel );
         acc.draw( wrap );
     }
@@ -350,18 +375,19 @@ void HDR::toneMap()
     if ( m_glareOnly )
     {
         m_gl->copy.begin();
-        m_gl->copy.texture( "CopyTex", glare );
+        m_gl->copy.fragment().CopyTex.set( glare );
         m_gl->copy.draw( wrap );
         return;
     }
     if ( m_gamma <= 0.0f )
         return;
-    Pass& tone = m_gl->toneApplyDisplay;
+    auto& tone = m_gl->toneApplyDisplay;
     tone.begin();
-    tone.texture( "Screen", m_gl->frame.texture );
-    tone.texture( "Glare", m_glareOn ? glare : nullptr );
-    tone.texture( "Noise", m_gl->noise );
-    tone.constant( "_NoiseJitter", math::v2{ ( math::Rand1() + 1.0f ) / 2.0f, ( math::Rand1() + 1.0f ) / 2.0f } );
+    tone.fragment().Screen.set( m_gl->frame.texture );
+    tone.fragment().Glare.set( m_glareOn ? glare : nullptr );
+    tone.fragment().Noise.set( m_gl->noise );
+    tone.constant( "_NoiseJitter",
+                   math::v2{ ( math::Rand1() + 1.0f ) / 2.0f, ( math::Rand1() + 1.0f ) / 2.0f } );
     tone.constant( "_GlareWeight", 1.0f );
     tone.constant( "_Exposure", m_exposure );
     tone.constant( "_WhiteSqrRcp", 1.0f / ( m_whiteLevel * m_whiteLevel ) );

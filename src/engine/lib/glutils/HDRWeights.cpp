@@ -9,7 +9,8 @@ namespace glutils
 GaussianWeights generateGaussianWeights( float spread )
 {
     GaussianWeights result;
-    const int half = std::clamp( int( std::floor( 3.0f * spread ) ), 1, ( GaussianWeights::kMaxTaps + 1 ) / 2 );
+    const int half =
+        std::clamp( int( std::floor( 3.0f * spread ) ), 1, ( GaussianWeights::kMaxTaps + 1 ) / 2 );
     const float s = spread > 0.0f ? spread : 1.0f;
     result.taps = 2 * half - 1;
     float sum = 0.0f;

@@ -19,8 +19,8 @@ TEST( HDRWeightsTest, GaussianKernelsAreNormalisedAndSymmetric )
     };
     // n = floor(3s) gives 2n - 1 taps; spreads past the 16-tap arrays are held at 15 taps, and a
     // spread too small for one tap still gets one.
-    for ( const Case& c : { Case{ 2.9f, 15 }, Case{ 1.0f, 5 }, Case{ 0.5f, 1 }, Case{ 0.1f, 1 }, Case{ 3.0f, 15 },
-                            Case{ 100.0f, 15 }, Case{ -1.0f, 1 } } )
+    for ( const Case& c : { Case{ 2.9f, 15 }, Case{ 1.0f, 5 }, Case{ 0.5f, 1 }, Case{ 0.1f, 1 },
+                            Case{ 3.0f, 15 }, Case{ 100.0f, 15 }, Case{ -1.0f, 1 } } )
     {
         const glutils::GaussianWeights w = glutils::generateGaussianWeights( c.spread );
         ASSERT_EQ( w.taps, c.taps ) << c.spread;
