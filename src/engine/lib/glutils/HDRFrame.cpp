@@ -282,26 +282,23 @@ void HDR::makeGlareSource()
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
     const Marker marker( wrap, "HDR::get_glare_source" );
-    const float whiteSqrRcp = 1.0f / ( m_whiteLevel * m_whiteLevel );
+    // Both passes read from one target into the next with the same tone values.
+    const auto start = [&]( auto& pass, const Target& from, const Target& to )
+    {
+        RenderInto( wrap, to );
+        pass.begin();
+        pass.fragment().TexSamp.set( from.texture );
+        pass.constant( "_Threshold", m_glareThreshold );
+        pass.constant( "_Exposure", m_exposure );
+        pass.constant( "_WhiteSqrRcp", 1.0f / ( m_whiteLevel * m_whiteLevel ) );
+    };
+    start( m_gl->glareSourcePre, m_gl->frame, m_gl->half );
+    m_gl->glareSourcePre.draw( wrap );
 
-    RenderInto( wrap, m_gl->half );
-    auto& pre = m_gl->glareSourcePre;
-    pre.begin();
-    pre.fragment().TexSamp.set( m_gl->frame.texture );
-    pre.constant( "_Threshold", m_glareThreshold );
-    pre.constant( "_Exposure", m_exposure );
-    pre.constant( "_WhiteSqrRcp", whiteSqrRcp );
-    pre.draw( wrap );
-
-    RenderInto( wrap, m_gl->glareSource );
     auto& source = m_gl->glareSourcePass;
-    source.begin();
-    source.fragment().TexSamp.set( m_gl->half.texture );
-    source.constant( "_Threshold", m_glareThreshold );
-    source.constant( "_Exposure", m_exposure );
-    source.constant( "_WhiteSqrRcp", whiteSqrRcp );
-    const float dx = 1.0f / ( 2.0f * float( m_frameWidth ) );
-    const float dy = 1.0f / ( 2.0f * float( m_frameHeight ) );
+    start( source, m_gl->half, m_gl->glareSource );
+    const float dx = 1.0f / ( 2.0f * float( std::max( m_frameWidth, 1 ) ) );
+    const float dy = 1.0f / ( 2.0f * float( std::max( m_frameHeight, 1 ) ) );
     source.constant( "_Offset1", math::v3{ dx, dy, 0.0f } );
     source.constant( "_Offset2", math::v3{ -dx, dy, 0.0f } );
     source.constant( "_Offset3", math::v3{ dx, -dy, 0.0f } );
