@@ -4,6 +4,7 @@
 #include "app/GameScriptRegistration.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
+#include "lib/misc/HDRParams.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ void Nimbus_App::postdraw()
 
 void Nimbus_App::register_app_gm()
 {
-    pending::RegisterHdrScriptFunctions( GetMachine() );
+    lumo2d::RegisterHDRGm( GetMachine() );
     tidewell::gm_init( *GetMachine() );
     pending::RegisterServiceScriptFunctions( GetMachine() );
 }

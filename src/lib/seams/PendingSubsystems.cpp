@@ -52,9 +52,6 @@ void RegisterScriptTypesBeforeStreams( [[maybe_unused]] gmMachine* machine )
 void RegisterScriptTypesAfterStreams( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterHdrScriptFunctions( [[maybe_unused]] gmMachine* machine )
-{
-}
 void DrawCoordinateSystem()
 {
 }

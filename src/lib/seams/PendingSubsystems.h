@@ -65,8 +65,6 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams: controllers, developer GUI, wide
 // strings, localisation, auto-save, files, polygons, triangulator and polygon walker.
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
-// The game's own, before its registration hub: the HDR functions.
-void RegisterHdrScriptFunctions( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
 void DrawCoordinateSystem();
