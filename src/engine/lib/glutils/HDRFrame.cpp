@@ -23,8 +23,8 @@ namespace
 
 using TextureHandle = common::StrongHandle<zon::Texture2DObject>;
 
-// 8-bit RGBA colour targets.
-constexpr int kTargetFormat = 17;
+// Colour targets of four halves, which hold values above 1.
+constexpr int kTargetTypeCode = zon::TextureObject::TYPE_HALF;
 constexpr int kNoiseSize = 32;
 
 // Opens a debug marker closed when it goes out of scope.
@@ -56,7 +56,7 @@ struct Target
         height = std::max( h, 1 );
         texture = TextureHandle( new zon::Texture2DObject( manager ) );
         frameBuffer = common::StrongHandle<zon::FrameBufferObject>( new zon::FrameBufferObject );
-        if ( !texture->allocBuffer2D( unsigned( width ), unsigned( height ), kTargetFormat, 1, 3, 1,
+        if ( !texture->allocBuffer2D( unsigned( width ), unsigned( height ), 17, 1, kTargetTypeCode, 1,
                                       zon::TextureObject::ALLOC_COLOUR_TARGET ) )
             return false;
         frameBuffer->attachTexture( zon::FrameBufferObject::COLOR_ATTACHMENT0,
