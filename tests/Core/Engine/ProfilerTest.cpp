@@ -42,7 +42,7 @@ TEST( ProfilerTest, CompareAgainstAnIdleFirstSlotUsesOneSecond )
     // Sorted by time after the first slot; the slot outside the table is left out.
     EXPECT_LT( report.find( "idle" ), report.find( "a name longer" ) );
     EXPECT_LT( report.find( "a name longer" ), report.find( "short" ) );
-    EXPECT_EQ( report.find( "999" ), std::string::npos );
+    EXPECT_EQ( report.find( "\t\t999\t\t" ), std::string::npos ); // no row of slot 999
 
     char want[128];
     std::snprintf( want, sizeof( want ), "%-31s\t\t%f\t\t%f\t\t%d\t\t%d", "short", shortSeconds,

@@ -1,4 +1,4 @@
-#include "GlDataPackTestContext.h"
+#include "GlWrapTestContext.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/GlWrap.h"
 
@@ -49,31 +49,24 @@ const std::vector<unsigned> kYellow = { 255, 255, 0, 255 };
 
 // The wrapper made and started on the real device, its default shader on the shipped
 // programs; the shared quad is yellow.
-class DefaultShaderDrawTest : public GlDataPackTestContext
+class DefaultShaderDrawTest : public GlWrapTestContext
 {
 protected:
     void SetUp() override
     {
-        GlDataPackTestContext::SetUp();
+        GlWrapTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
-        m_wrap->init();
         ASSERT_NE( m_wrap->getDefaultShader(), nullptr );
         ASSERT_TRUE( m_wrap->getDefaultShader()->getTexturedProgram() );
         ASSERT_TRUE( m_wrap->getDefaultShader()->getPlainColourProgram() );
-        m_wrap->viewport( 0, 0, m_width, m_height );
-        StartDrawing();
         m_wrap->color( { 1, 1, 0, 1 } );
     }
 
     void TearDown() override
     {
-        if ( m_wrap )
-            m_wrap->setDefaultTexture( nullptr );
         m_texture = nullptr;
-        m_wrap = nullptr;
-        GlDataPackTestContext::TearDown();
+        GlWrapTestContext::TearDown();
     }
 
     // A 2 x 2 green texture.
@@ -96,7 +89,6 @@ protected:
         EXPECT_EQ( ReadPixel( m_width - 1, m_height - 1 ), colour );
     }
 
-    common::StrongHandle<zon::GlWrap> m_wrap;
     common::StrongHandle<zon::TextureObject> m_texture;
 };
 } // namespace

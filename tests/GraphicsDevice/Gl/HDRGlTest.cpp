@@ -1,4 +1,4 @@
-#include "GlDataPackTestContext.h"
+#include "GlWrapTestContext.h"
 
 #include "GraphicsDevice/ShaderProgram.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
@@ -14,32 +14,16 @@ namespace
 
 // The HDR post-process on the real device, drawn through a started wrapper that stands in for
 // the shared one, over a frame cleared to one colour.
-class HDRGlTest : public GlDataPackTestContext
+class HDRGlTest : public GlWrapTestContext
 {
 protected:
     void SetUp() override
     {
-        GlDataPackTestContext::SetUp();
+        GlWrapTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
-        m_wrap->init();
-        m_savedWrap = std::exchange( zon::GlWrap::_context, m_wrap.get() );
-        m_wrap->viewport( 0, 0, m_width, m_height );
-        StartDrawing();
         m_hdr.init( m_width, m_height );
         m_hdr.setDither( 0.0f );
-    }
-
-    void TearDown() override
-    {
-        if ( m_wrap )
-        {
-            m_wrap->setDefaultTexture( nullptr );
-            zon::GlWrap::_context = m_savedWrap;
-            m_wrap = nullptr;
-        }
-        GlDataPackTestContext::TearDown();
     }
 
     void DrawFrame( float r, float g, float b )
@@ -65,8 +49,6 @@ protected:
             EXPECT_NEAR( double( pixel[i] ), double( expected[i] ), 2.0 ) << "channel " << i;
     }
 
-    common::StrongHandle<zon::GlWrap> m_wrap;
-    zon::GlWrap* m_savedWrap = nullptr;
     glutils::HDR m_hdr;
 };
 

@@ -1,7 +1,7 @@
 // A 2D view pushed on the real device: a world rectangle drawn under it lands on the pixels its
 // world-to-screen conversion gives.
 
-#include "GlDataPackTestContext.h"
+#include "GlWrapTestContext.h"
 #include "engine/lib/glutils/OrthoView.h"
 #include "engine/lib/zon/GlWrap.h"
 
@@ -17,35 +17,20 @@ const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
 const std::vector<unsigned> kYellow = { 255, 255, 0, 255 };
 
 // The wrapper started on the device as the shared one, over the whole window.
-class OrthoViewGlTest : public GlDataPackTestContext, public ::testing::WithParamInterface<bool>
+class OrthoViewGlTest : public GlWrapTestContext, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        GlDataPackTestContext::SetUp();
+        GlWrapTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
-        m_wrap->init();
-        m_savedWrap = std::exchange( zon::GlWrap::_context, m_wrap.get() );
-        m_wrap->viewport( 0, 0, m_width, m_height );
-        StartDrawing();
         m_wrap->color( { 1, 1, 0, 1 } );
-    }
-
-    void TearDown() override
-    {
-        if ( m_wrap )
-            zon::GlWrap::_context = m_savedWrap;
-        m_wrap = nullptr;
-        GlDataPackTestContext::TearDown();
     }
 
     // Pixel (x, y) of the view counted from the top left, as the conversions count.
     std::vector<unsigned> ReadTopDown( int x, int y ) const { return ReadPixel( x, m_height - 1 - y ); }
 
-    common::StrongHandle<zon::GlWrap> m_wrap;
-    zon::GlWrap* m_savedWrap = nullptr;
 };
 
 std::string FlipName( const ::testing::TestParamInfo<bool>& info )
