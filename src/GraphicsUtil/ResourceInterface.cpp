@@ -14,24 +14,24 @@ namespace
 using Decl_c = VertexDeclaration_c;
 
 // One attribute: kind, component type and count.
-struct AttributeSpec_s
+struct AttributeDesc_s
 {
     int attribute;
     int component;
     int count;
 };
 
-constexpr AttributeSpec_s kXy = { Decl_c::kPosition, Decl_c::kFloat32, 2 };
-constexpr AttributeSpec_s kXyz = { Decl_c::kPosition, Decl_c::kFloat32, 3 };
-constexpr AttributeSpec_s kUv = { Decl_c::kTexCoord, Decl_c::kFloat32, 2 };
-constexpr AttributeSpec_s kNormalXyz = { Decl_c::kNormal, Decl_c::kFloat32, 3 };
-constexpr AttributeSpec_s kRgba = { Decl_c::kColour, Decl_c::kUnorm8, 4 };
-constexpr AttributeSpec_s kEnd = { Decl_c::kNoAttribute, Decl_c::kNoComponent, 0 };
+constexpr AttributeDesc_s kXy = { Decl_c::kPosition, Decl_c::kFloat32, 2 };
+constexpr AttributeDesc_s kXyz = { Decl_c::kPosition, Decl_c::kFloat32, 3 };
+constexpr AttributeDesc_s kUv = { Decl_c::kTexCoord, Decl_c::kFloat32, 2 };
+constexpr AttributeDesc_s kNormalXyz = { Decl_c::kNormal, Decl_c::kFloat32, 3 };
+constexpr AttributeDesc_s kRgba = { Decl_c::kColour, Decl_c::kUnorm8, 4 };
+constexpr AttributeDesc_s kEnd = { Decl_c::kNoAttribute, Decl_c::kNoComponent, 0 };
 
-constexpr int kMaxSpecAttributes = 4;
+constexpr int kMaxLayoutAttributes = 4;
 
 // The attributes of each standard declaration, in order, ended by kEnd.
-constexpr AttributeSpec_s kDeclarationSpecs[][kMaxSpecAttributes + 1] = {
+constexpr AttributeDesc_s kDeclarationLayouts[][kMaxLayoutAttributes + 1] = {
     { kXy, kEnd },
     { kXy, kUv, kEnd },
     { kXy, kRgba, kEnd },
@@ -43,7 +43,7 @@ constexpr AttributeSpec_s kDeclarationSpecs[][kMaxSpecAttributes + 1] = {
     { kXyz, kUv, kUv, kRgba, kEnd },
     { kXyz, kNormalXyz, kUv, kEnd },
 };
-static_assert( std::size( kDeclarationSpecs ) == ResourceInterface_c::kDeclarationCount );
+static_assert( std::size( kDeclarationLayouts ) == ResourceInterface_c::kDeclarationCount );
 
 constexpr const char* kWhiteTextureName = "Textures/White.dds";
 } // namespace
@@ -66,8 +66,8 @@ void ResourceInterface_c::CreateDefaultVertexDeclarations()
             IntrusivePtr_c<VertexDeclaration_c> declaration = device->CreateVertexDeclaration();
             if ( !declaration )
                 continue;
-            for ( const AttributeSpec_s* spec = kDeclarationSpecs[i]; spec->count != 0; ++spec )
-                declaration->AddAttribute( 0, spec->attribute, spec->component, spec->count, 0 );
+            for ( const AttributeDesc_s* attribute = kDeclarationLayouts[i]; attribute->count != 0; ++attribute )
+                declaration->AddAttribute( 0, attribute->attribute, attribute->component, attribute->count, 0 );
             declaration->Create();
             m_declarations[i] = declaration;
         }
