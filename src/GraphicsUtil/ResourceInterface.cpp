@@ -66,8 +66,10 @@ void ResourceInterface_c::CreateDefaultVertexDeclarations()
             IntrusivePtr_c<VertexDeclaration_c> declaration = device->CreateVertexDeclaration();
             if ( !declaration )
                 continue;
-            for ( const AttributeDesc_s* attribute = kDeclarationLayouts[i]; attribute->count != 0; ++attribute )
-                declaration->AddAttribute( 0, attribute->attribute, attribute->component, attribute->count, 0 );
+            for ( const AttributeDesc_s* attribute = kDeclarationLayouts[i]; attribute->count != 0;
+                  ++attribute )
+                declaration->AddAttribute( 0, attribute->attribute, attribute->component, attribute->count,
+                                           0 );
             declaration->Create();
             m_declarations[i] = declaration;
         }
