@@ -1,0 +1,319 @@
+#include "GlDataPackTestContext.h"
+
+#include "engine/lib/glutils/FullTargetQuad.h"
+#include "engine/lib/glutils/JumpFlooding.h"
+#include "engine/lib/glutils/TextureObjectHelper.h"
+#include "engine/lib/zon/GlWrap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+using glutils::JumpFlooding;
+
+namespace
+{
+constexpr int kSide = 256;
+constexpr unsigned kRedWall = 0xff0000ffu;
+constexpr unsigned kGreenWall = 0xff00ff00u;
+constexpr unsigned kOpenGround = 0xff000000u;
+constexpr unsigned kRgbWriteMask = 7u;
+
+// Jump flooding on the real device, drawn through a started wrapper standing in for the shared
+// one; Base decides whether the pack of data/ (and so the programs) is mounted.
+template <class Base> class JumpFloodingFixture : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if ( this->IsSkipped() || this->HasFatalFailure() )
+            return;
+        m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
+        m_wrap->init();
+        m_savedWrap = std::exchange( zon::GlWrap::_context, m_wrap.get() );
+        m_wrap->viewport( 0, 0, this->m_width, this->m_height );
+        this->StartDrawing();
+    }
+
+    void TearDown() override
+    {
+        if ( m_wrap )
+        {
+            m_wrap->setDefaultTexture( nullptr );
+            zon::GlWrap::_context = m_savedWrap;
+            m_wrap = nullptr;
+        }
+        Base::TearDown();
+    }
+
+    // A side x side picture of wall pixels over open ground (rows bottom first).
+    static common::StrongHandle<zon::TextureObject> WallTexture( const std::vector<bool>& walls,
+                                                                 unsigned wall, int side = kSide )
+    {
+        std::vector<unsigned> words( walls.size() );
+        std::transform( walls.begin(), walls.end(), words.begin(),
+                        [&]( bool inside ) { return inside ? wall : kOpenGround; } );
+        return glutils::CreateTexture<unsigned int>( zon::DefaultVramManager::Get(), side, side, words.data(),
+                                                     {}, 1 );
+    }
+
+    // The red bytes of the first count pixels of the read-back.
+    std::vector<int> MapRedBytes( const JumpFlooding& flooding, int count ) const
+    {
+        const kel::IntrusivePtr_c<kel::GfxBuffer_c>& buffer = flooding.getReadback()->getBuffer();
+        const auto* mapped =
+            static_cast<const unsigned char*>( this->m_context->Map( buffer, kel::kMapRead, 0, count * 4 ) );
+        if ( mapped == nullptr )
+            return {};
+        std::vector<int> red( count );
+        for ( int i = 0; i < count; ++i )
+            red[i] = mapped[i * 4];
+        this->m_context->Unmap( buffer );
+        return red;
+    }
+
+    common::StrongHandle<zon::GlWrap> m_wrap;
+    zon::GlWrap* m_savedWrap = nullptr;
+};
+
+using JumpFloodingGlTest = JumpFloodingFixture<GlDataPackTestContext>;
+using JumpFloodingWithoutProgramsGlTest = JumpFloodingFixture<GlDeviceTestContext>;
+
+// A filled rectangle, corners inclusive.
+std::vector<bool> Rectangle( int x0, int y0, int x1, int y1 )
+{
+    std::vector<bool> walls( kSide * kSide, false );
+    for ( int y = y0; y <= y1; ++y )
+        for ( int x = x0; x <= x1; ++x )
+            walls[y * kSide + x] = true;
+    return walls;
+}
+
+// Exact distances by brute force: for each pixel, from its centre to the nearest centre of a
+// pixel of the other kind, less half a pixel; only pixels with a neighbour of the other kind
+// can be nearest. 1000 when there is none.
+std::vector<double> ExactDistances( const std::vector<bool>& walls )
+{
+    const auto at = [&]( int x, int y ) { return walls[y * kSide + x]; };
+    std::vector<std::pair<int, int>> edges[2];
+    for ( int y = 0; y < kSide; ++y )
+        for ( int x = 0; x < kSide; ++x )
+        {
+            const bool inside = at( x, y );
+            const bool edge =
+                ( x > 0 && at( x - 1, y ) != inside ) || ( x + 1 < kSide && at( x + 1, y ) != inside ) ||
+                ( y > 0 && at( x, y - 1 ) != inside ) || ( y + 1 < kSide && at( x, y + 1 ) != inside );
+            if ( edge )
+                edges[inside].emplace_back( x, y );
+        }
+    std::vector<double> distances( walls.size() );
+    for ( int y = 0; y < kSide; ++y )
+        for ( int x = 0; x < kSide; ++x )
+        {
+            int nearest = -1;
+            for ( const auto& [ex, ey] : edges[!at( x, y )] )
+            {
+                const int squared = ( ex - x ) * ( ex - x ) + ( ey - y ) * ( ey - y );
+                if ( nearest < 0 || squared < nearest )
+                    nearest = squared;
+            }
+            distances[y * kSide + x] = nearest < 0 ? 1000.0 : std::sqrt( double( nearest ) ) - 0.5;
+        }
+    return distances;
+}
+
+int Code( double value )
+{
+    return int( std::clamp( std::floor( value ), 0.0, 255.0 ) );
+}
+} // namespace
+
+TEST( FullTargetQuadTest, TextureCoordinatesShiftByHalfATexelOfTheTarget )
+{
+    struct Case
+    {
+        int size;
+        float low;
+        float high;
+    };
+    for ( const Case& c :
+          { Case{ 256, -1.0f / 512.0f, 511.0f / 512.0f }, Case{ 128, -1.0f / 256.0f, 255.0f / 256.0f },
+            Case{ 64, -1.0f / 128.0f, 127.0f / 128.0f } } )
+        for ( bool flipped : { true, false } )
+        {
+            SCOPED_TRACE( "size " + std::to_string( c.size ) + ( flipped ? " flipped" : "" ) );
+            const auto quad = glutils::quad_vertices( c.size, flipped );
+            const float bottom = flipped ? 0.0f : 1.0f;
+            const float expected[4][4] = { { 0, bottom, c.low, c.low },
+                                           { 1, bottom, c.high, c.low },
+                                           { 1, 1 - bottom, c.high, c.high },
+                                           { 0, 1 - bottom, c.low, c.high } };
+            for ( int i = 0; i < 4; ++i )
+            {
+                EXPECT_EQ( quad[i].position[0], expected[i][0] );
+                EXPECT_EQ( quad[i].position[1], expected[i][1] );
+                EXPECT_EQ( quad[i].texCoord[0], expected[i][2] );
+                EXPECT_EQ( quad[i].texCoord[1], expected[i][3] );
+            }
+        }
+}
+
+TEST_F( JumpFloodingGlTest, FloodsSpreadOverCallsAsPassesPerCallSays )
+{
+    struct Case
+    {
+        int size;
+        int maxPasses;
+        int passesPerCall; // -1: as constructed
+        bool firstFlood;
+        std::vector<int> states; // after each call
+    };
+    const Case cases[] = {
+        { 256, 8, -1, true, { 0 } },      { 300, 8, -1, true, { 0 } },          { 1, 0, -1, true, { 0 } },
+        { 256, 8, 8, true, { 0, 0 } },    { 256, 8, 4, false, { 1, 5, 0, 1 } }, { 256, 8, 4, true, { 5, 0 } },
+        { 256, 8, 0, true, { 1, 1, 1 } }, { 0, -1, -1, true, { 0, 0 } },
+    };
+    const std::vector<bool> walls = Rectangle( 10, 10, 20, 20 );
+    for ( const Case& c : cases )
+    {
+        SCOPED_TRACE( "size " + std::to_string( c.size ) + ", passes per call " +
+                      std::to_string( c.passesPerCall ) );
+        JumpFlooding flooding( c.size, false, true );
+        EXPECT_EQ( flooding.size(), c.size );
+        EXPECT_EQ( flooding.maxPasses(), c.maxPasses );
+        EXPECT_EQ( flooding.getPassesPerCall(), c.maxPasses );
+        EXPECT_FALSE( flooding.getResult() );
+        EXPECT_FALSE( flooding.getSeedData() );
+        if ( c.passesPerCall >= 0 )
+            flooding.setPassesPerCall( c.passesPerCall );
+        if ( !c.firstFlood )
+        {
+            flooding.decodeDistance( 1, 1 );
+            ASSERT_FALSE( flooding.isFirstFlood() );
+        }
+        const common::StrongHandle<zon::TextureObject> texture = WallTexture( walls, kRedWall );
+        for ( std::size_t call = 0; call < c.states.size(); ++call )
+        {
+            m_wrap->colorMask( true, true, true, true );
+            flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+            EXPECT_EQ( flooding.getState(), c.states[call] ) << "call " << call;
+            if ( c.size > 0 )
+            {
+                EXPECT_EQ( m_wrap->m_blendDesc.writeMask, kRgbWriteMask ) << "call " << call;
+            }
+        }
+    }
+}
+
+TEST_F( JumpFloodingGlTest, OnlyARequestedReadBackEndsTheFirstFlood )
+{
+    const common::StrongHandle<zon::TextureObject> texture =
+        WallTexture( Rectangle( 10, 10, 20, 20 ), kRedWall );
+    struct Case
+    {
+        bool noReadback;
+        int width;
+        int height;
+        bool firstFloodAfter;
+    };
+    for ( const Case& c :
+          { Case{ true, kSide, kSide, true }, Case{ false, 0, kSide, true }, Case{ false, kSide, 0, true },
+            Case{ false, kSide + 1, kSide, true }, Case{ false, kSide, kSide, false } } )
+    {
+        SCOPED_TRACE( std::to_string( c.noReadback ) + " " + std::to_string( c.width ) + "x" +
+                      std::to_string( c.height ) );
+        JumpFlooding flooding( kSide, c.noReadback, false );
+        flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+        ASSERT_EQ( flooding.getState(), 0 );
+        const int pingPong = flooding.getPingPong();
+        flooding.decodeDistance( c.width, c.height );
+        EXPECT_EQ( flooding.isFirstFlood(), c.firstFloodAfter );
+        EXPECT_EQ( flooding.getPingPong(), 1 - pingPong );
+    }
+}
+
+TEST_F( JumpFloodingGlTest, RestartRunsTheNextFloodInTheSeedingCall )
+{
+    const common::StrongHandle<zon::TextureObject> texture =
+        WallTexture( Rectangle( 10, 10, 20, 20 ), kRedWall );
+    JumpFlooding flooding( kSide, false, false );
+    flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+    flooding.decodeDistance( kSide, kSide );
+    ASSERT_FALSE( flooding.isFirstFlood() );
+    flooding.setPassesPerCall( 4 );
+    flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+    flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+    ASSERT_EQ( flooding.getState(), 5 );
+
+    flooding.restart();
+    EXPECT_EQ( flooding.getState(), 0 );
+    EXPECT_TRUE( flooding.isFirstFlood() );
+    flooding.setPassesPerCall( 8 );
+    flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+    EXPECT_EQ( flooding.getState(), 0 );
+}
+
+TEST_F( JumpFloodingGlTest, DecodedDistancesMatchAnExactTransform )
+{
+    struct Case
+    {
+        int mode;
+        unsigned wall;
+        bool isSigned;
+    };
+    const std::vector<bool> walls = Rectangle( 60, 90, 139, 169 );
+    const std::vector<double> exact = ExactDistances( walls );
+    for ( const Case& c : { Case{ JumpFlooding::MODE_SIGNED, kRedWall, true },
+                            Case{ JumpFlooding::MODE_UNSIGNED, kRedWall, false },
+                            Case{ JumpFlooding::MODE_COLORED, kGreenWall, false } } )
+    {
+        SCOPED_TRACE( "mode " + std::to_string( c.mode ) );
+        JumpFlooding flooding( kSide, false, true );
+        flooding.process( WallTexture( walls, c.wall ), c.mode, 0, 0 );
+        ASSERT_EQ( flooding.getState(), 0 );
+        flooding.decodeDistance( kSide, kSide );
+        const std::vector<int> red = MapRedBytes( flooding, kSide * kSide );
+        ASSERT_EQ( red.size(), exact.size() );
+        int worst = 0;
+        int mismatches = 0;
+        for ( std::size_t i = 0; i < exact.size(); ++i )
+        {
+            const bool inside = walls[i];
+            const int expected = c.isSigned ? Code( 128.0 + 4.0 * ( inside ? exact[i] : -exact[i] ) )
+                                            : ( inside ? 0 : Code( 4.0 * exact[i] ) );
+            const int error = std::abs( red[i] - expected );
+            worst = std::max( worst, error );
+            if ( error > 1 && mismatches++ < 5 )
+                ADD_FAILURE() << "pixel " << i % kSide << ", " << i / kSide << ": " << red[i] << " for "
+                              << expected;
+        }
+        EXPECT_LE( worst, 1 );
+    }
+}
+
+TEST_F( JumpFloodingWithoutProgramsGlTest, MissingProgramsAreReportedOnceAndNothingIsDrawn )
+{
+    const common::StrongHandle<zon::TextureObject> texture =
+        WallTexture( Rectangle( 10, 10, 20, 20 ), kRedWall );
+    testing::internal::CaptureStderr();
+    JumpFlooding flooding( kSide, false, false );
+    const std::string firstReport = testing::internal::GetCapturedStderr();
+    EXPECT_NE( firstReport.find( "jump_flooding_1pass.fpo" ), std::string::npos ) << firstReport;
+
+    testing::internal::CaptureStderr();
+    {
+        JumpFlooding second( kSide, false, false );
+    }
+    m_wrap->colorMask( true, false, true, false );
+    flooding.process( texture, JumpFlooding::MODE_SIGNED, 0, 0 );
+    flooding.decodeDistance( kSide, kSide );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(), "" );
+    EXPECT_EQ( flooding.getState(), 0 );
+    EXPECT_EQ( flooding.getPingPong(), 0 );
+    EXPECT_TRUE( flooding.isFirstFlood() );
+    EXPECT_EQ( m_wrap->m_blendDesc.writeMask, 5u );
+}
