@@ -1,15 +1,13 @@
-#include "GlDataPackTestContext.h"
+#include "GlWrapTestContext.h"
 
 #include "engine/lib/glutils/FullTargetQuad.h"
 #include "engine/lib/glutils/JumpFlooding.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/zon/GlWrap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 using glutils::JumpFlooding;
@@ -21,35 +19,15 @@ constexpr unsigned kRedWall = 0xff0000ffu;
 constexpr unsigned kGreenWall = 0xff00ff00u;
 constexpr unsigned kOpenGround = 0xff000000u;
 constexpr unsigned kRgbWriteMask = 7u;
+// Codes a decoded distance may be off: jump flooding misses the nearest seed by a little near
+// curved walls (half a pixel here, one code being a quarter of a pixel).
+constexpr int kTolerance = 2;
 
-// Jump flooding on the real device, drawn through a started wrapper standing in for the shared
-// one; Base decides whether the pack of data/ (and so the programs) is mounted.
-template <class Base> class JumpFloodingFixture : public Base
+// Jump flooding on the real device with the pack of data/ mounted, drawn through a started
+// wrapper standing in for the shared one.
+class JumpFloodingGlTest : public GlWrapTestContext
 {
 protected:
-    void SetUp() override
-    {
-        Base::SetUp();
-        if ( this->IsSkipped() || this->HasFatalFailure() )
-            return;
-        m_wrap = common::StrongHandle<zon::GlWrap>( new zon::GlWrap );
-        m_wrap->init();
-        m_savedWrap = std::exchange( zon::GlWrap::_context, m_wrap.get() );
-        m_wrap->viewport( 0, 0, this->m_width, this->m_height );
-        this->StartDrawing();
-    }
-
-    void TearDown() override
-    {
-        if ( m_wrap )
-        {
-            m_wrap->setDefaultTexture( nullptr );
-            zon::GlWrap::_context = m_savedWrap;
-            m_wrap = nullptr;
-        }
-        Base::TearDown();
-    }
-
     // A side x side picture of wall pixels over open ground (rows bottom first).
     static common::StrongHandle<zon::TextureObject> WallTexture( const std::vector<bool>& walls,
                                                                  unsigned wall, int side = kSide )
@@ -66,22 +44,46 @@ protected:
     {
         const kel::IntrusivePtr_c<kel::GfxBuffer_c>& buffer = flooding.getReadback()->getBuffer();
         const auto* mapped =
-            static_cast<const unsigned char*>( this->m_context->Map( buffer, kel::kMapRead, 0, count * 4 ) );
+            static_cast<const unsigned char*>( m_context->Map( buffer, kel::kMapRead, 0, count * 4 ) );
         if ( mapped == nullptr )
             return {};
         std::vector<int> red( count );
         for ( int i = 0; i < count; ++i )
             red[i] = mapped[i * 4];
-        this->m_context->Unmap( buffer );
+        m_context->Unmap( buffer );
         return red;
     }
-
-    common::StrongHandle<zon::GlWrap> m_wrap;
-    zon::GlWrap* m_savedWrap = nullptr;
 };
 
-using JumpFloodingGlTest = JumpFloodingFixture<GlDataPackTestContext>;
-using JumpFloodingWithoutProgramsGlTest = JumpFloodingFixture<GlDeviceTestContext>;
+// The same with uniform buffers on or off as the parameter says, so that the programs are
+// built with either header.
+class JumpFloodingProgramsGlTest : public JumpFloodingGlTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        JumpFloodingGlTest::SetUp();
+        if ( IsSkipped() || HasFatalFailure() )
+            return;
+        ChangeCaps( [&]( kel::GlCaps_s& caps ) { caps.uniformBuffers = caps.uniformBuffers && GetParam(); } );
+    }
+};
+
+// Takes the pack of data/ away while it lives, so no program file is found.
+class WithoutPack
+{
+public:
+    explicit WithoutPack( kel::PackFile_c* pack ) : m_pack( pack )
+    {
+        kel::FileSystem_c::Get()->Unmount( "/" );
+    }
+    ~WithoutPack() { kel::FileSystem_c::Get()->Mount( "/", m_pack, true ); }
+    WithoutPack( const WithoutPack& ) = delete;
+    WithoutPack& operator=( const WithoutPack& ) = delete;
+
+private:
+    kel::PackFile_c* m_pack;
+};
 
 // A filled rectangle, corners inclusive.
 std::vector<bool> Rectangle( int x0, int y0, int x1, int y1 )
@@ -90,6 +92,16 @@ std::vector<bool> Rectangle( int x0, int y0, int x1, int y1 )
     for ( int y = y0; y <= y1; ++y )
         for ( int x = x0; x <= x1; ++x )
             walls[y * kSide + x] = true;
+    return walls;
+}
+
+// walls with a disc of pixels whose centres lie within radius of (cx, cy) added.
+std::vector<bool> WithDisc( std::vector<bool> walls, int cx, int cy, int radius )
+{
+    for ( int y = 0; y < kSide; ++y )
+        for ( int x = 0; x < kSide; ++x )
+            if ( ( x - cx ) * ( x - cx ) + ( y - cy ) * ( y - cy ) <= radius * radius )
+                walls[y * kSide + x] = true;
     return walls;
 }
 
@@ -257,7 +269,7 @@ TEST_F( JumpFloodingGlTest, RestartRunsTheNextFloodInTheSeedingCall )
     EXPECT_EQ( flooding.getState(), 0 );
 }
 
-TEST_F( JumpFloodingGlTest, DecodedDistancesMatchAnExactTransform )
+TEST_P( JumpFloodingProgramsGlTest, DecodedDistancesMatchAnExactTransform )
 {
     struct Case
     {
@@ -265,7 +277,7 @@ TEST_F( JumpFloodingGlTest, DecodedDistancesMatchAnExactTransform )
         unsigned wall;
         bool isSigned;
     };
-    const std::vector<bool> walls = Rectangle( 60, 90, 139, 169 );
+    const std::vector<bool> walls = WithDisc( Rectangle( 60, 90, 139, 169 ), 190, 60, 30 );
     const std::vector<double> exact = ExactDistances( walls );
     for ( const Case& c : { Case{ JumpFlooding::MODE_SIGNED, kRedWall, true },
                             Case{ JumpFlooding::MODE_UNSIGNED, kRedWall, false },
@@ -287,18 +299,23 @@ TEST_F( JumpFloodingGlTest, DecodedDistancesMatchAnExactTransform )
                                             : ( inside ? 0 : Code( 4.0 * exact[i] ) );
             const int error = std::abs( red[i] - expected );
             worst = std::max( worst, error );
-            if ( error > 1 && mismatches++ < 5 )
+            if ( error > kTolerance && mismatches++ < 5 )
                 ADD_FAILURE() << "pixel " << i % kSide << ", " << i / kSide << ": " << red[i] << " for "
                               << expected;
         }
-        EXPECT_LE( worst, 1 );
+        EXPECT_LE( worst, kTolerance );
     }
 }
 
-TEST_F( JumpFloodingWithoutProgramsGlTest, MissingProgramsAreReportedOnceAndNothingIsDrawn )
+INSTANTIATE_TEST_SUITE_P( UniformBuffers, JumpFloodingProgramsGlTest, ::testing::Bool(),
+                          []( const ::testing::TestParamInfo<bool>& info )
+                          { return info.param ? "On" : "Off"; } );
+
+TEST_F( JumpFloodingGlTest, MissingProgramsAreReportedOnceAndNothingIsDrawn )
 {
     const common::StrongHandle<zon::TextureObject> texture =
         WallTexture( Rectangle( 10, 10, 20, 20 ), kRedWall );
+    const WithoutPack withoutPack( m_pack.get() );
     testing::internal::CaptureStderr();
     JumpFlooding flooding( kSide, false, false );
     const std::string firstReport = testing::internal::GetCapturedStderr();
