@@ -1,12 +1,15 @@
 #include "GlWrapTestContext.h"
 
+#include "engine/lib/framework/DataPath.h"
 #include "engine/lib/glutils/FullTargetQuad.h"
 #include "engine/lib/glutils/JumpFlooding.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
+#include "engine/lib/textures/RasterImage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -333,4 +336,38 @@ TEST_F( JumpFloodingGlTest, MissingProgramsAreReportedOnceAndNothingIsDrawn )
     EXPECT_EQ( flooding.getPingPong(), 0 );
     EXPECT_TRUE( flooding.isFirstFlood() );
     EXPECT_EQ( m_wrap->m_blendDesc.writeMask, 5u );
+}
+
+TEST_F( JumpFloodingGlTest, SavedViewsAreNumberedAndShowTheTexture )
+{
+    const common::StrongHandle<zon::TextureObject> texture =
+        WallTexture( Rectangle( 0, 0, kSide / 2 - 1, kSide - 1 ), kRedWall );
+    JumpFlooding flooding( kSide, false, false );
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path( m_folder.Path() );
+    framework::EnableDataPathPush( false );
+    flooding.saveTex( texture );
+    flooding.saveTex( texture );
+    std::filesystem::current_path( saved );
+
+    std::vector<std::filesystem::path> names;
+    for ( const auto& entry : std::filesystem::directory_iterator( m_folder.Path() ) )
+        if ( entry.path().extension() == ".tga" )
+            names.push_back( entry.path().filename() );
+    std::sort( names.begin(), names.end() );
+    textures::RasterImage image;
+    const int loaded = names.empty() ? -1 : image.load( ( m_folder.Path() / names[0] ).string() );
+    framework::EnableDataPathPop();
+
+    ASSERT_EQ( names.size(), 2u );
+    const std::string first = names[0].string();
+    EXPECT_EQ( first.rfind( "jf_256_", 0 ), 0u ) << first;
+    const int number = std::atoi( first.c_str() + 7 );
+    EXPECT_EQ( names[1].string(), "jf_256_" + std::to_string( number + 1 ) + ".tga" );
+    ASSERT_EQ( loaded, 0 );
+    ASSERT_EQ( image.width(), kSide );
+    ASSERT_EQ( image.height(), kSide );
+    const auto redAt = [&]( int x, int y ) { return image.pixels()[( y * kSide + x ) * 4]; };
+    EXPECT_EQ( redAt( 10, kSide / 2 ), 255 );
+    EXPECT_EQ( redAt( kSide - 10, kSide / 2 ), 0 );
 }
