@@ -4,6 +4,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/HDR.h"
 #include "engine/lib/glutils/HDRShaders.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
@@ -26,21 +27,6 @@ using TextureHandle = common::StrongHandle<zon::Texture2DObject>;
 // Colour targets of four halves, which hold values above 1.
 constexpr int kTargetTypeCode = zon::TextureObject::TYPE_HALF;
 constexpr int kNoiseSize = 32;
-
-// Opens a debug marker closed when it goes out of scope.
-class Marker
-{
-public:
-    Marker( zon::GlWrap& wrap, const char* name ) { wrap.pushMarker( name ); }
-    ~Marker()
-    {
-        kel::GfxContext_c* context = kel::GfxContext_c::Get();
-        context->GetDeviceContext().PopMarker();
-        context->GetMarkerNames().PopBack();
-    }
-    Marker( const Marker& ) = delete;
-    Marker& operator=( const Marker& ) = delete;
-};
 
 // A colour texture with the frame buffer object that renders into it.
 struct Target
@@ -242,7 +228,7 @@ void HDR::beginFrame()
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( !m_hdrOn || !m_gl || !m_gl->ready || wrap == nullptr )
         return;
-    const Marker marker( *wrap, "HDR::beginFrame" );
+    const DebugMarker marker( *wrap, "HDR::beginFrame" );
     m_gl->defaults->activate();
     wrap->pushFBO();
     RenderInto( *wrap, m_gl->frame );
@@ -255,7 +241,7 @@ void HDR::endFrame()
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( !m_hdrOn || !m_gl || !m_gl->ready || wrap == nullptr )
         return;
-    const Marker marker( *wrap, "HDR::endFrame" );
+    const DebugMarker marker( *wrap, "HDR::endFrame" );
     wrap->pushAttrib();
     m_gl->temp->activate();
     wrap->popFBO();
@@ -281,7 +267,7 @@ void HDR::endFrame()
 void HDR::makeGlareSource()
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
-    const Marker marker( wrap, "HDR::get_glare_source" );
+    const DebugMarker marker( wrap, "HDR::get_glare_source" );
     // Both passes read from one target into the next with the same tone values.
     const auto start = [&]( auto& pass, const Target& from, const Target& to )
     {
@@ -309,7 +295,7 @@ void HDR::makeGlareSource()
 void HDR::makeGlare()
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
-    const Marker marker( wrap, "HDR::make_glare" );
+    const DebugMarker marker( wrap, "HDR::make_glare" );
     // Weights k: the red, green and blue taps k steps from each colour's centre.
     static const char* const s_weightNames[] = { "_Weights0", "_Weights1", "_Weights2", "_Weights3",
                                                  "_Weights4", "_Weights5", "_Weights6", "_Weights7" };
@@ -365,7 +351,7 @@ void HDR::makeGlare()
 void HDR::toneMap()
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
-    const Marker marker( wrap, "HDR::tone_apply_display" );
+    const DebugMarker marker( wrap, "HDR::tone_apply_display" );
     wrap.viewport( 0, 0, m_frameWidth, m_frameHeight );
     wrap.scissor( 0, 0, m_frameWidth, m_frameHeight );
     const TextureHandle& glare = m_gl->blurX[0].texture;
