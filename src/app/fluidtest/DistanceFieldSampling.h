@@ -1,0 +1,125 @@
+#pragma once
+// The bilinear maths of every field sample, written once over a cell reader so that the virtual
+// path (cells through get_at) and the direct paths (cells read from memory) give the same
+// results bit for bit: the same cells read in the same order and the same float operations.
+// A reader is any callable float( int x, int y ) that returns a cell's stored value.
+
+#include "engine/lib/maths/Vector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fluidtest::sampling
+{
+
+// What the maths needs of a field besides its cells.
+struct FieldShape
+{
+    int width;      // cells per row; no cell when 0 or less
+    int height;     // rows; no cell when 0 or less
+    float offset;   // stored value of distance 0
+    float scaleOut; // cells of distance per storage unit
+};
+
+// The four cells around a point, clamped into the grid, and the point's weights measured from
+// the lower clamped cell.
+struct CellQuad
+{
+    int x0, x1, y0, y1;
+    float a, b;
+};
+
+// Largest cell index magnitude a point converts to: far enough outside any grid, and small
+// enough that the neighbour index + 1 cannot overflow.
+inline constexpr float kFarCell = 1073741824.0f;
+
+// floor( f ) as an int, defined for every float: NaN gives 0 and huge values stop at kFarCell.
+inline int FloorToCell( float f )
+{
+    if ( std::isnan( f ) )
+        return 0;
+    return int( std::floor( std::clamp( f, -kFarCell, kFarCell ) ) );
+}
+
+// The field has at least one cell per axis.
+inline bool HasCells( const FieldShape& shape )
+{
+    return shape.width > 0 && shape.height > 0;
+}
+
+// Needs HasCells( shape ).
+inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
+{
+    const float fx = p.x - 0.5f;
+    const float fy = p.y - 0.5f;
+    const int ix = FloorToCell( fx );
+    const int iy = FloorToCell( fy );
+    CellQuad quad;
+    quad.x0 = std::clamp( ix, 0, shape.width - 1 );
+    quad.x1 = std::clamp( ix + 1, 0, shape.width - 1 );
+    quad.y0 = std::clamp( iy, 0, shape.height - 1 );
+    quad.y1 = std::clamp( iy + 1, 0, shape.height - 1 );
+    quad.a = fx - float( quad.x0 );
+    quad.b = fy - float( quad.y0 );
+    return quad;
+}
+
+// Distance in cells at p. A field without cells reads as cells of stored value 0.
+template <class ReadCell> float BilinearValue( const FieldShape& shape, const ReadCell& read, math::v2 p )
+{
+    float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
+    float a = 0.0f, b = 0.0f;
+    if ( HasCells( shape ) )
+    {
+        const CellQuad quad = LocateCells( shape, p );
+        c00 = read( quad.x0, quad.y0 );
+        c10 = read( quad.x1, quad.y0 );
+        c01 = read( quad.x0, quad.y1 );
+        c11 = read( quad.x1, quad.y1 );
+        a = quad.a;
+        b = quad.b;
+    }
+    return ( ( 1.0f - b ) * ( a * c10 + ( 1.0f - a ) * c00 ) + b * ( a * c11 + ( 1.0f - a ) * c01 ) -
+             shape.offset ) *
+           shape.scaleOut;
+}
+
+// The four values around p at distance r (A lower left, B lower right, C upper left, D upper
+// right) and their unit gradient, or the raw gradient when its length is 0.
+struct GradientSamples
+{
+    math::v2 dir;
+    float a, b, c, d;
+};
+
+template <class ReadCell>
+GradientSamples FourSampleGradient( const FieldShape& shape, const ReadCell& read, math::v2 p, float r )
+{
+    GradientSamples s;
+    s.a = BilinearValue( shape, read, { p.x - r, p.y - r } );
+    s.b = BilinearValue( shape, read, { p.x + r, p.y - r } );
+    s.c = BilinearValue( shape, read, { p.x - r, p.y + r } );
+    s.d = BilinearValue( shape, read, { p.x + r, p.y + r } );
+    s.dir = { ( ( s.d - s.c ) + ( s.b - s.a ) ) * 0.5f, ( ( s.c - s.a ) + ( s.d - s.b ) ) * 0.5f };
+    const float length = std::sqrt( s.dir.x * s.dir.x + s.dir.y * s.dir.y );
+    if ( length > 0.0f )
+        s.dir = { s.dir.x / length, s.dir.y / length };
+    return s;
+}
+
+// The mapped direction: divided by its length when that exceeds 1e-6, else unchanged.
+inline math::v2 Renormalised( math::v2 g )
+{
+    const float length = std::sqrt( g.x * g.x + g.y * g.y );
+    if ( length > 1e-6f )
+        return { g.x / length, g.y / length };
+    return g;
+}
+
+// World point to field point.
+inline math::v2 WorldToField( math::v2 p, math::v2 pos, math::v2 w2f )
+{
+    return { ( p.x - pos.x ) * w2f.x, ( p.y - pos.y ) * w2f.y };
+}
+
+} // namespace fluidtest::sampling
