@@ -69,7 +69,8 @@ void DrawFullTarget( zon::GlWrap& wrap, zon::Texture2DObject& texture )
 } // namespace
 
 Stage::Stage( const math::v2& pos, const math::v2& size, const common::StrongHandle<zon::VramManager>& vram )
-    : m_shader( new stage_internal::LayeredWallsFragShader( vram ) ), m_pos( pos ), m_size( size ), m_vram( vram )
+    : m_shader( new stage_internal::LayeredWallsFragShader( vram ) ), m_pos( pos ), m_size( size ),
+      m_vram( vram )
 {
     m_shaderLoaded = m_shader->load( "LayeredWalls.fpo" );
     static bool s_reported = false;
@@ -81,6 +82,36 @@ Stage::Stage( const math::v2& pos, const math::v2& size, const common::StrongHan
 }
 
 Stage::~Stage() = default;
+
+void Stage::beginOffscreen( const common::StrongHandle<MappedOffscreenDistanceField>& field )
+{
+    m_field = field;
+    m_field->beginOffscreenMapped();
+    zon::GlWrap* wrap = zon::GlWrap::_context;
+    if ( wrap == nullptr )
+        return;
+    wrap->colorMask( true, true, true, true );
+    wrap->clearColor( 0, 0, 0, 0 );
+    wrap->clear( zon::COLOR_BUFFER_BIT );
+    wrap->colorMask( true, true, true, false );
+}
+
+bool Stage::endOffscreen()
+{
+    if ( !m_field )
+        return false;
+    m_field->endOffscreen();
+    return true;
+}
+
+bool Stage::generate()
+{
+    if ( !m_field )
+        return false;
+    m_field->generate();
+    m_field = nullptr;
+    return true;
+}
 
 void Stage::setWallLayerTexture( int layer, const common::StrongHandle<zon::Texture2DObject>& texture )
 {
@@ -157,7 +188,7 @@ bool Stage::uploadStones( int layer )
     return true;
 }
 
-void Stage::renderLayeredWalls( const common::StrongHandle<zon::Texture2DObject>& walls )
+void Stage::renderDistanceField( MappedOffscreenDistanceField& field )
 {
     calculateStones();
     zon::GlWrap* wrap = zon::GlWrap::_context;
@@ -170,13 +201,14 @@ void Stage::renderLayeredWalls( const common::StrongHandle<zon::Texture2DObject>
     };
     // Column k of the transposed matrix is colour k.
     m_shader->Param0.set( math::matrix( row( 0 ), row( 1 ), row( 2 ), row( 3 ) ) );
-    m_shader->WallTex.set( walls );
+    m_shader->WallTex.set( field.offscreenTarget().getColourTexture() );
     m_shader->LayerTex0.set( m_stonesTarget[0].getColourTexture() );
     m_shader->LayerTex1.set( m_stonesTarget[1].getColourTexture() );
     m_shader->WallTex.enableTex();
     m_shader->LayerTex0.enableTex();
     m_shader->LayerTex1.enableTex();
     m_shader->begin( *wrap );
+    field.drawOffscreenMapped();
     m_shader->end();
 }
 

@@ -7,6 +7,8 @@
 
 #include <iterator>
 
+using fluidtest::MappedDistanceField;
+using fluidtest::MappedOffscreenDistanceField;
 using fluidtest::Stage;
 
 namespace
@@ -27,6 +29,80 @@ int gmStageSetWallLayerTexture( gmThread* thread )
     if ( texture == nullptr )
         return GM_EXCEPTION;
     self->setWallLayerTexture( layer, common::StrongHandle<zon::Texture2DObject>( texture ) );
+    return GM_OK;
+}
+
+// Logs the manager's own error with the method's line and signature.
+int Fail( gmThread* thread, int line, const char* signature, const char* message )
+{
+    thread->LogException( "*** error %s:%d\n*** error %s: %s", __FILE__, line, signature, message );
+    return GM_EXCEPTION;
+}
+
+// Argument 0 as a field generated from offscreen renders; the combined field of the liquid, and
+// every other object, is refused.
+MappedOffscreenDistanceField* OffscreenFieldParam( const ScriptArgs& args, gmThread* thread, int line,
+                                                   const char* signature )
+{
+    MappedDistanceField* field =
+        args.object<MappedDistanceField>( 0, "dfield", "fluidtest::MappedDistanceField" );
+    if ( field == nullptr )
+        return nullptr;
+    MappedOffscreenDistanceField* offscreen = field->getMappedOffscreenDistanceField();
+    if ( offscreen == nullptr )
+        Fail( thread, line, signature, "the field has no offscreen part" );
+    return offscreen;
+}
+
+// stage.BeginOffscreen( dfield )
+int gmStageBeginOffscreen( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    MappedOffscreenDistanceField* field = OffscreenFieldParam( args, thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( field == nullptr )
+        return GM_EXCEPTION;
+    self->beginOffscreen( common::StrongHandle<MappedOffscreenDistanceField>( field ) );
+    return GM_OK;
+}
+
+// stage.EndOffscreen()
+int gmStageEndOffscreen( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    if ( !self->endOffscreen() )
+        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "EndOffscreen without BeginOffscreen" );
+    return GM_OK;
+}
+
+// stage.Generate()
+int gmStageGenerate( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    if ( !self->generate() )
+        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "Generate without BeginOffscreen" );
+    return GM_OK;
+}
+
+// stage.RenderDistanceField( dfield )
+int gmStageRenderDistanceField( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    MappedOffscreenDistanceField* field = OffscreenFieldParam( args, thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( field == nullptr )
+        return GM_EXCEPTION;
+    self->renderDistanceField( *field );
     return GM_OK;
 }
 
@@ -76,6 +152,10 @@ template <>
 gmFunctionEntry StrongWrapper<Stage>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( Stage ),
     { "SetWallLayerTexture", gmStageSetWallLayerTexture, nullptr },
+    { "Generate", gmStageGenerate, nullptr },
+    { "BeginOffscreen", gmStageBeginOffscreen, nullptr },
+    { "EndOffscreen", gmStageEndOffscreen, nullptr },
+    { "RenderDistanceField", gmStageRenderDistanceField, nullptr },
 };
 template <> int StrongWrapper<Stage>::s_num_functions = int( std::size( s_type_functions ) );
 

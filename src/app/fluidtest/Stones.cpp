@@ -51,7 +51,8 @@ public:
 private:
     std::size_t offset( int x, int y ) const
     {
-        return std::size_t( Wrap( y, m_height ) ) * std::size_t( m_width ) + std::size_t( Wrap( x, m_width ) );
+        return std::size_t( Wrap( y, m_height ) ) * std::size_t( m_width ) +
+               std::size_t( Wrap( x, m_width ) );
     }
 
     // Appends the point when its texel is part of a stone and not taken yet.

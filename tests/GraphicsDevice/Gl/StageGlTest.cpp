@@ -5,6 +5,7 @@
 
 #include "GlWrapTestContext.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
+#include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "app/fluidtest/Stage.h"
 #include "app/fluidtest/Stones.h"
 
@@ -28,9 +29,13 @@ protected:
             return;
         m_vram = zon::VramManager::Create( "" );
         m_stage = common::StrongHandle<Stage>( new Stage( { 0, 0 }, { 64, 64 }, m_vram ) );
+        m_field = common::StrongHandle<fluidtest::MappedOffscreenDistanceField>(
+            new fluidtest::MappedOffscreenDistanceFieldAllocatable<float>( 8, 8, false, 2, m_vram ) );
+        ASSERT_TRUE( m_field->initOffscreen() );
     }
     void TearDown() override
     {
+        m_field = nullptr;
         m_stage = nullptr;
         m_vram = nullptr;
         GlWrapTestContext::TearDown();
@@ -59,6 +64,7 @@ protected:
 
     common::StrongHandle<zon::VramManager> m_vram;
     common::StrongHandle<Stage> m_stage;
+    common::StrongHandle<fluidtest::MappedOffscreenDistanceField> m_field;
 };
 
 TEST_F( StageGlTest, ThreeRendersTurnALayerIntoStonesAndANewTextureStartsAgain )
@@ -81,10 +87,9 @@ TEST_F( StageGlTest, ThreeRendersTurnALayerIntoStonesAndANewTextureStartsAgain )
     wall( 16, 28, 255, 255 );
     m_stage->setWallLayerTexture( 1, MakeLayer( layer ) );
 
-    const common::StrongHandle<zon::Texture2DObject> walls = MakeLayer( layer );
     for ( int expected : { Stage::LAYER_READ_REQUESTED, Stage::LAYER_WAITING, Stage::LAYER_DONE } )
     {
-        m_stage->renderLayeredWalls( walls );
+        m_stage->renderDistanceField( *m_field );
         EXPECT_EQ( m_stage->getLayerState( 1 ), expected );
         EXPECT_EQ( m_stage->getLayerState( 0 ), Stage::LAYER_NONE );
     }
@@ -99,14 +104,14 @@ TEST_F( StageGlTest, ThreeRendersTurnALayerIntoStonesAndANewTextureStartsAgain )
     EXPECT_EQ( centre[3], 40 );
 
     // Done layers only set the program's parameters; a new texture computes them again.
-    m_stage->renderLayeredWalls( walls );
+    m_stage->renderDistanceField( *m_field );
     EXPECT_EQ( m_stage->getLayerState( 1 ), Stage::LAYER_DONE );
     std::fill( layer.begin(), layer.end(), uint8_t( 0 ) );
     wall( 4, 4, 7, 7 );
     m_stage->setWallLayerTexture( 1, MakeLayer( layer ) );
     EXPECT_EQ( m_stage->getLayerState( 1 ), Stage::LAYER_SET );
     for ( int call = 0; call < 3; ++call )
-        m_stage->renderLayeredWalls( walls );
+        m_stage->renderDistanceField( *m_field );
     EXPECT_EQ( m_stage->getLayerState( 1 ), Stage::LAYER_DONE );
     fluidtest::ComputeStones( layer.data(), kSide, kSide, expected.data() );
     EXPECT_EQ( ReadTexture( *m_stage->getStonesTexture( 1 ) ), expected );
@@ -118,9 +123,7 @@ TEST_F( StageGlTest, TheProgramReceivesTheColoursTransposedAndTheTextures )
     std::memcpy( saved, fluidtest::g_LayeredWallsColor, sizeof( saved ) );
     const float row1[4] = { 0.5f, 0.2f, 0.3f, 1.0f };
     std::memcpy( fluidtest::g_LayeredWallsColor[1], row1, sizeof( row1 ) );
-    const common::StrongHandle<zon::Texture2DObject> walls =
-        MakeLayer( std::vector<uint8_t>( kSide * kSide * 4, 0 ) );
-    m_stage->renderLayeredWalls( walls );
+    m_stage->renderDistanceField( *m_field );
     std::memcpy( fluidtest::g_LayeredWallsColor, saved, sizeof( saved ) );
 
     const fluidtest::stage_internal::LayeredWallsFragShader& shader = m_stage->getShader();
@@ -131,7 +134,7 @@ TEST_F( StageGlTest, TheProgramReceivesTheColoursTransposedAndTheTextures )
         EXPECT_FLOAT_EQ( shader.Param0.value.m[i], 1.0f ) << i;
     }
     EXPECT_FLOAT_EQ( shader.Param0.value.m[12 + 1], 0.4f );
-    EXPECT_EQ( shader.WallTex.get().get(), walls.get() );
+    EXPECT_EQ( shader.WallTex.get().get(), m_field->offscreenTarget().getColourTexture().get() );
     EXPECT_TRUE( shader.WallTex.enabled );
     EXPECT_TRUE( shader.LayerTex0.enabled );
     EXPECT_GE( shader.WallTex.unit, 0 );

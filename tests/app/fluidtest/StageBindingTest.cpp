@@ -1,11 +1,14 @@
 // The script type DistanceFieldMng and Z.LayeredWallsSetColor on the recording null device.
 
 #include "app/fluidtest/StageBinding.h"
+#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
+#include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "lib/misc/ScriptRenderFixture.h"
 
 #include <cstring>
 #include <string>
 
+using fluidtest::MappedDistanceField;
 using fluidtest::Stage;
 
 namespace
@@ -18,10 +21,13 @@ protected:
     {
         ScriptRenderFixture::SetUp();
         fluidtest::gm_stage_init( m_machine );
+        RegisterFieldType();
         std::memcpy( m_savedColours, fluidtest::g_LayeredWallsColor, sizeof( m_savedColours ) );
-        EXPECT_EQ( RunScript( "global t = Z.NewTexture( vram, \"Temp\", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 );"
-                              "global m = Z.NewDistanceFieldMng( vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), vram );" ),
-                   "" );
+        EXPECT_EQ(
+            RunScript(
+                "global t = Z.NewTexture( vram, \"Temp\", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 );"
+                "global m = Z.NewDistanceFieldMng( vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), vram );" ),
+            "" );
         TakeLog();
     }
     void TearDown() override
@@ -30,7 +36,25 @@ protected:
         ScriptRenderFixture::TearDown();
     }
 
-    Stage* GetStage() { return static_cast<Stage*>( Global( "m" ).GetUserSafe( StrongWrapper<Stage>::s_type_id ) ); }
+    // Field objects as the field type's binding makes them: only the type id and the collector's
+    // release are needed here.
+    void RegisterFieldType()
+    {
+        using Wrapper = StrongWrapper<MappedDistanceField>;
+        Wrapper::s_type_id = m_machine.CreateUserType( "MappedDistanceField" );
+        m_machine.RegisterUserCallbacks( Wrapper::s_type_id, nullptr,
+                                         &Wrapper::s_gmGCDestructStrongHandleWrapper, nullptr );
+    }
+    void SetField( const char* name, MappedDistanceField* field )
+    {
+        SetGlobal( name,
+                   gmVar_strongwrapper( &m_machine, common::StrongHandle<MappedDistanceField>( field ) ) );
+    }
+
+    Stage* GetStage()
+    {
+        return static_cast<Stage*>( Global( "m" ).GetUserSafe( StrongWrapper<Stage>::s_type_id ) );
+    }
 
     float m_savedColours[4][4] = {};
 };
@@ -50,8 +74,10 @@ TEST_F( StageBindingTest, WrongArgumentsAreScriptErrors )
         { "m.SetWallLayerTexture( 2, t );", "expecting param 0 (layer) as int from 0 to 1" },
         { "m.SetWallLayerTexture( -1, t );", "expecting param 0 (layer) as int from 0 to 1" },
         { "m.SetWallLayerTexture( 0.5, t );", "expecting param 0 (layer) as int from 0 to 1" },
-        { "Z.LayeredWallsSetColor( 4, vector4( 1, 1, 1, 1 ) );", "expecting param 0 (index) as int from 0 to 3" },
-        { "Z.LayeredWallsSetColor( -1, vector4( 1, 1, 1, 1 ) );", "expecting param 0 (index) as int from 0 to 3" },
+        { "Z.LayeredWallsSetColor( 4, vector4( 1, 1, 1, 1 ) );",
+          "expecting param 0 (index) as int from 0 to 3" },
+        { "Z.LayeredWallsSetColor( -1, vector4( 1, 1, 1, 1 ) );",
+          "expecting param 0 (index) as int from 0 to 3" },
         { "Z.LayeredWallsSetColor( 1, vector3( 1, 1, 1 ) );", "expecting param 1 (colour) as vector4" },
         { "Z.LayeredWallsSetColor( 1, t );", "expecting param 1 (colour) as vector4" },
     };
@@ -77,7 +103,8 @@ TEST_F( StageBindingTest, LayeredWallsSetColorChangesOneRow )
     };
     for ( int row = 0; row < 4; ++row )
         for ( int column = 0; column < 4; ++column )
-            EXPECT_FLOAT_EQ( fluidtest::g_LayeredWallsColor[row][column], expected[row][column] ) << row << column;
+            EXPECT_FLOAT_EQ( fluidtest::g_LayeredWallsColor[row][column], expected[row][column] )
+                << row << column;
 }
 
 TEST_F( StageBindingTest, SettingALayerStartsItsStones )
@@ -114,11 +141,47 @@ TEST_F( StageBindingTest, StonesWaitWhileTheReadBackDoesNotMap )
 
 TEST_F( StageBindingTest, ALayerWithoutTexelsWaits )
 {
-    EXPECT_EQ( RunScript( "global empty = Z.NewTexture( vram, \"none.dds\" ); m.SetWallLayerTexture( 1, empty );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "global empty = Z.NewTexture( vram, \"none.dds\" ); m.SetWallLayerTexture( 1, empty );" ),
+        "" );
     Stage* stage = GetStage();
     stage->calculateStones();
     EXPECT_EQ( stage->getLayerState( 1 ), Stage::LAYER_SET );
+}
+
+TEST_F( StageBindingTest, FieldMethodsNeedAnOffscreenFieldAndABegin )
+{
+    SetField( "plain", new fluidtest::MappedDistanceFieldAllocatable<float>( 4, 4, false ) );
+    SetField( "walls", new fluidtest::MappedOffscreenDistanceFieldAllocatable<float>(
+                           4, 4, false, 2, zon::DefaultVramManager::Get() ) );
+    const struct
+    {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        { "m.EndOffscreen();", "EndOffscreen without BeginOffscreen" },
+        { "m.Generate();", "Generate without BeginOffscreen" },
+        { "m.BeginOffscreen( t );", "Expecting param 0 (dfield) as fluidtest::MappedDistanceField" },
+        { "m.RenderDistanceField();", "Expecting param 0 (dfield) as fluidtest::MappedDistanceField" },
+        { "m.BeginOffscreen( plain );", "the field has no offscreen part" },
+        { "m.RenderDistanceField( plain );", "the field has no offscreen part" },
+        // A generation lets its field go: a second Generate has nothing to finish.
+        { "m.BeginOffscreen( walls ); m.EndOffscreen(); m.Generate(); m.Generate();",
+          "Generate without BeginOffscreen" },
+    };
+    for ( const auto& c : cases )
+    {
+        const std::string log = RunScript( std::string( c.call ) + " global after = 1;" );
+        EXPECT_NE( log.find( c.message ), std::string::npos ) << c.call << "\n" << log;
+        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call;
+    }
+    EXPECT_FALSE( GetStage()->getCurrentField() );
+
+    EXPECT_EQ( RunScript( "m.BeginOffscreen( walls ); m.EndOffscreen(); m.RenderDistanceField( walls );" ),
+               "" );
+    EXPECT_TRUE( GetStage()->getCurrentField() );
+    EXPECT_EQ( RunScript( "m.Generate();" ), "" );
+    EXPECT_FALSE( GetStage()->getCurrentField() );
 }
 
 } // namespace

@@ -19,7 +19,10 @@ struct Picture
 
     Picture( int w, int h ) : width( w ), height( h ), bytes( std::size_t( w ) * std::size_t( h ) * 4, 0 ) {}
 
-    uint8_t* at( int x, int y ) { return &bytes[( std::size_t( y ) * std::size_t( width ) + std::size_t( x ) ) * 4]; }
+    uint8_t* at( int x, int y )
+    {
+        return &bytes[( std::size_t( y ) * std::size_t( width ) + std::size_t( x ) ) * 4];
+    }
     void wall( int x, int y, uint8_t red = 200, uint8_t green = 7 )
     {
         at( x, y )[0] = red;
