@@ -142,4 +142,30 @@ TEST_F( StageGlTest, TheProgramReceivesTheColoursTransposedAndTheTextures )
     EXPECT_EQ( shader.getContext(), nullptr ); // ended
 }
 
+TEST_F( StageGlTest, BeginOffscreenClearsTheFieldTargetAndKeepsItsAlphaAtZero )
+{
+    const auto drawWhite = [&]
+    {
+        m_wrap->clearColor( 1, 1, 1, 1 );
+        m_wrap->clear( zon::COLOR_BUFFER_BIT );
+    };
+    m_stage->beginOffscreen( m_field );
+    drawWhite();
+    ASSERT_TRUE( m_stage->endOffscreen() );
+    const std::vector<uint8_t> drawn = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    ASSERT_FALSE( drawn.empty() );
+    EXPECT_EQ( std::vector<uint8_t>( drawn.begin(), drawn.begin() + 4 ),
+               ( std::vector<uint8_t>{ 255, 255, 255, 0 } ) );
+    ASSERT_TRUE( m_stage->generate() );
+    EXPECT_FALSE( m_stage->getCurrentField() );
+    m_wrap->colorMask( true, true, true, true );
+
+    // A new generation starts from an empty picture.
+    m_stage->beginOffscreen( m_field );
+    ASSERT_TRUE( m_stage->endOffscreen() );
+    const std::vector<uint8_t> cleared = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    EXPECT_EQ( cleared, std::vector<uint8_t>( cleared.size(), 0 ) );
+    m_wrap->colorMask( true, true, true, true );
+}
+
 } // namespace
