@@ -168,4 +168,26 @@ TEST_F( StageGlTest, BeginOffscreenClearsTheFieldTargetAndKeepsItsAlphaAtZero )
     m_wrap->colorMask( true, true, true, true );
 }
 
+TEST_F( StageGlTest, WhiteNoiseTexturesWrapAndHoldRandomBytes )
+{
+    const common::StrongHandle<zon::Texture2DObject> noise =
+        fluidtest::GenerateWhiteNoiseTexture4( 16, 8, m_vram );
+    ASSERT_TRUE( noise );
+    EXPECT_EQ( noise->getWidth(), 16u );
+    EXPECT_EQ( noise->getHeight(), 8u );
+    const kel::SamplerStateDesc_c& sampler = noise->getSamplerDesc();
+    EXPECT_EQ( sampler.addressU, 0 );
+    EXPECT_EQ( sampler.addressV, 0 );
+    EXPECT_EQ( sampler.minFilter, 2 );
+    EXPECT_EQ( sampler.magFilter, 2 );
+    const std::vector<uint8_t> bytes = ReadTexture( *noise );
+    int distinct[256] = {};
+    for ( uint8_t byte : bytes )
+        distinct[byte] = 1;
+    int count = 0;
+    for ( int seen : distinct )
+        count += seen;
+    EXPECT_GT( count, 100 ); // 512 random bytes
+}
+
 } // namespace
