@@ -40,6 +40,7 @@ public:
     int n() const { return m_n; }
     int targetWidth() const { return m_targetWidth; }
     int targetHeight() const { return m_targetHeight; }
+    const glutils::OffscreenBits& offscreenTarget() const { return m_target; }
 
 protected:
     // Stores n and the manager; the field's size comes from the DistanceField part.
