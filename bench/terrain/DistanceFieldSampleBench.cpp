@@ -52,12 +52,17 @@ struct PlainField
     const unsigned char* cells;
     math::v2 pos, w2f, f2w;
 
+    static int Floor( float f )
+    {
+        const int truncated = int( f );
+        return float( truncated ) > f ? truncated - 1 : truncated;
+    }
     float value( float fx, float fy ) const
     {
         fx -= 0.5f;
         fy -= 0.5f;
-        const int ix = int( std::floor( std::clamp( fx, -1e9f, 1e9f ) ) );
-        const int iy = int( std::floor( std::clamp( fy, -1e9f, 1e9f ) ) );
+        const int ix = Floor( std::clamp( fx, -1e9f, 1e9f ) );
+        const int iy = Floor( std::clamp( fy, -1e9f, 1e9f ) );
         const int x0 = std::clamp( ix, 0, kWidth - 1 ), x1 = std::clamp( ix + 1, 0, kWidth - 1 );
         const int y0 = std::clamp( iy, 0, kHeight - 1 ), y1 = std::clamp( iy + 1, 0, kHeight - 1 );
         const float a = std::clamp( fx - float( x0 ), 0.0f, 1.0f );

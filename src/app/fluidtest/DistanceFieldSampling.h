@@ -35,12 +35,15 @@ struct CellQuad
 // enough that the neighbour index + 1 cannot overflow.
 inline constexpr float kFarCell = 1073741824.0f;
 
-// floor( f ) as an int, defined for every float: NaN gives 0 and huge values stop at kFarCell.
+// floor( f ) as an int, defined for every float: values beyond kFarCell stop there, and NaN
+// gives kFarCell (whose weight is NaN, so the sample is NaN anyway). Written with compares and a
+// truncation rather than std::floor, which is a library call on the baseline instruction set.
 inline int FloorToCell( float f )
 {
-    if ( std::isnan( f ) )
-        return 0;
-    return int( std::floor( std::clamp( f, -kFarCell, kFarCell ) ) );
+    const float below = f < kFarCell ? f : kFarCell;
+    const float clamped = below > -kFarCell ? below : -kFarCell;
+    const int truncated = int( clamped );
+    return float( truncated ) > clamped ? truncated - 1 : truncated;
 }
 
 // The field has at least one cell per axis.
@@ -66,8 +69,10 @@ inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
     return quad;
 }
 
-// Distance in cells at p. A field without cells reads as cells of stored value 0.
-template <class ReadCell> float BilinearValue( const FieldShape& shape, const ReadCell& read, math::v2 p )
+// Distance in cells at p. A field without cells reads as cells of stored value 0. Always inlined:
+// a direction takes four of these, and as calls they cost the direct path half its speed.
+template <class ReadCell>
+[[gnu::always_inline]] inline float BilinearValue( const FieldShape& shape, const ReadCell& read, math::v2 p )
 {
     float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
     float a = 0.0f, b = 0.0f;
