@@ -139,7 +139,8 @@ int gmWriteback( gmThread* thread )
     float a = 0.0f;
     float b = 0.0f;
     int c = 0;
-    if ( self == nullptr || !args.number( 0, "a", a ) || !args.number( 1, "b", b ) || !args.integer( 2, "c", c ) )
+    if ( self == nullptr || !args.number( 0, "a", a ) || !args.number( 1, "b", b ) ||
+         !args.integer( 2, "c", c ) )
         return GM_EXCEPTION;
     self->writebackMapped( a, b, c != 0 );
     return GM_OK;
@@ -221,7 +222,8 @@ common::StrongHandle<MappedDistanceField> MakeField( int width, int height, bool
                                                      math::v2 pos, math::v2 size )
 {
     const common::StrongHandle<fluidtest::MappedOffscreenDistanceFieldAllocatable<Cell>> field(
-        new fluidtest::MappedOffscreenDistanceFieldAllocatable<Cell>( width, height, withUserData, n, vram ) );
+        new fluidtest::MappedOffscreenDistanceFieldAllocatable<Cell>( width, height, withUserData, n,
+                                                                      vram ) );
     if ( !field->isOffscreenValid() )
         return nullptr;
     field->setMapping( pos, size );
@@ -259,7 +261,8 @@ template <> int StrongWrapper<MappedDistanceField>::gmfNew( gmThread* thread )
     const double width = Rounded( size.x / scale );
     const double height = Rounded( size.y / scale );
     if ( !( width >= 1.0 && height >= 1.0 ) )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "size must round to at least one cell on each axis" );
+        return Fail( thread, __LINE__, __PRETTY_FUNCTION__,
+                     "size must round to at least one cell on each axis" );
     if ( n * width > kMaxTargetSide || n * height > kMaxTargetSide )
         return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "the field's offscreen target cannot be made" );
     const common::StrongHandle<zon::VramManager> manager( vram );

@@ -4,11 +4,15 @@
 #include "GlWrapTestContext.h"
 #include "app/fluidtest/FluidTest.h"
 #include "binds/gmStandardLibraries.h"
+#include "engine/lib/textures/RasterImage.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -34,6 +38,19 @@ protected:
         GlWrapTestContext::TearDown();
     }
 
+    // A white 4 x 4 TGA in the scratch folder; its path without extension.
+    std::string WriteWhiteTga()
+    {
+        textures::RasterImage image;
+        EXPECT_TRUE( image.make( 4, 4, textures::ABGR32 ) );
+        for ( std::size_t i = 0; i < 4 * 4 * 4; ++i )
+            image.pixels()[i] = 255;
+        const std::string folder = ( m_folder.Path() / "data-win32" ).string();
+        std::filesystem::create_directories( folder );
+        EXPECT_TRUE( image.saveTga( folder + "/white.tga" ) );
+        return folder + "/white";
+    }
+
     float GlobalFloat( const char* name )
     {
         const gmVariable value = Global( name );
@@ -45,24 +62,26 @@ protected:
 TEST_F( DistanceFieldScriptGlTest, ADrawnRectangleBecomesWall )
 {
     // A field over x 100 .. 164, y 50 .. 82 with 2 world units per cell; the wall is the
-    // rectangle x 100 .. 132 drawn with a texture cleared to white.
+    // rectangle x 100 .. 132 drawn with a white texture.
+    SetGlobal( "path", gmVariable( m_machine.AllocStringObject( WriteWhiteTga().c_str() ) ) );
     const std::string white = "vector4( 1, 1, 1, 1 ), ";
-    ASSERT_EQ( RunScript( "global vram = Z.NewVramManager();"
-                          "global tex = Z.NewTexture( vram, \"Temp\", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 8 );"
-                          "tex.BindAsFramebuffer(); tex.Clear( vector4( 1, 1, 1, 1 ) ); tex.UnbindAsFramebuffer();"
-                          "global m = Z.NewDistanceFieldMng( vector3( 100, 50, 0 ), vector3( 64, 32, 0 ), vram );"
-                          "global f = Z.NewMappedDistanceField( 0, vector3( 100, 50, 0 ), vector3( 64, 32, 0 ), 1, 2, vram );"
-                          "global before = f.PickValue( vector3( 110, 66, 0 ) );"
-                          "m.BeginOffscreen( f );"
-                          "Z.DrawTexturedQuadTexture( tex, vector3( 100, 50, 0 ), vector3( 132, 50, 0 ),"
-                          "  vector3( 132, 82, 0 ), vector3( 100, 82, 0 ), " +
-                              white + white + white + white +
-                              "  vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) );"
-                              "m.EndOffscreen(); m.Generate();"
-                              "global inside = f.PickValue( vector3( 104, 66, 0 ) );"
-                              "global edge = f.PickValue( vector3( 132, 66, 0 ) );"
-                              "global outside = f.PickValue( vector3( 150, 66, 0 ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global vram = Z.NewVramManager();"
+                   "global tex = Z.NewTexture( vram, path );"
+                   "global m = Z.NewDistanceFieldMng( vector3( 100, 50, 0 ), vector3( 64, 32, 0 ), vram );"
+                   "global f = Z.NewMappedDistanceField( 0, vector3( 100, 50, 0 ), vector3( 64, 32, 0 ), 1, "
+                   "2, vram );"
+                   "global before = f.PickValue( vector3( 110, 66, 0 ) );"
+                   "m.BeginOffscreen( f );"
+                   "Z.DrawTexturedQuadTexture( tex, vector3( 100, 50, 0 ), vector3( 132, 50, 0 ),"
+                   "  vector3( 132, 82, 0 ), vector3( 100, 82, 0 ), " +
+                   white + white + white + white +
+                   "  vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) );"
+                   "m.EndOffscreen(); m.Generate();"
+                   "global inside = f.PickValue( vector3( 104, 66, 0 ) );"
+                   "global edge = f.PickValue( vector3( 132, 66, 0 ) );"
+                   "global outside = f.PickValue( vector3( 150, 66, 0 ) );" ),
+        "" );
     EXPECT_FLOAT_EQ( GlobalFloat( "before" ), -64.0f );
     EXPECT_NEAR( GlobalFloat( "inside" ), 28.0f, 1.5f ); // the wall runs on past the target's edge
     EXPECT_NEAR( GlobalFloat( "edge" ), 0.0f, 1.5f );

@@ -66,8 +66,8 @@ TEST( DistanceFieldWalkerTest, ProbesTheAnglesItIsGiven )
         { "iso-line found at -pi/2", kPi / 2, kPi / 4, { 1.0f, 0.0f } },
     };
     for ( const auto& c : cases )
-        ExpectDir( walker.pickNextBestDirToValue( pos, dir, 2.0f, walker.field()->pickMappedVal( pos ), c.maxAngle,
-                                                  c.angleStep ),
+        ExpectDir( walker.pickNextBestDirToValue( pos, dir, 2.0f, walker.field()->pickMappedVal( pos ),
+                                                  c.maxAngle, c.angleStep ),
                    c.expected, c.what );
 }
 
@@ -75,8 +75,9 @@ TEST( DistanceFieldWalkerTest, TiesKeepTheEarlierAngle )
 {
     // A flat field: every probe is as good as the first.
     const DistanceFieldWalker walker( MakeField( []( float, float ) { return 3.0f; } ) );
-    ExpectDir( walker.pickNextBestDirToValue( { 10.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 3.0f, kPi / 2, kPi / 8 ),
-               { 0.0f, -1.0f }, "the probe at -pi/2" );
+    ExpectDir(
+        walker.pickNextBestDirToValue( { 10.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 3.0f, kPi / 2, kPi / 8 ),
+        { 0.0f, -1.0f }, "the probe at -pi/2" );
 }
 
 TEST( DistanceFieldWalkerTest, TinyStepsOnHugeRangesEnd )
@@ -107,7 +108,8 @@ TEST( DistanceFieldWalkerTest, CrawlsAlongAnIsoLine )
     for ( int move = 0; move < 20; ++move )
     {
         dir = walker.pickNextBestDirToValue( pos, dir, step, target, 0.3f, 0.01f );
-        EXPECT_NEAR( field.pickMappedVal( { pos.x - step * dir.y, pos.y + step * dir.x } ), target, 0.15f ) << move;
+        EXPECT_NEAR( field.pickMappedVal( { pos.x - step * dir.y, pos.y + step * dir.x } ), target, 0.15f )
+            << move;
         pos = { pos.x + dir.x, pos.y + dir.y };
         EXPECT_NEAR( field.pickMappedVal( pos ), onLine, 0.15f ) << move;
     }

@@ -2,9 +2,9 @@
 // the recording null device: construction, argument errors, the stream round trip, the
 // registration order and the walker's hold on its field.
 
+#include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/FluidTest.h"
-#include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/MappedOffscreenDistanceField.h"
 #include "app/fluidtest/StageBinding.h"
 #include "lib/misc/BinaryStreamerBinding.h"
@@ -60,22 +60,30 @@ TEST_F( MappedDistanceFieldBindingTest, RegistersTheTypesInOrder )
     EXPECT_STREQ( m_machine.GetTypeName( stage + 2 ), "DistanceFieldWalker" );
     gmTableObject* z = Global( "Z" ).GetTableObjectSafe();
     ASSERT_NE( z, nullptr );
-    for ( const char* name :
-          { "NewDistanceFieldMng", "NewMappedDistanceField", "NewDistanceFieldWalker", "LayeredWallsSetColor" } )
+    for ( const char* name : { "NewDistanceFieldMng", "NewMappedDistanceField", "NewDistanceFieldWalker",
+                               "LayeredWallsSetColor" } )
         EXPECT_EQ( z->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
 }
 
 TEST_F( MappedDistanceFieldBindingTest, ConstructorMakesClearedFieldsOfTheKind )
 {
-    ASSERT_EQ( RunScript( "global a = Z.NewMappedDistanceField( 0, vector3( 10, 20, 0 ), vector3( 1000, 500, 0 ), 1, 4, vram );"
-                          "global b = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 1000, 500, 0 ), 0, 4.0, vram );"
-                          "global c = Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 100, 50, 0 ), 0, 2.6, vram );"
-                          "global bad2 = Z.NewMappedDistanceField( 2, vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), 0, 4, vram );"
-                          "global badm1 = Z.NewMappedDistanceField( -1, vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), 0, 4, vram );"
-                          "global va = a.PickValue( vector3( 500, 300, 0 ) ); global vb = b.PickValue( vector4( -50, 9000, 0, 1 ) );"
-                          "global pos = a.GetPos(); global size = a.GetSize(); global w2f = a.W2FScale(); global f2w = a.F2WScale();"
-                          "global user = a.PickUserData( vector3( 500, 300, 0 ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global a = Z.NewMappedDistanceField( 0, vector3( 10, 20, 0 ), vector3( 1000, 500, 0 ), 1, 4, "
+            "vram );"
+            "global b = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 1000, 500, 0 ), 0, 4.0, "
+            "vram );"
+            "global c = Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 100, 50, 0 ), 0, 2.6, vram "
+            ");"
+            "global bad2 = Z.NewMappedDistanceField( 2, vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), 0, 4, vram );"
+            "global badm1 = Z.NewMappedDistanceField( -1, vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), 0, 4, vram "
+            ");"
+            "global va = a.PickValue( vector3( 500, 300, 0 ) ); global vb = b.PickValue( vector4( -50, 9000, "
+            "0, 1 ) );"
+            "global pos = a.GetPos(); global size = a.GetSize(); global w2f = a.W2FScale(); global f2w = "
+            "a.F2WScale();"
+            "global user = a.PickUserData( vector3( 500, 300, 0 ) );" ),
+        "" );
     EXPECT_TRUE( Global( "bad2" ).IsNull() );
     EXPECT_TRUE( Global( "badm1" ).IsNull() );
     MappedDistanceField* a = Field( "a" );
@@ -105,14 +113,19 @@ TEST_F( MappedDistanceFieldBindingTest, ConstructorMakesClearedFieldsOfTheKind )
 
 TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
 {
-    ASSERT_EQ( RunScript( "global f = Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), 1, 2, vram );"
-                          "global w = Z.NewDistanceFieldWalker( f );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global f = Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), 1, 2, vram );"
+            "global w = Z.NewDistanceFieldWalker( f );" ),
+        "" );
     SetGlobal( "nan", gmVariable( std::numeric_limits<float>::quiet_NaN() ) );
     const std::string pos = "vector3( 0, 0, 0 )";
     const auto make = [&]( const std::string& kind, const std::string& size, const std::string& scale,
                            const std::string& vram )
-    { return "Z.NewMappedDistanceField( " + kind + ", " + pos + ", " + size + ", 0, " + scale + ", " + vram + " );"; };
+    {
+        return "Z.NewMappedDistanceField( " + kind + ", " + pos + ", " + size + ", 0, " + scale + ", " +
+               vram + " );";
+    };
     const std::string size = "vector3( 64, 32, 0 )";
     const struct
     {
@@ -128,14 +141,18 @@ TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
         { make( "0", size, "0", "vram" ), "scale must be a number from 0.5 to 65536" },
         { make( "0", size, "-3", "vram" ), "scale must be a number from 0.5 to 65536" },
         { make( "0", size, "nan", "vram" ), "scale must be a number from 0.5 to 65536" },
-        { make( "0", "vector3( 64, 1.9, 0 )", "4", "vram" ), "size must round to at least one cell on each axis" },
-        { make( "0", "vector3( -64, 32, 0 )", "4", "vram" ), "size must round to at least one cell on each axis" },
-        { make( "1", "vector3( 1000000, 32, 0 )", "1", "vram" ), "the field's offscreen target cannot be made" },
+        { make( "0", "vector3( 64, 1.9, 0 )", "4", "vram" ),
+          "size must round to at least one cell on each axis" },
+        { make( "0", "vector3( -64, 32, 0 )", "4", "vram" ),
+          "size must round to at least one cell on each axis" },
+        { make( "1", "vector3( 1000000, 32, 0 )", "1", "vram" ),
+          "the field's offscreen target cannot be made" },
         { "f.Load( vram );", "Expecting param 0 (_File) as nimbus_misc::BinaryStreamer" },
         { "f.Save( 3 );", "Expecting param 0 (_File) as nimbus_misc::BinaryStreamer" },
         { "f.PickValue( 3 );", "expecting param 0 (p) as vector3 or vector4" },
         { "f.Writeback( 1, \"b\", 1 );", "expecting param 1 (b) as float or int" },
-        { "Z.NewDistanceFieldWalker( vram );", "Expecting param 0 (distance_field) as fluidtest::MappedDistanceField" },
+        { "Z.NewDistanceFieldWalker( vram );",
+          "Expecting param 0 (distance_field) as fluidtest::MappedDistanceField" },
         { "w.PickNextBestDirToValue( vector3( 0, 0, 0 ), vector3( 0, 1, 0 ), 1, 0, \"x\", 0.1 );",
           "expecting param 4 (maxAngle) as float or int" },
     };
@@ -150,9 +167,12 @@ TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
 TEST_F( MappedDistanceFieldBindingTest, SaveThenLoadRoundTripsAndShortStreamsLoadNothing )
 {
     MappedDistanceField* saved = nullptr;
-    ASSERT_EQ( RunScript( "global f = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 1, 2, vram );"
-                          "global g = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 1, 2, vram );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global f = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 1, 2, vram );"
+            "global g = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 1, 2, vram "
+            ");" ),
+        "" );
     saved = Field( "f" );
     ASSERT_NE( saved, nullptr );
     for ( int y = 0; y < saved->height(); ++y )
@@ -161,13 +181,16 @@ TEST_F( MappedDistanceFieldBindingTest, SaveThenLoadRoundTripsAndShortStreamsLoa
             saved->set_at( x, y, float( x - 2 * y ) );
             saved->userData()[x + y * saved->width()] = static_cast<unsigned char>( 10 * x + y );
         }
-    ASSERT_EQ( RunScript( "global m = Z.NewBinaryStreamerMemory(); f.Save( m ); m.OpenMemory( 0 );"
-                          "global loaded = g.Load( m );"
-                          "global t = Z.NewBinaryStreamerMemory(); t.PushInt( 13 ); t.PushRawText( \"DistanceField\" );"
-                          "t.PushChar( 0 ); t.PushInt( 101 ); t.PushInt( 8 ); t.PushInt( 4 ); t.PushFloat( 1 );"
-                          "t.OpenMemory( 0 ); global h = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 1, 2, vram );"
-                          "global short = h.Load( t );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global m = Z.NewBinaryStreamerMemory(); f.Save( m ); m.OpenMemory( 0 );"
+            "global loaded = g.Load( m );"
+            "global t = Z.NewBinaryStreamerMemory(); t.PushInt( 13 ); t.PushRawText( \"DistanceField\" );"
+            "t.PushChar( 0 ); t.PushInt( 101 ); t.PushInt( 8 ); t.PushInt( 4 ); t.PushFloat( 1 );"
+            "t.OpenMemory( 0 ); global h = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, "
+            "0 ), 1, 2, vram );"
+            "global short = h.Load( t );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "loaded" ), 1 );
     EXPECT_EQ( GlobalInt( "short" ), 0 );
     const MappedDistanceField* copy = Field( "g" );
@@ -183,16 +206,20 @@ TEST_F( MappedDistanceFieldBindingTest, SaveThenLoadRoundTripsAndShortStreamsLoa
 
 TEST_F( MappedDistanceFieldBindingTest, WalkerKeepsItsFieldAlive )
 {
-    ASSERT_EQ( RunScript( "global f = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 0, 1, vram );"
-                          "global w = Z.NewDistanceFieldWalker( f ); global count = f.GetRefCount();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global f = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 16, 8, 0 ), 0, 1, vram );"
+            "global w = Z.NewDistanceFieldWalker( f ); global count = f.GetRefCount();" ),
+        "" );
     EXPECT_EQ( GlobalInt( "count" ), 2 );
     const common::StrongHandle<MappedDistanceField> watched( Field( "f" ) );
     ASSERT_EQ( RunScript( "f.Zero(); global f = null;" ), "" );
     m_machine.CollectGarbage( true );
     EXPECT_EQ( watched->strong_count(), 2 ) << "the walker's and this test's";
-    ASSERT_EQ( RunScript( "global d = w.PickNextBestDirToValue( vector3( 8, 4, 0 ), vector3( 0, 1, 0 ), 1, 0, 0, 1 );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global d = w.PickNextBestDirToValue( vector3( 8, 4, 0 ), vector3( 0, 1, 0 ), 1, 0, 0, 1 );" ),
+        "" );
     ExpectVector( "d", 0.0f, 1.0f );
     ASSERT_EQ( RunScript( "global w = null;" ), "" );
     m_machine.CollectGarbage( true );
