@@ -213,7 +213,8 @@ TEST_F( MappedDistanceFieldBindingTest, WalkerKeepsItsFieldAlive )
         "" );
     EXPECT_EQ( GlobalInt( "count" ), 2 );
     const common::StrongHandle<MappedDistanceField> watched( Field( "f" ) );
-    ASSERT_EQ( RunScript( "f.Zero(); global f = null;" ), "" );
+    // The collector drops the script's count through the field's virtual base.
+    ASSERT_EQ( RunScript( "global f = null;" ), "" );
     m_machine.CollectGarbage( true );
     EXPECT_EQ( watched->strong_count(), 2 ) << "the walker's and this test's";
     ASSERT_EQ(
