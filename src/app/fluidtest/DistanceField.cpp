@@ -15,9 +15,13 @@ DistanceField::DistanceField( int width, int height, bool wantUserData )
 
 DistanceField::~DistanceField() = default;
 
-void DistanceField::rawData( int, int, unsigned char** ) {}
+void DistanceField::rawData( int, int, unsigned char** )
+{
+}
 
-void DistanceField::rawData( int, int, float** ) {}
+void DistanceField::rawData( int, int, float** )
+{
+}
 
 void DistanceField::becomeEmpty()
 {
@@ -28,7 +32,8 @@ void DistanceField::becomeEmpty()
 
 float DistanceField::pickVal( math::v2 p ) const
 {
-    return sampling::BilinearValue( shape(), [this]( int x, int y ) { return readCell( x, y ); }, p );
+    return sampling::BilinearValue(
+        shape(), [this]( int x, int y ) { return readCell( x, y ); }, p );
 }
 
 math::v2 DistanceField::pickDelta( math::v2 p ) const
@@ -46,14 +51,15 @@ math::v2 DistanceField::pickDelta( math::v2 p ) const
 
 math::v2 DistanceField::pickDir( math::v2 p, float r ) const
 {
-    return sampling::FourSampleGradient( shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r )
+    return sampling::FourSampleGradient(
+               shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r )
         .dir;
 }
 
 math::v2 DistanceField::pickDist( math::v2 p, float r ) const
 {
-    const sampling::GradientSamples s =
-        sampling::FourSampleGradient( shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r );
+    const sampling::GradientSamples s = sampling::FourSampleGradient(
+        shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r );
     const float depth =
         ( std::max( s.a, 0.0f ) + std::max( s.b, 0.0f ) + std::max( s.c, 0.0f ) + std::max( s.d, 0.0f ) ) *
         0.25f;
@@ -62,8 +68,8 @@ math::v2 DistanceField::pickDist( math::v2 p, float r ) const
 
 math::v2 DistanceField::pickClosest( math::v2 p, float r ) const
 {
-    const sampling::GradientSamples s =
-        sampling::FourSampleGradient( shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r );
+    const sampling::GradientSamples s = sampling::FourSampleGradient(
+        shape(), [this]( int x, int y ) { return readCell( x, y ); }, p, r );
     return s.dir * ( ( s.a + s.b + s.c + s.d ) * 0.25f );
 }
 
@@ -73,11 +79,10 @@ int32_t DistanceField::pickUserData( math::v2 p ) const
     if ( !hasUserData() || !sampling::HasCells( fieldShape ) )
         return 0;
     const sampling::CellQuad quad = sampling::LocateCells( fieldShape, p );
-    const auto user = [this]( int x, int y ) {
-        return uint32_t( m_userData[std::size_t( x ) + std::size_t( y ) * std::size_t( m_width )] );
-    };
-    return int32_t( user( quad.x0, quad.y0 ) | user( quad.x1, quad.y0 ) << 8 | user( quad.x0, quad.y1 ) << 16 |
-                    user( quad.x1, quad.y1 ) << 24 );
+    const auto user = [this]( int x, int y )
+    { return uint32_t( m_userData[std::size_t( x ) + std::size_t( y ) * std::size_t( m_width )] ); };
+    return int32_t( user( quad.x0, quad.y0 ) | user( quad.x1, quad.y0 ) << 8 |
+                    user( quad.x0, quad.y1 ) << 16 | user( quad.x1, quad.y1 ) << 24 );
 }
 
 void DistanceField::addVal( math::v2 p, float value )

@@ -101,12 +101,12 @@ protected:
     // For a storage whose cells the heap could not give: the field becomes empty.
     void becomeEmpty();
 
-    int32_t m_width;                                // cells per row, 0 or more
-    int32_t m_height;                               // rows, 0 or more
-    float m_offset = 0.0f;                          // stored value of distance 0
-    float m_scaleIn = 1.0f;                         // storage units per cell of distance
-    float m_scaleOut = 1.0f;                        // cells of distance per storage unit
-    common::ValArray<unsigned char, 1> m_userData;  // width x height bytes, or empty
+    int32_t m_width;                               // cells per row, 0 or more
+    int32_t m_height;                              // rows, 0 or more
+    float m_offset = 0.0f;                         // stored value of distance 0
+    float m_scaleIn = 1.0f;                        // storage units per cell of distance
+    float m_scaleOut = 1.0f;                       // cells of distance per storage unit
+    common::ValArray<unsigned char, 1> m_userData; // width x height bytes, or empty
 
 private:
     // The virtual cell reader of the shared maths.

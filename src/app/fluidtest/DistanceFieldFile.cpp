@@ -28,15 +28,15 @@ struct FileHeader
     int height;
 };
 
-// Bytes the cells (and from version 101 the user bytes) of a file take; 0 when a side is not
-// positive.
-int64_t BodyBytes( const FileHeader& header )
+// Whether the stream still holds the cells (and from version 101 the user bytes) the header
+// announces; a side that is not positive announces none.
+bool BodyFits( const FileHeader& header, int bytesLeft )
 {
     if ( header.width <= 0 || header.height <= 0 )
-        return 0;
+        return true;
     const int64_t cells = int64_t( header.width ) * int64_t( header.height );
     const int64_t bytesPerCell = header.version >= kCurrentVersion ? 4 + 2 : 4;
-    return cells * bytesPerCell;
+    return cells <= int64_t( bytesLeft ) / bytesPerCell;
 }
 
 } // namespace
@@ -79,7 +79,7 @@ bool DistanceField::load( const common::StrongHandle<nimbus_misc::BinaryStreamer
         header.width = stream->popInt();
     }
     header.height = stream->popInt();
-    if ( stream->failed() || BodyBytes( header ) > int64_t( stream->bytesLeft() ) )
+    if ( stream->failed() || !BodyFits( header, stream->bytesLeft() ) )
         return false;
 
     clear( kLoadClearValue );

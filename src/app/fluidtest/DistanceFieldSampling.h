@@ -22,7 +22,9 @@ struct FieldShape
 };
 
 // The four cells around a point, clamped into the grid, and the point's weights measured from
-// the lower clamped cell.
+// the lower clamped cell. A weight can leave 0..1 only where clamping made both of its cells one
+// cell; it is kept in 0..1 there, which changes no value but keeps a far point's value exactly
+// the border cell's (a x c + (1 - a) x c loses the cell's bits once a is large).
 struct CellQuad
 {
     int x0, x1, y0, y1;
@@ -59,8 +61,8 @@ inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
     quad.x1 = std::clamp( ix + 1, 0, shape.width - 1 );
     quad.y0 = std::clamp( iy, 0, shape.height - 1 );
     quad.y1 = std::clamp( iy + 1, 0, shape.height - 1 );
-    quad.a = fx - float( quad.x0 );
-    quad.b = fy - float( quad.y0 );
+    quad.a = std::clamp( fx - float( quad.x0 ), 0.0f, 1.0f );
+    quad.b = std::clamp( fy - float( quad.y0 ), 0.0f, 1.0f );
     return quad;
 }
 

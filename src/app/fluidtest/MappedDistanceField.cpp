@@ -4,8 +4,8 @@ namespace fluidtest
 {
 
 MappedDistanceField::MappedDistanceField()
-    : m_pos{ 0.0f, 0.0f }, m_size{ float( m_width ), float( m_height ) }, m_w2f{ 1.0f, 1.0f },
-      m_f2w{ 1.0f, 1.0f }
+    : m_pos{ 0.0f, 0.0f }, m_size{ float( m_width ), float( m_height ) }, m_w2f{ 1.0f, 1.0f }, m_f2w{ 1.0f,
+                                                                                                      1.0f }
 {
 }
 
@@ -16,13 +16,21 @@ MappedOffscreenDistanceField* MappedDistanceField::getMappedOffscreenDistanceFie
     return nullptr;
 }
 
-void MappedDistanceField::beginOffscreenMapped() {}
+void MappedDistanceField::beginOffscreenMapped()
+{
+}
 
-void MappedDistanceField::drawOffscreenMapped() {}
+void MappedDistanceField::drawOffscreenMapped()
+{
+}
 
-void MappedDistanceField::writebackMapped( float, float, bool ) {}
+void MappedDistanceField::writebackMapped( float, float, bool )
+{
+}
 
-void MappedDistanceField::step( const common::StrongHandle<zon::Texture2DObject>& ) {}
+void MappedDistanceField::step( const common::StrongHandle<zon::Texture2DObject>& )
+{
+}
 
 void MappedDistanceField::setMapping( math::v2 pos, math::v2 size )
 {

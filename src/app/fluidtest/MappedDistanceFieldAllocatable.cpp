@@ -4,7 +4,8 @@ namespace fluidtest
 {
 
 template <class Cell>
-MappedDistanceFieldAllocatable<Cell>::MappedDistanceFieldAllocatable( int width, int height, bool wantUserData )
+MappedDistanceFieldAllocatable<Cell>::MappedDistanceFieldAllocatable( int width, int height,
+                                                                      bool wantUserData )
     : DistanceField( width, height, wantUserData ), DistanceFieldStorage<Cell>( width, height, wantUserData )
 {
 }

@@ -39,71 +39,66 @@ int Fail( gmThread* thread, int line, const char* signature, const char* message
     return GM_EXCEPTION;
 }
 
-// Argument 0 as a field generated from offscreen renders; the combined field of the liquid, and
-// every other object, is refused.
-MappedOffscreenDistanceField* OffscreenFieldParam( const ScriptArgs& args, gmThread* thread, int line,
-                                                   const char* signature )
+// Runs act( stage, field ) on `this` and argument 0 as a field generated from offscreen renders;
+// the combined field of the liquid, and every other object, is refused.
+template <class Act> int WithOffscreenField( gmThread* thread, int line, const char* signature, Act act )
 {
+    const ScriptArgs args( thread, line, signature );
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
     MappedDistanceField* field =
         args.object<MappedDistanceField>( 0, "dfield", "fluidtest::MappedDistanceField" );
     if ( field == nullptr )
-        return nullptr;
+        return GM_EXCEPTION;
     MappedOffscreenDistanceField* offscreen = field->getMappedOffscreenDistanceField();
     if ( offscreen == nullptr )
-        Fail( thread, line, signature, "the field has no offscreen part" );
-    return offscreen;
+        return Fail( thread, line, signature, "the field has no offscreen part" );
+    act( *self, *offscreen );
+    return GM_OK;
+}
+
+// Runs a step of the current generation on `this`; a step refused for want of a BeginOffscreen
+// logs message.
+int GenerationStep( gmThread* thread, int line, const char* signature, bool ( Stage::*step )(),
+                    const char* message )
+{
+    const ScriptArgs args( thread, line, signature );
+    Stage* self = args.self<Stage>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    return ( self->*step )() ? GM_OK : Fail( thread, line, signature, message );
 }
 
 // stage.BeginOffscreen( dfield )
 int gmStageBeginOffscreen( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    Stage* self = args.self<Stage>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    MappedOffscreenDistanceField* field = OffscreenFieldParam( args, thread, __LINE__, __PRETTY_FUNCTION__ );
-    if ( field == nullptr )
-        return GM_EXCEPTION;
-    self->beginOffscreen( common::StrongHandle<MappedOffscreenDistanceField>( field ) );
-    return GM_OK;
+    return WithOffscreenField(
+        thread, __LINE__, __PRETTY_FUNCTION__,
+        []( Stage& stage, MappedOffscreenDistanceField& field )
+        { stage.beginOffscreen( common::StrongHandle<MappedOffscreenDistanceField>( &field ) ); } );
 }
 
 // stage.EndOffscreen()
 int gmStageEndOffscreen( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    Stage* self = args.self<Stage>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    if ( !self->endOffscreen() )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "EndOffscreen without BeginOffscreen" );
-    return GM_OK;
+    return GenerationStep( thread, __LINE__, __PRETTY_FUNCTION__, &Stage::endOffscreen,
+                           "EndOffscreen without BeginOffscreen" );
 }
 
 // stage.Generate()
 int gmStageGenerate( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    Stage* self = args.self<Stage>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    if ( !self->generate() )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "Generate without BeginOffscreen" );
-    return GM_OK;
+    return GenerationStep( thread, __LINE__, __PRETTY_FUNCTION__, &Stage::generate,
+                           "Generate without BeginOffscreen" );
 }
 
 // stage.RenderDistanceField( dfield )
 int gmStageRenderDistanceField( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    Stage* self = args.self<Stage>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    MappedOffscreenDistanceField* field = OffscreenFieldParam( args, thread, __LINE__, __PRETTY_FUNCTION__ );
-    if ( field == nullptr )
-        return GM_EXCEPTION;
-    self->renderDistanceField( *field );
-    return GM_OK;
+    return WithOffscreenField( thread, __LINE__, __PRETTY_FUNCTION__,
+                               []( Stage& stage, MappedOffscreenDistanceField& field )
+                               { stage.renderDistanceField( field ); } );
 }
 
 // Z.LayeredWallsSetColor( index, colour )

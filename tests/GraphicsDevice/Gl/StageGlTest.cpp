@@ -142,4 +142,52 @@ TEST_F( StageGlTest, TheProgramReceivesTheColoursTransposedAndTheTextures )
     EXPECT_EQ( shader.getContext(), nullptr ); // ended
 }
 
+TEST_F( StageGlTest, BeginOffscreenClearsTheFieldTargetAndKeepsItsAlphaAtZero )
+{
+    const auto drawWhite = [&]
+    {
+        m_wrap->clearColor( 1, 1, 1, 1 );
+        m_wrap->clear( zon::COLOR_BUFFER_BIT );
+    };
+    m_stage->beginOffscreen( m_field );
+    drawWhite();
+    ASSERT_TRUE( m_stage->endOffscreen() );
+    const std::vector<uint8_t> drawn = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    ASSERT_FALSE( drawn.empty() );
+    EXPECT_EQ( std::vector<uint8_t>( drawn.begin(), drawn.begin() + 4 ),
+               ( std::vector<uint8_t>{ 255, 255, 255, 0 } ) );
+    ASSERT_TRUE( m_stage->generate() );
+    EXPECT_FALSE( m_stage->getCurrentField() );
+    m_wrap->colorMask( true, true, true, true );
+
+    // A new generation starts from an empty picture.
+    m_stage->beginOffscreen( m_field );
+    ASSERT_TRUE( m_stage->endOffscreen() );
+    const std::vector<uint8_t> cleared = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    EXPECT_EQ( cleared, std::vector<uint8_t>( cleared.size(), 0 ) );
+    m_wrap->colorMask( true, true, true, true );
+}
+
+TEST_F( StageGlTest, WhiteNoiseTexturesWrapAndHoldRandomBytes )
+{
+    const common::StrongHandle<zon::Texture2DObject> noise =
+        fluidtest::GenerateWhiteNoiseTexture4( 16, 8, m_vram );
+    ASSERT_TRUE( noise );
+    EXPECT_EQ( noise->getWidth(), 16u );
+    EXPECT_EQ( noise->getHeight(), 8u );
+    const kel::SamplerStateDesc_c& sampler = noise->getSamplerDesc();
+    EXPECT_EQ( sampler.addressU, 0 );
+    EXPECT_EQ( sampler.addressV, 0 );
+    EXPECT_EQ( sampler.minFilter, 2 );
+    EXPECT_EQ( sampler.magFilter, 2 );
+    const std::vector<uint8_t> bytes = ReadTexture( *noise );
+    int distinct[256] = {};
+    for ( uint8_t byte : bytes )
+        distinct[byte] = 1;
+    int count = 0;
+    for ( int seen : distinct )
+        count += seen;
+    EXPECT_GT( count, 100 ); // 512 random bytes
+}
+
 } // namespace

@@ -45,20 +45,23 @@ float ExactDistance( const Image<float>& in, int x, int y )
     return in.at( x, y ) != 0.0f ? best : -best;
 }
 
+// On these pictures the propagated boundary points are the nearest ones.
 TEST( DistanceTransform, DeadReckoningMatchesExactDistances )
 {
     struct Case
     {
         const char* name;
         std::function<bool( int, int )> inside;
-        float tolerance;
     };
     const Case cases[] = {
-        { "half-plane", []( int x, int ) { return x < 13; }, 1e-5f },
-        { "slanted half-plane", []( int x, int y ) { return 2 * x + y < 40; }, 0.1f },
-        { "disc", []( int x, int y ) { return ( x - 15 ) * ( x - 15 ) + ( y - 12 ) * ( y - 12 ) <= 49; },
-          0.1f },
-        { "two rectangles", []( int x, int y ) { return ( x < 6 && y < 6 ) || ( x > 20 && y > 15 ); }, 0.1f },
+        { "half-plane", []( int x, int ) { return x < 13; } },
+        { "slanted half-plane", []( int x, int y ) { return 2 * x + y < 40; } },
+        { "disc", []( int x, int y ) { return ( x - 15 ) * ( x - 15 ) + ( y - 12 ) * ( y - 12 ) <= 49; } },
+        { "two rectangles", []( int x, int y ) { return ( x < 6 && y < 6 ) || ( x > 20 && y > 15 ); } },
+        { "scattered dots", []( int x, int y ) { return ( x * 7919 + y * 104729 ) % 97 == 0; } },
+        { "three far dots", []( int x, int y )
+          { return ( x == 2 && y == 3 ) || ( x == 27 && y == 5 ) || ( x == 11 && y == 22 ); } },
+        { "thin diagonal", []( int x, int y ) { return 3 * x == 4 * y + 1; } },
     };
     for ( const Case& c : cases )
     {
@@ -71,7 +74,7 @@ TEST( DistanceTransform, DeadReckoningMatchesExactDistances )
             for ( int x = kBorder; x < in.width() - kBorder; ++x )
             {
                 const float exact = ExactDistance( in, x, y );
-                EXPECT_NEAR( out.at( x, y ), exact, c.tolerance ) << c.name << " at " << x << ", " << y;
+                EXPECT_NEAR( out.at( x, y ), exact, 1e-5f ) << c.name << " at " << x << ", " << y;
                 EXPECT_EQ( std::signbit( out.at( x, y ) ), in.at( x, y ) == 0.0f ) << c.name;
             }
     }
