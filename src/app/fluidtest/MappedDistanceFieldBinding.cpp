@@ -6,6 +6,7 @@
 #include "lib/misc/VramManagerBinding.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 using fluidtest::MappedDistanceField;
@@ -25,9 +26,20 @@ math::v2 XY( const math::v4& v )
     return { v.x, v.y };
 }
 
-void PushV2( gmThread* thread, math::v2 v )
+// Method results: vectors with z 0.
+void Push( gmThread* thread, math::v2 v )
 {
     thread->PushVector( v.x, v.y, 0.0f );
+}
+
+void Push( gmThread* thread, float value )
+{
+    thread->PushFloat( value );
+}
+
+void Push( gmThread* thread, int32_t value )
+{
+    thread->PushInt( value );
 }
 
 int Fail( gmThread* thread, int line, const char* signature, const char* message )
@@ -43,91 +55,76 @@ double Rounded( float value )
     return std::floor( double( value + 0.5f ) );
 }
 
-// Methods taking a point p: the field of `this` and p, or false after logging.
-bool SelfAndPoint( const ScriptArgs& args, MappedDistanceField*& self, math::v2& p )
+float PickValue( const MappedDistanceField& field, math::v2 p )
 {
-    self = args.self<MappedDistanceField>( kClassName );
+    return field.pickMappedVal( p );
+}
+math::v2 PickDir( const MappedDistanceField& field, math::v2 p )
+{
+    return field.pickMappedDir( p, kPickRadius );
+}
+math::v2 PickDist( const MappedDistanceField& field, math::v2 p )
+{
+    return field.pickMappedDist( p, kPickRadius );
+}
+math::v2 PickDelta( const MappedDistanceField& field, math::v2 p )
+{
+    return field.pickMappedDelta( p );
+}
+math::v2 PickClosest( const MappedDistanceField& field, math::v2 p )
+{
+    return field.pickMappedClosest( p, kPickRadius );
+}
+int32_t PickUserData( const MappedDistanceField& field, math::v2 p )
+{
+    return field.pickMappedUserData( p );
+}
+
+// field.Pick...( p ): Pick of `this` at the point p.
+template <auto Pick> int gmPick( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
     math::v4 point;
     if ( self == nullptr || !args.vector( 0, "p", point ) )
-        return false;
-    p = XY( point );
-    return true;
-}
-
-int gmPickValue( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
         return GM_EXCEPTION;
-    thread->PushFloat( self->pickMappedVal( p ) );
+    Push( thread, Pick( *self, XY( point ) ) );
     return GM_OK;
 }
 
-int gmPickDir( gmThread* thread )
+// The getters of a world-space vector.
+template <math::v2 ( MappedDistanceField::*Getter )() const> int gmGetVector( gmThread* thread )
 {
     SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
+    const MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
+    if ( self == nullptr )
         return GM_EXCEPTION;
-    PushV2( thread, self->pickMappedDir( p, kPickRadius ) );
+    Push( thread, ( self->*Getter )() );
     return GM_OK;
 }
 
-int gmPickDist( gmThread* thread )
+void Clear( MappedDistanceField& field )
 {
-    SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
-        return GM_EXCEPTION;
-    PushV2( thread, self->pickMappedDist( p, kPickRadius ) );
-    return GM_OK;
+    field.clear( kClearValue );
+    field.writebackMapped( -1.0f, 1.0f, true );
+}
+void DrawOffscreen( MappedDistanceField& field )
+{
+    field.drawOffscreenMapped();
+}
+void Step( MappedDistanceField& field )
+{
+    field.step( common::StrongHandle<zon::Texture2DObject>() );
 }
 
-int gmPickDelta( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
-        return GM_EXCEPTION;
-    PushV2( thread, self->pickMappedDelta( p ) );
-    return GM_OK;
-}
-
-int gmPickClosest( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
-        return GM_EXCEPTION;
-    PushV2( thread, self->pickMappedClosest( p, kPickRadius ) );
-    return GM_OK;
-}
-
-int gmPickUserData( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = nullptr;
-    math::v2 p;
-    if ( !SelfAndPoint( args, self, p ) )
-        return GM_EXCEPTION;
-    thread->PushInt( self->pickMappedUserData( p ) );
-    return GM_OK;
-}
-
-int gmClear( gmThread* thread )
+// The methods without arguments or result: Act on `this`.
+template <void ( *Act )( MappedDistanceField& )> int gmAct( gmThread* thread )
 {
     SCRIPT_ARGS;
     MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    self->clear( kClearValue );
-    self->writebackMapped( -1.0f, 1.0f, true );
+    Act( *self );
     return GM_OK;
 }
 
@@ -181,37 +178,6 @@ int gmSave( gmThread* thread )
     if ( !stream )
         return GM_EXCEPTION;
     self->save( stream );
-    return GM_OK;
-}
-
-// The four getters of a world-space vector.
-template <math::v2 ( MappedDistanceField::*Getter )() const> int gmGetVector( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    PushV2( thread, ( self->*Getter )() );
-    return GM_OK;
-}
-
-int gmDrawOffscreen( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->drawOffscreenMapped();
-    return GM_OK;
-}
-
-int gmStep( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    MappedDistanceField* self = args.self<MappedDistanceField>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->step( common::StrongHandle<zon::Texture2DObject>() );
     return GM_OK;
 }
 
@@ -281,13 +247,13 @@ template <> int StrongWrapper<MappedDistanceField>::gmfNew( gmThread* thread )
 template <>
 gmFunctionEntry StrongWrapper<MappedDistanceField>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( MappedDistanceField ),
-    { "PickValue", gmPickValue, nullptr },
-    { "PickDir", gmPickDir, nullptr },
-    { "PickDist", gmPickDist, nullptr },
-    { "PickDelta", gmPickDelta, nullptr },
-    { "PickClosest", gmPickClosest, nullptr },
-    { "PickUserData", gmPickUserData, nullptr },
-    { "Clear", gmClear, nullptr },
+    { "PickValue", gmPick<PickValue>, nullptr },
+    { "PickDir", gmPick<PickDir>, nullptr },
+    { "PickDist", gmPick<PickDist>, nullptr },
+    { "PickDelta", gmPick<PickDelta>, nullptr },
+    { "PickClosest", gmPick<PickClosest>, nullptr },
+    { "PickUserData", gmPick<PickUserData>, nullptr },
+    { "Clear", gmAct<Clear>, nullptr },
     { "Writeback", gmWriteback, nullptr },
     { "Load", gmLoad, nullptr },
     { "Save", gmSave, nullptr },
@@ -295,7 +261,7 @@ gmFunctionEntry StrongWrapper<MappedDistanceField>::s_type_functions[] = {
     { "GetSize", gmGetVector<&MappedDistanceField::size>, nullptr },
     { "W2FScale", gmGetVector<&MappedDistanceField::w2f>, nullptr },
     { "F2WScale", gmGetVector<&MappedDistanceField::f2w>, nullptr },
-    { "DrawOffscreen", gmDrawOffscreen, nullptr },
-    { "Step", gmStep, nullptr },
+    { "DrawOffscreen", gmAct<DrawOffscreen>, nullptr },
+    { "Step", gmAct<Step>, nullptr },
 };
 template <> int StrongWrapper<MappedDistanceField>::s_num_functions = int( std::size( s_type_functions ) );

@@ -111,6 +111,46 @@ TEST_F( MappedDistanceFieldBindingTest, ConstructorMakesClearedFieldsOfTheKind )
     EXPECT_EQ( c->height(), int( 50.0f / 2.6f + 0.5f ) );
 }
 
+TEST_F( MappedDistanceFieldBindingTest, PickMethodsReadTheirOwnSampling )
+{
+    ASSERT_EQ(
+        RunScript( "global f = Z.NewMappedDistanceField( 1, vector3( 0, 0, 0 ), vector3( 32, 16, 0 ), 1, 2, "
+                   "vram );" ),
+        "" );
+    MappedDistanceField* field = Field( "f" );
+    ASSERT_NE( field, nullptr );
+    for ( int y = 0; y < field->height(); ++y )
+        for ( int x = 0; x < field->width(); ++x )
+        {
+            field->set_at( x, y, float( x - 4 ) - 0.5f * float( y ) );
+            field->userData()[x + y * field->width()] = static_cast<unsigned char>( x + 16 * y );
+        }
+    // Near the zero line, so that some of the samples around p are negative.
+    const math::v2 p{ 9.8f, 2.0f };
+    ASSERT_EQ(
+        RunScript(
+            "global p = vector4( 9.8, 2, 0, 1 ); global value = f.PickValue( p );"
+            "global dir = f.PickDir( p ); global dist = f.PickDist( p ); global delta = f.PickDelta( p );"
+            "global closest = f.PickClosest( p ); global user = f.PickUserData( p );" ),
+        "" );
+    EXPECT_FLOAT_EQ( GlobalFloat( "value" ), field->pickMappedVal( p ) );
+    const struct
+    {
+        const char* name;
+        math::v2 expected;
+    } vectors[] = {
+        { "dir", field->pickMappedDir( p, 0.5f ) },
+        { "dist", field->pickMappedDist( p, 0.5f ) },
+        { "delta", field->pickMappedDelta( p ) },
+        { "closest", field->pickMappedClosest( p, 0.5f ) },
+    };
+    for ( const auto& v : vectors )
+        ExpectVector( v.name, v.expected.x, v.expected.y );
+    EXPECT_NE( vectors[1].expected.x, vectors[3].expected.x ) << "dist and closest tell apart";
+    EXPECT_EQ( GlobalInt( "user" ), field->pickMappedUserData( p ) );
+    EXPECT_NE( GlobalInt( "user" ), 0 );
+}
+
 TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
 {
     ASSERT_EQ(
