@@ -1,6 +1,8 @@
 # Shared compile settings and the helpers every subsystem's CMakeLists uses.
 
 add_compile_options(-Wall -Wextra)
+# Float results are exact to the last digit only when no multiply and add are fused.
+add_compile_options(-ffp-contract=off)
 
 if(LANTERN_SANITIZE)
   string(REPLACE ";" "," _lantern_san "${LANTERN_SANITIZE}")
