@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace
@@ -206,8 +208,24 @@ TEST( MarchingSquareTest, StampedCircleOutlineLiesOnTheCircle )
     EXPECT_NEAR( farthest, radius, 0.05f * radius );
     EXPECT_NEAR( CoveredArea( triangles ), std::numbers::pi_v<float> * radius * radius,
                  0.05f * radius * radius );
-    // Rows whose middle cells are full draw them as one quad, not one per cell.
-    EXPECT_LT( triangles.size(), 9u * 12 * 12 / 4 );
+    // Only full cells give triangles with every vertex on a grid point: each row's run of
+    // them is one quad of two triangles.
+    std::set<float> fullRows;
+    int fullTriangles = 0;
+    const auto onGrid = [cell]( float x ) { return x / cell == std::floor( x / cell ); };
+    for ( std::size_t n = 0; n < triangles.size(); n += 3 )
+    {
+        if ( onGrid( triangles[n].pos.x ) && onGrid( triangles[n].pos.y ) &&
+             onGrid( triangles[n + 1].pos.x ) && onGrid( triangles[n + 1].pos.y ) &&
+             onGrid( triangles[n + 2].pos.x ) && onGrid( triangles[n + 2].pos.y ) )
+        {
+            ++fullTriangles;
+            fullRows.insert(
+                std::min( { triangles[n].pos.y, triangles[n + 1].pos.y, triangles[n + 2].pos.y } ) );
+        }
+    }
+    EXPECT_GE( fullRows.size(), 4u );
+    EXPECT_EQ( fullTriangles, int( 2 * fullRows.size() ) );
 }
 
 TEST( MarchingSquareTest, AttenuateFadesValuesOutOfTheInside )
