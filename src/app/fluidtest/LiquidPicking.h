@@ -22,7 +22,8 @@ public:
     // Takes a read-back picture of width x height bytes, row by row; origin is the world point
     // of cell (0, 0) and scale the cells per world unit. A picture whose size does not match its
     // bytes is dropped, leaving none.
-    void setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin, math::v2 scale );
+    void setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
+                          math::v2 scale );
 
 private:
     std::vector<uint8_t> m_cells; // width x height bytes, cell (i, j) at i + j x width

@@ -32,7 +32,8 @@ AutoTargetManager::~AutoTargetManager() = default;
 
 void AutoTargetManager::add( gmTableObject* owner, gmStringObject* key, math::v2 pos, int type )
 {
-    const bool known = std::any_of( m_targets.begin(), m_targets.end(), [&]( const AutoTargetManagerItem& item )
+    const bool known = std::any_of( m_targets.begin(), m_targets.end(),
+                                    [&]( const AutoTargetManagerItem& item )
                                     { return item.owner == owner && item.key == key; } );
     if ( !known )
         m_targets.push_back( { owner, key, pos, type } );
@@ -48,7 +49,8 @@ void AutoTargetManager::clear()
     m_targets.clear();
 }
 
-void AutoTargetManager::setWallCheckDistanceField( const common::StrongHandle<fluidtest::MappedDistanceField>& field )
+void AutoTargetManager::setWallCheckDistanceField(
+    const common::StrongHandle<fluidtest::MappedDistanceField>& field )
 {
     m_wallField = field;
 }
@@ -80,7 +82,8 @@ bool AutoTargetManager::findClosestWeight( FindClosestWeightResult& result, int 
         const float b = ( len - minDist ) / ( maxDist - minDist );
         if ( !( len > 0.0f ) || !( b >= 0.0f && b <= 1.0f ) )
             continue;
-        const float heading = ( d.y > 0.0f ? 1.0f : -1.0f ) * std::acos( std::clamp( d.x / len, -1.0f, 1.0f ) );
+        const float heading =
+            ( d.y > 0.0f ? 1.0f : -1.0f ) * std::acos( std::clamp( d.x / len, -1.0f, 1.0f ) );
         const float g = std::fabs( WrapAngle( heading - angle ) ) / angleRange;
         if ( !( g <= 1.0f ) )
             continue;
@@ -96,8 +99,9 @@ bool AutoTargetManager::findClosestWeight( FindClosestWeightResult& result, int 
     return best != nullptr;
 }
 
-bool AutoTargetManager::findCapsulePos( math::v2& out, int minType, const gmTableObject* exclude, math::v2 pos,
-                                        math::v2 dir, float len, float radius, bool wallCheck ) const
+bool AutoTargetManager::findCapsulePos( math::v2& out, int minType, const gmTableObject* exclude,
+                                        math::v2 pos, math::v2 dir, float len, float radius,
+                                        bool wallCheck ) const
 {
     const math::v2 s = dir * len;
     const float sweep = math::length( s );

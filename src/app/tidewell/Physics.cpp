@@ -110,7 +110,8 @@ int gmfInvalidDirV2( gmThread* thread )
     if ( !V2Arg( args, 0, "v", v ) || !V2Arg( args, 1, "dir", dir ) )
         return GM_EXCEPTION;
     const float len = math::length( dir );
-    PushV2( thread, len > 1e-6f ? WithoutPositiveComponent( v, dir * ( 1.0f / len ), OptionalScale( thread ) ) : v );
+    PushV2( thread,
+            len > 1e-6f ? WithoutPositiveComponent( v, dir * ( 1.0f / len ), OptionalScale( thread ) ) : v );
     return GM_OK;
 }
 
@@ -134,8 +135,8 @@ int PushedVelocityBinding( gmThread* thread, int line, const char* signature, bo
     math::v2 velA;
     math::v2 posB;
     math::v2 velB;
-    if ( !V2Arg( args, 0, "pos_a", posA ) || !V2Arg( args, 1, "vel_a", velA ) || !V2Arg( args, 2, "pos_b", posB ) ||
-         !V2Arg( args, 3, "vel_b", velB ) )
+    if ( !V2Arg( args, 0, "pos_a", posA ) || !V2Arg( args, 1, "vel_a", velA ) ||
+         !V2Arg( args, 2, "pos_b", posB ) || !V2Arg( args, 3, "vel_b", velB ) )
         return GM_EXCEPTION;
     const std::optional<math::v2> pushed = PushedVelocity( posA, velA, posB, velB );
     if ( pushed || withZero )

@@ -26,7 +26,8 @@ bool TableArg( gmThread* thread, int index, const char* name, bool allowNull, gm
     table = thread->ParamTable( index );
     if ( table != nullptr || ( allowNull && thread->ParamType( index ) == GM_NULL ) )
         return true;
-    thread->LogException( allowNull ? "expecting param %d (%s) as table or null" : "expecting param %d (%s) as table",
+    thread->LogException( allowNull ? "expecting param %d (%s) as table or null"
+                                    : "expecting param %d (%s) as table",
                           index, name );
     return false;
 }
@@ -56,10 +57,11 @@ struct ClosestWeightQuery
 
 bool ReadClosestWeightQuery( gmThread* thread, const ScriptArgs& args, ClosestWeightQuery& query )
 {
-    if ( !args.integer( 0, "min_type", query.minType ) || !TableArg( thread, 1, "exclude", true, query.exclude ) ||
-         !V2Arg( args, 2, "pos", query.pos ) || !args.number( 3, "angle", query.angle ) ||
-         !args.number( 4, "min_dist", query.minDist ) || !args.number( 5, "max_dist", query.maxDist ) ||
-         !args.number( 6, "angle_range", query.angleRange ) || !args.number( 7, "dist_weight", query.distWeight ) )
+    if ( !args.integer( 0, "min_type", query.minType ) ||
+         !TableArg( thread, 1, "exclude", true, query.exclude ) || !V2Arg( args, 2, "pos", query.pos ) ||
+         !args.number( 3, "angle", query.angle ) || !args.number( 4, "min_dist", query.minDist ) ||
+         !args.number( 5, "max_dist", query.maxDist ) || !args.number( 6, "angle_range", query.angleRange ) ||
+         !args.number( 7, "dist_weight", query.distWeight ) )
         return false;
     query.wallCheck = args.flag( 8 );
     return true;
@@ -152,7 +154,8 @@ int gmFindCapsulePos( gmThread* thread )
     float radius = 0.0f;
     if ( self == nullptr || !args.integer( 0, "min_type", minType ) ||
          !TableArg( thread, 1, "exclude", true, exclude ) || !V2Arg( args, 2, "pos", pos ) ||
-         !V2Arg( args, 3, "dir", dir ) || !args.number( 4, "len", len ) || !args.number( 5, "radius", radius ) )
+         !V2Arg( args, 3, "dir", dir ) || !args.number( 4, "len", len ) ||
+         !args.number( 5, "radius", radius ) )
         return GM_EXCEPTION;
     math::v2 found;
     if ( self->findCapsulePos( found, minType, exclude, pos, dir, len, radius, args.flag( 6 ) ) )
@@ -246,7 +249,8 @@ int RaySearch( gmThread* thread, int line, const char* signature, bool withLiqui
     if ( field == nullptr )
         return GM_EXCEPTION;
     const TrivialFluidManager* liquid =
-        withLiquid ? args.object<TrivialFluidManager>( 1, "liquid", "fluidtest::TrivialFluidManager" ) : nullptr;
+        withLiquid ? args.object<TrivialFluidManager>( 1, "liquid", "fluidtest::TrivialFluidManager" )
+                   : nullptr;
     if ( withLiquid && liquid == nullptr )
         return GM_EXCEPTION;
     const int first = withLiquid ? 2 : 1;
@@ -267,8 +271,8 @@ int gmfRaySearchDistanceField( gmThread* thread )
                       []( const MappedDistanceField& field, const TrivialFluidManager*, math::v2 start,
                           math::v2 dir, float step, float maxLen )
                       {
-                          return tidewell::RaySearchDistanceField( tidewell::s_df_search_result, field, start, dir,
-                                                                   step, maxLen );
+                          return tidewell::RaySearchDistanceField( tidewell::s_df_search_result, field, start,
+                                                                   dir, step, maxLen );
                       } );
 }
 
@@ -278,8 +282,8 @@ int gmfRaySearchDistanceFieldIgnoreSoft( gmThread* thread )
                       []( const MappedDistanceField& field, const TrivialFluidManager* liquid, math::v2 start,
                           math::v2 dir, float step, float maxLen )
                       {
-                          return tidewell::RaySearchDistanceFieldIgnoreSoft( tidewell::s_df_search_result, field,
-                                                                             *liquid, start, dir, step, maxLen );
+                          return tidewell::RaySearchDistanceFieldIgnoreSoft(
+                              tidewell::s_df_search_result, field, *liquid, start, dir, step, maxLen );
                       } );
 }
 
@@ -294,7 +298,8 @@ int gmfRaySearchDistanceFieldIgnoreIceSoft( gmThread* thread )
                       } );
 }
 
-template <math::v2 tidewell::DistanceFieldSearchResult::*Member> int gmfLatestDfSearchResult( gmThread* thread )
+template <math::v2 tidewell::DistanceFieldSearchResult::*Member>
+int gmfLatestDfSearchResult( gmThread* thread )
 {
     const math::v2 value = tidewell::s_df_search_result.*Member;
     thread->PushVector( value.x, value.y, 0.0f );
@@ -330,7 +335,8 @@ void InitTargetSearch( gmMachine& machine )
         { "RaySearchDistanceFieldIgnoreSoft", gmfRaySearchDistanceFieldIgnoreSoft, nullptr },
         { "RaySearchDistanceFieldIgnoreIceSoft", gmfRaySearchDistanceFieldIgnoreIceSoft, nullptr },
         { "LatestDfSearchResultPos", gmfLatestDfSearchResult<&DistanceFieldSearchResult::pos>, nullptr },
-        { "LatestDfSearchResultNormal", gmfLatestDfSearchResult<&DistanceFieldSearchResult::normal>, nullptr },
+        { "LatestDfSearchResultNormal", gmfLatestDfSearchResult<&DistanceFieldSearchResult::normal>,
+          nullptr },
         { "LatestDfSearchResultEdge", gmfLatestDfSearchResult<&DistanceFieldSearchResult::edge>, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );

@@ -44,25 +44,35 @@ TEST_F( PhysicsTest, Formulas )
         { "Z.InvalidDirByUnitV2( vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) )", false, 1.0f, 0.0f },
         { "Z.InvalidDirByUnitV2( vector3( 1, 1, 0 ), vector3( 0, 2, 0 ), 0.25 )", false, 1.0f, 0.0f },
         { "Z.InvalidDirByUnitV2( vector3( 1, 1, 0 ), vector3( 0, -1, 0 ) )", false, 1.0f, 1.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, "
+          "0, 0 ) )",
           false, -3.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( -1, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( -1, 0, 0 ), vector3( 10, 0, 0 ), vector3( "
+          "-3, 0, 0 ) )",
           false, -2.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 2, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 2, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, "
+          "0, 0 ) )",
           false, -3.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( -5, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( -5, 0, 0 ), vector3( 10, 0, 0 ), vector3( "
+          "-3, 0, 0 ) )",
           true, 0.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( 3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( 3, "
+          "0, 0 ) )",
           true, 0.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2( vector3( 1, 1, 0 ), vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2( vector3( 1, 1, 0 ), vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), vector3( -3, "
+          "0, 0 ) )",
           true, 0.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( -1, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( -1, 0, 0 ), vector3( 10, 0, 0 ), "
+          "vector3( -3, 0, 0 ) )",
           false, -2.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( -5, 0, 0 ), vector3( 10, 0, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( -5, 0, 0 ), vector3( 10, 0, 0 ), "
+          "vector3( -3, 0, 0 ) )",
           false, 0.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( 3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2Zero( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 10, 0, 0 ), vector3( "
+          "3, 0, 0 ) )",
           false, 0.0f, 0.0f },
-        { "Z.CalcPushedVelocityV2Zero( vector3( 1, 1, 0 ), vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), vector3( -3, 0, 0 ) )",
+        { "Z.CalcPushedVelocityV2Zero( vector3( 1, 1, 0 ), vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), vector3( "
+          "-3, 0, 0 ) )",
           false, 0.0f, 0.0f },
     };
     for ( const auto& c : cases )
@@ -93,7 +103,8 @@ TEST_F( PhysicsTest, WrongArgumentsEndTheThread )
           "expecting param 0 (mass) as float or int" },
         { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ), vector3( 1, 0, 0 ), null );",
           "expecting param 3 (radius) as float or int" },
-        { "Z.CentrifugalForceV2( 1, 2, vector3( 1, 0, 0 ) );", "expecting param 1 (v) as vector3 or vector4" },
+        { "Z.CentrifugalForceV2( 1, 2, vector3( 1, 0, 0 ) );",
+          "expecting param 1 (v) as vector3 or vector4" },
         { "Z.LimitLenV2( vector3( 3, 4, 0 ), \"2\" );", "expecting param 1 (limit_len) as float or int" },
         { "Z.InvalidDirV2( {}, vector3( 0, 1, 0 ) );", "expecting param 0 (v) as vector3 or vector4" },
         { "Z.CalcPushedVelocityV2( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), vector3( 1, 0, 0 ) );",

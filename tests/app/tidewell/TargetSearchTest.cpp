@@ -86,14 +86,14 @@ TEST( RaySearchTest, MissesLeaveTheResultAndEveryMarchEnds )
         float step;
         float maxLen;
     } cases[] = {
-        { { 30.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 0.0f },   // maxLen 0: not even the start is sampled
-        { { 5.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 10.0f },   // stops short of the wall
-        { { 5.0f, 10.0f }, { -1.0f, 0.0f }, 1.0f, 40.0f },  // away from it
-        { { 5.0f, 10.0f }, { 1.0f, 0.0f }, 0.0f, 40.0f },   // steps that never advance
+        { { 30.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 0.0f },  // maxLen 0: not even the start is sampled
+        { { 5.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 10.0f },  // stops short of the wall
+        { { 5.0f, 10.0f }, { -1.0f, 0.0f }, 1.0f, 40.0f }, // away from it
+        { { 5.0f, 10.0f }, { 1.0f, 0.0f }, 0.0f, 40.0f },  // steps that never advance
         { { 5.0f, 10.0f }, { 1.0f, 0.0f }, -1.0f, 40.0f },
         { { 5.0f, 10.0f }, { 1.0f, 0.0f }, kNaN, 40.0f },
         { { 5.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, kNaN },
-        { { 5.0f, 10.0f }, { 0.0f, 0.0f }, 1.0f, 1e30f },   // a length no float sum of steps reaches
+        { { 5.0f, 10.0f }, { 0.0f, 0.0f }, 1.0f, 1e30f }, // a length no float sum of steps reaches
     };
     for ( const auto& c : cases )
     {
@@ -114,7 +114,7 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
         bool softHits;
         bool iceSoftHits;
     } cases[] = {
-        { 0, true, true }, { 231, true, true }, { 232, true, false }, { 239, true, false },
+        { 0, true, true },     { 231, true, true },   { 232, true, false },  { 239, true, false },
         { 240, false, false }, { 245, false, false }, { 247, false, false }, { 248, true, true },
     };
     for ( const auto& c : cases )
@@ -132,8 +132,8 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
     }
     // A liquid with no picture yet reads 0 everywhere: nothing is skipped.
     DistanceFieldSearchResult result{};
-    EXPECT_TRUE( tidewell::RaySearchDistanceFieldIgnoreSoft( result, *field, TrivialFluidManager(), { 5.0f, 10.0f },
-                                                             { 1.0f, 0.0f }, 1.0f, 40.0f ) );
+    EXPECT_TRUE( tidewell::RaySearchDistanceFieldIgnoreSoft( result, *field, TrivialFluidManager(),
+                                                             { 5.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 40.0f ) );
 }
 
 // [SECTION] Script type and functions
@@ -147,9 +147,10 @@ protected:
         tidewell::InitTargetSearch( m_machine );
         RegisterType<MappedDistanceField>( "MappedDistanceField" );
         RegisterType<TrivialFluidManager>( "TrivialFluidManager" );
-        SetGlobal( "band", gmVar_strongwrapper( &m_machine, common::StrongHandle<MappedDistanceField>( Band() ) ) );
-        SetGlobal( "plane",
-                   gmVar_strongwrapper( &m_machine, common::StrongHandle<MappedDistanceField>( HalfPlane() ) ) );
+        SetGlobal( "band",
+                   gmVar_strongwrapper( &m_machine, common::StrongHandle<MappedDistanceField>( Band() ) ) );
+        SetGlobal( "plane", gmVar_strongwrapper( &m_machine,
+                                                 common::StrongHandle<MappedDistanceField>( HalfPlane() ) ) );
         SetGlobal( "soft", gmVar_strongwrapper( &m_machine, Liquid( 245 ) ) );
         EXPECT_EQ( RunScript( "global a = {}; global b = {}; global m = Z.NewAutoTargetManager();" ), "" );
         tidewell::s_df_search_result = kSentinel;
@@ -182,21 +183,24 @@ protected:
 
 TEST_F( TargetSearchScriptTest, RaySearchFunctionsAndTheLatestResult )
 {
-    EXPECT_EQ( Evaluate( "Z.RaySearchDistanceField( plane, vector3( 5, 10, 0 ), vector3( 1, 0, 0 ), 1, 10 )" ).GetInt(),
+    EXPECT_EQ( Evaluate( "Z.RaySearchDistanceField( plane, vector3( 5, 10, 0 ), vector3( 1, 0, 0 ), 1, 10 )" )
+                   .GetInt(),
                0 );
     EXPECT_EQ( tidewell::s_df_search_result.pos.x, kSentinel.pos.x );
-    EXPECT_EQ( Evaluate( "Z.RaySearchDistanceField( plane, vector4( 5, 10, 0, 0 ), vector3( 1, 0, 0 ), 1.0, 40 )" )
-                   .GetInt(),
-               1 );
+    EXPECT_EQ(
+        Evaluate( "Z.RaySearchDistanceField( plane, vector4( 5, 10, 0, 0 ), vector3( 1, 0, 0 ), 1.0, 40 )" )
+            .GetInt(),
+        1 );
     const DistanceFieldSearchResult hit = tidewell::s_df_search_result;
     EXPECT_FLOAT_EQ( X( "Z.LatestDfSearchResultPos()" ), hit.pos.x );
     EXPECT_FLOAT_EQ( X( "Z.LatestDfSearchResultNormal()" ), -1.0f );
     EXPECT_FLOAT_EQ( V( "Z.LatestDfSearchResultEdge()" ).y, -1.0f );
     EXPECT_EQ( Evaluate( "Z.LatestDfSearchResultPos()" ).m_value.m_vec3[2], 0.0f );
 
-    const char* soft = "Z.RaySearchDistanceFieldIgnoreSoft( plane, soft, vector3( 5, 10, 0 ), vector3( 1, 0, 0 ), 1, 40 )";
-    const char* iceSoft =
-        "Z.RaySearchDistanceFieldIgnoreIceSoft( plane, soft, vector3( 5, 10, 0 ), vector3( 1, 0, 0 ), 1, 40 )";
+    const char* soft =
+        "Z.RaySearchDistanceFieldIgnoreSoft( plane, soft, vector3( 5, 10, 0 ), vector3( 1, 0, 0 ), 1, 40 )";
+    const char* iceSoft = "Z.RaySearchDistanceFieldIgnoreIceSoft( plane, soft, vector3( 5, 10, 0 ), vector3( "
+                          "1, 0, 0 ), 1, 40 )";
     EXPECT_EQ( Evaluate( soft ).GetInt(), 0 );
     EXPECT_EQ( Evaluate( iceSoft ).GetInt(), 0 );
 }
@@ -216,15 +220,16 @@ TEST_F( TargetSearchScriptTest, ClosestWeightBalancesDistanceAndTurn )
         const char* arguments; // minType, exclude, then the weight
         float x;               // of the found target, NaN for none
     } cases[] = {
-        { "0, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 1", 10.0f },  // nearest in the band
-        { "0, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 0", 20.0f },  // straightest
-        { "3, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 0", 30.0f },  // by type
-        { "0, a, vector3( 0, 0, 0 ), 0, 5, 105, 1, 1", 30.0f },     // by owner
+        { "0, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 1", 10.0f }, // nearest in the band
+        { "0, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 0", 20.0f }, // straightest
+        { "3, null, vector3( 0, 0, 0 ), 0, 5, 105, 1, 0", 30.0f }, // by type
+        { "0, a, vector3( 0, 0, 0 ), 0, 5, 105, 1, 1", 30.0f },    // by owner
         { "3, a, vector3( 0, 0, 0 ), 3.1415927, 5, 105, 1, 0", -10.0f },
         { "0, null, vector3( 0, 0, 0 ), 0, 15, 15, 1, 1", kNaN },   // empty band
         { "0, null, vector3( 0, 0, 0 ), 0, 5, 105, 0, 1", kNaN },   // empty cone
         { "0, null, vector3( 0, 0, 0 ), 0, 250, 300, 1, 1", kNaN }, // nothing that far
-        { "0, null, vector3( 10, 5, 0 ), 0, 0, 105, 1, 1", 20.0f }, // a target at the search point is passed over
+        { "0, null, vector3( 10, 5, 0 ), 0, 0, 105, 1, 1",
+          20.0f }, // a target at the search point is passed over
     };
     for ( const auto& c : cases )
     {
@@ -250,12 +255,16 @@ TEST_F( TargetSearchScriptTest, ClosestWeightAtTheEdges )
     // At minDist b is 0; on the cone's edge g is 1, leaving ( 1 - b ) x distWeight, and a weight
     // of 0 never wins.
     EXPECT_EQ( RunScript( "m.Add( a, \"k\", vector3( 0, 10, 0 ), 1 );" ), "" );
-    EXPECT_TRUE( std::isnan( X( "m.FindClosestWeightPos( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5707964, 0, 0 )" ) ) );
-    EXPECT_EQ( RunScript( "global r = m.FindClosestWeight( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5707964, 0.5, 0 );"
-                          "global found = r.len;" ),
-               "" );
+    EXPECT_TRUE( std::isnan(
+        X( "m.FindClosestWeightPos( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5707964, 0, 0 )" ) ) );
+    EXPECT_EQ(
+        RunScript(
+            "global r = m.FindClosestWeight( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5707964, 0.5, 0 );"
+            "global found = r.len;" ),
+        "" );
     EXPECT_FLOAT_EQ( Evaluate( "found" ).GetFloat(), 10.0f );
-    EXPECT_TRUE( std::isnan( X( "m.FindClosestWeightPos( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5, 0.5, 0 )" ) ) );
+    EXPECT_TRUE(
+        std::isnan( X( "m.FindClosestWeightPos( 0, null, vector3( 0, 0, 0 ), 0, 10, 20, 1.5, 0.5, 0 )" ) ) );
 }
 
 TEST_F( TargetSearchScriptTest, CapsuleFindsTheFirstTargetItTouches )
@@ -273,7 +282,7 @@ TEST_F( TargetSearchScriptTest, CapsuleFindsTheFirstTargetItTouches )
         { "0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 10, 1", 8.0f }, // order of addition, not distance
         { "0, a, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 10, 1", 4.0f },
         { "0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 10, 3.5", 5.0f },
-        { "0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 0, 2", 1.0f },  // len 0: only within the radius
+        { "0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 0, 2", 1.0f }, // len 0: only within the radius
         { "0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 0, 0.5", kNaN },
         { "0, null, vector3( 0, 0, 0 ), vector3( -1, 0, 0 ), 10, 0.5", kNaN },
         { "2, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 10, 1", kNaN },
@@ -306,14 +315,16 @@ TEST_F( TargetSearchScriptTest, WallChecksHideTargetsBehindWalls )
     EXPECT_TRUE( std::isnan( X( capsule ) ) );
     EXPECT_NE( tidewell::s_df_search_result.pos.x, kSentinel.pos.x );
     // Without the flag the wall is not looked at.
-    EXPECT_FLOAT_EQ( X( "m.FindClosestWeightPos( 0, null, vector3( 5, 10, 0 ), 0, 0, 100, 1, 1, 0 )" ), 40.0f );
+    EXPECT_FLOAT_EQ( X( "m.FindClosestWeightPos( 0, null, vector3( 5, 10, 0 ), 0, 0, 100, 1, 1, 0 )" ),
+                     40.0f );
 }
 
 TEST_F( TargetSearchScriptTest, AddKeepsTheFirstAndRemovalsForget )
 {
     const char* find = "m.FindCapsulePos( 0, null, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 100, 1, 0 )";
-    EXPECT_EQ( RunScript( "m.Add( a, \"k\", vector3( 10, 0, 0 ), 1 ); m.Add( a, \"k\", vector3( 5, 0, 0 ), 1 );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "m.Add( a, \"k\", vector3( 10, 0, 0 ), 1 ); m.Add( a, \"k\", vector3( 5, 0, 0 ), 1 );" ),
+        "" );
     EXPECT_FLOAT_EQ( X( find ), 10.0f );
     // A different owner with the same key is another target.
     EXPECT_EQ( RunScript( "m.Add( b, \"k\", vector3( 20, 0, 0 ), 1 ); m.RemoveByOwner( a );" ), "" );
@@ -357,7 +368,8 @@ TEST_F( TargetSearchScriptTest, WrongArgumentsAreRefused )
           "expecting param 1 (exclude) as table or null" },
         { "m.FindClosestWeight( 0, null, vector3( 0, 0, 0 ), \"x\", 0, 1, 1, 1, 0 );",
           "expecting param 3 (angle) as float or int" },
-        { "m.SetWallCheckDistanceField( soft );", "Expecting param 0 (dfield) as tidewell::DistanceFieldType" },
+        { "m.SetWallCheckDistanceField( soft );",
+          "Expecting param 0 (dfield) as tidewell::DistanceFieldType" },
         { "m.SetWallCheckDistanceField( m );", "Expecting param 0 (dfield) as tidewell::DistanceFieldType" },
         { "zeroed.Clear();", "Expecting param (pointer) as tidewell::AutoTargetManager" },
         { "Z.RaySearchDistanceField( m, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 1, 1 );",
@@ -368,7 +380,8 @@ TEST_F( TargetSearchScriptTest, WrongArgumentsAreRefused )
           "expecting param 4 (max_len) as float or int" },
         { "Z.RaySearchDistanceFieldIgnoreSoft( plane, plane, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 1, 1 );",
           "Expecting param 1 (liquid) as fluidtest::TrivialFluidManager" },
-        { "Z.RaySearchDistanceFieldIgnoreIceSoft( plane, soft, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 1, null );",
+        { "Z.RaySearchDistanceFieldIgnoreIceSoft( plane, soft, vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 1, "
+          "null );",
           "expecting param 5 (max_len) as float or int" },
     };
     for ( const auto& c : cases )
