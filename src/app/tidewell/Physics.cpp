@@ -1,6 +1,6 @@
 #include "app/tidewell/Physics.h"
 
-#include "lib/misc/ScriptArgs.h"
+#include "app/tidewell/ScriptVector2.h"
 
 #include <cmath>
 #include <iterator>
@@ -8,6 +8,8 @@
 
 namespace
 {
+
+using tidewell::ReadV2;
 
 // [SECTION] Formulas
 
@@ -40,15 +42,6 @@ std::optional<math::v2> PushedVelocity( math::v2 posA, math::v2 velA, math::v2 p
 
 // [SECTION] Bindings
 
-bool V2Arg( const ScriptArgs& args, int index, const char* name, math::v2& value )
-{
-    math::v4 vector;
-    if ( !args.vector( index, name, vector ) )
-        return false;
-    value = { vector.x, vector.y };
-    return true;
-}
-
 void PushV2( gmThread* thread, math::v2 v )
 {
     thread->PushVector( v.x, v.y, 0.0f );
@@ -64,7 +57,7 @@ int gmfCentrifugalForceV2( gmThread* thread )
     float mass = 0.0f;
     math::v2 v;
     math::v2 dir;
-    if ( !args.number( 0, "mass", mass ) || !V2Arg( args, 1, "v", v ) || !V2Arg( args, 2, "r", dir ) )
+    if ( !args.number( 0, "mass", mass ) || !ReadV2( args, 1, "v", v ) || !ReadV2( args, 2, "r", dir ) )
         return GM_EXCEPTION;
     float radius = 0.0f;
     if ( count == 4 )
@@ -88,7 +81,7 @@ int gmfLimitLenV2( gmThread* thread )
     SCRIPT_ARGS;
     math::v2 v;
     float limit = 0.0f;
-    if ( !V2Arg( args, 0, "v", v ) || !args.number( 1, "limit_len", limit ) )
+    if ( !ReadV2( args, 0, "v", v ) || !args.number( 1, "limit_len", limit ) )
         return GM_EXCEPTION;
     const float squared = math::dot( v, v );
     PushV2( thread, squared <= limit * limit ? v : v * ( limit / std::sqrt( squared ) ) );
@@ -107,7 +100,7 @@ int gmfInvalidDirV2( gmThread* thread )
     SCRIPT_ARGS;
     math::v2 v;
     math::v2 dir;
-    if ( !V2Arg( args, 0, "v", v ) || !V2Arg( args, 1, "dir", dir ) )
+    if ( !ReadV2( args, 0, "v", v ) || !ReadV2( args, 1, "dir", dir ) )
         return GM_EXCEPTION;
     const float len = math::length( dir );
     PushV2( thread,
@@ -121,7 +114,7 @@ int gmfInvalidDirByUnitV2( gmThread* thread )
     SCRIPT_ARGS;
     math::v2 v;
     math::v2 unit;
-    if ( !V2Arg( args, 0, "v", v ) || !V2Arg( args, 1, "unit_dir", unit ) )
+    if ( !ReadV2( args, 0, "v", v ) || !ReadV2( args, 1, "unit_dir", unit ) )
         return GM_EXCEPTION;
     PushV2( thread, WithoutPositiveComponent( v, unit, OptionalScale( thread ) ) );
     return GM_OK;
@@ -135,8 +128,8 @@ int PushedVelocityBinding( gmThread* thread, int line, const char* signature, bo
     math::v2 velA;
     math::v2 posB;
     math::v2 velB;
-    if ( !V2Arg( args, 0, "pos_a", posA ) || !V2Arg( args, 1, "vel_a", velA ) ||
-         !V2Arg( args, 2, "pos_b", posB ) || !V2Arg( args, 3, "vel_b", velB ) )
+    if ( !ReadV2( args, 0, "pos_a", posA ) || !ReadV2( args, 1, "vel_a", velA ) ||
+         !ReadV2( args, 2, "pos_b", posB ) || !ReadV2( args, 3, "vel_b", velB ) )
         return GM_EXCEPTION;
     const std::optional<math::v2> pushed = PushedVelocity( posA, velA, posB, velB );
     if ( pushed || withZero )

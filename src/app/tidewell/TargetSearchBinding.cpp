@@ -2,9 +2,9 @@
 
 #include "app/fluidtest/LiquidPicking.h"
 #include "app/tidewell/RaySearch.h"
+#include "app/tidewell/ScriptVector2.h"
 #include "gm/gmStringObject.h"
 #include "gm/gmTableObject.h"
-#include "lib/misc/ScriptArgs.h"
 
 #include <iterator>
 
@@ -14,6 +14,8 @@ using tidewell::AutoTargetManager;
 
 namespace
 {
+
+using tidewell::ReadV2;
 
 const char kClassName[] = "tidewell::AutoTargetManager";
 const char kFieldTypeName[] = "tidewell::DistanceFieldType";
@@ -30,15 +32,6 @@ bool TableArg( gmThread* thread, int index, const char* name, bool allowNull, gm
                                     : "expecting param %d (%s) as table",
                           index, name );
     return false;
-}
-
-bool V2Arg( const ScriptArgs& args, int index, const char* name, math::v2& value )
-{
-    math::v4 vector;
-    if ( !args.vector( index, name, vector ) )
-        return false;
-    value = { vector.x, vector.y };
-    return true;
 }
 
 // The search arguments shared by FindClosestWeight and FindClosestWeightPos.
@@ -58,7 +51,7 @@ struct ClosestWeightQuery
 bool ReadClosestWeightQuery( gmThread* thread, const ScriptArgs& args, ClosestWeightQuery& query )
 {
     if ( !args.integer( 0, "min_type", query.minType ) ||
-         !TableArg( thread, 1, "exclude", true, query.exclude ) || !V2Arg( args, 2, "pos", query.pos ) ||
+         !TableArg( thread, 1, "exclude", true, query.exclude ) || !ReadV2( args, 2, "pos", query.pos ) ||
          !args.number( 3, "angle", query.angle ) || !args.number( 4, "min_dist", query.minDist ) ||
          !args.number( 5, "max_dist", query.maxDist ) || !args.number( 6, "angle_range", query.angleRange ) ||
          !args.number( 7, "dist_weight", query.distWeight ) )
@@ -99,7 +92,7 @@ int gmAdd( gmThread* thread )
     }
     math::v2 pos;
     int type = 0;
-    if ( !V2Arg( args, 2, "pos", pos ) || !args.integer( 3, "type", type ) )
+    if ( !ReadV2( args, 2, "pos", pos ) || !args.integer( 3, "type", type ) )
         return GM_EXCEPTION;
     self->add( owner, key, pos, type );
     return GM_OK;
@@ -153,8 +146,8 @@ int gmFindCapsulePos( gmThread* thread )
     float len = 0.0f;
     float radius = 0.0f;
     if ( self == nullptr || !args.integer( 0, "min_type", minType ) ||
-         !TableArg( thread, 1, "exclude", true, exclude ) || !V2Arg( args, 2, "pos", pos ) ||
-         !V2Arg( args, 3, "dir", dir ) || !args.number( 4, "len", len ) ||
+         !TableArg( thread, 1, "exclude", true, exclude ) || !ReadV2( args, 2, "pos", pos ) ||
+         !ReadV2( args, 3, "dir", dir ) || !args.number( 4, "len", len ) ||
          !args.number( 5, "radius", radius ) )
         return GM_EXCEPTION;
     math::v2 found;
@@ -258,7 +251,7 @@ int RaySearch( gmThread* thread, int line, const char* signature, bool withLiqui
     math::v2 dir;
     float step = 0.0f;
     float maxLen = 0.0f;
-    if ( !V2Arg( args, first, "start", start ) || !V2Arg( args, first + 1, "dir", dir ) ||
+    if ( !ReadV2( args, first, "start", start ) || !ReadV2( args, first + 1, "dir", dir ) ||
          !args.number( first + 2, "step_len", step ) || !args.number( first + 3, "max_len", maxLen ) )
         return GM_EXCEPTION;
     thread->PushInt( search( *field, liquid, start, dir, step, maxLen ) ? 1 : 0 );
