@@ -94,30 +94,29 @@ float OptionalScale( gmThread* thread )
     return thread->ParamType( 2 ) == GM_FLOAT ? thread->Param( 2 ).GetFloat() : 1.0f;
 }
 
-// Z.InvalidDirV2( v, dir[, scale] )
-int gmfInvalidDirV2( gmThread* thread )
+// Z.InvalidDirV2( v, dir[, scale] ) with normalise, which leaves v when dir is no longer than
+// 1e-6; Z.InvalidDirByUnitV2( v, unitDir[, scale] ) without, taking dir as a unit vector.
+int InvalidDirBinding( gmThread* thread, int line, const char* signature, bool normalise )
 {
-    SCRIPT_ARGS;
+    const ScriptArgs args( thread, line, signature );
     math::v2 v;
     math::v2 dir;
     if ( !ReadV2( args, 0, "v", v ) || !ReadV2( args, 1, "dir", dir ) )
         return GM_EXCEPTION;
-    const float len = math::length( dir );
+    const float len = normalise ? math::length( dir ) : 1.0f;
     PushV2( thread,
             len > 1e-6f ? WithoutPositiveComponent( v, dir * ( 1.0f / len ), OptionalScale( thread ) ) : v );
     return GM_OK;
 }
 
-// Z.InvalidDirByUnitV2( v, unitDir[, scale] )
+int gmfInvalidDirV2( gmThread* thread )
+{
+    return InvalidDirBinding( thread, __LINE__, __PRETTY_FUNCTION__, true );
+}
+
 int gmfInvalidDirByUnitV2( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    math::v2 v;
-    math::v2 unit;
-    if ( !ReadV2( args, 0, "v", v ) || !ReadV2( args, 1, "unit_dir", unit ) )
-        return GM_EXCEPTION;
-    PushV2( thread, WithoutPositiveComponent( v, unit, OptionalScale( thread ) ) );
-    return GM_OK;
+    return InvalidDirBinding( thread, __LINE__, __PRETTY_FUNCTION__, false );
 }
 
 // Z.CalcPushedVelocityV2[Zero]( posA, velA, posB, velB ); withZero pushes (0, 0, 0) for none.
