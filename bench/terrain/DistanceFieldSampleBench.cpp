@@ -1,6 +1,7 @@
 // Samples per second of the liquid's wall-field reads on a 256 x 128 8-bit field, one and two
 // threads: pickMappedVal and pickMappedDir through the field's direct path and through a base
-// reference (virtual cell reads), against a plain bilinear read of the same bytes written here.
+// reference (virtual cell reads), against a plain bilinear read of the same bytes written here
+// that computes the same results.
 
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 
@@ -50,20 +51,26 @@ const Scene& SharedScene()
 struct PlainField
 {
     const unsigned char* cells;
+    int width, height; // known at run time, as the liquid's field size is
     math::v2 pos, w2f, f2w;
 
+    static int Floor( float f )
+    {
+        const int truncated = int( f );
+        return float( truncated ) > f ? truncated - 1 : truncated;
+    }
     float value( float fx, float fy ) const
     {
         fx -= 0.5f;
         fy -= 0.5f;
-        const int ix = int( std::floor( std::clamp( fx, -1e9f, 1e9f ) ) );
-        const int iy = int( std::floor( std::clamp( fy, -1e9f, 1e9f ) ) );
-        const int x0 = std::clamp( ix, 0, kWidth - 1 ), x1 = std::clamp( ix + 1, 0, kWidth - 1 );
-        const int y0 = std::clamp( iy, 0, kHeight - 1 ), y1 = std::clamp( iy + 1, 0, kHeight - 1 );
+        const int ix = Floor( std::clamp( fx, -1e9f, 1e9f ) );
+        const int iy = Floor( std::clamp( fy, -1e9f, 1e9f ) );
+        const int x0 = std::clamp( ix, 0, width - 1 ), x1 = std::clamp( ix + 1, 0, width - 1 );
+        const int y0 = std::clamp( iy, 0, height - 1 ), y1 = std::clamp( iy + 1, 0, height - 1 );
         const float a = std::clamp( fx - float( x0 ), 0.0f, 1.0f );
         const float b = std::clamp( fy - float( y0 ), 0.0f, 1.0f );
-        const float c00 = cells[x0 + y0 * kWidth], c10 = cells[x1 + y0 * kWidth];
-        const float c01 = cells[x0 + y1 * kWidth], c11 = cells[x1 + y1 * kWidth];
+        const float c00 = cells[x0 + y0 * width], c10 = cells[x1 + y0 * width];
+        const float c01 = cells[x0 + y1 * width], c11 = cells[x1 + y1 * width];
         return ( ( 1.0f - b ) * ( a * c10 + ( 1.0f - a ) * c00 ) + b * ( a * c11 + ( 1.0f - a ) * c01 ) -
                  128.0f ) *
                0.25f;
@@ -77,15 +84,22 @@ struct PlainField
         const float fx = ( p.x - pos.x ) * w2f.x, fy = ( p.y - pos.y ) * w2f.y;
         const float a = value( fx - kRadius, fy - kRadius ), b = value( fx + kRadius, fy - kRadius );
         const float c = value( fx - kRadius, fy + kRadius ), d = value( fx + kRadius, fy + kRadius );
-        const float gx = ( ( d - c ) + ( b - a ) ) * 0.5f, gy = ( ( c - a ) + ( d - b ) ) * 0.5f;
+        float gx = ( ( d - c ) + ( b - a ) ) * 0.5f, gy = ( ( c - a ) + ( d - b ) ) * 0.5f;
+        // The cell-space direction is unit length (or 0), and the mapped one is renormalised.
         const float length = std::sqrt( gx * gx + gy * gy );
-        return length > 1e-6f ? math::v2{ gx / length, gy / length } : math::v2{ gx, gy };
+        if ( length > 0.0f )
+        {
+            gx /= length;
+            gy /= length;
+        }
+        const float unitLength = std::sqrt( gx * gx + gy * gy );
+        return unitLength > 1e-6f ? math::v2{ gx / unitLength, gy / unitLength } : math::v2{ gx, gy };
     }
 };
 
 PlainField PlainOf( const Field& field )
 {
-    return { field.cells(), field.pos(), field.w2f(), field.f2w() };
+    return { field.cells(), field.width(), field.height(), field.pos(), field.w2f(), field.f2w() };
 }
 
 template <class Sample> void RunSamples( benchmark::State& state, const Sample& sample )

@@ -10,6 +10,7 @@
 #include "app/GameMaths.h"
 #include "app/PatternMatch.h"
 #include "app/ScriptValueSerializerBinding.h"
+#include "app/fluidtest/FluidTest.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
@@ -392,7 +393,9 @@ void gm_init( gmMachine& machine )
     RegisterInZ( machine, kExit );
     gm_serializer_init( machine );
     gm_ortho_view_init( machine );
-    pending::RegisterGameScriptTypes( &machine );
+    pending::RegisterGameScriptTypesBeforeLiquid( &machine );
+    fluidtest::InitFluidTest( machine );
+    pending::RegisterGameScriptTypesAfterLiquid( &machine );
     RegisterInZ( machine, kScreenFunctions );
     pending::RegisterReverbScriptType( &machine );
     RegisterInZ( machine, kGeneralFunctions );

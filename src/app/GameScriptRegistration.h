@@ -12,8 +12,9 @@ namespace tidewell
 {
 
 // Registers, in this order: Z.Exit, the script-value serializer, the later subsystems' script
-// types, the screen and render-target queries, the reverb type, then the general functions.
-// The vector4 and array libraries and the type "BinaryStreamer" must be registered first.
+// types (the liquid's among them), the screen and render-target queries, the reverb type, then
+// the general functions. The vector4 and array libraries and the types "BinaryStreamer",
+// "VramManager" and the textures' must be registered first.
 void gm_init( gmMachine& machine );
 
 } // namespace tidewell

@@ -6,6 +6,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
+#include "app/fluidtest/StageBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmVector4.h"
@@ -51,6 +52,10 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
 {
     const char* const kNames[] = { "Exit",
                                    "NewScriptValueSerializer",
+                                   "NewDistanceFieldMng",
+                                   "NewMappedDistanceField",
+                                   "NewDistanceFieldWalker",
+                                   "LayeredWallsSetColor",
                                    "GetScreenSize",
                                    "GetScreenOffset",
                                    "GetRenderTargetFlip",
@@ -83,6 +88,13 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     EXPECT_GT( serializer, GM_VECTOR4 );
     EXPECT_GT( serializer, GM_ARRAY );
     EXPECT_GT( serializer, StrongWrapper<nimbus_misc::BinaryStreamer>::s_type_id );
+
+    // The liquid's types come among the later subsystems', in their order.
+    const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
+    EXPECT_GT( stage, serializer );
+    EXPECT_STREQ( m_machine.GetTypeName( stage ), "DistanceFieldMng" );
+    EXPECT_STREQ( m_machine.GetTypeName( stage + 1 ), "MappedDistanceField" );
+    EXPECT_STREQ( m_machine.GetTypeName( stage + 2 ), "DistanceFieldWalker" );
 }
 
 TEST_F( GameScriptTest, GeometryFunctionsReadXAndYAndAnswerWithVectorsOrNull )

@@ -35,12 +35,15 @@ struct CellQuad
 // enough that the neighbour index + 1 cannot overflow.
 inline constexpr float kFarCell = 1073741824.0f;
 
-// floor( f ) as an int, defined for every float: NaN gives 0 and huge values stop at kFarCell.
+// floor( f ) as an int, defined for every float: values beyond kFarCell stop there, and NaN
+// gives kFarCell (whose weight is NaN, so the sample is NaN anyway). Written with compares and a
+// truncation rather than std::floor, which is a library call on the baseline instruction set.
 inline int FloorToCell( float f )
 {
-    if ( std::isnan( f ) )
-        return 0;
-    return int( std::floor( std::clamp( f, -kFarCell, kFarCell ) ) );
+    const float below = f < kFarCell ? f : kFarCell;
+    const float clamped = below > -kFarCell ? below : -kFarCell;
+    const int truncated = int( clamped );
+    return float( truncated ) > clamped ? truncated - 1 : truncated;
 }
 
 // The field has at least one cell per axis.
@@ -66,21 +69,20 @@ inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
     return quad;
 }
 
-// Distance in cells at p. A field without cells reads as cells of stored value 0.
-template <class ReadCell> float BilinearValue( const FieldShape& shape, const ReadCell& read, math::v2 p )
+// Distance in cells at p. A field without cells reads as cells of stored value 0. This and the
+// gradient are always inlined: as calls they cost the direct direction read half its speed.
+template <class ReadCell>
+[[gnu::always_inline]] inline float BilinearValue( const FieldShape& shape, const ReadCell& read, math::v2 p )
 {
-    float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
-    float a = 0.0f, b = 0.0f;
-    if ( HasCells( shape ) )
-    {
-        const CellQuad quad = LocateCells( shape, p );
-        c00 = read( quad.x0, quad.y0 );
-        c10 = read( quad.x1, quad.y0 );
-        c01 = read( quad.x0, quad.y1 );
-        c11 = read( quad.x1, quad.y1 );
-        a = quad.a;
-        b = quad.b;
-    }
+    if ( !HasCells( shape ) )
+        return ( 0.0f - shape.offset ) * shape.scaleOut;
+    const CellQuad quad = LocateCells( shape, p );
+    const float c00 = read( quad.x0, quad.y0 );
+    const float c10 = read( quad.x1, quad.y0 );
+    const float c01 = read( quad.x0, quad.y1 );
+    const float c11 = read( quad.x1, quad.y1 );
+    const float a = quad.a;
+    const float b = quad.b;
     return ( ( 1.0f - b ) * ( a * c10 + ( 1.0f - a ) * c00 ) + b * ( a * c11 + ( 1.0f - a ) * c01 ) -
              shape.offset ) *
            shape.scaleOut;
@@ -95,7 +97,8 @@ struct GradientSamples
 };
 
 template <class ReadCell>
-GradientSamples FourSampleGradient( const FieldShape& shape, const ReadCell& read, math::v2 p, float r )
+[[gnu::always_inline]] inline GradientSamples FourSampleGradient( const FieldShape& shape,
+                                                                  const ReadCell& read, math::v2 p, float r )
 {
     GradientSamples s;
     s.a = BilinearValue( shape, read, { p.x - r, p.y - r } );

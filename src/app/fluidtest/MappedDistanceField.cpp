@@ -3,10 +3,11 @@
 namespace fluidtest
 {
 
+// The virtual base is built first, by the most derived class, so its size is known here.
 MappedDistanceField::MappedDistanceField()
-    : m_pos{ 0.0f, 0.0f }, m_size{ float( m_width ), float( m_height ) }, m_w2f{ 1.0f, 1.0f }, m_f2w{ 1.0f,
-                                                                                                      1.0f }
+    : m_pos{ 0.0f, 0.0f }, m_size{ 0.0f, 0.0f }, m_w2f{ 1.0f, 1.0f }, m_f2w{ 1.0f, 1.0f }
 {
+    m_size = { float( m_width ), float( m_height ) };
 }
 
 MappedDistanceField::~MappedDistanceField() = default;

@@ -157,13 +157,23 @@ template <> int StrongWrapper<Stage>::s_num_functions = int( std::size( s_type_f
 namespace fluidtest
 {
 
-void gm_stage_init( gmMachine& machine )
+void gm_stage_type_init( gmMachine& machine )
 {
     StrongWrapper<Stage>::Init( &machine );
+}
+
+void gm_stage_functions_init( gmMachine& machine )
+{
     static const gmFunctionEntry s_functions[] = {
         { "LayeredWallsSetColor", gmfLayeredWallsSetColor, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
+}
+
+void gm_stage_init( gmMachine& machine )
+{
+    gm_stage_type_init( machine );
+    gm_stage_functions_init( machine );
 }
 
 } // namespace fluidtest

@@ -17,6 +17,8 @@ template <> int StrongWrapper<fluidtest::Stage>::gmfNew( gmThread* thread );
 
 namespace fluidtest
 {
-// Registers the type with its constructor, then Z.LayeredWallsSetColor.
+// Registers the type with its constructor, then Z.LayeredWallsSetColor; gm_stage_init does both.
+void gm_stage_type_init( gmMachine& machine );
+void gm_stage_functions_init( gmMachine& machine );
 void gm_stage_init( gmMachine& machine );
 } // namespace fluidtest

@@ -55,7 +55,10 @@ void RegisterScriptTypesAfterStreams( [[maybe_unused]] gmMachine* machine )
 void DrawCoordinateSystem()
 {
 }
-void RegisterGameScriptTypes( [[maybe_unused]] gmMachine* machine )
+void RegisterGameScriptTypesBeforeLiquid( [[maybe_unused]] gmMachine* machine )
+{
+}
+void RegisterGameScriptTypesAfterLiquid( [[maybe_unused]] gmMachine* machine )
 {
 }
 void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )

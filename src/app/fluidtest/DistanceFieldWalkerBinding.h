@@ -1,0 +1,11 @@
+#pragma once
+// The script type "DistanceFieldWalker" over fluidtest::DistanceFieldWalker. Z.NewDistanceFieldWalker(
+// field ) makes a walker on a MappedDistanceField object (keeping it alive);
+// PickNextBestDirToValue( pos, dir, step, target, maxAngle, angleStep ) answers the chosen
+// direction as a vector with z 0. Vectors are vector3 or vector4, numbers int or float. The
+// vector4 library and the field type must be bound.
+
+#include "app/fluidtest/DistanceFieldWalker.h"
+#include "lib/misc/StrongWrapper.h"
+
+template <> int StrongWrapper<fluidtest::DistanceFieldWalker>::gmfNew( gmThread* thread );
