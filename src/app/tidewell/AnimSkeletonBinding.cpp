@@ -69,25 +69,15 @@ int gmGetJointPos( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetJointAngle( gmThread* thread )
+// skeleton.GetJointAngle( index ) and skeleton.GetJointRadius( index )
+template <float AnimSkeleton::Joint::*field> int gmGetJointNumber( gmThread* thread )
 {
     SCRIPT_ARGS;
     int index = 0;
     const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
     if ( joint == nullptr )
         return GM_EXCEPTION;
-    thread->PushFloat( joint->angle );
-    return GM_OK;
-}
-
-int gmGetJointRadius( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    int index = 0;
-    const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
-    if ( joint == nullptr )
-        return GM_EXCEPTION;
-    thread->PushFloat( joint->radius );
+    thread->PushFloat( joint->*field );
     return GM_OK;
 }
 
@@ -119,27 +109,16 @@ int gmMoveJoint( gmThread* thread )
     return GM_OK;
 }
 
-int gmRotateJoint( gmThread* thread )
+// skeleton.RotateJoint( index, angle ) and skeleton.JointRadius( index, radius )
+template <void ( AnimSkeleton::*set )( int, float )> int gmSetJointNumber( gmThread* thread )
 {
     SCRIPT_ARGS;
     AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
     int index = 0;
-    float angle = 0.0f;
-    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", angle ) )
+    float value = 0.0f;
+    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", value ) )
         return GM_EXCEPTION;
-    self->rotateJoint( index, angle );
-    return GM_OK;
-}
-
-int gmJointRadius( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    int index = 0;
-    float radius = 0.0f;
-    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", radius ) )
-        return GM_EXCEPTION;
-    self->jointRadius( index, radius );
+    ( self->*set )( index, value );
     return GM_OK;
 }
 
@@ -214,13 +193,13 @@ gmFunctionEntry StrongWrapper<AnimSkeleton>::s_type_functions[] = {
     { "GetRestVertexBuffer", gmPushArray<AnimSkeleton, &AnimSkeleton::getRestVertexBuffer>, nullptr },
     { "GetJointCount", gmPushCount<AnimSkeleton, &AnimSkeleton::getJointCount>, nullptr },
     { "GetJointPos", gmGetJointPos, nullptr },
-    { "GetJointAngle", gmGetJointAngle, nullptr },
-    { "GetJointRadius", gmGetJointRadius, nullptr },
+    { "GetJointAngle", gmGetJointNumber<&AnimSkeleton::Joint::angle>, nullptr },
+    { "GetJointRadius", gmGetJointNumber<&AnimSkeleton::Joint::radius>, nullptr },
     { "ClearAll", gmCall<AnimSkeleton, &AnimSkeleton::clearAll>, nullptr },
     { "AddJoint", gmAddJoint, nullptr },
     { "MoveJoint", gmMoveJoint, nullptr },
-    { "RotateJoint", gmRotateJoint, nullptr },
-    { "JointRadius", gmJointRadius, nullptr },
+    { "RotateJoint", gmSetJointNumber<&AnimSkeleton::rotateJoint>, nullptr },
+    { "JointRadius", gmSetJointNumber<&AnimSkeleton::jointRadius>, nullptr },
     { "Create", gmCreate, nullptr },
     { "Scale", gmScale, nullptr },
     { "GetVertexCount", gmPushCount<AnimSkeleton, &AnimSkeleton::getVertexCount>, nullptr },
