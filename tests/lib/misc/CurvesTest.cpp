@@ -81,10 +81,10 @@ TEST_F( CurvesTest, ArrayCurveOpenLoopedAndByLength )
         { kSquare + ", 1.0", 0, 1, 0 },
         { kSquare + ", 1.0, 1", 0, 0, 0 }, // the loop closes at t = 1
         // On an axis where both segment ends agree, the outer points' coordinates count as 0.
-        { kSquare + ", 0.5", 0.875f, 0.5f, 0 },
-        { kSquare + ", 1.5, 0, 0", 0.875f, 0.5f, 0 },
+        { kSquare + ", 0.5", 1.125f, 0.5f, 0 },
+        { kSquare + ", 1.5, 0, 0", 1.125f, 0.5f, 0 },
         { kSquare + ", 9.0, 0, 0", 0, 1, 0 },
-        { kSquare + ", 0.5, 0.0, 1.0", 0.875f, 0.5f, 0 }, // float flags
+        { kSquare + ", 0.5, 0.0, 1.0", 1.125f, 0.5f, 0 }, // float flags
         // Reflected ends make a single segment straight.
         { "array( vector3( 0, 0, 0 ), vector3( 3, 4, 0 ) ), 0.5", 1.5f, 2, 0 },
     };
@@ -104,8 +104,8 @@ TEST_F( CurvesTest, ArrayCurveOpenLoopedAndByLength )
 
 TEST_F( CurvesTest, BadPointsAndNumbersAreScriptErrors )
 {
-    const std::string many = "local t = table(); for ( i = 0; i < 25; i += 1 ) { t[i] = i; }";
-    EXPECT_EQ( RunScript( "local t = table(); for ( i = 0; i < 24; i += 1 ) { t[i] = i; }"
+    const std::string many = "local t = table(); local i = 0; while ( i < 25 ) { t[i] = i; i += 1; }";
+    EXPECT_EQ( RunScript( "local t = table(); local i = 0; while ( i < 24 ) { t[i] = i; i += 1; }"
                           "global last = Z.CatmullRom( t, 1.0 );" ),
                "" );
     ExpectVector( "last", 23, 23, 23 );

@@ -70,7 +70,7 @@ TEST_F( SplineBindingTest, MethodsQueryAndEditThePath )
     ExpectVector( "end", 3, 4, 0 );
     ExpectVector( "byLength", 3, 0, 0 );
     EXPECT_NEAR( GlobalFloat( "near" ), 5.0f / 7.0f, 1e-5f );
-    ExpectVector( "fromPoint", 1, 1.0f / 7.0f, 0, 1e-4f );
+    ExpectVector( "fromPoint", 1, 1.0f / 7.0f, 0, 1e-3f );
     ExpectVector( "fromRay", 0, 1.0f / 7.0f, 0, 1e-4f );
     ExpectVector( "dir", 0, 1, 0 );
     EXPECT_FLOAT_EQ( GlobalFloat( "nodeLength" ), 4.0f );

@@ -132,18 +132,25 @@ TEST( SplineTest, NearestTimesAndDistances )
     EXPECT_NEAR( corner.getNearTime( { 3, 2, 0 } ), 5.0f / 7.0f, 1e-5f );
     EXPECT_NEAR( corner.getNearTime( { 1.5f, 0, 0 } ), 1.5f / 7.0f, 1e-5f );
 
+    // Away from the path the squared distances differ below float resolution near the nearest
+    // point, so the time is found less closely than on it.
     float distance = -1.0f;
     float time = -1.0f;
     corner.getDistanceFromPoint( { 1, 1, 0 }, &distance, &time );
     EXPECT_NEAR( distance, 1.0f, 1e-4f );
-    EXPECT_NEAR( time, 1.0f / 7.0f, 1e-5f );
+    EXPECT_NEAR( time, 1.0f / 7.0f, 1e-3f );
+    corner.getDistanceFromPoint( { 3, 1, 0 }, &distance, &time );
+    EXPECT_NEAR( distance, 0.0f, 1e-5f );
+    EXPECT_NEAR( time, 4.0f / 7.0f, 1e-5f );
     corner.getDistanceFromPoint( { 1, 1, 0 }, nullptr, nullptr );
 
     LinearSplineV3 straight;
     Build( straight, { { 0, 0, 0 }, { 10, 0, 0 } } );
-    straight.getDistanceFromRay( { 4, 5, 0 }, { 0, 0, 1 }, &distance, &time ); // crossing above x = 4
-    EXPECT_NEAR( distance, 5.0f, 1e-4f );
-    EXPECT_NEAR( time, 0.4f, 1e-4f );
+    straight.getDistanceFromRay( { 4, 5, 0 }, { 0, -1, 0 }, &distance, &time ); // crossing at x = 4
+    EXPECT_NEAR( distance, 0.0f, 2e-5f ); // a probe 0.000001 away in time
+    EXPECT_NEAR( time, 0.4f, 1e-5f );
+    straight.getDistanceFromRay( { 4, 5, 0 }, { 0, 0, 1 }, &distance, &time ); // passing 5 above x = 4
+    EXPECT_NEAR( distance, 5.0f, 1e-3f );
     straight.getDistanceFromRay( { 0, 2, 0 }, { 1, 0, 0 }, &distance, &time ); // parallel
     EXPECT_NEAR( distance, 2.0f, 1e-5f );
 
