@@ -229,7 +229,7 @@ public:
     // its alpha is not 1), through the GL-style wrapper; nothing for a step not above 0 or a path
     // of zero length. At most kMaxDrawSegments segments: a finer step is widened to fit.
     void visdebugDraw( float step, const math::v4& colour ) const;
-    static constexpr int kMaxDrawSegments = 100000;
+    static constexpr int kMaxDrawSegments = 10000;
 
 private:
     struct Probe

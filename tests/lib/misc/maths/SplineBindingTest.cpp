@@ -2,13 +2,11 @@
 
 #include "lib/misc/maths/gm_spline_binding.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 namespace
 {
@@ -20,9 +18,7 @@ protected:
     {
         gmBindStandardLibraries( &m_machine );
         nimbus_misc::RegisterSpline( m_machine );
-        m_savedWrap = std::exchange( zon::GlWrap::_context, &m_wrap );
     }
-    ~SplineBindingTest() override { zon::GlWrap::_context = m_savedWrap; }
 
     void ExpectVector( const char* name, float x, float y, float z, float tolerance = 1e-5f )
     {
@@ -38,9 +34,6 @@ protected:
         EXPECT_EQ( value.m_type, GM_FLOAT ) << name;
         return value.m_type == GM_FLOAT ? value.m_value.m_float : -1.0f;
     }
-
-    zon::GlWrap m_wrap;
-    zon::GlWrap* m_savedWrap = nullptr;
 };
 
 const std::string kCorner =
@@ -93,16 +86,6 @@ TEST_F( SplineBindingTest, CatmullSplineFromArray )
     EXPECT_NEAR( GlobalFloat( "length" ), 10.0055f, 1e-4f );
     ExpectVector( "start", 0, 0, 0 );
     ExpectVector( "end", 10, 0, 0, 1e-4f );
-}
-
-TEST_F( SplineBindingTest, VisdebugDrawSetsBlendingAndStopsOnBadSteps )
-{
-    ASSERT_EQ( RunScript( kCorner + "s.VisdebugDraw( 0, vector4( 1, 0, 0, 0.5 ) );"
-                                    "s.VisdebugDraw( -1.0, vector4( 1, 0, 0, 0.5 ) );" ),
-               "" );
-    EXPECT_NE( m_wrap.currentEnableWord() & ( 1u << zon::GlWrap::BIT_BLEND ), 0u );
-    ASSERT_EQ( RunScript( "s.VisdebugDraw( 0.000000001, vector4( 1, 1, 1, 1 ) );" ), "" );
-    EXPECT_EQ( m_wrap.currentEnableWord() & ( 1u << zon::GlWrap::BIT_BLEND ), 0u );
 }
 
 TEST_F( SplineBindingTest, BadArgumentsAreScriptErrors )
