@@ -85,7 +85,8 @@ int gmfCatmullRom( gmThread* thread )
     const gmTableObject* table = thread->ParamTable( 0 );
     if ( table == nullptr || table->Count() > kCatmullRomMaxPoints )
     {
-        thread->LogException( "expecting param 0 (points) as table of at most %d values", kCatmullRomMaxPoints );
+        thread->LogException( "expecting param 0 (points) as table of at most %d values",
+                              kCatmullRomMaxPoints );
         return GM_EXCEPTION;
     }
     float t = 0.0f;

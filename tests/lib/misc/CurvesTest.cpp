@@ -32,7 +32,8 @@ protected:
     }
 };
 
-const std::string kLine = "{ vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 2, 0, 0 ), vector3( 3, 0, 0 ) }";
+const std::string kLine =
+    "{ vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 2, 0, 0 ), vector3( 3, 0, 0 ) }";
 const std::string kSquare =
     "array( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ) )";
 
@@ -91,12 +92,13 @@ TEST_F( CurvesTest, ArrayCurveOpenLoopedAndByLength )
     for ( const Case& c : cases )
         ExpectVector( "Z.CatmullRomArray( " + c.arguments + " )", c.x, c.y, c.z );
 
-    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 4, 0 ) ), 0.0, 0, 1, 1 )", 3, 4, 0,
-                  2e-5f );
-    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 4, 0 ) ), 1.0, 0, 1, 1 )", 0, 0, 0 );
+    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 4, 0 ) ), 0.0, 0, 1, 1 )", 3, 4,
+                  0, 2e-5f );
+    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 4, 0 ) ), 1.0, 0, 1, 1 )", 0, 0,
+                  0 );
     // A looped segment is measured to its end.
-    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 0, 0 ) ), 1.0, 1, 1, 1 )", 3, 0, 0,
-                  2e-5f );
+    ExpectVector( "Z.CatmullRomArray( array( vector3( 0, 0, 0 ), vector3( 3, 0, 0 ) ), 1.0, 1, 1, 1 )", 3, 0,
+                  0, 2e-5f );
 
     EXPECT_EQ( RunScript( "global none = Z.CatmullRomArray( array( vector3( 1, 1, 1 ) ), 0.5 );" ), "" );
     EXPECT_EQ( Global( "none" ).m_type, GM_NULL );
@@ -116,7 +118,8 @@ TEST_F( CurvesTest, BadPointsAndNumbersAreScriptErrors )
     };
     const Case cases[] = {
         { many + "Z.CatmullRom( t, 0.5 );", "expecting param 0 (points) as table of at most 24 values" },
-        { "Z.CatmullRom( " + kSquare + ", 0.5 );", "expecting param 0 (points) as table of at most 24 values" },
+        { "Z.CatmullRom( " + kSquare + ", 0.5 );",
+          "expecting param 0 (points) as table of at most 24 values" },
         { "Z.CatmullRom( { 1, 2 }, \"half\" );", "expecting param 1 (t) as float or int" },
         { "Z.CatmullRom( { 1, 2 } );", "expecting param 1 (t) as float or int" },
         { "Z.CatmullRomArray( { 1, 2 }, 0.5 );", "expecting param 0 (points) as array" },

@@ -69,7 +69,8 @@ template <class V> struct LinearSplineNode : SplineNodeBase<LinearSplineNode<V>,
                 this->direction = delta * ( 1.0f / this->length );
         }
         else
-            this->direction = Base::unitOrZero( this->position - this->owner->previous( this->index )->position );
+            this->direction =
+                Base::unitOrZero( this->position - this->owner->previous( this->index )->position );
     }
     V getPos( float u ) const { return this->position + delta * u; }
 };
@@ -86,8 +87,9 @@ template <class V> struct CatmullSplineNode : SplineNodeBase<CatmullSplineNode<V
         if ( !this->beginInit() )
             return;
         const CatmullSplineNode* next = this->owner->next( this->index );
-        this->direction = Base::unitOrZero( next != nullptr ? next->position - this->position
-                                                            : this->position - this->owner->previous( this->index )->position );
+        this->direction = Base::unitOrZero(
+            next != nullptr ? next->position - this->position
+                            : this->position - this->owner->previous( this->index )->position );
         // Chords at u steps of 0.001; float accumulation ends the last step just past u = 1.
         V previous = getPos( 0.0f );
         for ( float u = 0.0f; u <= 0.999999f; )
@@ -107,8 +109,9 @@ template <class V> struct CatmullSplineNode : SplineNodeBase<CatmullSplineNode<V
         const CatmullSplineNode* afterNext = this->owner->afterNext( this->index );
         const V& p1 = this->position;
         const V& p2 = next->position;
-        return math::CatmullRomSegment( previous != nullptr ? previous->position : p1 - this->direction, p1, p2,
-                                        afterNext != nullptr ? afterNext->position : p2 + this->direction, u );
+        return math::CatmullRomSegment( previous != nullptr ? previous->position : p1 - this->direction, p1,
+                                        p2, afterNext != nullptr ? afterNext->position : p2 + this->direction,
+                                        u );
     }
 };
 
@@ -138,9 +141,9 @@ public:
         renumber( 0 );
         for ( Node& each : m_nodes )
             each.init();
+        m_totalLength = 0.0f;
         if ( m_nodes.size() < 2 )
             return;
-        m_totalLength = 0.0f;
         for ( const Node& each : m_nodes )
             m_totalLength += each.length;
         float time = 0.0f;
@@ -192,7 +195,10 @@ public:
         }
         return m_nodes.back().position;
     }
-    V getPosByLength( float s ) const { return m_totalLength > 0.0f ? getPosByTime( s / m_totalLength ) : V{}; }
+    V getPosByLength( float s ) const
+    {
+        return m_totalLength > 0.0f ? getPosByTime( s / m_totalLength ) : V{};
+    }
 
     // Time of the position nearest to point: 51 coarse samples, then a halving search that may
     // end up to 0.02 outside [0, 1]. 0 with fewer than two nodes.
@@ -213,7 +219,8 @@ public:
     // Distance and time of the position nearest to the line through origin along direction.
     void getDistanceFromRay( const V& origin, const V& direction, float* distance, float* time ) const
     {
-        auto fromLine = [&]( float t ) {
+        auto fromLine = [&]( float t )
+        {
             const V v = getPosByTime( t ) - origin;
             V normal = math::cross( math::cross( v, direction ), direction );
             const float size = math::length( normal );

@@ -26,19 +26,20 @@ template <> struct SplineNames<CatmullSplineV3>
 };
 
 // `this` as a spline of type T; otherwise logs the wrapper's message with the argument name.
-template <class T> T* Self( gmThread* thread, int line, const char* signature, const char* argument = "pointer" )
+template <class T>
+T* Self( gmThread* thread, int line, const char* signature, const char* argument = "pointer" )
 {
     T* self = static_cast<T*>( thread->GetThis()->GetUserSafe( StrongWrapper<T>::s_type_id ) );
     if ( self == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", __FILE__, line, signature,
-                              argument, SplineNames<T>::kClassName );
+        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", __FILE__, line,
+                              signature, argument, SplineNames<T>::kClassName );
     return self;
 }
 
 #define SPLINE_SELF( ... )                                                                                   \
     T* self = Self<T>( thread, __LINE__, __PRETTY_FUNCTION__ __VA_OPT__(, ) __VA_ARGS__ );                   \
     if ( self == nullptr )                                                                                   \
-        return GM_EXCEPTION
+    return GM_EXCEPTION
 
 void PushVector( gmThread* thread, const v3& v )
 {
@@ -92,7 +93,8 @@ template <class T> int gmInsertNode( gmThread* thread )
     SPLINE_SELF( "ptr" );
     v3 position;
     int index = 0;
-    if ( !ReadCurveVector( thread, 0, "position", position ) || !ReadCurveInteger( thread, 1, "index", index ) )
+    if ( !ReadCurveVector( thread, 0, "position", position ) ||
+         !ReadCurveInteger( thread, 1, "index", index ) )
         return GM_EXCEPTION;
     self->insertNode( position, index );
     return GM_OK;
@@ -158,7 +160,8 @@ template <class T> int gmGetDistanceFromRay( gmThread* thread )
     SPLINE_SELF();
     v3 origin;
     v3 direction;
-    if ( !ReadCurveVector( thread, 0, "origin", origin ) || !ReadCurveVector( thread, 1, "direction", direction ) )
+    if ( !ReadCurveVector( thread, 0, "origin", origin ) ||
+         !ReadCurveVector( thread, 1, "direction", direction ) )
         return GM_EXCEPTION;
     float distance = 0.0f;
     float time = 0.0f;
@@ -276,7 +279,8 @@ using nimbus_misc::CatmullSplineV3;
 using nimbus_misc::LinearSplineV3;
 
 template <> const char* StrongWrapper<LinearSplineV3>::s_name = "LinearSplineV3";
-template <> gmFunctionEntry StrongWrapper<LinearSplineV3>::s_type_functions[] = { SPLINE_METHODS( LinearSplineV3 ) };
+template <>
+gmFunctionEntry StrongWrapper<LinearSplineV3>::s_type_functions[] = { SPLINE_METHODS( LinearSplineV3 ) };
 template <> int StrongWrapper<LinearSplineV3>::s_num_functions = int( std::size( s_type_functions ) );
 template <> int StrongWrapper<LinearSplineV3>::gmfNew( gmThread* thread )
 {
@@ -284,7 +288,8 @@ template <> int StrongWrapper<LinearSplineV3>::gmfNew( gmThread* thread )
 }
 
 template <> const char* StrongWrapper<CatmullSplineV3>::s_name = "CatmullSplineV3";
-template <> gmFunctionEntry StrongWrapper<CatmullSplineV3>::s_type_functions[] = { SPLINE_METHODS( CatmullSplineV3 ) };
+template <>
+gmFunctionEntry StrongWrapper<CatmullSplineV3>::s_type_functions[] = { SPLINE_METHODS( CatmullSplineV3 ) };
 template <> int StrongWrapper<CatmullSplineV3>::s_num_functions = int( std::size( s_type_functions ) );
 template <> int StrongWrapper<CatmullSplineV3>::gmfNew( gmThread* thread )
 {

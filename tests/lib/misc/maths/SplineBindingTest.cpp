@@ -1,8 +1,8 @@
 // The script types LinearSplineV3 and CatmullSplineV3.
 
-#include "lib/misc/maths/gm_spline_binding.h"
 #include "binds/gmStandardLibraries.h"
 #include "lib/misc/ScriptRunner.h"
+#include "lib/misc/maths/gm_spline_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -41,21 +41,22 @@ const std::string kCorner =
 
 TEST_F( SplineBindingTest, MethodsQueryAndEditThePath )
 {
-    ASSERT_EQ( RunScript( kCorner + "global length = s.GetLength(); global count = s.GetNumNodes();"
-                                    "global half = s.GetPosByTime( 0.5 ); global end = s.GetPosByTime( 1 );"
-                                    "global byLength = s.GetPosByLength( 3 );"
-                                    "global near = s.GetNearTime( vector4( 3, 2, 0, 1 ) );"
-                                    "global fromPoint = s.GetDistanceFromPoint( vector3( 1, 1, 0 ) );"
-                                    "global fromRay = s.GetDistanceFromRay( vector3( 1, -9, 0 ), vector3( 0, 1, 0 ) );"
-                                    "global dir = s.GetNodeDir( 1.0 ); global nodeLength = s.GetNodeLength( 1 );"
-                                    "s.SetClosed( 1.0 ); global closed = s.IsClosed(); s.Init();"
-                                    "global closedLength = s.GetLength();"
-                                    "s.InsertNode( vector3( 7, 7, 7 ), -4 ); s.AddNode( vector3( 8, 8, 8 ) );"
-                                    "s.RemoveNode( 2 ); global first = s.GetNodePos( 0 );"
-                                    "global last = s.GetNodePos( 3 ); global edited = s.GetNumNodes();"
-                                    "s.RemoveAllNodes(); global emptied = s.GetLength();"
-                                    "global empty = Z.NewCatmullSplineV3( 1000000000 ).GetNumNodes();"
-                                    "global none = Z.NewCatmullSplineV3( -5 ).GetPosByTime( 0.5 );" ),
+    ASSERT_EQ( RunScript( kCorner +
+                          "global length = s.GetLength(); global count = s.GetNumNodes();"
+                          "global half = s.GetPosByTime( 0.5 ); global end = s.GetPosByTime( 1 );"
+                          "global byLength = s.GetPosByLength( 3 );"
+                          "global near = s.GetNearTime( vector4( 3, 2, 0, 1 ) );"
+                          "global fromPoint = s.GetDistanceFromPoint( vector3( 1, 1, 0 ) );"
+                          "global fromRay = s.GetDistanceFromRay( vector3( 1, -9, 0 ), vector3( 0, 1, 0 ) );"
+                          "global dir = s.GetNodeDir( 1.0 ); global nodeLength = s.GetNodeLength( 1 );"
+                          "s.SetClosed( 1.0 ); global closed = s.IsClosed(); s.Init();"
+                          "global closedLength = s.GetLength();"
+                          "s.InsertNode( vector3( 7, 7, 7 ), -4 ); s.AddNode( vector3( 8, 8, 8 ) );"
+                          "s.RemoveNode( 2 ); global first = s.GetNodePos( 0 );"
+                          "global last = s.GetNodePos( 3 ); global edited = s.GetNumNodes();"
+                          "s.RemoveAllNodes(); global emptied = s.GetLength();"
+                          "global empty = Z.NewCatmullSplineV3( 1000000000 ).GetNumNodes();"
+                          "global none = Z.NewCatmullSplineV3( -5 ).GetPosByTime( 0.5 );" ),
                "" );
     EXPECT_FLOAT_EQ( GlobalFloat( "length" ), 7.0f );
     EXPECT_EQ( GlobalInt( "count" ), 3 );
@@ -90,12 +91,15 @@ TEST_F( SplineBindingTest, CatmullSplineFromArray )
 
 TEST_F( SplineBindingTest, BadArgumentsAreScriptErrors )
 {
-    ASSERT_EQ( RunScript( kCorner + "global c = Z.NewCatmullSplineV3(); global z = Z.NewLinearSplineV3(); z.Zero();" ),
+    ASSERT_EQ( RunScript( kCorner +
+                          "global c = Z.NewCatmullSplineV3(); global z = Z.NewLinearSplineV3(); z.Zero();" ),
                "" );
-    SetGlobal( "LinearLength", m_machine.GetTypeTable( StrongWrapper<nimbus_misc::LinearSplineV3>::s_type_id )
-                                   ->Get( &m_machine, "GetLength" ) );
-    SetGlobal( "CatmullInsert", m_machine.GetTypeTable( StrongWrapper<nimbus_misc::CatmullSplineV3>::s_type_id )
-                                    ->Get( &m_machine, "InsertNode" ) );
+    SetGlobal( "LinearLength",
+               m_machine.GetTypeTable( StrongWrapper<nimbus_misc::LinearSplineV3>::s_type_id )
+                   ->Get( &m_machine, "GetLength" ) );
+    SetGlobal( "CatmullInsert",
+               m_machine.GetTypeTable( StrongWrapper<nimbus_misc::CatmullSplineV3>::s_type_id )
+                   ->Get( &m_machine, "InsertNode" ) );
     struct Case
     {
         std::string script;
@@ -104,7 +108,8 @@ TEST_F( SplineBindingTest, BadArgumentsAreScriptErrors )
     const Case cases[] = {
         { "c:LinearLength();", ": Expecting param (pointer) as nimbus_misc::LinearSplineV3\n" },
         { "z.GetLength();", ": Expecting param (pointer) as nimbus_misc::LinearSplineV3\n" },
-        { "s:CatmullInsert( vector3( 1, 1, 1 ), 0 );", ": Expecting param (ptr) as nimbus_misc::CatmullSplineV3\n" },
+        { "s:CatmullInsert( vector3( 1, 1, 1 ), 0 );",
+          ": Expecting param (ptr) as nimbus_misc::CatmullSplineV3\n" },
         { "s.GetNodePos( 3 );", "expecting param 0 (index) as int from 0 to 2" },
         { "s.GetNodeDir( -1 );", "expecting param 0 (index) as int from 0 to 2" },
         { "c.GetNodeLength( 0 );", "expecting param 0 (index) as int from 0 to -1" },

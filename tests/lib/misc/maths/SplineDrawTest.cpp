@@ -20,9 +20,10 @@ protected:
         VertexArrayDeviceFixture::SetUp();
         gmBindStandardLibraries( &m_machine );
         nimbus_misc::RegisterSpline( m_machine );
-        ASSERT_EQ( RunScript( "global s = Z.NewCatmullSplineV3( array( vector3( 0, 0, 0 ), vector3( 3, 0, 0 ),"
-                              "vector3( 3, 4, 0 ) ) ); global length = s.GetLength();" ),
-                   "" );
+        ASSERT_EQ(
+            RunScript( "global s = Z.NewCatmullSplineV3( array( vector3( 0, 0, 0 ), vector3( 3, 0, 0 ),"
+                       "vector3( 3, 4, 0 ) ) ); global length = s.GetLength();" ),
+            "" );
         TakeLog();
     }
     // Lines drawn by the script.
@@ -47,9 +48,11 @@ TEST_F( SplineDrawTest, DrawsOneLinePerStepAlongThePath )
     EXPECT_TRUE( Blending() );
     EXPECT_EQ( LinesDrawn( "s.VisdebugDraw( length / 2.5, vector4( 1, 1, 1, 1 ) );" ), 3 );
     EXPECT_FALSE( Blending() );
-    EXPECT_EQ( LinesDrawn( "s.VisdebugDraw( 0, vector4( 1, 1, 1, 1 ) ); s.VisdebugDraw( -2.0, vector4( 1, 1, 1, 1 ) );"
-                           "Z.NewLinearSplineV3().VisdebugDraw( 1, vector4( 1, 1, 1, 1 ) );" ),
-               0 );
+    EXPECT_EQ(
+        LinesDrawn(
+            "s.VisdebugDraw( 0, vector4( 1, 1, 1, 1 ) ); s.VisdebugDraw( -2.0, vector4( 1, 1, 1, 1 ) );"
+            "Z.NewLinearSplineV3().VisdebugDraw( 1, vector4( 1, 1, 1, 1 ) );" ),
+        0 );
 }
 
 TEST_F( SplineDrawTest, StepsTooSmallToAdvanceAreWidened )

@@ -72,7 +72,8 @@ TEST( SplineTest, CatmullSegmentsAndChordLengths )
         Build( ring, points, true );
         const v3* p = points.begin();
         const int last = int( points.size() ) - 1;
-        ExpectNear( ring.node( 0 ).getPos( 0.3f ), math::CatmullRomSegment( p[last], p[0], p[1], p[2], 0.3f ) );
+        ExpectNear( ring.node( 0 ).getPos( 0.3f ),
+                    math::CatmullRomSegment( p[last], p[0], p[1], p[2], 0.3f ) );
         ExpectNear( ring.node( last ).getPos( 0.6f ),
                     math::CatmullRomSegment( p[last - 1], p[last], p[0], p[1], 0.6f ) );
     }
@@ -119,6 +120,11 @@ TEST( SplineTest, EditingKeepsTimingUntilInit )
     ExpectNear( spline.node( 0 ).position, { 5, 5, 5 } );
     ExpectNear( spline.node( 2 ).position, { 6, 7, 5 } );
     EXPECT_EQ( spline.node( 2 ).index, 2 );
+    spline.removeNode( 0 );
+    spline.removeNode( 0 );
+    spline.init(); // one node left: no length
+    EXPECT_EQ( spline.totalLength(), 0.0f );
+    ExpectNear( spline.getPosByTime( 0.5f ), { 6, 7, 5 } );
     spline.removeAllNodes();
     spline.removeNode( 0 );
     EXPECT_EQ( spline.nodeCount(), 0 );

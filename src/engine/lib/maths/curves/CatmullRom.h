@@ -30,7 +30,8 @@ template <typename V> V CatmullRom( float t, const V* points, unsigned n )
     const int base = int( x );
     const float u = x - float( base );
     const int last = int( n - 1 );
-    auto at = [&]( int index ) -> const V& { return points[index < 0 ? 0 : ( index > last ? last : index )]; };
+    auto at = [&]( int index ) -> const V&
+    { return points[index < 0 ? 0 : ( index > last ? last : index )]; };
     return CatmullRomSegment( at( base - 1 ), at( base ), at( base + 1 ), at( base + 2 ), u );
 }
 
