@@ -199,34 +199,34 @@ template <class T> int gmVisdebugDraw( gmThread* thread )
     return GM_OK;
 }
 
+// Pushes what push takes from the node that argument 0 names.
+template <class T, class Push>
+int PushNodeValue( gmThread* thread, int line, const char* signature, Push push )
+{
+    const T* self = Self<T>( thread, line, signature );
+    int index = 0;
+    if ( self == nullptr || !ReadNodeIndex( thread, *self, index ) )
+        return GM_EXCEPTION;
+    push( self->node( index ) );
+    return GM_OK;
+}
+
 template <class T> int gmGetNodePos( gmThread* thread )
 {
-    SPLINE_SELF();
-    int index = 0;
-    if ( !ReadNodeIndex( thread, *self, index ) )
-        return GM_EXCEPTION;
-    PushVector( thread, self->node( index ).position );
-    return GM_OK;
+    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
+                             [thread]( const auto& node ) { PushVector( thread, node.position ); } );
 }
 
 template <class T> int gmGetNodeDir( gmThread* thread )
 {
-    SPLINE_SELF();
-    int index = 0;
-    if ( !ReadNodeIndex( thread, *self, index ) )
-        return GM_EXCEPTION;
-    PushVector( thread, self->node( index ).direction );
-    return GM_OK;
+    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
+                             [thread]( const auto& node ) { PushVector( thread, node.direction ); } );
 }
 
 template <class T> int gmGetNodeLength( gmThread* thread )
 {
-    SPLINE_SELF();
-    int index = 0;
-    if ( !ReadNodeIndex( thread, *self, index ) )
-        return GM_EXCEPTION;
-    thread->PushFloat( self->node( index ).length );
-    return GM_OK;
+    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
+                             [thread]( const auto& node ) { thread->PushFloat( node.length ); } );
 }
 
 #undef SPLINE_SELF
