@@ -7,6 +7,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmScanner.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
+#include "lib/misc/Curves.h"
 #include "lib/misc/GmMemParams.h"
 #include "lib/misc/HostFunctions.h"
 #include "lib/misc/ScriptErrors.h"
@@ -59,6 +60,8 @@ void NimbusApp::init_gm()
     s_gm_mem_params.set( m_machine );
     SetPlatformGlobals( m_machine, GetLanguage() );
     pending::RegisterEngineScriptFunctions( m_machine );
+    RegisterCurvesGm( *m_machine );
+    pending::RegisterDisplayTypesBeforeVertexArrays( m_machine );
     cg_internal::RegisterShaderPrograms( *m_machine );
     lumo2d::RegisterNBufferedVertexArray( *m_machine );
     pending::RegisterDisplayScriptFunctions( m_machine );

@@ -47,11 +47,13 @@ void EndDeveloperFrame();
 void ProfilerStart( gmMachine* machine, const char* name );
 void ProfilerStop( gmMachine* machine, const char* name );
 
-// Script registrars of the engine subsystems: trophies, rankings, manual, dialogs, music
-// utility, curves, then the display library's types that come before its vertex arrays (after
-// the vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
-// vector fonts.
+// Script registrars of the engine subsystems before the curves: trophies, rankings, manual,
+// dialogs and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
+// After the curves: the display library's types that come before its vertex arrays (after the
+// vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
+// vector fonts.
+void RegisterDisplayTypesBeforeVertexArrays( gmMachine* machine );
 // After the vertex arrays: the display library's Z functions (so far its clears and render
 // window functions); still to come, the rest of it (prebuilt meshes, offscreen targets,
 // importers, touch rectangles, its other Z functions and globals), then input, debug drawing
