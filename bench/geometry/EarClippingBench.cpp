@@ -30,7 +30,9 @@ std::vector<math::v2> Comb( int n )
     const int teeth = ( n - 2 ) / 4;
     std::vector<math::v2> points = { { 0.0f, 0.0f }, { float( 2 * teeth ), 0.0f } };
     for ( int k = teeth - 1; k >= 0; --k )
-        points.insert( points.end(), { { 2.0f * k + 2, 50.0f }, { 2.0f * k + 1, 50.0f }, { 2.0f * k + 1, 1.0f },
+        points.insert( points.end(), { { 2.0f * k + 2, 50.0f },
+                                       { 2.0f * k + 1, 50.0f },
+                                       { 2.0f * k + 1, 1.0f },
                                        { 2.0f * k, 1.0f } } );
     return points;
 }
@@ -52,7 +54,17 @@ template <std::vector<math::v2> ( *Outline )( int )> void BM_EarClipping( benchm
     state.counters["points"] = double( outline.size() );
 }
 
-BENCHMARK_TEMPLATE( BM_EarClipping, Star )->Arg( 100 )->Arg( 1000 )->Arg( 5000 )->Unit( benchmark::kMillisecond )->Complexity();
-BENCHMARK_TEMPLATE( BM_EarClipping, Comb )->Arg( 102 )->Arg( 1002 )->Arg( 5002 )->Unit( benchmark::kMillisecond )->Complexity();
+BENCHMARK_TEMPLATE( BM_EarClipping, Star )
+    ->Arg( 100 )
+    ->Arg( 1000 )
+    ->Arg( 5000 )
+    ->Unit( benchmark::kMillisecond )
+    ->Complexity();
+BENCHMARK_TEMPLATE( BM_EarClipping, Comb )
+    ->Arg( 102 )
+    ->Arg( 1002 )
+    ->Arg( 5002 )
+    ->Unit( benchmark::kMillisecond )
+    ->Complexity();
 
 } // namespace

@@ -18,13 +18,14 @@ const char kClassName[] = "nimbus_misc::PolygonTriangulator";
     SCRIPT_ARGS;                                                                                             \
     PolygonTriangulator* self = args.self<PolygonTriangulator>( kClassName );                                \
     if ( self == nullptr )                                                                                   \
-        return GM_EXCEPTION
+    return GM_EXCEPTION
 
 // The array argument, which must be of preset POSITION_4F_COLOR_4H, and the vector4 colour; null
 // after logging otherwise.
 NBufferedVertexArray* ColouredArray( gmThread* thread, const ScriptArgs& args, math::v4& colour )
 {
-    NBufferedVertexArray* array = args.object<NBufferedVertexArray>( 0, "array", "lumo2d::NBufferedVertexArray" );
+    NBufferedVertexArray* array =
+        args.object<NBufferedVertexArray>( 0, "array", "lumo2d::NBufferedVertexArray" );
     if ( array == nullptr )
         return nullptr;
     if ( array->getPreset() != zon::VertexArraySpec::POSITION_4F_COLOR_4H )
