@@ -61,25 +61,16 @@ int gmTriangulatorGenerate( gmThread* thread )
     return GM_OK;
 }
 
-int gmTriangulatorWriteTriangles( gmThread* thread )
+// WriteTriangles and WriteEdgesLines: the writer into a checked coloured array.
+template <int ( PolygonTriangulator::*Write )( NBufferedVertexArray&, const math::v4& ) const>
+int gmTriangulatorWrite( gmThread* thread )
 {
     TRIANGULATOR_SELF;
     math::v4 colour;
     NBufferedVertexArray* array = ColouredArray( thread, args, colour );
     if ( array == nullptr )
         return GM_EXCEPTION;
-    thread->PushInt( self->writeTrianglesColoured( *array, colour ) );
-    return GM_OK;
-}
-
-int gmTriangulatorWriteEdgesLines( gmThread* thread )
-{
-    TRIANGULATOR_SELF;
-    math::v4 colour;
-    NBufferedVertexArray* array = ColouredArray( thread, args, colour );
-    if ( array == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->writeEdgesLinesColoured( *array, colour ) );
+    thread->PushInt( ( self->*Write )( *array, colour ) );
     return GM_OK;
 }
 
@@ -125,8 +116,8 @@ gmFunctionEntry StrongWrapper<PolygonTriangulator>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( PolygonTriangulator ),
     { "Clear", gmTriangulatorClear, nullptr },
     { "Generate", gmTriangulatorGenerate, nullptr },
-    { "WriteTriangles", gmTriangulatorWriteTriangles, nullptr },
-    { "WriteEdgesLines", gmTriangulatorWriteEdgesLines, nullptr },
+    { "WriteTriangles", gmTriangulatorWrite<&PolygonTriangulator::writeTrianglesColoured>, nullptr },
+    { "WriteEdgesLines", gmTriangulatorWrite<&PolygonTriangulator::writeEdgesLinesColoured>, nullptr },
     { "GetTrianglesCount", gmTriangulatorGetTrianglesCount, nullptr },
     { "GetPolygon", gmTriangulatorGetPolygon, nullptr },
     { "GetDepth", gmTriangulatorGetDepth, nullptr },
