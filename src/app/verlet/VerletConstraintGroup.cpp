@@ -22,7 +22,8 @@ void ConstraintGroup::execute( int count, bool full )
     const float strength = full ? 1.0f : 1.0f / float( 2 * passes );
     const int entries = constraintCount();
     // Each entry is held while it runs.
-    const auto run = [&]( int index ) {
+    const auto run = [&]( int index )
+    {
         const common::StrongHandle<Constraint> entry = m_constraints[size_t( index )];
         if ( entry->isEnabled() )
             entry->execute( strength );

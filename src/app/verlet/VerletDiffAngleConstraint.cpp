@@ -44,8 +44,8 @@ math::v2 Centre( math::v2 a, math::v2 b, math::v2 c )
 
 DiffAngleConstraint::DiffAngleConstraint( const common::StrongHandle<Node>& nodeA,
                                           const common::StrongHandle<Node>& nodeB,
-                                          const common::StrongHandle<Node>& nodeC, float minAngle, float maxAngle,
-                                          float stiffness, float ratio, int rule )
+                                          const common::StrongHandle<Node>& nodeC, float minAngle,
+                                          float maxAngle, float stiffness, float ratio, int rule )
     : m_nodeA( nodeA ), m_nodeB( nodeB ), m_nodeC( nodeC ), m_minAngle( minAngle ), m_maxAngle( maxAngle ),
       m_stiffness( stiffness ), m_ratio( ratio ), m_rule( rule )
 {

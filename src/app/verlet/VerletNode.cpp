@@ -14,10 +14,10 @@ void Node::solve( float dt )
     if ( m_fixed )
         return;
     const float dt2 = dt * dt;
-    const float dx = ( m_position.x - m_oldPosition.x + ( m_force.x * m_inverseMass + m_gravity.x ) * dt2 ) *
-                     m_damping.x;
-    const float dy = ( m_position.y - m_oldPosition.y + ( m_force.y * m_inverseMass + m_gravity.y ) * dt2 ) *
-                     m_damping.y;
+    const float dx =
+        ( m_position.x - m_oldPosition.x + ( m_force.x * m_inverseMass + m_gravity.x ) * dt2 ) * m_damping.x;
+    const float dy =
+        ( m_position.y - m_oldPosition.y + ( m_force.y * m_inverseMass + m_gravity.y ) * dt2 ) * m_damping.y;
     m_force = { 0.0f, 0.0f };
     m_position = { m_position.x + dx, m_position.y + dy };
     m_oldPosition = { m_position.x - dx, m_position.y - dy };

@@ -7,11 +7,13 @@
 namespace verlet
 {
 
-SpringConstraint::SpringConstraint( const common::StrongHandle<Node>& nodeA, const common::StrongHandle<Node>& nodeB,
-                                    float length, float minLength, float maxLength, float stiffness, float ratio,
-                                    float epsilon, bool massEnable, int rule )
-    : m_nodeA( nodeA ), m_nodeB( nodeB ), m_length( length ), m_minLength( minLength ), m_maxLength( maxLength ),
-      m_stiffness( stiffness ), m_ratio( ratio ), m_epsilon( epsilon ), m_massEnable( massEnable ), m_rule( rule )
+SpringConstraint::SpringConstraint( const common::StrongHandle<Node>& nodeA,
+                                    const common::StrongHandle<Node>& nodeB, float length, float minLength,
+                                    float maxLength, float stiffness, float ratio, float epsilon,
+                                    bool massEnable, int rule )
+    : m_nodeA( nodeA ), m_nodeB( nodeB ), m_length( length ), m_minLength( minLength ),
+      m_maxLength( maxLength ), m_stiffness( stiffness ), m_ratio( ratio ), m_epsilon( epsilon ),
+      m_massEnable( massEnable ), m_rule( rule )
 {
 }
 

@@ -5,8 +5,9 @@
 namespace verlet
 {
 
-TargetPosConstraint::TargetPosConstraint( const common::StrongHandle<Node>& node, math::v2 target, float radius,
-                                          float force, float stiffness, bool massEnable, bool enabled )
+TargetPosConstraint::TargetPosConstraint( const common::StrongHandle<Node>& node, math::v2 target,
+                                          float radius, float force, float stiffness, bool massEnable,
+                                          bool enabled )
     : Constraint( enabled ), m_node( node ), m_target( target ), m_radius( radius ), m_force( force ),
       m_stiffness( stiffness ), m_massEnable( massEnable )
 {
