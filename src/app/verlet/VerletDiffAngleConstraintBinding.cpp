@@ -36,13 +36,8 @@ template <> int StrongWrapper<DiffAngleConstraint>::gmfNew( gmThread* thread )
 {
     SCRIPT_ARGS;
     common::StrongHandle<verlet::Node> nodes[3];
-    const char* const names[3] = { "node_a", "node_b", "node_c" };
-    for ( int index = 0; index < 3; ++index )
-    {
-        nodes[index] = verlet::ReadNode( args, index, names[index] );
-        if ( !nodes[index] )
-            return GM_EXCEPTION;
-    }
+    if ( !verlet::ReadNodes( args, 3, nodes ) )
+        return GM_EXCEPTION;
     float minAngle = 0.0f;
     float maxAngle = 0.0f;
     float stiffness = 0.0f;

@@ -31,11 +31,8 @@ template <> const char* StrongWrapper<SpringConstraint>::s_name = "VerletSpringC
 template <> int StrongWrapper<SpringConstraint>::gmfNew( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const common::StrongHandle<verlet::Node> nodeA = verlet::ReadNode( args, 0, "node_a" );
-    if ( !nodeA )
-        return GM_EXCEPTION;
-    const common::StrongHandle<verlet::Node> nodeB = verlet::ReadNode( args, 1, "node_b" );
-    if ( !nodeB )
+    common::StrongHandle<verlet::Node> nodes[2];
+    if ( !verlet::ReadNodes( args, 2, nodes ) )
         return GM_EXCEPTION;
     float length = 0.0f;
     float minLength = 0.0f;
@@ -52,8 +49,8 @@ template <> int StrongWrapper<SpringConstraint>::gmfNew( gmThread* thread )
          !verlet::ReadOptionalInt( args, thread, 9, "rule", rule ) )
         return GM_EXCEPTION;
     verlet::PushObject( thread, common::StrongHandle<SpringConstraint>( new SpringConstraint(
-                                    nodeA, nodeB, length, minLength, maxLength, stiffness, ratio, epsilon,
-                                    massEnable != 0, rule ) ) );
+                                    nodes[0], nodes[1], length, minLength, maxLength, stiffness, ratio,
+                                    epsilon, massEnable != 0, rule ) ) );
     return GM_OK;
 }
 
