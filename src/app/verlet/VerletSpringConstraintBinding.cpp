@@ -13,6 +13,9 @@ using verlet::SpringConstraint;
 namespace
 {
 
+template <auto member> constexpr auto SetNumber = verlet::gmSetNumber<SpringConstraint, kSpringClass, member>;
+template <auto member> constexpr auto GetNumber = verlet::gmGetNumber<SpringConstraint, kSpringClass, member>;
+
 int gmSpringGetNode( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -58,29 +61,17 @@ template <>
 gmFunctionEntry StrongWrapper<SpringConstraint>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( SpringConstraint ),
     VERLET_CONSTRAINT_FUNCTIONS( SpringConstraint, kSpringClass ),
-    { "SetLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setLength>, nullptr },
-    { "SetMinLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setMinLength>,
+    { "SetLength", SetNumber<&SpringConstraint::setLength>, nullptr },
+    { "SetMinLength", SetNumber<&SpringConstraint::setMinLength>, nullptr },
+    { "SetMaxLength", SetNumber<&SpringConstraint::setMaxLength>, nullptr },
+    { "SetStiffness", SetNumber<&SpringConstraint::setStiffness>, nullptr },
+    { "SetMassEnable", verlet::gmSetFlag<SpringConstraint, kSpringClass, &SpringConstraint::setMassEnable>,
       nullptr },
-    { "SetMaxLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setMaxLength>,
-      nullptr },
-    { "SetStiffness",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setStiffness>,
-      nullptr },
-    { "SetMassEnable",
-      verlet::gmConstraintSetFlag<SpringConstraint, kSpringClass, &SpringConstraint::setMassEnable>,
-      nullptr },
-    { "SetRatio", verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setRatio>,
-      nullptr },
-    { "SetRule", verlet::gmConstraintSetInt<SpringConstraint, kSpringClass, &SpringConstraint::setRule>,
-      nullptr },
+    { "SetRatio", SetNumber<&SpringConstraint::setRatio>, nullptr },
+    { "SetRule", verlet::gmSetInt<SpringConstraint, kSpringClass, &SpringConstraint::setRule>, nullptr },
     { "GetNode", gmSpringGetNode, nullptr },
-    { "GetLength", verlet::gmConstraintGetNumber<SpringConstraint, kSpringClass, &SpringConstraint::length>,
-      nullptr },
-    { "GetStiffness",
-      verlet::gmConstraintGetNumber<SpringConstraint, kSpringClass, &SpringConstraint::stiffness>, nullptr },
+    { "GetLength", GetNumber<&SpringConstraint::length>, nullptr },
+    { "GetStiffness", GetNumber<&SpringConstraint::stiffness>, nullptr },
 };
 template <> int StrongWrapper<SpringConstraint>::s_num_functions = int( std::size( s_type_functions ) );
 
