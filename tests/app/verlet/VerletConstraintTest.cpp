@@ -83,6 +83,12 @@ TEST( VerletSpringTest, EpsilonBandAndMassWeighting )
     ExpectAt( c, 0.0f, 1.5f ); // 13 - 11 = 2 more, shared evenly
     ExpectAt( d, 0.0f, 12.5f );
 
+    // Coinciding ends have no direction: nothing moves, nothing turns NaN.
+    const StrongHandle<Node> same = MakeNode( 1.0f, 1.0f );
+    verlet::SpringConstraint( same, MakeNode( 1.0f, 1.0f ), 1.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0.0f, false, 0 )
+        .execute( 1.0f );
+    ExpectAt( same, 1.0f, 1.0f, 0.0f );
+
     // Mass enable with a massless A: the stiffness part goes to B only, the band part to both.
     const StrongHandle<Node> light = MakeNode( 0.0f, 0.0f, 0.0f );
     const StrongHandle<Node> heavy = MakeNode( 20.0f, 0.0f, 1.0f );
