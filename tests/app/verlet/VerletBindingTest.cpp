@@ -104,7 +104,7 @@ TEST_F( VerletBindingTest, SkeletonIndicesAndGroupViews )
     EXPECT_EQ( GlobalInt( "enabled" ), 1 );
     EXPECT_EQ( GlobalInt( "gcount" ), 1 );
     EXPECT_STREQ( m_machine.GetTypeName( Global( "view" ).m_type ), "VerletConstraint" );
-    // The base view has no kind-specific methods.
+    // The base view lacks the methods of the spring kind.
     EXPECT_FALSE( RunScript( "view.GetLength();" ).empty() );
 }
 
