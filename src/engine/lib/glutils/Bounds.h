@@ -1,0 +1,15 @@
+#pragma once
+// An axis-aligned rectangle given by its minimum and maximum corners.
+
+#include "engine/lib/maths/Vector.h"
+
+namespace glutils
+{
+
+struct Bounds
+{
+    math::v2 min;
+    math::v2 max;
+};
+
+} // namespace glutils
