@@ -84,9 +84,10 @@ void Polygon2dWalker::pushPolygonFront( const StrongHandle<Polygon2d>& polygon )
     if ( !polygon || polygon->size() > kMaxVertexCount - m_vertexCount )
         return;
     m_polygons.push_front( { polygon, polygon->size(), polygon->computeWalkLength() } );
+    if ( m_vertexCount > 0 )
+        m_time += float( m_polygons.front().vertexCount );
     m_vertexCount += m_polygons.front().vertexCount;
     m_totalWalkLength += m_polygons.front().walkLength;
-    m_time += float( m_polygons.front().vertexCount );
     updateLoopLength();
     updateOutputs();
 }

@@ -35,7 +35,8 @@ public:
 
     // Appends the polygon.
     void pushPolygonBack( const common::StrongHandle<Polygon2d>& polygon );
-    // Prepends the polygon; time grows by its point count, so the walker stays on its point.
+    // Prepends the polygon; on a chain that has points, time grows by the polygon's point
+    // count, so the walker stays on its point.
     void pushPolygonFront( const common::StrongHandle<Polygon2d>& polygon );
     // Removes the last polygon; a time past the new maximum wraps into it with loop and stops
     // at it without.
