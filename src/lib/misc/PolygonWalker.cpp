@@ -351,8 +351,8 @@ void Polygon2dWalker::updateOutputs()
     if ( length <= 0.0f )
         return;
     m_normal = Rotate( { d.y / length, -d.x / length }, m_offsetAngle );
-    m_normalSmooth = std::fabs( m_normalSmoothSpeed ) <= kSmoothingOff ? m_normal
-                                                                          : smoothNormal( i, f, a, b, length );
+    m_normalSmooth =
+        std::fabs( m_normalSmoothSpeed ) <= kSmoothingOff ? m_normal : smoothNormal( i, f, a, b, length );
 }
 
 v2 Polygon2dWalker::smoothNormal( int index, float f, v2 a, v2 b, float length ) const

@@ -122,7 +122,7 @@ private:
     // The smoothed normal at fraction f of segment index from a to b (of length length).
     math::v2 smoothNormal( int index, float f, math::v2 a, math::v2 b, float length ) const;
 
-    std::deque<Link> m_polygons;     // the chain, walked front to back
+    std::deque<Link> m_polygons;    // the chain, walked front to back
     int m_vertexCount = 0;          // points of all polygons when they were added
     float m_totalWalkLength = 0.0f; // sum of the polygons' walk lengths when they were added
     float m_loopLength = 0.0f;      // of the closed chain, segments without a finite length left out

@@ -154,8 +154,8 @@ template <> int StrongWrapper<Polygon2dWalker>::gmfNew( gmThread* thread )
         polygon = StrongHandle<Polygon2d>( given );
     }
     const bool loop = thread->ParamType( 1 ) != GM_INT || thread->Param( 1 ).GetInt() != 0;
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(),
-                                       StrongHandle<Polygon2dWalker>( new Polygon2dWalker( polygon, loop ) ) ) );
+    thread->Push( gmVar_strongwrapper(
+        thread->GetMachine(), StrongHandle<Polygon2dWalker>( new Polygon2dWalker( polygon, loop ) ) ) );
     return GM_OK;
 }
 
@@ -195,8 +195,7 @@ gmFunctionEntry StrongWrapper<Polygon2dWalker>::s_type_functions[] = {
     { "GetLoopedCount", gmWalkerGetLoopedCount, nullptr },
     { "SetLoopedCount", gmWalkerSetLoopedCount, nullptr },
 };
-template <>
-int StrongWrapper<Polygon2dWalker>::s_num_functions = int( std::size( s_type_functions ) );
+template <> int StrongWrapper<Polygon2dWalker>::s_num_functions = int( std::size( s_type_functions ) );
 
 void gm_polygon_walker_init( gmMachine& machine )
 {

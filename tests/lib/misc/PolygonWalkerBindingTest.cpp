@@ -42,9 +42,10 @@ protected:
 };
 
 // The square (0,0), (10,0), (10,10), (0,10) as the global square.
-const std::string kSquare = "global square = Z.NewPolygon2d(); square.AddVertex( vector3( 0, 0, 0 ) );"
-                            "square.AddVertex( vector3( 10, 0, 0 ) ); square.AddVertex( vector3( 10, 10, 0 ) );"
-                            "square.AddVertex( vector3( 0, 10, 0 ) );";
+const std::string kSquare =
+    "global square = Z.NewPolygon2d(); square.AddVertex( vector3( 0, 0, 0 ) );"
+    "square.AddVertex( vector3( 10, 0, 0 ) ); square.AddVertex( vector3( 10, 10, 0 ) );"
+    "square.AddVertex( vector3( 0, 10, 0 ) );";
 
 } // namespace
 
@@ -56,8 +57,9 @@ TEST_F( PolygonWalkerBindingTest, ConstructorTakesAPolygonOrNullAndAnIntLoop )
         int polygons;
         int loop;
     } cases[] = {
-        { "", 0, 1 },           { "square", 1, 1 },        { "square, 0", 1, 0 }, { "square, 2", 1, 1 },
-        { "square, 0.0", 1, 1 }, { "square, \"no\"", 1, 1 }, { "null, 0", 0, 0 },
+        { "", 0, 1 },          { "square", 1, 1 },      { "square, 0", 1, 0 },
+        { "square, 2", 1, 1 }, { "square, 0.0", 1, 1 }, { "square, \"no\"", 1, 1 },
+        { "null, 0", 0, 0 },
     };
     for ( const auto& c : cases )
     {
@@ -150,14 +152,15 @@ TEST_F( PolygonWalkerBindingTest, RefusesWrongArgumentsAndThis )
         { "w.GetPolygon( -1 )", "expecting param 0 (index) as int from 0 to 0" },
         { "w.PushPolygonBack( w )", "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" },
         { "w.SetPolygon( null )", "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" },
-        { "square.Zero(); w.PushPolygonFront( square )", "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" },
+        { "square.Zero(); w.PushPolygonFront( square )",
+          "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" },
         { "w.Zero(); w.GetPos()", "Expecting param (pointer) as nimbus_misc::Polygon2dWalker" },
         { "square:getPos()", "Expecting param (pointer) as nimbus_misc::Polygon2dWalker" },
     };
     for ( const auto& c : cases )
     {
-        const std::string log =
-            RunScript( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call + "; global after = 1;" );
+        const std::string log = RunScript( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call +
+                                           "; global after = 1;" );
         EXPECT_NE( log.find( c.error ), std::string::npos ) << c.call << ": " << log;
         EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call; // the thread ended
         SetGlobal( "after", gmVariable() );

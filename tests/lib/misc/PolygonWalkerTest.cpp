@@ -109,8 +109,8 @@ TEST( PolygonWalkerTest, TimesAreClampedAndWrapped )
     {
         float t;
         float wrapped;
-    } wraps[] = { { -1.0f, 3.0f }, { 9.0f, 1.0f }, { 4.0f, 0.0f }, { -8.0f, 0.0f }, { 2.5f, 2.5f },
-                  { kNaN, 0.0f },  { kInf, 0.0f } };
+    } wraps[] = { { -1.0f, 3.0f }, { 9.0f, 1.0f }, { 4.0f, 0.0f }, { -8.0f, 0.0f },
+                  { 2.5f, 2.5f },  { kNaN, 0.0f }, { kInf, 0.0f } };
     for ( const auto& w : wraps )
         EXPECT_FLOAT_EQ( loop.getTimeWrapped( w.t ), w.wrapped ) << w.t;
     const float far = loop.getTimeWrapped( 1e30f );
