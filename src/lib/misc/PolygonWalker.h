@@ -83,7 +83,8 @@ public:
     // [SECTION] Outputs and placement. Setters do not recompute the outputs.
 
     // Recomputes pos, normal and normalSmooth from time. An empty chain leaves them as they
-    // are; on a segment without length only pos moves.
+    // are; on a segment without length only pos moves; a neighbour segment without length
+    // makes no corner for the smoothed normal.
     void updateOutputs();
     math::v2 getPos() const { return m_pos; }
     math::v2 getNormal() const { return m_normal; }

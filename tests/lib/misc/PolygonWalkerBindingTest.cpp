@@ -82,26 +82,30 @@ TEST_F( PolygonWalkerBindingTest, ConstructorTakesAPolygonOrNullAndAnIntLoop )
 
 TEST_F( PolygonWalkerBindingTest, WalksAndPlacesThroughScriptCalls )
 {
-    ASSERT_EQ( RunScript( kSquare + "global w = Z.NewPolygon2dWalker( square, 0 );"
-                                    "global left = w.WalkDistance( 25 ); global time = w.GetTime();"
-                                    "global pos = w.GetPos(); global rest = w.WalkDistance( 10.0 );"
-                                    "global looped = w.GetLoopedCount(); global tmax = w.GetTimeMax();"
-                                    "global length = w.GetTotalWalkLength();"
-                                    "w.SetLoop( 1 ); global wrapped = w.GetTimeWrapped( -1 );"
-                                    "global start = w.GetTimeForStart( 0 );"
-                                    "w.SetOffsetPos( vector3( 100, 0, 0 ) ); global held = w.GetPos();"
-                                    "w.SeekTime( 1 ); global moved = w.GetPos();"
-                                    "w.SetStartPos( vector4( 50, 50, 0, 0 ) ); w.WalkTime( 0.5 );"
-                                    "global started = w.GetPos(); global origin = w.GetUnoffsettedStartPos();"
-                                    "w.SetOffsetPos( 7 ); w.SetOffsetAngle( 1.5707964 ); w.SeekTime( 0 );"
-                                    "global normal = w.GetNormal(); global smooth = w.GetNormalSmooth();"
-                                    "global world = w.ConvertNormalLocalToWorld( vector3( 0, -1, 0 ) );"
-                                    "global roundTrip = w.ConvertPosWorldToLocal( w.ConvertPosLocalToWorld( "
-                                    "vector3( 3, 4, 0 ) ) );"
-                                    "w.SetLoopedCount( 9 ); global count = w.GetLoopedCount();"
-                                    "global same = w.GetPolygon( 0 ).Equal( square );"
-                                    "w.SetLoopTimeStart( 1 ); w.SetLoopTimeEnd();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            kSquare +
+            "global w = Z.NewPolygon2dWalker( square, 0 );"
+            "global left = w.WalkDistance( 25 ); global time = w.GetTime();"
+            "global pos = w.GetPos(); global rest = w.WalkDistance( 10.0 );"
+            "global looped = w.GetLoopedCount(); global tmax = w.GetTimeMax();"
+            "global length = w.GetTotalWalkLength();"
+            "w.SetLoop( 1 ); global wrapped = w.GetTimeWrapped( -1 );"
+            "global start = w.GetTimeForStart( 0 );"
+            "w.SetOffsetPos( vector3( 100, 0, 0 ) ); global held = w.GetPos();"
+            "w.SeekTime( 1 ); global moved = w.GetPos();"
+            "w.SetStartPos( vector4( 50, 50, 0, 0 ) ); w.WalkTime( 0.5 );"
+            "global started = w.GetPos(); global origin = w.GetUnoffsettedStartPos();"
+            "w.SetStartPos( 7 ); global unplaced = w.GetPos(); w.SeekTime( 0.5 ); global reset = w.GetPos();"
+            "w.SetOffsetPos( 7 ); w.SetOffsetAngle( 1.5707964 ); w.SeekTime( 0 );"
+            "global normal = w.GetNormal(); global smooth = w.GetNormalSmooth();"
+            "global world = w.ConvertNormalLocalToWorld( vector3( 0, -1, 0 ) );"
+            "global roundTrip = w.ConvertPosWorldToLocal( w.ConvertPosLocalToWorld( "
+            "vector3( 3, 4, 0 ) ) );"
+            "w.SetLoopedCount( 9 ); global count = w.GetLoopedCount();"
+            "global same = w.GetPolygon( 0 ).Equal( square );"
+            "w.SetLoopTimeStart( 1 ); w.SetLoopTimeEnd();" ),
+        "" );
     EXPECT_FLOAT_EQ( GlobalFloat( "left" ), 0.0f );
     EXPECT_FLOAT_EQ( GlobalFloat( "time" ), 2.5f );
     EXPECT_EQ( GlobalVector( "pos" ), ( std::vector<float>{ 5, 10, 0 } ) );
@@ -115,6 +119,8 @@ TEST_F( PolygonWalkerBindingTest, WalksAndPlacesThroughScriptCalls )
     EXPECT_EQ( GlobalVector( "moved" ), ( std::vector<float>{ 110, 0, 0 } ) );
     EXPECT_EQ( GlobalVector( "started" ), ( std::vector<float>{ 60, 55, 0 } ) );
     EXPECT_EQ( GlobalVector( "origin" ), ( std::vector<float>{ 0, 0, 0 } ) );
+    EXPECT_EQ( GlobalVector( "unplaced" ), ( std::vector<float>{ 60, 55, 0 } ) );
+    EXPECT_EQ( GlobalVector( "reset" ), ( std::vector<float>{ 5, 0, 0 } ) );
     const std::vector<float> normal = GlobalVector( "normal" );
     const std::vector<float> smooth = GlobalVector( "smooth" );
     const std::vector<float> world = GlobalVector( "world" );
