@@ -374,6 +374,7 @@ int Polygon2d::clipIntersectingParts( bool keepLonger )
                 m_points.erase( m_points.begin(), m_points.begin() + i + 1 );
                 m_points.push_back( x );
                 n = size();
+                i = 0; // the loop's ++i goes on with outer edge 1 of the new list
                 break;
             }
             m_points.erase( m_points.begin() + i + 1, m_points.begin() + j + 1 );
