@@ -13,8 +13,8 @@ class DiffAngleConstraint : public Constraint
 {
 public:
     DiffAngleConstraint( const common::StrongHandle<Node>& nodeA, const common::StrongHandle<Node>& nodeB,
-                         const common::StrongHandle<Node>& nodeC, float minAngle, float maxAngle, float stiffness,
-                         float ratio, int rule );
+                         const common::StrongHandle<Node>& nodeC, float minAngle, float maxAngle,
+                         float stiffness, float ratio, int rule );
 
     void execute( float strength ) override;
     // min angle = max angle = the current angle, unless an arm has length 0.

@@ -62,14 +62,14 @@ public:
     void setDamping( math::v2 damping ) { m_damping = damping; }
 
 private:
-    math::v2 m_oldPosition;            // position before the last step
-    math::v2 m_position;               // current position
-    math::v2 m_force{ 0.0f, 0.0f };    // accumulated for the next step; cleared by every step
-    float m_mass = 0.0f;               // 0 means no mass
-    float m_inverseMass = 0.0f;        // 1 / mass, or 0: the force is then ignored
-    bool m_fixed = false;              // not stepped, not moved by constraints
-    math::v2 m_gravity{ 0.0f, 0.0f };  // acceleration per step, not scaled by mass
-    math::v2 m_damping{ 1.0f, 1.0f };  // per-axis factor on each step's displacement
+    math::v2 m_oldPosition;           // position before the last step
+    math::v2 m_position;              // current position
+    math::v2 m_force{ 0.0f, 0.0f };   // accumulated for the next step; cleared by every step
+    float m_mass = 0.0f;              // 0 means no mass
+    float m_inverseMass = 0.0f;       // 1 / mass, or 0: the force is then ignored
+    bool m_fixed = false;             // not stepped, not moved by constraints
+    math::v2 m_gravity{ 0.0f, 0.0f }; // acceleration per step, not scaled by mass
+    math::v2 m_damping{ 1.0f, 1.0f }; // per-axis factor on each step's displacement
 };
 
 } // namespace verlet

@@ -38,14 +38,14 @@ public:
 private:
     common::StrongHandle<Node> m_nodeA;
     common::StrongHandle<Node> m_nodeB;
-    float m_length;     // rest length L
-    float m_minLength;  // lower band offset from L; <= 0 for a band around L
-    float m_maxLength;  // upper band offset from L; >= 0 for a band around L
-    float m_stiffness;  // share of the deviation corrected per execution at s = 1
-    float m_ratio;      // share taken by B when both ends are free
-    float m_epsilon;    // deviations up to this size are left alone
-    bool m_massEnable;  // weigh the stiffness correction by inverse masses
-    int m_rule;         // carried for scripts; no effect
+    float m_length;    // rest length L
+    float m_minLength; // lower band offset from L; <= 0 for a band around L
+    float m_maxLength; // upper band offset from L; >= 0 for a band around L
+    float m_stiffness; // share of the deviation corrected per execution at s = 1
+    float m_ratio;     // share taken by B when both ends are free
+    float m_epsilon;   // deviations up to this size are left alone
+    bool m_massEnable; // weigh the stiffness correction by inverse masses
+    int m_rule;        // carried for scripts; no effect
 };
 
 } // namespace verlet

@@ -25,12 +25,12 @@ public:
 private:
     common::StrongHandle<Node> m_node;
     math::v2 m_target;
-    float m_radius;                      // arrived within this distance
-    float m_force;                       // constant pull per execution, in distance units
-    float m_stiffness;                   // share of the distance pulled per execution at s = 1
-    bool m_massEnable;                   // multiply the pull by the inverse mass
-    math::v2 m_direction{ 0.0f, 0.0f };  // unit vector to the target as of the last pull
-    bool m_isEnd = false;                // within radius, now or after this execution's move
+    float m_radius;                     // arrived within this distance
+    float m_force;                      // constant pull per execution, in distance units
+    float m_stiffness;                  // share of the distance pulled per execution at s = 1
+    bool m_massEnable;                  // multiply the pull by the inverse mass
+    math::v2 m_direction{ 0.0f, 0.0f }; // unit vector to the target as of the last pull
+    bool m_isEnd = false;               // within radius, now or after this execution's move
 };
 
 } // namespace verlet

@@ -15,7 +15,7 @@ public:
     // Recomputes the absolute values of the node and its children from their local values.
     void update();
 
-    math::v3 m_localPos = {};  // x, y and depth, as SetPos sets them
+    math::v3 m_localPos = {}; // x, y and depth, as SetPos sets them
     float m_localAngle = 0;   // radians, as SetAngle sets it
 };
 

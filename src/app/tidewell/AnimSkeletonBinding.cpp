@@ -1,0 +1,271 @@
+#include "app/tidewell/AnimSkeletonBinding.h"
+
+#include "lib/misc/ScriptArgs.h"
+
+#include <iterator>
+
+using tidewell::AnimSkeleton;
+
+namespace
+{
+
+constexpr const char* kClassName = "tidewell::AnimSkeleton";
+constexpr int kJoints = int( AnimSkeleton::kMaxJoints );
+
+bool Point( const ScriptArgs& args, int index, const char* name, math::v2& value )
+{
+    math::v4 vector;
+    if ( !args.vector( index, name, vector ) )
+        return false;
+    value = { vector.x, vector.y };
+    return true;
+}
+
+// skeleton.SetVertexBuffer( buffer, position, angle, scale [, vram] )
+int gmSetVertexBuffer( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    auto* buffer = args.object<lumo2d::NBufferedVertexArray>( 0, "buffer", "lumo2d::NBufferedVertexArray" );
+    math::v2 position;
+    float angle = 0.0f;
+    math::v2 scale;
+    if ( buffer == nullptr || !Point( args, 1, "position", position ) || !args.number( 2, "angle", angle ) ||
+         !Point( args, 3, "scale", scale ) )
+        return GM_EXCEPTION;
+    zon::VramManager* vram = nullptr;
+    if ( thread->GetNumParams() == 5 && thread->ParamType( 4 ) != GM_NULL )
+    {
+        vram = args.object<zon::VramManager>( 4, "vram", "zon::VramManager" );
+        if ( vram == nullptr )
+            return GM_EXCEPTION;
+    }
+    self->setVertexBuffer( common::StrongHandle<lumo2d::NBufferedVertexArray>( buffer ), position, angle,
+                           scale, common::StrongHandle<zon::VramManager>( vram ) );
+    return GM_OK;
+}
+
+int gmGetVertexBuffer( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getVertexBuffer() ) );
+    return GM_OK;
+}
+
+int gmGetRestVertexBuffer( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getRestVertexBuffer() ) );
+    return GM_OK;
+}
+
+int gmGetJointCount( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( int( self->getJointCount() ) );
+    return GM_OK;
+}
+
+// The joint record that argument 0 indexes, in 0 .. 63; null after the error.
+const AnimSkeleton::Joint* JointAt( const ScriptArgs& args, const AnimSkeleton* self, int& index )
+{
+    if ( self == nullptr || !args.index( 0, "index", kJoints, index ) )
+        return nullptr;
+    return &self->getJoint( index );
+}
+
+int gmGetJointPos( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    int index = 0;
+    const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
+    if ( joint == nullptr )
+        return GM_EXCEPTION;
+    thread->PushVector( joint->position.x, joint->position.y, 0.0f );
+    return GM_OK;
+}
+
+int gmGetJointAngle( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    int index = 0;
+    const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
+    if ( joint == nullptr )
+        return GM_EXCEPTION;
+    thread->PushFloat( joint->angle );
+    return GM_OK;
+}
+
+int gmGetJointRadius( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    int index = 0;
+    const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
+    if ( joint == nullptr )
+        return GM_EXCEPTION;
+    thread->PushFloat( joint->radius );
+    return GM_OK;
+}
+
+int gmClearAll( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->clearAll();
+    return GM_OK;
+}
+
+// skeleton.AddJoint( position, angle, radius ): the new joint's index, -1 when full.
+int gmAddJoint( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    math::v2 position;
+    float angle = 0.0f;
+    float radius = 0.0f;
+    if ( self == nullptr || !Point( args, 0, "position", position ) || !args.number( 1, "angle", angle ) ||
+         !args.number( 2, "radius", radius ) )
+        return GM_EXCEPTION;
+    const int index = int( self->getJointCount() );
+    thread->PushInt( self->addJoint( position, angle, radius ) ? index : -1 );
+    return GM_OK;
+}
+
+int gmMoveJoint( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    int index = 0;
+    math::v2 position;
+    if ( JointAt( args, self, index ) == nullptr || !Point( args, 1, "position", position ) )
+        return GM_EXCEPTION;
+    self->moveJoint( index, position );
+    return GM_OK;
+}
+
+int gmRotateJoint( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    int index = 0;
+    float angle = 0.0f;
+    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", angle ) )
+        return GM_EXCEPTION;
+    self->rotateJoint( index, angle );
+    return GM_OK;
+}
+
+int gmJointRadius( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    int index = 0;
+    float radius = 0.0f;
+    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", radius ) )
+        return GM_EXCEPTION;
+    self->jointRadius( index, radius );
+    return GM_OK;
+}
+
+int gmCreate( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    if ( !self->hasVertices() )
+    {
+        thread->LogException( "*** error %s:%d\n*** error %s: the skeleton has no vertex buffer", __FILE__,
+                              __LINE__, __PRETTY_FUNCTION__ );
+        return GM_EXCEPTION;
+    }
+    if ( !self->create() )
+    {
+        thread->LogException(
+            "*** error %s:%d\n*** error %s: %d vertices are more than a skeleton binds (%d)", __FILE__,
+            __LINE__, __PRETTY_FUNCTION__, self->getVertexCount(), AnimSkeleton::kMaxBoundVertices );
+        return GM_EXCEPTION;
+    }
+    return GM_OK;
+}
+
+// skeleton.Scale( centre, factor )
+int gmScale( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    math::v2 centre;
+    math::v2 factor;
+    if ( self == nullptr || !Point( args, 0, "centre", centre ) || !Point( args, 1, "factor", factor ) )
+        return GM_EXCEPTION;
+    if ( !self->scale( centre, factor ) )
+    {
+        thread->LogException( "*** error %s:%d\n*** error %s: the skeleton has no vertex buffer", __FILE__,
+                              __LINE__, __PRETTY_FUNCTION__ );
+        return GM_EXCEPTION;
+    }
+    return GM_OK;
+}
+
+int gmGetVertexCount( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->getVertexCount() );
+    return GM_OK;
+}
+
+// skeleton.GetVertexWeight( vertex, joint ): 0 for a joint that does not influence the vertex.
+int gmGetVertexWeight( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
+    int vertex = 0;
+    int joint = 0;
+    if ( self == nullptr || !args.index( 0, "vertex", self->getVertexCount(), vertex ) ||
+         !args.integer( 1, "joint", joint ) )
+        return GM_EXCEPTION;
+    thread->PushFloat( self->getVertexWeight( vertex, joint ) );
+    return GM_OK;
+}
+
+} // namespace
+
+template <> const char* StrongWrapper<AnimSkeleton>::s_name = "AnimSkeleton";
+
+template <>
+gmFunctionEntry StrongWrapper<AnimSkeleton>::s_type_functions[] = {
+    STRONG_WRAPPER_COMMON_FUNCTIONS( AnimSkeleton ),
+    { "SetVertexBuffer", gmSetVertexBuffer, nullptr },
+    { "GetVertexBuffer", gmGetVertexBuffer, nullptr },
+    { "GetRestVertexBuffer", gmGetRestVertexBuffer, nullptr },
+    { "GetJointCount", gmGetJointCount, nullptr },
+    { "GetJointPos", gmGetJointPos, nullptr },
+    { "GetJointAngle", gmGetJointAngle, nullptr },
+    { "GetJointRadius", gmGetJointRadius, nullptr },
+    { "ClearAll", gmClearAll, nullptr },
+    { "AddJoint", gmAddJoint, nullptr },
+    { "MoveJoint", gmMoveJoint, nullptr },
+    { "RotateJoint", gmRotateJoint, nullptr },
+    { "JointRadius", gmJointRadius, nullptr },
+    { "Create", gmCreate, nullptr },
+    { "Scale", gmScale, nullptr },
+    { "GetVertexCount", gmGetVertexCount, nullptr },
+    { "GetVertexWeight", gmGetVertexWeight, nullptr },
+};
+template <> int StrongWrapper<AnimSkeleton>::s_num_functions = int( std::size( s_type_functions ) );

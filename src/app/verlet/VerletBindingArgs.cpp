@@ -1,0 +1,38 @@
+#include "app/verlet/VerletBindingArgs.h"
+
+namespace verlet
+{
+
+bool ReadVector( const ScriptArgs& args, int index, const char* name, math::v2& value )
+{
+    math::v4 vector;
+    if ( !args.vector( index, name, vector ) )
+        return false;
+    value = { vector.x, vector.y };
+    return true;
+}
+
+bool ReadOptionalInt( const ScriptArgs& args, gmThread* thread, int index, const char* name, int& value )
+{
+    value = 0;
+    return !args.given( index ) || thread->ParamType( index ) == GM_NULL ||
+           args.integer( index, name, value );
+}
+
+bool IntFlag( gmThread* thread, int index )
+{
+    return index < thread->GetNumParams() && thread->ParamType( index ) == GM_INT &&
+           thread->Param( index ).GetInt() != 0;
+}
+
+common::StrongHandle<Node> ReadNode( const ScriptArgs& args, int index, const char* name )
+{
+    return common::StrongHandle<Node>( args.object<Node>( index, name, kNodeClass ) );
+}
+
+void PushVector( gmThread* thread, math::v2 value )
+{
+    thread->PushVector( value.x, value.y, 0.0f );
+}
+
+} // namespace verlet

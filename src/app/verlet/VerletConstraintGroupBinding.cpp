@@ -1,0 +1,91 @@
+// The script type "VerletConstraintGroup", constructed empty by Z.NewVerletConstraintGroup().
+
+#include "app/verlet/VerletBindingArgs.h"
+#include "app/verlet/VerletBindings.h"
+#include "app/verlet/VerletConstantAngleConstraint.h"
+#include "app/verlet/VerletConstraintGroup.h"
+#include "app/verlet/VerletDiffAngleConstraint.h"
+#include "app/verlet/VerletLimitSpeedConstraint.h"
+#include "app/verlet/VerletSpringConstraint.h"
+#include "app/verlet/VerletTargetPosConstraint.h"
+
+#include <iterator>
+
+using verlet::Constraint;
+using verlet::ConstraintGroup;
+
+namespace
+{
+
+using namespace verlet;
+
+// The constraint held by a live script object of kind T, or null.
+template <class T> Constraint* HeldAs( const gmVariable& value )
+{
+    return static_cast<T*>( value.GetUserSafe( StrongWrapper<T>::s_type_id ) );
+}
+
+// Argument index as an object of one of the six constraint types; null after logging otherwise.
+Constraint* ReadConstraint( gmThread* thread, int index, int line, const char* signature )
+{
+    const gmVariable& value = thread->Param( index );
+    for ( Constraint* constraint :
+          { HeldAs<Constraint>( value ), HeldAs<SpringConstraint>( value ),
+            HeldAs<TargetPosConstraint>( value ), HeldAs<LimitSpeedConstraint>( value ),
+            HeldAs<ConstantAngleConstraint>( value ), HeldAs<DiffAngleConstraint>( value ) } )
+        if ( constraint != nullptr )
+            return constraint;
+    thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__, line,
+                          signature, index, "constraint", kConstraintClass );
+    return nullptr;
+}
+
+// A method on `this` group; the body may read arguments through args and return GM_EXCEPTION.
+#define GROUP_METHOD( name, ... )                                                                            \
+    int name( gmThread* thread )                                                                             \
+    {                                                                                                        \
+        SCRIPT_ARGS;                                                                                         \
+        ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );                         \
+        if ( self == nullptr )                                                                               \
+            return GM_EXCEPTION;                                                                             \
+        __VA_ARGS__;                                                                                         \
+        return GM_OK;                                                                                        \
+    }
+
+GROUP_METHOD( gmGroupAddConstraint,
+              Constraint* constraint = ReadConstraint( thread, 0, __LINE__, __PRETTY_FUNCTION__ );
+              if ( constraint == nullptr ) return GM_EXCEPTION;
+              self->addConstraint( common::StrongHandle<Constraint>( constraint ) ) )
+GROUP_METHOD( gmGroupGetConstraint, int index = 0;
+              if ( !args.integer( 0, "val", index ) ) return GM_EXCEPTION;
+              PushObject( thread, self->constraint( index ) ) )
+// Execute( int count [, full] ): full only for a nonzero int.
+GROUP_METHOD( gmGroupExecute, int count = 0; if ( !args.integer( 0, "val", count ) ) return GM_EXCEPTION;
+              const common::StrongHandle<ConstraintGroup> held( self );
+              held->execute( count, IntFlag( thread, 1 ) ) )
+GROUP_METHOD( gmGroupGetConstraintCount, thread->PushInt( self->constraintCount() ) )
+GROUP_METHOD( gmGroupSetRestPos, self->setRestPos() )
+GROUP_METHOD( gmGroupDebugPrint, self->debugPrint() )
+
+#undef GROUP_METHOD
+
+} // namespace
+
+template <> const char* StrongWrapper<ConstraintGroup>::s_name = "VerletConstraintGroup";
+
+template <>
+gmFunctionEntry StrongWrapper<ConstraintGroup>::s_type_functions[] = {
+    STRONG_WRAPPER_COMMON_FUNCTIONS( ConstraintGroup ),
+    { "AddConstraint", gmGroupAddConstraint, nullptr },
+    { "GetConstraint", gmGroupGetConstraint, nullptr },
+    { "Execute", gmGroupExecute, nullptr },
+    { "GetConstraintCount", gmGroupGetConstraintCount, nullptr },
+    { "SetRestPos", gmGroupSetRestPos, nullptr },
+    { "DebugPrint", gmGroupDebugPrint, nullptr },
+};
+template <> int StrongWrapper<ConstraintGroup>::s_num_functions = int( std::size( s_type_functions ) );
+
+void verlet::InitConstraintGroupBinding( gmMachine& machine )
+{
+    StrongWrapper<ConstraintGroup>::Init( &machine );
+}
