@@ -11,7 +11,8 @@ namespace tidewell
 namespace
 {
 
-// Liquid bodies are not turned by nodes closer than this: their direction would be noise or NaN.
+// Liquid bodies are not turned by nodes closer than this (or infinitely far apart): their direction
+// would be noise or NaN.
 constexpr float kMinDirectionLength = 1e-6f;
 
 } // namespace
@@ -43,7 +44,7 @@ void VerletBody::update( float dt )
             continue;
         const math::v2 d = collision.nodeB->pos() - a;
         const float length = std::sqrt( dot( d, d ) );
-        if ( length > kMinDirectionLength )
+        if ( length > kMinDirectionLength && std::isfinite( length ) )
             collision.body->reangle( d * ( 1.0f / length ) );
     }
     updateMeshHierarchies();
@@ -64,7 +65,7 @@ void VerletBody::updateMeshHierarchies()
         const math::v2 p = link.positionNode->pos();
         const math::v2 d = link.directionNode1->pos() - link.directionNode2->pos();
         const float lengthSquared = dot( d, d );
-        const bool turned = lengthSquared > 0.0f;
+        const bool turned = lengthSquared > 0.0f && std::isfinite( lengthSquared );
         float angle = 0.0f;
         if ( turned )
         {

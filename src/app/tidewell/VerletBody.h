@@ -45,8 +45,8 @@ public:
     void update( float dt );
     // Unless paused: every mesh's update, in order.
     void updateMesh();
-    // Places and turns every link's hierarchies, also when paused. Coinciding direction nodes
-    // leave the angle as it is.
+    // Places and turns every link's hierarchies, also when paused. Coinciding (or infinitely
+    // distant) direction nodes leave the angle as it is.
     void updateMeshHierarchies();
 
     void setSkeleton( const common::StrongHandle<verlet::Skeleton>& skeleton ) { m_skeleton = skeleton; }

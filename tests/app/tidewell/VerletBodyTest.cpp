@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -109,8 +110,11 @@ TEST_F( VerletBodyTest, CoincidingNodesSkipTheOrientationRequest )
     const StrongHandle<fluidtest::TrivialObject> placedOnly( new fluidtest::TrivialObject() );
     body->addCollision( a, b, turned );
     body->addCollision( a, nullptr, placedOnly );
+    const StrongHandle<Node> far = MakeNode( { std::numeric_limits<float>::infinity(), 5.0f } );
+    const StrongHandle<fluidtest::TrivialObject> farTurned( new fluidtest::TrivialObject() );
+    body->addCollision( a, far, farTurned );
     body->update( 0.0f );
-    for ( const fluidtest::TrivialObject* liquid : { turned.get(), placedOnly.get() } )
+    for ( const fluidtest::TrivialObject* liquid : { turned.get(), placedOnly.get(), farTurned.get() } )
     {
         EXPECT_EQ( liquid->flags(), fluidtest::TrivialObject::BODY_REPLACE );
         EXPECT_FALSE( std::isnan( liquid->requestedDir().x ) );
@@ -125,11 +129,12 @@ TEST_F( VerletBodyTest, HierarchyAngleFollowsTheDirectionNodes )
         math::v2 d;
         float angle;
     };
-    // (0, 0) keeps the angle of the case before it.
-    const Case cases[] = { { { 0.0f, 1.0f }, pi / 2.0f },   { { 0.0f, -1.0f }, -pi / 2.0f },
-                           { { -1.0f, 0.0f }, -pi },        { { 2.0f, 0.0f }, 0.0f },
-                           { { -1.0f, 1.0f }, 0.75f * pi }, { { 0.0f, 0.0f }, 0.75f * pi },
-                           { { 1.0f, -1.0f }, -0.25f * pi } };
+    // (0, 0) and an infinite d keep the angle of the case before it.
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = { { { 0.0f, 1.0f }, pi / 2.0f },    { { 0.0f, -1.0f }, -pi / 2.0f },
+                           { { -1.0f, 0.0f }, -pi },         { { 2.0f, 0.0f }, 0.0f },
+                           { { -1.0f, 1.0f }, 0.75f * pi },  { { 0.0f, 0.0f }, 0.75f * pi },
+                           { { 1.0f, -1.0f }, -0.25f * pi }, { { inf, 1.0f }, -0.25f * pi } };
     const StrongHandle<VerletBody> body = MakeBody();
     const StrongHandle<Node> position = MakeNode( { 0.0f, 0.0f } );
     const StrongHandle<Node> head = MakeNode( { 0.0f, 0.0f } );
