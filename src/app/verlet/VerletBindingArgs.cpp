@@ -30,6 +30,18 @@ common::StrongHandle<Node> ReadNode( const ScriptArgs& args, int index, const ch
     return common::StrongHandle<Node>( args.object<Node>( index, name, kNodeClass ) );
 }
 
+bool ReadNodes( const ScriptArgs& args, int count, common::StrongHandle<Node>* nodes )
+{
+    const char* const names[] = { "node_a", "node_b", "node_c" };
+    for ( int index = 0; index < count; ++index )
+    {
+        nodes[index] = ReadNode( args, index, names[index] );
+        if ( !nodes[index] )
+            return false;
+    }
+    return true;
+}
+
 void PushVector( gmThread* thread, math::v2 value )
 {
     thread->PushVector( value.x, value.y, 0.0f );

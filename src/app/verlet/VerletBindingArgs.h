@@ -28,6 +28,8 @@ bool ReadOptionalInt( const ScriptArgs& args, gmThread* thread, int index, const
 bool IntFlag( gmThread* thread, int index );
 // Argument index as a node; a null handle after logging when it is none.
 common::StrongHandle<Node> ReadNode( const ScriptArgs& args, int index, const char* name );
+// Arguments 0 .. count - 1 (at most 3) as nodes named "node_a", "node_b" and "node_c".
+bool ReadNodes( const ScriptArgs& args, int count, common::StrongHandle<Node>* nodes );
 
 void PushVector( gmThread* thread, math::v2 value );
 // Pushes a new script object holding the handle's object, or null for a null handle.

@@ -15,16 +15,14 @@ template <> const char* StrongWrapper<ConstantAngleConstraint>::s_name = "Verlet
 template <> int StrongWrapper<ConstantAngleConstraint>::gmfNew( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const common::StrongHandle<verlet::Node> nodeA = verlet::ReadNode( args, 0, "node_a" );
-    if ( !nodeA )
-        return GM_EXCEPTION;
-    const common::StrongHandle<verlet::Node> nodeB = verlet::ReadNode( args, 1, "node_b" );
+    common::StrongHandle<verlet::Node> nodes[2];
     float angle = 0.0f;
     float stiffness = 0.0f;
-    if ( !nodeB || !args.number( 2, "angle", angle ) || !args.number( 3, "stiffness", stiffness ) )
+    if ( !verlet::ReadNodes( args, 2, nodes ) || !args.number( 2, "angle", angle ) ||
+         !args.number( 3, "stiffness", stiffness ) )
         return GM_EXCEPTION;
     verlet::PushObject( thread, common::StrongHandle<ConstantAngleConstraint>(
-                                    new ConstantAngleConstraint( nodeA, nodeB, angle, stiffness ) ) );
+                                    new ConstantAngleConstraint( nodes[0], nodes[1], angle, stiffness ) ) );
     return GM_OK;
 }
 
@@ -33,16 +31,14 @@ gmFunctionEntry StrongWrapper<ConstantAngleConstraint>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( ConstantAngleConstraint ),
     VERLET_CONSTRAINT_FUNCTIONS( ConstantAngleConstraint, kConstantAngleClass ),
     { "SetAngle",
-      verlet::gmConstraintSetNumber<ConstantAngleConstraint, kConstantAngleClass,
-                                    &ConstantAngleConstraint::setAngle>,
+      verlet::gmSetNumber<ConstantAngleConstraint, kConstantAngleClass, &ConstantAngleConstraint::setAngle>,
       nullptr },
     { "SetStiffness",
-      verlet::gmConstraintSetNumber<ConstantAngleConstraint, kConstantAngleClass,
-                                    &ConstantAngleConstraint::setStiffness>,
+      verlet::gmSetNumber<ConstantAngleConstraint, kConstantAngleClass,
+                          &ConstantAngleConstraint::setStiffness>,
       nullptr },
     { "GetStiffness",
-      verlet::gmConstraintGetNumber<ConstantAngleConstraint, kConstantAngleClass,
-                                    &ConstantAngleConstraint::stiffness>,
+      verlet::gmGetNumber<ConstantAngleConstraint, kConstantAngleClass, &ConstantAngleConstraint::stiffness>,
       nullptr },
 };
 template <>

@@ -1,11 +1,11 @@
 // The script type "VerletConstraintGroup", constructed empty by Z.NewVerletConstraintGroup().
 
-#include "app/verlet/VerletBindingArgs.h"
 #include "app/verlet/VerletBindings.h"
 #include "app/verlet/VerletConstantAngleConstraint.h"
 #include "app/verlet/VerletConstraintGroup.h"
 #include "app/verlet/VerletDiffAngleConstraint.h"
 #include "app/verlet/VerletLimitSpeedConstraint.h"
+#include "app/verlet/VerletMethods.h"
 #include "app/verlet/VerletSpringConstraint.h"
 #include "app/verlet/VerletTargetPosConstraint.h"
 
@@ -40,34 +40,43 @@ Constraint* ReadConstraint( gmThread* thread, int index, int line, const char* s
     return nullptr;
 }
 
-// A method on `this` group; the body may read arguments through args and return GM_EXCEPTION.
-#define GROUP_METHOD( name, ... )                                                                            \
-    int name( gmThread* thread )                                                                             \
-    {                                                                                                        \
-        SCRIPT_ARGS;                                                                                         \
-        ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );                         \
-        if ( self == nullptr )                                                                               \
-            return GM_EXCEPTION;                                                                             \
-        __VA_ARGS__;                                                                                         \
-        return GM_OK;                                                                                        \
-    }
+int gmGroupAddConstraint( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    Constraint* constraint = ReadConstraint( thread, 0, __LINE__, __PRETTY_FUNCTION__ );
+    if ( constraint == nullptr )
+        return GM_EXCEPTION;
+    self->addConstraint( common::StrongHandle<Constraint>( constraint ) );
+    return GM_OK;
+}
 
-GROUP_METHOD( gmGroupAddConstraint,
-              Constraint* constraint = ReadConstraint( thread, 0, __LINE__, __PRETTY_FUNCTION__ );
-              if ( constraint == nullptr ) return GM_EXCEPTION;
-              self->addConstraint( common::StrongHandle<Constraint>( constraint ) ) )
-GROUP_METHOD( gmGroupGetConstraint, int index = 0;
-              if ( !args.integer( 0, "val", index ) ) return GM_EXCEPTION;
-              PushObject( thread, self->constraint( index ) ) )
+// GetConstraint( int i ): a base-typed script object, null outside 0 .. count - 1.
+int gmGroupGetConstraint( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );
+    int index = 0;
+    if ( self == nullptr || !args.integer( 0, "val", index ) )
+        return GM_EXCEPTION;
+    PushObject( thread, self->constraint( index ) );
+    return GM_OK;
+}
+
 // Execute( int count [, full] ): full only for a nonzero int.
-GROUP_METHOD( gmGroupExecute, int count = 0; if ( !args.integer( 0, "val", count ) ) return GM_EXCEPTION;
-              const common::StrongHandle<ConstraintGroup> held( self );
-              held->execute( count, IntFlag( thread, 1 ) ) )
-GROUP_METHOD( gmGroupGetConstraintCount, thread->PushInt( self->constraintCount() ) )
-GROUP_METHOD( gmGroupSetRestPos, self->setRestPos() )
-GROUP_METHOD( gmGroupDebugPrint, self->debugPrint() )
-
-#undef GROUP_METHOD
+int gmGroupExecute( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );
+    int count = 0;
+    if ( self == nullptr || !args.integer( 0, "val", count ) )
+        return GM_EXCEPTION;
+    const common::StrongHandle<ConstraintGroup> held( self );
+    held->execute( count, IntFlag( thread, 1 ) );
+    return GM_OK;
+}
 
 } // namespace
 
@@ -79,9 +88,10 @@ gmFunctionEntry StrongWrapper<ConstraintGroup>::s_type_functions[] = {
     { "AddConstraint", gmGroupAddConstraint, nullptr },
     { "GetConstraint", gmGroupGetConstraint, nullptr },
     { "Execute", gmGroupExecute, nullptr },
-    { "GetConstraintCount", gmGroupGetConstraintCount, nullptr },
-    { "SetRestPos", gmGroupSetRestPos, nullptr },
-    { "DebugPrint", gmGroupDebugPrint, nullptr },
+    { "GetConstraintCount",
+      gmGetInt<ConstraintGroup, kConstraintGroupClass, &ConstraintGroup::constraintCount>, nullptr },
+    { "SetRestPos", gmCall<ConstraintGroup, kConstraintGroupClass, &ConstraintGroup::setRestPos>, nullptr },
+    { "DebugPrint", gmCall<ConstraintGroup, kConstraintGroupClass, &ConstraintGroup::debugPrint>, nullptr },
 };
 template <> int StrongWrapper<ConstraintGroup>::s_num_functions = int( std::size( s_type_functions ) );
 

@@ -13,20 +13,10 @@ using verlet::kDiffAngleClass;
 namespace
 {
 
-int gmDiffAngleSetRestPos( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    DiffAngleConstraint* self = args.self<DiffAngleConstraint>( kDiffAngleClass );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->setRestPos();
-    return GM_OK;
-}
-
-template <void ( DiffAngleConstraint::*set )( float )>
-constexpr auto SetNumber = verlet::gmConstraintSetNumber<DiffAngleConstraint, kDiffAngleClass, set>;
-template <float ( DiffAngleConstraint::*get )() const>
-constexpr auto GetNumber = verlet::gmConstraintGetNumber<DiffAngleConstraint, kDiffAngleClass, get>;
+template <auto member>
+constexpr auto SetNumber = verlet::gmSetNumber<DiffAngleConstraint, kDiffAngleClass, member>;
+template <auto member>
+constexpr auto GetNumber = verlet::gmGetNumber<DiffAngleConstraint, kDiffAngleClass, member>;
 
 } // namespace
 
@@ -36,13 +26,8 @@ template <> int StrongWrapper<DiffAngleConstraint>::gmfNew( gmThread* thread )
 {
     SCRIPT_ARGS;
     common::StrongHandle<verlet::Node> nodes[3];
-    const char* const names[3] = { "node_a", "node_b", "node_c" };
-    for ( int index = 0; index < 3; ++index )
-    {
-        nodes[index] = verlet::ReadNode( args, index, names[index] );
-        if ( !nodes[index] )
-            return GM_EXCEPTION;
-    }
+    if ( !verlet::ReadNodes( args, 3, nodes ) )
+        return GM_EXCEPTION;
     float minAngle = 0.0f;
     float maxAngle = 0.0f;
     float stiffness = 0.0f;
@@ -69,10 +54,10 @@ gmFunctionEntry StrongWrapper<DiffAngleConstraint>::s_type_functions[] = {
     { "SetStiffness", SetNumber<&DiffAngleConstraint::setStiffness>, nullptr },
     { "GetStiffness", GetNumber<&DiffAngleConstraint::stiffness>, nullptr },
     { "SetRatio", SetNumber<&DiffAngleConstraint::setRatio>, nullptr },
-    { "SetRule",
-      verlet::gmConstraintSetInt<DiffAngleConstraint, kDiffAngleClass, &DiffAngleConstraint::setRule>,
+    { "SetRule", verlet::gmSetInt<DiffAngleConstraint, kDiffAngleClass, &DiffAngleConstraint::setRule>,
       nullptr },
-    { "SetRestPos", gmDiffAngleSetRestPos, nullptr },
+    { "SetRestPos", verlet::gmCall<DiffAngleConstraint, kDiffAngleClass, &DiffAngleConstraint::setRestPos>,
+      nullptr },
 };
 template <> int StrongWrapper<DiffAngleConstraint>::s_num_functions = int( std::size( s_type_functions ) );
 

@@ -29,8 +29,7 @@ gmFunctionEntry StrongWrapper<LimitSpeedConstraint>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( LimitSpeedConstraint ),
     VERLET_CONSTRAINT_FUNCTIONS( LimitSpeedConstraint, kLimitSpeedClass ),
     { "SetLimitSpeed",
-      verlet::gmConstraintSetNumber<LimitSpeedConstraint, kLimitSpeedClass,
-                                    &LimitSpeedConstraint::setLimitSpeed>,
+      verlet::gmSetNumber<LimitSpeedConstraint, kLimitSpeedClass, &LimitSpeedConstraint::setLimitSpeed>,
       nullptr },
 };
 template <> int StrongWrapper<LimitSpeedConstraint>::s_num_functions = int( std::size( s_type_functions ) );

@@ -53,6 +53,10 @@ public:
     math::v2 force() const { return m_force; }
     void setForce( math::v2 force ) { m_force = force; }
     void addForce( math::v2 force ) { m_force = m_force + force; }
+    void clearForce() { m_force = { 0.0f, 0.0f }; }
+    // force = acceleration * mass (0 for a massless node).
+    void setAccele( math::v2 acceleration ) { m_force = acceleration * m_mass; }
+    void addAccele( math::v2 acceleration ) { m_force = m_force + acceleration * m_mass; }
     float mass() const { return m_mass; }
     float inverseMass() const { return m_inverseMass; }
     bool isFixed() const { return m_fixed; }

@@ -1,55 +1,79 @@
 // The script type "VerletSkeleton", constructed empty by Z.NewVerletSkeleton().
 
-#include "app/verlet/VerletBindingArgs.h"
 #include "app/verlet/VerletBindings.h"
+#include "app/verlet/VerletMethods.h"
 #include "app/verlet/VerletSkeleton.h"
 
 #include <iterator>
 
+using verlet::kSkeletonClass;
 using verlet::Skeleton;
 
 namespace
 {
 
-using namespace verlet;
+int gmSkeletonAddNode( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Skeleton* self = args.self<Skeleton>( kSkeletonClass );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const common::StrongHandle<verlet::Node> node = verlet::ReadNode( args, 0, "node" );
+    if ( !node )
+        return GM_EXCEPTION;
+    self->addNode( node );
+    return GM_OK;
+}
 
-// A method on `this` skeleton; the body may read arguments through args and return GM_EXCEPTION.
-#define SKELETON_METHOD( name, ... )                                                                         \
-    int name( gmThread* thread )                                                                             \
-    {                                                                                                        \
-        SCRIPT_ARGS;                                                                                         \
-        Skeleton* self = args.self<Skeleton>( kSkeletonClass );                                              \
-        if ( self == nullptr )                                                                               \
-            return GM_EXCEPTION;                                                                             \
-        __VA_ARGS__;                                                                                         \
-        return GM_OK;                                                                                        \
-    }
+// GetNode( int i ): null outside 0 .. count - 1.
+int gmSkeletonGetNode( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const Skeleton* self = args.self<Skeleton>( kSkeletonClass );
+    int index = 0;
+    if ( self == nullptr || !args.integer( 0, "val", index ) )
+        return GM_EXCEPTION;
+    verlet::PushObject( thread, self->node( index ) );
+    return GM_OK;
+}
 
-SKELETON_METHOD( gmSkeletonAddNode, const common::StrongHandle<Node> node = ReadNode( args, 0, "node" );
-                 if ( !node ) return GM_EXCEPTION; self->addNode( node ) )
-SKELETON_METHOD( gmSkeletonGetNode, int index = 0;
-                 if ( !args.integer( 0, "val", index ) ) return GM_EXCEPTION;
-                 PushObject( thread, self->node( index ) ) )
-SKELETON_METHOD( gmSkeletonGetHeadNode, PushObject( thread, self->node( 0 ) ) )
-SKELETON_METHOD( gmSkeletonGetTailNode, PushObject( thread, self->node( self->nodeCount() - 1 ) ) )
-SKELETON_METHOD( gmSkeletonSolve, float dt = 0.0f; if ( !args.number( 0, "val", dt ) ) return GM_EXCEPTION;
-                 self->solve( dt ) )
-SKELETON_METHOD( gmSkeletonGetNodeCount, thread->PushInt( self->nodeCount() ) )
-SKELETON_METHOD( gmSkeletonReset, self->reset() )
-SKELETON_METHOD( gmSkeletonMove, math::v2 offset;
-                 if ( !ReadVector( args, 0, "val", offset ) ) return GM_EXCEPTION; self->move( offset ) )
-SKELETON_METHOD( gmSkeletonRotate, math::v2 centre; float angle = 0.0f;
-                 if ( !ReadVector( args, 0, "val", centre ) ||
-                      !args.number( 1, "_Value1", angle ) ) return GM_EXCEPTION;
-                 self->rot( centre, angle ) )
-SKELETON_METHOD( gmSkeletonScale, math::v2 centre; math::v2 factor;
-                 if ( !ReadVector( args, 0, "val", centre ) ||
-                      !ReadVector( args, 1, "val", factor ) ) return GM_EXCEPTION;
-                 self->scale( centre, factor ) )
-SKELETON_METHOD( gmSkeletonAddForce, math::v2 force;
-                 if ( !ReadVector( args, 0, "val", force ) ) return GM_EXCEPTION; self->addForce( force ) )
+// Get<end>Node(): the first or last node, null when empty.
+template <bool tail> int gmSkeletonGetEndNode( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const Skeleton* self = args.self<Skeleton>( kSkeletonClass );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    verlet::PushObject( thread, self->node( tail ? self->nodeCount() - 1 : 0 ) );
+    return GM_OK;
+}
 
-#undef SKELETON_METHOD
+// Rotate( centre, angle ): the angle's error names it (1, "_Value1").
+int gmSkeletonRotate( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Skeleton* self = args.self<Skeleton>( kSkeletonClass );
+    math::v2 centre;
+    float angle = 0.0f;
+    if ( self == nullptr || !verlet::ReadVector( args, 0, "val", centre ) ||
+         !args.number( 1, "_Value1", angle ) )
+        return GM_EXCEPTION;
+    self->rot( centre, angle );
+    return GM_OK;
+}
+
+int gmSkeletonScale( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    Skeleton* self = args.self<Skeleton>( kSkeletonClass );
+    math::v2 centre;
+    math::v2 factor;
+    if ( self == nullptr || !verlet::ReadVector( args, 0, "val", centre ) ||
+         !verlet::ReadVector( args, 1, "val", factor ) )
+        return GM_EXCEPTION;
+    self->scale( centre, factor );
+    return GM_OK;
+}
 
 } // namespace
 
@@ -60,15 +84,15 @@ gmFunctionEntry StrongWrapper<Skeleton>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( Skeleton ),
     { "AddNode", gmSkeletonAddNode, nullptr },
     { "GetNode", gmSkeletonGetNode, nullptr },
-    { "GetHeadNode", gmSkeletonGetHeadNode, nullptr },
-    { "GetTailNode", gmSkeletonGetTailNode, nullptr },
-    { "Solve", gmSkeletonSolve, nullptr },
-    { "GetNodeCount", gmSkeletonGetNodeCount, nullptr },
-    { "Reset", gmSkeletonReset, nullptr },
-    { "Move", gmSkeletonMove, nullptr },
+    { "GetHeadNode", gmSkeletonGetEndNode<false>, nullptr },
+    { "GetTailNode", gmSkeletonGetEndNode<true>, nullptr },
+    { "Solve", verlet::gmSetNumber<Skeleton, kSkeletonClass, &Skeleton::solve>, nullptr },
+    { "GetNodeCount", verlet::gmGetInt<Skeleton, kSkeletonClass, &Skeleton::nodeCount>, nullptr },
+    { "Reset", verlet::gmCall<Skeleton, kSkeletonClass, &Skeleton::reset>, nullptr },
+    { "Move", verlet::gmSetVector<Skeleton, kSkeletonClass, &Skeleton::move>, nullptr },
     { "Rotate", gmSkeletonRotate, nullptr },
     { "Scale", gmSkeletonScale, nullptr },
-    { "AddForce", gmSkeletonAddForce, nullptr },
+    { "AddForce", verlet::gmSetVector<Skeleton, kSkeletonClass, &Skeleton::addForce>, nullptr },
 };
 template <> int StrongWrapper<Skeleton>::s_num_functions = int( std::size( s_type_functions ) );
 

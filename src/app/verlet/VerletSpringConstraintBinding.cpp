@@ -13,6 +13,9 @@ using verlet::SpringConstraint;
 namespace
 {
 
+template <auto member> constexpr auto SetNumber = verlet::gmSetNumber<SpringConstraint, kSpringClass, member>;
+template <auto member> constexpr auto GetNumber = verlet::gmGetNumber<SpringConstraint, kSpringClass, member>;
+
 int gmSpringGetNode( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -31,11 +34,8 @@ template <> const char* StrongWrapper<SpringConstraint>::s_name = "VerletSpringC
 template <> int StrongWrapper<SpringConstraint>::gmfNew( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const common::StrongHandle<verlet::Node> nodeA = verlet::ReadNode( args, 0, "node_a" );
-    if ( !nodeA )
-        return GM_EXCEPTION;
-    const common::StrongHandle<verlet::Node> nodeB = verlet::ReadNode( args, 1, "node_b" );
-    if ( !nodeB )
+    common::StrongHandle<verlet::Node> nodes[2];
+    if ( !verlet::ReadNodes( args, 2, nodes ) )
         return GM_EXCEPTION;
     float length = 0.0f;
     float minLength = 0.0f;
@@ -52,8 +52,8 @@ template <> int StrongWrapper<SpringConstraint>::gmfNew( gmThread* thread )
          !verlet::ReadOptionalInt( args, thread, 9, "rule", rule ) )
         return GM_EXCEPTION;
     verlet::PushObject( thread, common::StrongHandle<SpringConstraint>( new SpringConstraint(
-                                    nodeA, nodeB, length, minLength, maxLength, stiffness, ratio, epsilon,
-                                    massEnable != 0, rule ) ) );
+                                    nodes[0], nodes[1], length, minLength, maxLength, stiffness, ratio,
+                                    epsilon, massEnable != 0, rule ) ) );
     return GM_OK;
 }
 
@@ -61,29 +61,17 @@ template <>
 gmFunctionEntry StrongWrapper<SpringConstraint>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( SpringConstraint ),
     VERLET_CONSTRAINT_FUNCTIONS( SpringConstraint, kSpringClass ),
-    { "SetLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setLength>, nullptr },
-    { "SetMinLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setMinLength>,
+    { "SetLength", SetNumber<&SpringConstraint::setLength>, nullptr },
+    { "SetMinLength", SetNumber<&SpringConstraint::setMinLength>, nullptr },
+    { "SetMaxLength", SetNumber<&SpringConstraint::setMaxLength>, nullptr },
+    { "SetStiffness", SetNumber<&SpringConstraint::setStiffness>, nullptr },
+    { "SetMassEnable", verlet::gmSetFlag<SpringConstraint, kSpringClass, &SpringConstraint::setMassEnable>,
       nullptr },
-    { "SetMaxLength",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setMaxLength>,
-      nullptr },
-    { "SetStiffness",
-      verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setStiffness>,
-      nullptr },
-    { "SetMassEnable",
-      verlet::gmConstraintSetFlag<SpringConstraint, kSpringClass, &SpringConstraint::setMassEnable>,
-      nullptr },
-    { "SetRatio", verlet::gmConstraintSetNumber<SpringConstraint, kSpringClass, &SpringConstraint::setRatio>,
-      nullptr },
-    { "SetRule", verlet::gmConstraintSetInt<SpringConstraint, kSpringClass, &SpringConstraint::setRule>,
-      nullptr },
+    { "SetRatio", SetNumber<&SpringConstraint::setRatio>, nullptr },
+    { "SetRule", verlet::gmSetInt<SpringConstraint, kSpringClass, &SpringConstraint::setRule>, nullptr },
     { "GetNode", gmSpringGetNode, nullptr },
-    { "GetLength", verlet::gmConstraintGetNumber<SpringConstraint, kSpringClass, &SpringConstraint::length>,
-      nullptr },
-    { "GetStiffness",
-      verlet::gmConstraintGetNumber<SpringConstraint, kSpringClass, &SpringConstraint::stiffness>, nullptr },
+    { "GetLength", GetNumber<&SpringConstraint::length>, nullptr },
+    { "GetStiffness", GetNumber<&SpringConstraint::stiffness>, nullptr },
 };
 template <> int StrongWrapper<SpringConstraint>::s_num_functions = int( std::size( s_type_functions ) );
 

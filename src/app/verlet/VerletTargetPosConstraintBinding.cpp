@@ -10,42 +10,6 @@
 using verlet::kTargetPosClass;
 using verlet::TargetPosConstraint;
 
-namespace
-{
-
-int gmTargetPosSetPos( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    TargetPosConstraint* self = args.self<TargetPosConstraint>( kTargetPosClass );
-    math::v2 target;
-    if ( self == nullptr || !verlet::ReadVector( args, 0, "val", target ) )
-        return GM_EXCEPTION;
-    self->setTarget( target );
-    return GM_OK;
-}
-
-int gmTargetPosIsEnd( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const TargetPosConstraint* self = args.self<TargetPosConstraint>( kTargetPosClass );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->isEnd() ? 1 : 0 );
-    return GM_OK;
-}
-
-int gmTargetPosGetDir( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const TargetPosConstraint* self = args.self<TargetPosConstraint>( kTargetPosClass );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    verlet::PushVector( thread, self->direction() );
-    return GM_OK;
-}
-
-} // namespace
-
 template <> const char* StrongWrapper<TargetPosConstraint>::s_name = "VerletTargetPosConstraint";
 
 template <> int StrongWrapper<TargetPosConstraint>::gmfNew( gmThread* thread )
@@ -75,15 +39,16 @@ template <>
 gmFunctionEntry StrongWrapper<TargetPosConstraint>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( TargetPosConstraint ),
     VERLET_CONSTRAINT_FUNCTIONS( TargetPosConstraint, kTargetPosClass ),
-    { "SetPos", gmTargetPosSetPos, nullptr },
-    { "SetForce",
-      verlet::gmConstraintSetNumber<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::setForce>,
+    { "SetPos", verlet::gmSetVector<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::setTarget>,
       nullptr },
-    { "SetRadius",
-      verlet::gmConstraintSetNumber<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::setRadius>,
+    { "SetForce", verlet::gmSetNumber<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::setForce>,
       nullptr },
-    { "IsEnd", gmTargetPosIsEnd, nullptr },
-    { "GetDir", gmTargetPosGetDir, nullptr },
+    { "SetRadius", verlet::gmSetNumber<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::setRadius>,
+      nullptr },
+    { "IsEnd", verlet::gmGetFlag<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::isEnd>,
+      nullptr },
+    { "GetDir", verlet::gmGetVector<TargetPosConstraint, kTargetPosClass, &TargetPosConstraint::direction>,
+      nullptr },
 };
 template <> int StrongWrapper<TargetPosConstraint>::s_num_functions = int( std::size( s_type_functions ) );
 
