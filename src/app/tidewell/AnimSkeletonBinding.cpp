@@ -1,10 +1,13 @@
 #include "app/tidewell/AnimSkeletonBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
+#include "app/tidewell/AnimatedMeshBindingCalls.h"
 
 #include <iterator>
 
 using tidewell::AnimSkeleton;
+using tidewell_anim::gmCall;
+using tidewell_anim::gmPushArray;
+using tidewell_anim::gmPushCount;
 
 namespace
 {
@@ -47,36 +50,6 @@ int gmSetVertexBuffer( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetVertexBuffer( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getVertexBuffer() ) );
-    return GM_OK;
-}
-
-int gmGetRestVertexBuffer( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getRestVertexBuffer() ) );
-    return GM_OK;
-}
-
-int gmGetJointCount( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( int( self->getJointCount() ) );
-    return GM_OK;
-}
-
 // The joint record that argument 0 indexes, in 0 .. 63; null after the error.
 const AnimSkeleton::Joint* JointAt( const ScriptArgs& args, const AnimSkeleton* self, int& index )
 {
@@ -96,35 +69,15 @@ int gmGetJointPos( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetJointAngle( gmThread* thread )
+// skeleton.GetJointAngle( index ) and skeleton.GetJointRadius( index )
+template <float AnimSkeleton::Joint::*field> int gmGetJointNumber( gmThread* thread )
 {
     SCRIPT_ARGS;
     int index = 0;
     const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
     if ( joint == nullptr )
         return GM_EXCEPTION;
-    thread->PushFloat( joint->angle );
-    return GM_OK;
-}
-
-int gmGetJointRadius( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    int index = 0;
-    const AnimSkeleton::Joint* joint = JointAt( args, args.self<AnimSkeleton>( kClassName ), index );
-    if ( joint == nullptr )
-        return GM_EXCEPTION;
-    thread->PushFloat( joint->radius );
-    return GM_OK;
-}
-
-int gmClearAll( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->clearAll();
+    thread->PushFloat( joint->*field );
     return GM_OK;
 }
 
@@ -156,27 +109,16 @@ int gmMoveJoint( gmThread* thread )
     return GM_OK;
 }
 
-int gmRotateJoint( gmThread* thread )
+// skeleton.RotateJoint( index, angle ) and skeleton.JointRadius( index, radius )
+template <void ( AnimSkeleton::*set )( int, float )> int gmSetJointNumber( gmThread* thread )
 {
     SCRIPT_ARGS;
     AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
     int index = 0;
-    float angle = 0.0f;
-    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", angle ) )
+    float value = 0.0f;
+    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", value ) )
         return GM_EXCEPTION;
-    self->rotateJoint( index, angle );
-    return GM_OK;
-}
-
-int gmJointRadius( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    int index = 0;
-    float radius = 0.0f;
-    if ( JointAt( args, self, index ) == nullptr || !args.number( 1, "_Value1", radius ) )
-        return GM_EXCEPTION;
-    self->jointRadius( index, radius );
+    ( self->*set )( index, value );
     return GM_OK;
 }
 
@@ -220,16 +162,6 @@ int gmScale( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetVertexCount( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->getVertexCount() );
-    return GM_OK;
-}
-
 // skeleton.GetVertexWeight( vertex, joint ): 0 for a joint that does not influence the vertex.
 int gmGetVertexWeight( gmThread* thread )
 {
@@ -246,26 +178,31 @@ int gmGetVertexWeight( gmThread* thread )
 
 } // namespace
 
+template <> const char* tidewell_anim::ClassName<AnimSkeleton>()
+{
+    return kClassName;
+}
+
 template <> const char* StrongWrapper<AnimSkeleton>::s_name = "AnimSkeleton";
 
 template <>
 gmFunctionEntry StrongWrapper<AnimSkeleton>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( AnimSkeleton ),
     { "SetVertexBuffer", gmSetVertexBuffer, nullptr },
-    { "GetVertexBuffer", gmGetVertexBuffer, nullptr },
-    { "GetRestVertexBuffer", gmGetRestVertexBuffer, nullptr },
-    { "GetJointCount", gmGetJointCount, nullptr },
+    { "GetVertexBuffer", gmPushArray<AnimSkeleton, &AnimSkeleton::getVertexBuffer>, nullptr },
+    { "GetRestVertexBuffer", gmPushArray<AnimSkeleton, &AnimSkeleton::getRestVertexBuffer>, nullptr },
+    { "GetJointCount", gmPushCount<AnimSkeleton, &AnimSkeleton::getJointCount>, nullptr },
     { "GetJointPos", gmGetJointPos, nullptr },
-    { "GetJointAngle", gmGetJointAngle, nullptr },
-    { "GetJointRadius", gmGetJointRadius, nullptr },
-    { "ClearAll", gmClearAll, nullptr },
+    { "GetJointAngle", gmGetJointNumber<&AnimSkeleton::Joint::angle>, nullptr },
+    { "GetJointRadius", gmGetJointNumber<&AnimSkeleton::Joint::radius>, nullptr },
+    { "ClearAll", gmCall<AnimSkeleton, &AnimSkeleton::clearAll>, nullptr },
     { "AddJoint", gmAddJoint, nullptr },
     { "MoveJoint", gmMoveJoint, nullptr },
-    { "RotateJoint", gmRotateJoint, nullptr },
-    { "JointRadius", gmJointRadius, nullptr },
+    { "RotateJoint", gmSetJointNumber<&AnimSkeleton::rotateJoint>, nullptr },
+    { "JointRadius", gmSetJointNumber<&AnimSkeleton::jointRadius>, nullptr },
     { "Create", gmCreate, nullptr },
     { "Scale", gmScale, nullptr },
-    { "GetVertexCount", gmGetVertexCount, nullptr },
+    { "GetVertexCount", gmPushCount<AnimSkeleton, &AnimSkeleton::getVertexCount>, nullptr },
     { "GetVertexWeight", gmGetVertexWeight, nullptr },
 };
 template <> int StrongWrapper<AnimSkeleton>::s_num_functions = int( std::size( s_type_functions ) );

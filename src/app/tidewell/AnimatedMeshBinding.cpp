@@ -1,12 +1,15 @@
 #include "app/tidewell/AnimatedMeshBinding.h"
 
 #include "app/tidewell/AnimSkeletonBinding.h"
-#include "lib/misc/ScriptArgs.h"
+#include "app/tidewell/AnimatedMeshBindingCalls.h"
 
 #include <iterator>
 
 using tidewell::AnimatedMesh;
 using tidewell::AnimSkeleton;
+using tidewell_anim::gmCall;
+using tidewell_anim::gmPushArray;
+using tidewell_anim::gmPushCount;
 
 namespace
 {
@@ -46,16 +49,6 @@ int gmAddJoint( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetNumJoint( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimatedMesh* self = args.self<AnimatedMesh>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( int( self->getJointCount() ) );
-    return GM_OK;
-}
-
 // mesh.GetJoint( index ): the handle at index in 0 .. 63, also past the joint count; null when none.
 int gmGetJoint( gmThread* thread )
 {
@@ -65,46 +58,6 @@ int gmGetJoint( gmThread* thread )
     if ( self == nullptr || !args.index( 0, "index", int( AnimSkeleton::kMaxJoints ), index ) )
         return GM_EXCEPTION;
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getJoint( index ) ) );
-    return GM_OK;
-}
-
-int gmClearAll( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    AnimatedMesh* self = args.self<AnimatedMesh>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->clearAll();
-    return GM_OK;
-}
-
-int gmUpdate( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    AnimatedMesh* self = args.self<AnimatedMesh>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->update();
-    return GM_OK;
-}
-
-int gmGetVertexBuffer( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimatedMesh* self = args.self<AnimatedMesh>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getVertexBuffer() ) );
-    return GM_OK;
-}
-
-int gmGetVertexCount( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const AnimatedMesh* self = args.self<AnimatedMesh>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->getVertexCount() );
     return GM_OK;
 }
 
@@ -123,6 +76,11 @@ int gmGetVertexPos( gmThread* thread )
 
 } // namespace
 
+template <> const char* tidewell_anim::ClassName<AnimatedMesh>()
+{
+    return kClassName;
+}
+
 template <> const char* StrongWrapper<AnimatedMesh>::s_name = "AnimatedMesh";
 
 template <>
@@ -130,12 +88,12 @@ gmFunctionEntry StrongWrapper<AnimatedMesh>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( AnimatedMesh ),
     { "SetSkeleton", gmSetSkeleton, nullptr },
     { "AddJoint", gmAddJoint, nullptr },
-    { "GetNumJoint", gmGetNumJoint, nullptr },
+    { "GetNumJoint", gmPushCount<AnimatedMesh, &AnimatedMesh::getJointCount>, nullptr },
     { "GetJoint", gmGetJoint, nullptr },
-    { "ClearAll", gmClearAll, nullptr },
-    { "Update", gmUpdate, nullptr },
-    { "GetVertexBuffer", gmGetVertexBuffer, nullptr },
-    { "GetVertexCount", gmGetVertexCount, nullptr },
+    { "ClearAll", gmCall<AnimatedMesh, &AnimatedMesh::clearAll>, nullptr },
+    { "Update", gmCall<AnimatedMesh, &AnimatedMesh::update>, nullptr },
+    { "GetVertexBuffer", gmPushArray<AnimatedMesh, &AnimatedMesh::getVertexBuffer>, nullptr },
+    { "GetVertexCount", gmPushCount<AnimatedMesh, &AnimatedMesh::getVertexCount>, nullptr },
     { "GetVertexPos", gmGetVertexPos, nullptr },
 };
 template <> int StrongWrapper<AnimatedMesh>::s_num_functions = int( std::size( s_type_functions ) );

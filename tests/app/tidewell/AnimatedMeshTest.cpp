@@ -30,11 +30,20 @@ struct JointSpec
 class AnimatedMeshTest : public VertexArrayDeviceFixture
 {
 protected:
-    // A skeleton of the vertices (placed as given) and joints, created, and a mesh with one
-    // hierarchy per joint posed as the joint.
-    void Build( std::initializer_list<math::v4> vertices, std::initializer_list<JointSpec> joints )
+    struct Placement
     {
-        m_skeleton->setVertexBuffer( MakeArray( vertices ), { 0, 0 }, 0, { 1, 1 }, nullptr );
+        math::v2 position;
+        float angle;
+        math::v2 scale;
+    };
+
+    // A skeleton of the vertices, placed, and joints, created, and a mesh with one hierarchy per
+    // joint posed as the joint.
+    void Build( std::initializer_list<math::v4> vertices, std::initializer_list<JointSpec> joints,
+                Placement placement = { { 0, 0 }, 0, { 1, 1 } } )
+    {
+        m_skeleton->setVertexBuffer( MakeArray( vertices ), placement.position, placement.angle,
+                                     placement.scale, nullptr );
         for ( const JointSpec& joint : joints )
         {
             m_skeleton->addJoint( joint.position, joint.angle, joint.radius );
@@ -93,21 +102,9 @@ TEST_F( AnimatedMeshTest, BlendsFourJoints )
 
 TEST_F( AnimatedMeshTest, BindPoseReproducesThePlacedVerticesAndPassesTheRestThrough )
 {
-    m_skeleton->setVertexBuffer(
-        MakeArray( { { 0, 0, 1, 3 }, { 10, 5, 2, 70000 }, { 20, -5, 3, 0 }, { 3e6f, 0, 4, 1 } } ), { 5, -3 },
-        0.3f, { 2, 1.5f }, nullptr );
-    const JointSpec joints[] = {
-        { { 4, -2 }, 0.2f, 15 }, { { 30, 10 }, -1.0f, 25 }, { { 45, 0 }, 2.0f, 20 } };
-    for ( const JointSpec& joint : joints )
-    {
-        m_skeleton->addJoint( joint.position, joint.angle, joint.radius );
-        HierarchyHandle hierarchy( new lumo2d::SpriteHierarchy );
-        Pose( *hierarchy, joint.position, joint.angle );
-        m_mesh->addJoint( hierarchy );
-        m_hierarchies.push_back( hierarchy );
-    }
-    ASSERT_TRUE( m_skeleton->create() );
-    ASSERT_TRUE( m_mesh->setSkeleton( m_skeleton ) );
+    Build( { { 0, 0, 1, 3 }, { 10, 5, 2, 70000 }, { 20, -5, 3, 0 }, { 3e6f, 0, 4, 1 } },
+           { { { 4, -2 }, 0.2f, 15 }, { { 30, 10 }, -1.0f, 25 }, { { 45, 0 }, 2.0f, 20 } },
+           { { 5, -3 }, 0.3f, { 2, 1.5f } } );
     m_mesh->update();
     const ArrayHandle& rest = m_skeleton->getRestVertexBuffer();
     for ( int i = 0; i < 4; ++i )
