@@ -29,13 +29,14 @@ bool OptionalObject( const ScriptArgs& args, gmThread* thread, int index, const 
     return object != nullptr;
 }
 
-int gmVerletBodySetFixedTime( gmThread* thread )
+// SetFixedTime and SetPause: the setter with the flag argument (nonzero is true).
+template <void ( VerletBody::*Set )( bool )> int gmVerletBodySetFlag( gmThread* thread )
 {
     SCRIPT_ARGS;
     VerletBody* self = args.self<VerletBody>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    self->setFixedTime( args.flag( 0 ) );
+    ( self->*Set )( args.flag( 0 ) );
     return GM_OK;
 }
 
@@ -169,16 +170,6 @@ int gmVerletBodyUpdateMeshHierarchies( gmThread* thread )
     return GM_OK;
 }
 
-int gmVerletBodySetPause( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    VerletBody* self = args.self<VerletBody>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->setPaused( args.flag( 0 ) );
-    return GM_OK;
-}
-
 int gmVerletBodyIsPaused( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -221,7 +212,7 @@ template <> int StrongWrapper<VerletBody>::gmfNew( gmThread* thread )
 template <>
 gmFunctionEntry StrongWrapper<VerletBody>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( VerletBody ),
-    { "SetFixedTime", &gmVerletBodySetFixedTime, nullptr },
+    { "SetFixedTime", &gmVerletBodySetFlag<&VerletBody::setFixedTime>, nullptr },
     { "SetIterations", &gmVerletBodySetIterations, nullptr },
     { "SetSkeleton", &gmVerletBodySetSkeleton, nullptr },
     { "SetConstrainGroup", &gmVerletBodySetConstrainGroup, nullptr },
@@ -231,7 +222,7 @@ gmFunctionEntry StrongWrapper<VerletBody>::s_type_functions[] = {
     { "Release", &gmVerletBodyRelease, nullptr },
     { "Update", &gmVerletBodyUpdate, nullptr },
     { "UpdateMeshHierarchies", &gmVerletBodyUpdateMeshHierarchies, nullptr },
-    { "SetPause", &gmVerletBodySetPause, nullptr },
+    { "SetPause", &gmVerletBodySetFlag<&VerletBody::setPaused>, nullptr },
     { "IsPaused", &gmVerletBodyIsPaused, nullptr },
 };
 
