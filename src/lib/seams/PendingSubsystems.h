@@ -46,6 +46,10 @@ void EndDeveloperFrame();
 // Named profiler timers around each script band.
 void ProfilerStart( gmMachine* machine, const char* name );
 void ProfilerStop( gmMachine* machine, const char* name );
+// A named timing scope of the native code (the profiler's start and stop with no script
+// machine); measures nothing unless the profiler is enabled.
+void ProfilerScopeStart( const char* name );
+void ProfilerScopeStop( const char* name );
 
 // Script registrars of the engine subsystems before the curves: trophies, rankings, manual,
 // dialogs and music utility.

@@ -1,0 +1,18 @@
+#include "app/fluidtest/TrivialObject.h"
+
+namespace fluidtest
+{
+
+void TrivialObject::replace( math::v2 position )
+{
+    m_flags |= BODY_REPLACE;
+    m_requestedPos = position;
+}
+
+void TrivialObject::reangle( math::v2 direction )
+{
+    m_flags |= BODY_REANGLE;
+    m_requestedDir = direction;
+}
+
+} // namespace fluidtest
