@@ -11,6 +11,11 @@
 #include "app/PatternMatch.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "app/fluidtest/FluidTest.h"
+#include "app/tidewell/AnimatedMeshBinding.h"
+#include "app/tidewell/Physics.h"
+#include "app/tidewell/TargetSearchBinding.h"
+#include "app/tidewell/VerletBodyBinding.h"
+#include "app/verlet/VerletInit.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
@@ -395,7 +400,11 @@ void gm_init( gmMachine& machine )
     gm_ortho_view_init( machine );
     pending::RegisterGameScriptTypesBeforeLiquid( &machine );
     fluidtest::InitFluidTest( machine );
-    pending::RegisterGameScriptTypesAfterLiquid( &machine );
+    InitAnimatedMesh( machine );
+    InitVerletBody( machine );
+    InitTargetSearch( machine );
+    physics::Init( machine );
+    verlet::Init( machine );
     RegisterInZ( machine, kScreenFunctions );
     pending::RegisterReverbScriptType( &machine );
     RegisterInZ( machine, kGeneralFunctions );

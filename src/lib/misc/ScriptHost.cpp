@@ -8,6 +8,9 @@
 #include "gm/gmThread.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/HostUtilityFunctions.h"
+#include "lib/misc/PolygonBinding.h"
+#include "lib/misc/PolygonTriangulatorBinding.h"
+#include "lib/misc/PolygonWalkerBinding.h"
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptShaderBinding.h"
@@ -114,6 +117,9 @@ void gmInitLibsCustom( gmMachine* machine )
     pending::RegisterScriptTypesBeforeStreams( machine );
     gm_binary_stream_init( *machine );
     pending::RegisterScriptTypesAfterStreams( machine );
+    gm_polygon_init( *machine );
+    gm_polygon_triangulator_init( *machine );
+    gm_polygon_walker_init( *machine );
     RegisterHostUtilityFunctions( machine );
     SetConstantGlobals( machine );
     static const gmFunctionEntry s_console = { "ConsoleSetVariable", gmfSetConsoleStack, nullptr };

@@ -67,9 +67,6 @@ void DrawCoordinateSystem()
 void RegisterGameScriptTypesBeforeLiquid( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterGameScriptTypesAfterLiquid( [[maybe_unused]] gmMachine* machine )
-{
-}
 void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )
 {
 }

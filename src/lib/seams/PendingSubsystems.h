@@ -69,7 +69,7 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // before the binary streams: sound and fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams: controllers, developer GUI, wide
-// strings, localisation, auto-save, files, polygons, triangulator and polygon walker.
+// strings, localisation, auto-save and files.
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
@@ -77,9 +77,6 @@ void DrawCoordinateSystem();
 // The hub's script types of the later subsystems before the liquid's types, in order: Blur,
 // particle systems and sprites, missile trails.
 void RegisterGameScriptTypesBeforeLiquid( gmMachine* machine );
-// After the liquid's types, in order: skeletal meshes, soft bodies, decoration meshes, ray
-// searches, vector functions and the verlet library.
-void RegisterGameScriptTypesAfterLiquid( gmMachine* machine );
 // The hub's reverb effect type and its constructor.
 void RegisterReverbScriptType( gmMachine* machine );
 // The game's own, after its registration hub: video recorder, home and screenshot.
