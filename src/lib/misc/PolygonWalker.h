@@ -12,7 +12,7 @@
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/StrongHandledObject.h"
 #include "engine/lib/maths/Vector.h"
-#include "lib/misc/Polygon.h"
+#include "lib/misc/Polygon2d.h"
 
 #include <deque>
 
