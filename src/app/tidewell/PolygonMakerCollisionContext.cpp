@@ -17,6 +17,12 @@ namespace
 {
 
 constexpr gmuint8 kCallbackPriority = 128;
+
+// Runs of collideArrays in progress, of any context, and whether they are being abandoned: a
+// callback refused for nesting too deep stops every run around it, so that callbacks that
+// always run collideArrays again end instead of multiplying.
+int s_runDepth = 0;
+bool s_unwinding = false;
 // Tries of meshTryScale before it takes the factor to at once: a step far smaller than the
 // distance to go must not hold the main thread.
 constexpr int kMaxScaleTries = 10000;
@@ -95,14 +101,17 @@ bool PolygonMakerCollisionContext::collideArrays( const char* patternA, const ch
     snapshotMatching( patternB, runs, matchesB );
 
     m_runs.push_back( &runs );
-    bool completed = true;
-    for ( size_t a = 0; a < matchesA.size() && completed; ++a )
+    ++s_runDepth;
+    bool refused = false;
+    for ( size_t a = 0; a < matchesA.size() && !refused && !s_unwinding; ++a )
     {
-        for ( size_t b = 0; b < matchesB.size() && completed; ++b )
-            completed = collidePair( runs[matchesA[a]], runs[matchesB[b]], thread, callback, context );
+        for ( size_t b = 0; b < matchesB.size() && !refused && !s_unwinding; ++b )
+            refused = !collidePair( runs[matchesA[a]], runs[matchesB[b]], thread, callback, context );
     }
+    if ( --s_runDepth == 0 )
+        s_unwinding = false;
     m_runs.erase( std::find( m_runs.begin(), m_runs.end(), &runs ) );
-    return completed;
+    return !refused;
 }
 
 bool PolygonMakerCollisionContext::collidePair( const ArraySnapshot& x, const ArraySnapshot& y,
@@ -122,8 +131,15 @@ bool PolygonMakerCollisionContext::collidePair( const ArraySnapshot& x, const Ar
                 continue;
             m_meshA = a;
             m_meshB = b;
-            if ( callback != nullptr && !runCallback( thread, callback, context ) )
+            if ( callback == nullptr )
+                continue;
+            if ( !runCallback( thread, callback, context ) )
+            {
+                s_unwinding = true;
                 return false;
+            }
+            if ( s_unwinding )
+                return true;
         }
     }
     return true;

@@ -41,7 +41,8 @@ public:
     // Tests every pair of meshes of the arrays whose names match patternA and patternB
     // (wildcards '?' and '*'); each overlap becomes the pair and, when callback is not null,
     // calls it at once on a new thread of priority 128 with the script value context as its only
-    // argument. False, with the message logged on thread, when callbacks nest too deep.
+    // argument. False, with the message logged on thread, when callbacks nest too deep; every
+    // run around that one then stops after its callback returns.
     bool collideArrays( const char* patternA, const char* patternB, gmThread* thread,
                         gmFunctionObject* callback, const gmVariable& context );
     // Disables every clippable mesh of the arrays whose polygon does not touch bounds. Returns 0.
