@@ -28,7 +28,10 @@ public:
 
     // [SECTION] The chain. Each change recomputes the outputs, except clearPolygons. The counts
     // and lengths are taken when a polygon is added: later edits of it do not update them. Null
-    // polygons are not added; popping an empty chain does nothing.
+    // polygons are not added, nor one that would take the chain past kMaxVertexCount points;
+    // popping an empty chain does nothing.
+
+    static constexpr int kMaxVertexCount = 1 << 28;
 
     // Appends the polygon.
     void pushPolygonBack( const common::StrongHandle<Polygon2d>& polygon );
@@ -103,6 +106,14 @@ public:
     math::v2 convertNormalWorldToLocal( math::v2 n ) const;
 
 private:
+    // A polygon of the chain with its point count and walk length when it was added.
+    struct Link
+    {
+        common::StrongHandle<Polygon2d> polygon;
+        int vertexCount;
+        float walkLength;
+    };
+
     // Length of the closed chain (every segment, the wrap included), kept for walks on a loop.
     void updateLoopLength();
     // Adds count to loopedCount without overflowing.
@@ -110,7 +121,7 @@ private:
     // The smoothed normal at fraction f of segment index from a to b (of length length).
     math::v2 smoothNormal( int index, float f, math::v2 a, math::v2 b, float length ) const;
 
-    std::deque<common::StrongHandle<Polygon2d>> m_polygons; // the chain, walked front to back
+    std::deque<Link> m_polygons;     // the chain, walked front to back
     int m_vertexCount = 0;          // points of all polygons when they were added
     float m_totalWalkLength = 0.0f; // sum of the polygons' walk lengths when they were added
     float m_loopLength = 0.0f;      // of the closed chain, segments without a finite length left out
