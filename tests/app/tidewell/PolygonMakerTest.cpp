@@ -54,11 +54,6 @@ global Rectangle = function()
     return pattern;
 };
 )";
-        i += 1;
-    }
-    return text;
-};
-)";
 
 class PolygonMakerTest : public ScriptRunner, public ::testing::Test
 {
@@ -102,7 +97,8 @@ protected:
     // The points of the global polygon name, each within 1e-4 of want.
     void ExpectPoints( const char* name, const std::vector<math::v2>& want, const char* what )
     {
-        const auto* polygon = static_cast<const Polygon2d*>( Global( name ).GetUserSafe( StrongWrapper<Polygon2d>::s_type_id ) );
+        const auto* polygon = static_cast<const Polygon2d*>(
+            Global( name ).GetUserSafe( StrongWrapper<Polygon2d>::s_type_id ) );
         ASSERT_NE( polygon, nullptr ) << what;
         ASSERT_EQ( polygon->points().size(), want.size() ) << what;
         for ( size_t index = 0; index < want.size(); ++index )
@@ -123,22 +119,30 @@ TEST_F( PolygonMakerTest, StrokePatternBendsOntoTheOutline )
         const char* setup; // edits of layer, stroke and pattern
         std::vector<math::v2> points;
     } cases[] = {
-        { "a 10 x 2 rectangle centred on the bottom edge, y -1 along the outward normal", "",
+        { "a 10 x 2 rectangle centred on the bottom edge, y -1 along the outward normal",
+          "",
           { { 20, -1 }, { 30, -1 }, { 30, 1 }, { 20, 1 } } },
-        { "scale_x stretches along the outline", "stroke.scale_x = 2;",
+        { "scale_x stretches along the outline",
+          "stroke.scale_x = 2;",
           { { 20, -1 }, { 40, -1 }, { 40, 1 }, { 20, 1 } } },
-        { "inward scale 0 collapses the inner half", "stroke.scale_y_inside = 0;",
+        { "inward scale 0 collapses the inner half",
+          "stroke.scale_y_inside = 0;",
           { { 20, -1 }, { 30, -1 }, { 30, 0 }, { 20, 0 } } },
         { "outward scale", "stroke.scale_y_outside = 3;", { { 20, -3 }, { 30, -3 }, { 30, 1 }, { 20, 1 } } },
-        { "depth_offset moves the pattern inward", "layer.depth_offset = 1;",
+        { "depth_offset moves the pattern inward",
+          "layer.depth_offset = 1;",
           { { 20, 0 }, { 30, 0 }, { 30, 2 }, { 20, 2 } } },
-        { "ratios blend between outline vertices", "layer.polygon_data[1] = { scale_y_ratio = 2 };",
+        { "ratios blend between outline vertices",
+          "layer.polygon_data[1] = { scale_y_ratio = 2 };",
           { { 20, -1.2f }, { 30, -1.3f }, { 30, 1.3f }, { 20, 1.2f } } },
-        { "a missing ratio counts as 0", "layer.polygon_data[0] = 7; layer.polygon_data[1] = {};",
+        { "a missing ratio counts as 0",
+          "layer.polygon_data[0] = 7; layer.polygon_data[1] = {};",
           { { 20, 0 }, { 30, 0 }, { 30, 0 }, { 20, 0 } } },
-        { "elements that are not vectors are skipped", "pattern[1] = 4; pattern[2] = \"x\";",
+        { "elements that are not vectors are skipped",
+          "pattern[1] = 4; pattern[2] = \"x\";",
           { { 20, -1 }, { 20, 1 } } },
-        { "missing stroke keys count as 0", "stroke = { time_start = 0.2, scale_y_outside = 1 };",
+        { "missing stroke keys count as 0",
+          "stroke = { time_start = 0.2, scale_y_outside = 1 };",
           { { 20, -1 }, { 20, -1 }, { 20, 0 }, { 20, 0 } } },
         { "no polygon_data entries: empty", "layer.polygon_data = array( 0 );", {} },
         { "no walker: empty", "layer.polygon_walker = Z.NewPolygon2d();", {} },
@@ -148,12 +152,13 @@ TEST_F( PolygonMakerTest, StrokePatternBendsOntoTheOutline )
     };
     for ( const auto& test : cases )
     {
-        const std::string script = std::string( "global layer = Wall(); global stroke = Stroke();"
-                                                "global pattern = Rectangle(); global out = Square( 0, 0, 1, 1 );"
-                                                "out.SetClosed( 0 );" ) +
-                                   test.setup +
-                                   "global result = Z.PolygonMakerStrokePatternToPolygon( layer, stroke, pattern, "
-                                   "out );";
+        const std::string script =
+            std::string( "global layer = Wall(); global stroke = Stroke();"
+                         "global pattern = Rectangle(); global out = Square( 0, 0, 1, 1 );"
+                         "out.SetClosed( 0 );" ) +
+            test.setup +
+            "global result = Z.PolygonMakerStrokePatternToPolygon( layer, stroke, pattern, "
+            "out );";
         ASSERT_EQ( RunScript( script ), "" ) << test.what;
         EXPECT_EQ( GlobalInt( "result" ), 1 ) << test.what;
         ExpectPoints( "out", test.points, test.what );
@@ -180,40 +185,44 @@ TEST_F( PolygonMakerTest, StrokePatternFoldingAtACornerKeepsTheLongerLoop )
 TEST_F( PolygonMakerTest, StrokePatternOutPolygonMustBeAPolygon )
 {
     for ( const char* out : { "3", "Z.NewPolygon2dWalker()", "null" } )
-        ExpectError( std::string( "Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), Rectangle(), " ) + out + " );",
+        ExpectError( std::string( "Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), Rectangle(), " ) +
+                         out + " );",
                      "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
-    ExpectError( "global p = Z.NewPolygon2d(); p.Zero(); Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), "
-                 "Rectangle(), p );",
-                 "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
+    ExpectError(
+        "global p = Z.NewPolygon2d(); p.Zero(); Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), "
+        "Rectangle(), p );",
+        "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
 }
 
 // [SECTION] Meshes
 
 TEST_F( PolygonMakerTest, MeshCopiesAndTriangulatesItsShape )
 {
-    ASSERT_EQ( RunScript( "global shape = Z.NewPolygon2d();"
-                          "shape.AddVertex( vector3( 0, 0, 0 ) ); shape.AddVertex( vector3( 0, 4, 0 ) );"
-                          "shape.AddVertex( vector3( 2, 4, 0 ) ); shape.AddVertex( vector3( 2, 0, 0 ) );"
-                          "global wall = { a = 1 }; global layer = { b = 2 };"
-                          "global m = Z.NewPolygonMakerMesh( shape, vector4( 0.5, 0.25, 1, 0.75 ), wall, layer );"
-                          "shape.AddVertex( vector3( 9, 9, 0 ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global shape = Z.NewPolygon2d();"
+                   "shape.AddVertex( vector3( 0, 0, 0 ) ); shape.AddVertex( vector3( 0, 4, 0 ) );"
+                   "shape.AddVertex( vector3( 2, 4, 0 ) ); shape.AddVertex( vector3( 2, 0, 0 ) );"
+                   "global wall = { a = 1 }; global layer = { b = 2 };"
+                   "global m = Z.NewPolygonMakerMesh( shape, vector4( 0.5, 0.25, 1, 0.75 ), wall, layer );"
+                   "shape.AddVertex( vector3( 9, 9, 0 ) );" ),
+        "" );
     EXPECT_FLOAT_EQ( Float( "m.GetPolygonSurface()" ), 16.0f );
     EXPECT_EQ( Int( "m.GetPolygon().Size()" ), 4 ) << "a copy of the shape";
     EXPECT_EQ( Int( "m.GetPolygon().IsClockwise()" ), 0 ) << "reversed to counter-clockwise";
     EXPECT_EQ( Int( "m.GetPolygonTriangulator().GetTrianglesCount()" ), 2 );
     EXPECT_EQ( Int( "m.GetPolygonTriangulator().GetPolygon().Equal( m.GetPolygon() )" ), 1 );
-    EXPECT_EQ( Text( "\"\" + m.GetColor().x + \",\" + m.GetColor().y + \",\" + m.GetColor().z + \",\" + "
-                     "m.GetColor().w" ),
-               "0.5,0.25,1,0.75" );
+    EXPECT_EQ( Int( "m.GetColor().x == 0.5 && m.GetColor().y == 0.25 && m.GetColor().z == 1.0 && "
+                    "m.GetColor().w == 0.75" ),
+               1 );
     EXPECT_EQ( Int( "m.GetParentWall() == wall && m.GetParentPatternLayer() == layer" ), 1 );
     EXPECT_EQ( Int( "m.GetDisabled()" ), 0 );
     ASSERT_EQ( RunScript( "m.SetDisabled( 2 );" ), "" );
     EXPECT_EQ( Int( "m.GetDisabled()" ), 1 );
 
-    ASSERT_EQ( RunScript( "global bare = Z.NewPolygonMakerMesh( shape, vector3( 1, 1, 1 ), 5, \"t\" );"
-                          "global noWall = bare.GetParentWall(); global noLayer = bare.GetParentPatternLayer();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global bare = Z.NewPolygonMakerMesh( shape, vector3( 1, 1, 1 ), 5, \"t\" );"
+                   "global noWall = bare.GetParentWall(); global noLayer = bare.GetParentPatternLayer();" ),
+        "" );
     EXPECT_TRUE( Global( "noWall" ).IsNull() );
     EXPECT_TRUE( Global( "noLayer" ).IsNull() );
 
@@ -228,13 +237,15 @@ TEST_F( PolygonMakerTest, MeshCopiesAndTriangulatesItsShape )
 
 TEST_F( PolygonMakerTest, ClipOutsideBoundsDisablesClippableMeshesOutside )
 {
-    ASSERT_EQ( RunScript( "global inside = MeshSquare( 0, 0, 2, 2 ); global across = MeshSquare( 9, 9, 12, 12 );"
-                          "global outside = MeshSquare( 20, 20, 22, 22 ); global fixed = MeshSquare( 30, 0, 32, 2, 0 );"
-                          "global a = array( 2 ); a[0] = inside; a[1] = outside;"
-                          "global b = array( 3 ); b[0] = across; b[1] = fixed; b[2] = \"not a mesh\";"
-                          "global c = Z.NewPolygonMakerCollisionContext( { walls = a, stones = b, other = 5 } );"
-                          "global r = c.ClipOutsideBounds( vector3( 10, 10, 0 ), vector4( -1, -1, 0, 0 ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global inside = MeshSquare( 0, 0, 2, 2 ); global across = MeshSquare( 9, 9, 12, 12 );"
+            "global outside = MeshSquare( 20, 20, 22, 22 ); global fixed = MeshSquare( 30, 0, 32, 2, 0 );"
+            "global a = array( 2 ); a[0] = inside; a[1] = outside;"
+            "global b = array( 3 ); b[0] = across; b[1] = fixed; b[2] = \"not a mesh\";"
+            "global c = Z.NewPolygonMakerCollisionContext( { walls = a, stones = b, other = 5 } );"
+            "global r = c.ClipOutsideBounds( vector3( 10, 10, 0 ), vector4( -1, -1, 0, 0 ) );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "r" ), 0 );
     EXPECT_EQ( Int( "inside.GetDisabled() * 1000 + across.GetDisabled() * 100 + outside.GetDisabled() * 10 + "
                     "fixed.GetDisabled()" ),
@@ -242,7 +253,8 @@ TEST_F( PolygonMakerTest, ClipOutsideBoundsDisablesClippableMeshesOutside )
     EXPECT_EQ( Int( "c.GetMeshRemovedCount()" ), 1 );
     ASSERT_EQ( RunScript( "c.ClipOutsideBounds( vector3( 0, 0, 0 ), vector3( 10, 10, 0 ) );" ), "" );
     EXPECT_EQ( Int( "c.GetMeshRemovedCount()" ), 2 ) << "a mesh already disabled is counted again";
-    ExpectError( "c.ClipOutsideBounds( 1, vector3( 0, 0, 0 ) );", "expecting param 0 (a) as vector3 or vector4" );
+    ExpectError( "c.ClipOutsideBounds( 1, vector3( 0, 0, 0 ) );",
+                 "expecting param 0 (a) as vector3 or vector4" );
 }
 
 TEST_F( PolygonMakerTest, CollideArraysHandsEachOverlapToTheCallbackOnce )
@@ -288,10 +300,12 @@ TEST_F( PolygonMakerTest, CollideArraysHandsEachOverlapToTheCallbackOnce )
     // Equal surfaces: the smaller is meshA, the larger meshB.
     ASSERT_EQ( RunScript( "c.CollideArrays( \"wallA\", \"wallA\", null );" ), "" );
     EXPECT_EQ( Text( "Name( c.MeshGet( 2 ) ) + Name( c.MeshGet( 3 ) )" ), "m1m0" );
-    EXPECT_EQ( Int( "c.MeshGetParentWall( 0 ).name == \"wall\" && c.MeshGetParentPatternLayer( 1 ).name == \"layer\"" ),
+    EXPECT_EQ( Int( "c.MeshGetParentWall( 0 ).name == \"wall\" && c.MeshGetParentPatternLayer( 1 ).name == "
+                    "\"layer\"" ),
                1 );
-    for ( const char* call : { "MeshGet( 4 )", "MeshGet( -1 )", "MeshRemove( 7 )", "MeshTryScale( 4, 1, 0, 0.1 )",
-                               "MeshGetParentWall( 1.0 )", "MeshGetParentPatternLayer( null )" } )
+    for ( const char* call :
+          { "MeshGet( 4 )", "MeshGet( -1 )", "MeshRemove( 7 )", "MeshTryScale( 4, 1, 0, 0.1 )",
+            "MeshGetParentWall( 1.0 )", "MeshGetParentPatternLayer( null )" } )
         ExpectError( std::string( "c." ) + call + ";", "expecting param 0 (select) as int from 0 to 3" );
     ExpectError( "c.CollideArrays( 1, \"a\", Record );", "expecting param 0 (patternA) as string" );
 }
@@ -316,7 +330,8 @@ TEST_F( PolygonMakerTest, CallbackScalesOrRemovesMeshesUntilNoOverlapIsLeft )
     )" ),
                "" );
     EXPECT_EQ( Text( "results" ), "10" );
-    ExpectPoints( "smallShape", { { 8.25f, 4.75f }, { 9.75f, 4.75f }, { 9.75f, 5.25f }, { 8.25f, 5.25f } }, "small" );
+    ExpectPoints( "smallShape", { { 8.25f, 4.75f }, { 9.75f, 4.75f }, { 9.75f, 5.25f }, { 8.25f, 5.25f } },
+                  "small" );
     ExpectPoints( "otherShape", { { 21.5f, 1.5f }, { 22.5f, 1.5f }, { 22.5f, 2.5f }, { 21.5f, 2.5f } },
                   "other, left at the last factor" );
     EXPECT_EQ( Int( "last.GetDisabled() * 10 + big.GetDisabled()" ), 10 );
@@ -328,11 +343,12 @@ TEST_F( PolygonMakerTest, CallbackScalesOrRemovesMeshesUntilNoOverlapIsLeft )
 
 TEST_F( PolygonMakerTest, MeshTryScaleStopsOnEveryStep )
 {
-    ASSERT_EQ( RunScript( "global a = array( 2 ); a[0] = MeshSquare( 0, 0, 4, 4 ); a[1] = MeshSquare( 3, 3, 7, 7 );"
-                          "global c = Z.NewPolygonMakerCollisionContext( { a = a } );"
-                          "global none = c.MeshTryScale( 0, 1, 0, 0.5 );"
-                          "c.CollideArrays( \"a\", \"a\", null );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global a = array( 2 ); a[0] = MeshSquare( 0, 0, 4, 4 ); a[1] = MeshSquare( 3, 3, 7, 7 );"
+                   "global c = Z.NewPolygonMakerCollisionContext( { a = a } );"
+                   "global none = c.MeshTryScale( 0, 1, 0, 0.5 );"
+                   "c.CollideArrays( \"a\", \"a\", null );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "none" ), 0 ) << "no pair yet";
     PolygonMakerCollisionContext* context = static_cast<PolygonMakerCollisionContext*>(
         Global( "c" ).GetUserSafe( StrongWrapper<PolygonMakerCollisionContext>::s_type_id ) );
@@ -345,16 +361,21 @@ TEST_F( PolygonMakerTest, MeshTryScaleStopsOnEveryStep )
         float from, to, step;
         bool result;
     } cases[] = {
-        { "from = to", 1, 1, 0.5f, false },  { "step 0", 1, 0, 0, false },      { "negative step", 1, 0, -0.5f, false },
-        { "NaN step", 1, 0, nan, false },     { "infinite step", 1, 0, inf, false }, { "NaN to", 1, nan, 0.5f, false },
+        { "from = to", 1, 1, 0.5f, false },
+        { "step 0", 1, 0, 0, false },
+        { "negative step", 1, 0, -0.5f, false },
+        { "NaN step", 1, 0, nan, false },
+        { "infinite step", 1, 0, inf, false },
+        { "NaN to", 1, nan, 0.5f, false },
         { "a tiny step ends", 1, 1.5f, 1e-30f, false },
         { "clear at the first step", 1, 0.25f, 0.75f, true },
     };
     for ( const auto& test : cases )
     {
         const int scaled = context->scaledCount();
-        EXPECT_EQ( context->meshTryScale( PolygonMakerCollisionContext::MESH_A, test.from, test.to, test.step ),
-                   test.result )
+        EXPECT_EQ(
+            context->meshTryScale( PolygonMakerCollisionContext::MESH_A, test.from, test.to, test.step ),
+            test.result )
             << test.what;
         EXPECT_EQ( context->scaledCount(), scaled + ( test.result ? 1 : 0 ) ) << test.what;
     }
