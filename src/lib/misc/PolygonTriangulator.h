@@ -61,6 +61,14 @@ public:
     int writeEdgesLinesColoured( lumo2d::NBufferedVertexArray& array, const math::v4& colour ) const;
 
 private:
+    // Point indices to write: three per triangle, or two per edge.
+    std::vector<int> triangleCorners() const;
+    std::vector<int> edgeCorners() const;
+    int writeColoured( lumo2d::NBufferedVertexArray& array, const std::vector<int>& corners, int result,
+                       const math::v4& colour ) const;
+    int writePositions( lumo2d::NBufferedVertexArray& array, const std::vector<int>& corners, int result,
+                        int w ) const;
+
     common::StrongHandle<Polygon2d> m_polygon;
     std::vector<TriangleIndexed> m_triangles;
     float m_depth = 0.0f;
