@@ -31,6 +31,16 @@ void PushTable( gmThread* thread, gmTableObject* table )
 
 // [SECTION] PolygonMakerMesh
 
+// Pushes a new script object of the mesh, or null. The object counts as traced in a cycle
+// already running, so the mesh's tables are greyed once it is made.
+void PushMesh( gmThread* thread, const common::StrongHandle<PolygonMakerMesh>& mesh )
+{
+    const gmVariable value = gmVar_strongwrapper( thread->GetMachine(), mesh );
+    if ( mesh )
+        mesh->gmGcBarrier( thread->GetMachine()->GetGC() );
+    thread->Push( value );
+}
+
 bool gmGCTracePolygonMakerMesh( gmMachine*, gmUserObject* object, gmGarbageCollector* collector, int,
                                 int& workDone )
 {
@@ -185,14 +195,13 @@ int gmContextCollideArrays( gmThread* thread )
 // context.MeshGet( select )
 int gmContextMeshGet( gmThread* thread )
 {
-    return WithSelect(
-        thread, __LINE__, __PRETTY_FUNCTION__,
-        [thread]( PolygonMakerCollisionContext& context, int select )
-        {
-            thread->Push( gmVar_strongwrapper(
-                thread->GetMachine(), common::StrongHandle<PolygonMakerMesh>( context.meshGet( select ) ) ) );
-            return GM_OK;
-        } );
+    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
+                       [thread]( PolygonMakerCollisionContext& context, int select )
+                       {
+                           PushMesh( thread,
+                                     common::StrongHandle<PolygonMakerMesh>( context.meshGet( select ) ) );
+                           return GM_OK;
+                       } );
 }
 
 // context.MeshGetParentWall( select )
@@ -302,7 +311,7 @@ template <> int StrongWrapper<PolygonMakerMesh>::gmfNew( gmThread* thread )
     const common::StrongHandle<PolygonMakerMesh> mesh(
         new PolygonMakerMesh( *shape, colour, thread->ParamTable( 2 ), thread->ParamTable( 3 ),
                               !clippable.IsInt() || clippable.GetInt() != 0 ) );
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(), mesh ) );
+    PushMesh( thread, mesh );
     return GM_OK;
 }
 
@@ -331,9 +340,12 @@ template <> int StrongWrapper<PolygonMakerCollisionContext>::gmfNew( gmThread* t
         thread->LogException( "expecting param %d (%s) as table", 0, "arrays" );
         return GM_EXCEPTION;
     }
-    thread->Push( gmVar_strongwrapper(
+    const gmVariable context = gmVar_strongwrapper(
         thread->GetMachine(),
-        common::StrongHandle<PolygonMakerCollisionContext>( new PolygonMakerCollisionContext( arrays ) ) ) );
+        common::StrongHandle<PolygonMakerCollisionContext>( new PolygonMakerCollisionContext( arrays ) ) );
+    // The new object counts as traced in a cycle already running.
+    thread->GetMachine()->GetGC()->WriteBarrier( arrays );
+    thread->Push( context );
     return GM_OK;
 }
 

@@ -100,7 +100,8 @@ bool PolygonMakerCollisionContext::collideArrays( const char* patternA, const ch
     snapshotMatching( patternA, runs, matchesA );
     snapshotMatching( patternB, runs, matchesB );
 
-    m_runs.push_back( &runs );
+    gmMachine* machine = thread->GetMachine();
+    gmTableObject* kept = keepTables( machine, runs );
     ++s_runDepth;
     bool refused = false;
     for ( size_t a = 0; a < matchesA.size() && !refused && !s_unwinding; ++a )
@@ -110,8 +111,29 @@ bool PolygonMakerCollisionContext::collideArrays( const char* patternA, const ch
     }
     if ( --s_runDepth == 0 )
         s_unwinding = false;
-    m_runs.erase( std::find( m_runs.begin(), m_runs.end(), &runs ) );
+    machine->RemoveCPPOwnedGMObject( kept );
     return !refused;
+}
+
+gmTableObject* PolygonMakerCollisionContext::keepTables( gmMachine* machine,
+                                                         const std::vector<ArraySnapshot>& runs )
+{
+    gmTableObject* kept = machine->AllocTableObject();
+    machine->AddCPPOwnedGMObject( kept );
+    const gmVariable one( 1 );
+    for ( const ArraySnapshot& snapshot : runs )
+    {
+        for ( const common::StrongHandle<PolygonMakerMesh>& mesh : snapshot.meshes )
+        {
+            mesh->gmGcBarrier( machine->GetGC() );
+            for ( gmTableObject* table : { mesh->parentWall(), mesh->parentPatternLayer() } )
+            {
+                if ( table != nullptr )
+                    kept->Set( machine, gmVariable( table ), one );
+            }
+        }
+    }
+    return kept;
 }
 
 bool PolygonMakerCollisionContext::collidePair( const ArraySnapshot& x, const ArraySnapshot& y,
@@ -251,14 +273,6 @@ void PolygonMakerCollisionContext::gmGcTrace( gmGarbageCollector* collector ) co
     collector->MarkObject( m_arrays );
     TraceMesh( m_meshA.get(), collector );
     TraceMesh( m_meshB.get(), collector );
-    for ( const std::vector<ArraySnapshot>* run : m_runs )
-    {
-        for ( const ArraySnapshot& snapshot : *run )
-        {
-            for ( const common::StrongHandle<PolygonMakerMesh>& mesh : snapshot.meshes )
-                TraceMesh( mesh.get(), collector );
-        }
-    }
 }
 
 } // namespace tidewell

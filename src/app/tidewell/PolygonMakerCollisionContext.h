@@ -8,7 +8,8 @@
 // The pair (meshA, meshB) is the last overlap found; a callback reads it through the context
 // while it runs. A callback that yields goes on later as an ordinary thread, and by then the pair
 // may be another one. A callback may edit the arrays or run collideArrays again: each run goes
-// over the meshes the matching arrays held when it began, skipping those disabled since.
+// over the meshes the matching arrays held when it began, skipping those disabled since, and
+// keeps them and their tables until it ends.
 
 #include "app/tidewell/PolygonMakerMesh.h"
 #include "engine/lib/glutils/Bounds.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class gmFunctionObject;
+class gmMachine;
 class gmThread;
 
 namespace tidewell
@@ -61,7 +63,7 @@ public:
     int removedCount() const { return m_removedCount; }
     int scaledCount() const { return m_scaledCount; }
 
-    // Greys the table of arrays and the tables of every mesh the context holds.
+    // Greys the table of arrays and the tables of the pair.
     void gmGcTrace( gmGarbageCollector* collector ) const;
 
 private:
@@ -76,6 +78,8 @@ private:
     // taken from it); their indices in runs are appended to matches.
     void snapshotMatching( const char* pattern, std::vector<ArraySnapshot>& runs,
                            std::vector<size_t>& matches ) const;
+    // A new table, held from the collector until released, holding the tables of the meshes of runs.
+    static gmTableObject* keepTables( gmMachine* machine, const std::vector<ArraySnapshot>& runs );
     // Tests x against y; false when a callback could not be run.
     bool collidePair( const ArraySnapshot& x, const ArraySnapshot& y, gmThread* thread,
                       gmFunctionObject* callback, const gmVariable& context );
@@ -88,7 +92,6 @@ private:
     int m_scaledCount = 0;
     common::StrongHandle<PolygonMakerMesh> m_meshA;
     common::StrongHandle<PolygonMakerMesh> m_meshB;
-    std::vector<const std::vector<ArraySnapshot>*> m_runs; // the snapshots of the runs in progress
 };
 
 } // namespace tidewell

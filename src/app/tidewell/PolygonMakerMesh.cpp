@@ -27,4 +27,12 @@ void PolygonMakerMesh::gmGcTrace( gmGarbageCollector* collector ) const
         collector->MarkObject( m_parentPatternLayer );
 }
 
+void PolygonMakerMesh::gmGcBarrier( gmGarbageCollector* collector ) const
+{
+    if ( m_parentWall != nullptr )
+        collector->WriteBarrier( m_parentWall );
+    if ( m_parentPatternLayer != nullptr )
+        collector->WriteBarrier( m_parentPatternLayer );
+}
+
 } // namespace tidewell

@@ -40,6 +40,9 @@ public:
 
     // Greys the tables for the collector.
     void gmGcTrace( gmGarbageCollector* collector ) const;
+    // Greys the tables while a collection cycle runs. A holder made during a cycle counts as
+    // traced already, so what it refers to must be greyed when it takes the reference.
+    void gmGcBarrier( gmGarbageCollector* collector ) const;
 
 private:
     common::StrongHandle<nimbus_misc::Polygon2d> m_polygon; // the triangulator's polygon

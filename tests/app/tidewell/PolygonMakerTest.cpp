@@ -4,6 +4,7 @@
 #include "app/tidewell/PolygonMakerBinding.h"
 #include "app/tidewell/PolygonMakerCollisionContext.h"
 #include "binds/gmStandardLibraries.h"
+#include "binds/gmVector4.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
@@ -211,9 +212,11 @@ TEST_F( PolygonMakerTest, MeshCopiesAndTriangulatesItsShape )
     EXPECT_EQ( Int( "m.GetPolygon().IsClockwise()" ), 0 ) << "reversed to counter-clockwise";
     EXPECT_EQ( Int( "m.GetPolygonTriangulator().GetTrianglesCount()" ), 2 );
     EXPECT_EQ( Int( "m.GetPolygonTriangulator().GetPolygon().Equal( m.GetPolygon() )" ), 1 );
-    EXPECT_EQ( Int( "m.GetColor().x == 0.5 && m.GetColor().y == 0.25 && m.GetColor().z == 1.0 && "
-                    "m.GetColor().w == 0.75" ),
-               1 );
+    const auto* colour =
+        static_cast<const gmVector4*>( Evaluate( "m.GetColor()" ).GetUserSafe( GM_VECTOR4 ) );
+    ASSERT_NE( colour, nullptr );
+    EXPECT_EQ( std::vector<float>( { colour->x, colour->y, colour->z, colour->w } ),
+               std::vector<float>( { 0.5f, 0.25f, 1.0f, 0.75f } ) );
     EXPECT_EQ( Int( "m.GetParentWall() == wall && m.GetParentPatternLayer() == layer" ), 1 );
     EXPECT_EQ( Int( "m.GetDisabled()" ), 0 );
     ASSERT_EQ( RunScript( "m.SetDisabled( 2 );" ), "" );
@@ -397,7 +400,7 @@ TEST_F( PolygonMakerTest, HostileCallbacksNeverTakeTheRunOutsideItsArrays )
     // tables and collects: the run goes on over the meshes it began with.
     ASSERT_EQ( RunScript( std::string( kThreeOverlapping ) + R"(
         global Empty = function( context ) {
-            a.Resize( 0 ); arrays.a = null; global a = null; global arrays = null;
+            if( a != null ) { a.Resize( 0 ); arrays.a = null; global a = null; global arrays = null; }
             sysCollectGarbage( 1 );
             global calls = calls + 1;
             if( context.MeshGetParentWall( 0 ).name == "wall" && context.MeshGet( 1 ).GetPolygon().Size() == 4 ) { global walls = walls + 1; }
@@ -473,7 +476,7 @@ TEST_F( PolygonMakerTest, ContextKeepsItsTablesThroughCollections )
         global Drop = function( context ) {
             global calls = calls + 1;
             if( calls > 2 ) { return; }
-            a.Resize( 0 ); global a = null; global arrays = null;
+            if( a != null ) { a.Resize( 0 ); global a = null; global arrays = null; }
             if( context.MeshGet( 2 ).GetParentWall().name == "wall" ) { global walls = walls + 1; }
             if( calls == 2 ) { c.Zero(); }
         };
