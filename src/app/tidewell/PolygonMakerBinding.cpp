@@ -204,28 +204,29 @@ int gmContextMeshGet( gmThread* thread )
                        } );
 }
 
+// Pushes the table that table gives of the selected mesh, or nothing.
+int PushSelectedTable( gmThread* thread, int line, const char* signature,
+                       gmTableObject* ( PolygonMakerMesh::*table )() const )
+{
+    return WithSelect( thread, line, signature,
+                       [thread, table]( PolygonMakerCollisionContext& context, int select )
+                       {
+                           if ( const PolygonMakerMesh* mesh = context.meshGet( select ) )
+                               PushTable( thread, ( mesh->*table )() );
+                           return GM_OK;
+                       } );
+}
+
 // context.MeshGetParentWall( select )
 int gmContextMeshGetParentWall( gmThread* thread )
 {
-    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
-                       [thread]( PolygonMakerCollisionContext& context, int select )
-                       {
-                           if ( const PolygonMakerMesh* mesh = context.meshGet( select ) )
-                               PushTable( thread, mesh->parentWall() );
-                           return GM_OK;
-                       } );
+    return PushSelectedTable( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerMesh::parentWall );
 }
 
 // context.MeshGetParentPatternLayer( select )
 int gmContextMeshGetParentPatternLayer( gmThread* thread )
 {
-    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
-                       [thread]( PolygonMakerCollisionContext& context, int select )
-                       {
-                           if ( const PolygonMakerMesh* mesh = context.meshGet( select ) )
-                               PushTable( thread, mesh->parentPatternLayer() );
-                           return GM_OK;
-                       } );
+    return PushSelectedTable( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerMesh::parentPatternLayer );
 }
 
 // context.MeshRemove( select )
@@ -257,26 +258,27 @@ int gmContextMeshTryScale( gmThread* thread )
                        } );
 }
 
+// Pushes the count that count gives of `this`.
+int PushCount( gmThread* thread, int line, const char* signature,
+               int ( PolygonMakerCollisionContext::*count )() const )
+{
+    const PolygonMakerCollisionContext* self = ContextThis( ScriptArgs( thread, line, signature ) );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( ( self->*count )() );
+    return GM_OK;
+}
+
 // context.GetMeshRemovedCount()
 int gmContextGetMeshRemovedCount( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    const PolygonMakerCollisionContext* self = ContextThis( args );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->removedCount() );
-    return GM_OK;
+    return PushCount( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerCollisionContext::removedCount );
 }
 
 // context.GetMeshScaledCount()
 int gmContextGetMeshScaledCount( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    const PolygonMakerCollisionContext* self = ContextThis( args );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->scaledCount() );
-    return GM_OK;
+    return PushCount( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerCollisionContext::scaledCount );
 }
 
 // [SECTION] Z.PolygonMakerStrokePatternToPolygon( layer, stroke, pattern, out_polygon )
