@@ -84,9 +84,10 @@ void Polygon2dWalker::pushPolygonFront( const StrongHandle<Polygon2d>& polygon )
     if ( !polygon || polygon->size() > kMaxVertexCount - m_vertexCount )
         return;
     m_polygons.push_front( { polygon, polygon->size(), polygon->computeWalkLength() } );
+    if ( m_vertexCount > 0 )
+        m_time += float( m_polygons.front().vertexCount );
     m_vertexCount += m_polygons.front().vertexCount;
     m_totalWalkLength += m_polygons.front().walkLength;
-    m_time += float( m_polygons.front().vertexCount );
     updateLoopLength();
     updateOutputs();
 }
@@ -350,8 +351,8 @@ void Polygon2dWalker::updateOutputs()
     if ( length <= 0.0f )
         return;
     m_normal = Rotate( { d.y / length, -d.x / length }, m_offsetAngle );
-    m_normalSmooth = std::fabs( m_normalSmoothSpeed ) <= kSmoothingOff ? m_normal
-                                                                          : smoothNormal( i, f, a, b, length );
+    m_normalSmooth =
+        std::fabs( m_normalSmoothSpeed ) <= kSmoothingOff ? m_normal : smoothNormal( i, f, a, b, length );
 }
 
 v2 Polygon2dWalker::smoothNormal( int index, float f, v2 a, v2 b, float length ) const

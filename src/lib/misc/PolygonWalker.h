@@ -35,7 +35,8 @@ public:
 
     // Appends the polygon.
     void pushPolygonBack( const common::StrongHandle<Polygon2d>& polygon );
-    // Prepends the polygon; time grows by its point count, so the walker stays on its point.
+    // Prepends the polygon; on a chain that has points, time grows by the polygon's point
+    // count, so the walker stays on its point.
     void pushPolygonFront( const common::StrongHandle<Polygon2d>& polygon );
     // Removes the last polygon; a time past the new maximum wraps into it with loop and stops
     // at it without.
@@ -82,7 +83,8 @@ public:
     // [SECTION] Outputs and placement. Setters do not recompute the outputs.
 
     // Recomputes pos, normal and normalSmooth from time. An empty chain leaves them as they
-    // are; on a segment without length only pos moves.
+    // are; on a segment without length only pos moves; a neighbour segment without length
+    // makes no corner for the smoothed normal.
     void updateOutputs();
     math::v2 getPos() const { return m_pos; }
     math::v2 getNormal() const { return m_normal; }
@@ -121,7 +123,7 @@ private:
     // The smoothed normal at fraction f of segment index from a to b (of length length).
     math::v2 smoothNormal( int index, float f, math::v2 a, math::v2 b, float length ) const;
 
-    std::deque<Link> m_polygons;     // the chain, walked front to back
+    std::deque<Link> m_polygons;    // the chain, walked front to back
     int m_vertexCount = 0;          // points of all polygons when they were added
     float m_totalWalkLength = 0.0f; // sum of the polygons' walk lengths when they were added
     float m_loopLength = 0.0f;      // of the closed chain, segments without a finite length left out

@@ -21,15 +21,25 @@ void Push( gmThread* thread, v2 v )
     thread->PushVector( v.x, v.y, 0.0f );
 }
 
-// The x and y of a vector3 or vector4 argument; (0, 0) for any other value.
-v2 PointOrZero( gmThread* thread, int index )
+// The x and y of a vector3 or vector4 argument into value; false for any other value.
+bool Point( gmThread* thread, int index, v2& value )
 {
     const gmVariable& argument = thread->Param( index );
     if ( argument.m_type == GM_VEC3 )
-        return { argument.m_value.m_vec3[0], argument.m_value.m_vec3[1] };
-    if ( const auto* vector = static_cast<const gmVector4*>( argument.GetUserSafe( GM_VECTOR4 ) ) )
-        return { vector->x, vector->y };
-    return { 0.0f, 0.0f };
+        value = { argument.m_value.m_vec3[0], argument.m_value.m_vec3[1] };
+    else if ( const auto* vector = static_cast<const gmVector4*>( argument.GetUserSafe( GM_VECTOR4 ) ) )
+        value = { vector->x, vector->y };
+    else
+        return false;
+    return true;
+}
+
+// The point of a vector argument; (0, 0) for any other value.
+v2 PointOrZero( gmThread* thread, int index )
+{
+    v2 value = { 0.0f, 0.0f };
+    Point( thread, index, value );
+    return value;
 }
 
 // The bound methods. Each starts from `this` and its checked arguments and returns
@@ -86,8 +96,15 @@ WALKER_METHOD( gmWalkerGetNormal, Push( thread, self->getNormal() ) )
 WALKER_METHOD( gmWalkerGetNormalSmooth, Push( thread, self->getNormalSmooth() ) )
 WALKER_NUMBER_METHOD( gmWalkerSetNormalSmoothSpeed, self->setNormalSmoothSpeed( value ) )
 WALKER_METHOD( gmWalkerSetOffsetPos, self->setOffsetPos( PointOrZero( thread, 0 ) ) )
-WALKER_METHOD( gmWalkerSetStartPos,
-               self->setOffsetPos( PointOrZero( thread, 0 ) - self->getUnoffsettedStartPos() ) )
+// walker.SetStartPos( p ): the chain's first point lands on p; any other value sets offset (0, 0).
+int gmWalkerSetStartPos( gmThread* thread )
+{
+    WALKER_SELF;
+    v2 start = {};
+    self->setOffsetPos( Point( thread, 0, start ) ? start - self->getUnoffsettedStartPos()
+                                                  : v2{ 0.0f, 0.0f } );
+    return GM_OK;
+}
 WALKER_NUMBER_METHOD( gmWalkerSetOffsetAngle, self->setOffsetAngle( value ) )
 WALKER_METHOD( gmWalkerGetUnoffsettedStartPos, Push( thread, self->getUnoffsettedStartPos() ) )
 WALKER_METHOD( gmWalkerClearPolygons, self->clearPolygons() )
@@ -154,8 +171,8 @@ template <> int StrongWrapper<Polygon2dWalker>::gmfNew( gmThread* thread )
         polygon = StrongHandle<Polygon2d>( given );
     }
     const bool loop = thread->ParamType( 1 ) != GM_INT || thread->Param( 1 ).GetInt() != 0;
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(),
-                                       StrongHandle<Polygon2dWalker>( new Polygon2dWalker( polygon, loop ) ) ) );
+    thread->Push( gmVar_strongwrapper(
+        thread->GetMachine(), StrongHandle<Polygon2dWalker>( new Polygon2dWalker( polygon, loop ) ) ) );
     return GM_OK;
 }
 
@@ -195,8 +212,7 @@ gmFunctionEntry StrongWrapper<Polygon2dWalker>::s_type_functions[] = {
     { "GetLoopedCount", gmWalkerGetLoopedCount, nullptr },
     { "SetLoopedCount", gmWalkerSetLoopedCount, nullptr },
 };
-template <>
-int StrongWrapper<Polygon2dWalker>::s_num_functions = int( std::size( s_type_functions ) );
+template <> int StrongWrapper<Polygon2dWalker>::s_num_functions = int( std::size( s_type_functions ) );
 
 void gm_polygon_walker_init( gmMachine& machine )
 {
