@@ -36,7 +36,8 @@ bool NotEmpty( gmThread* thread, const Polygon2d& polygon, int line, const char*
 {
     if ( !polygon.empty() )
         return true;
-    thread->LogException( "*** error %s:%d\n*** error %s: the polygon has no points", __FILE__, line, signature );
+    thread->LogException( "*** error %s:%d\n*** error %s: the polygon has no points", __FILE__, line,
+                          signature );
     return false;
 }
 
@@ -44,10 +45,10 @@ bool NotEmpty( gmThread* thread, const Polygon2d& polygon, int line, const char*
     SCRIPT_ARGS;                                                                                             \
     Polygon2d* self = args.self<Polygon2d>( kClassName );                                                    \
     if ( self == nullptr )                                                                                   \
-        return GM_EXCEPTION
+    return GM_EXCEPTION
 
 #define POLYGON_NOT_EMPTY                                                                                    \
-    if ( !NotEmpty( thread, *self, __LINE__, __PRETTY_FUNCTION__ ) )                                          \
+    if ( !NotEmpty( thread, *self, __LINE__, __PRETTY_FUNCTION__ ) )                                         \
     return GM_EXCEPTION
 
 // A method that needs only `this`.
@@ -87,7 +88,8 @@ POLYGON_POINT_METHOD( gmPolygonAddVertex, self->addPoint( p ) )
 POLYGON_POINT_METHOD( gmPolygonIsInside, thread->PushInt( self->isInside( p ) ? 1 : 0 ) )
 POLYGON_POINT_METHOD( gmPolygonTranslate, self->translate( p ) )
 POLYGON_POINT_METHOD( gmPolygonFindClosestPointIndex, thread->PushInt( self->findClosestPointIndex( p ) ) )
-POLYGON_POINT_METHOD( gmPolygonFindClosestEdgeDistance, thread->PushFloat( self->findClosestEdgeDistance( p ) ) )
+POLYGON_POINT_METHOD( gmPolygonFindClosestEdgeDistance,
+                      thread->PushFloat( self->findClosestEdgeDistance( p ) ) )
 
 int gmPolygonGetVertex( gmThread* thread )
 {
@@ -266,7 +268,8 @@ int gmNewPolygon2dDummy( gmThread* thread )
         const float c = std::cos( angle );
         const float s = std::sin( angle );
         for ( const v2& local : arm )
-            polygon->addPoint( { local.x * c - local.y * s + centre.x, local.x * s + local.y * c + centre.y } );
+            polygon->addPoint(
+                { local.x * c - local.y * s + centre.x, local.x * s + local.y * c + centre.y } );
     }
     polygon->setClosed( closed != 0 );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), polygon ) );

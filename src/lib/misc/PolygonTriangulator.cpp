@@ -68,7 +68,9 @@ int writeCorners( NBufferedVertexArray& array, zon::VertexArraySpec::AttribPrese
 
 } // namespace
 
-PolygonTriangulator::PolygonTriangulator() : m_polygon( new Polygon2d() ) {}
+PolygonTriangulator::PolygonTriangulator() : m_polygon( new Polygon2d() )
+{
+}
 
 void PolygonTriangulator::clear()
 {
@@ -143,22 +145,25 @@ std::vector<int> PolygonTriangulator::edgeCorners() const
     return corners;
 }
 
-int PolygonTriangulator::writeColoured( NBufferedVertexArray& array, const std::vector<int>& corners, int result,
-                                        const v4& colour ) const
+int PolygonTriangulator::writeColoured( NBufferedVertexArray& array, const std::vector<int>& corners,
+                                        int result, const v4& colour ) const
 {
     const zon::halfv4 halves( colour );
     return writeCorners<records::DATA_POSITION_4F_COLOR_4H>(
-        array, zon::VertexArraySpec::POSITION_4F_COLOR_4H, m_polygon->points(), corners, result, [&]( v2 p ) {
+        array, zon::VertexArraySpec::POSITION_4F_COLOR_4H, m_polygon->points(), corners, result,
+        [&]( v2 p ) {
             return records::DATA_POSITION_4F_COLOR_4H{ { p.x, p.y, m_depth, 1.0f }, halves };
         } );
 }
 
-int PolygonTriangulator::writePositions( NBufferedVertexArray& array, const std::vector<int>& corners, int result,
-                                         int w ) const
+int PolygonTriangulator::writePositions( NBufferedVertexArray& array, const std::vector<int>& corners,
+                                         int result, int w ) const
 {
     return writeCorners<records::DATA_POSITION_4F>(
         array, zon::VertexArraySpec::POSITION_4F, m_polygon->points(), corners, result,
-        [&]( v2 p ) { return records::DATA_POSITION_4F{ { p.x, p.y, m_depth, float( w ) } }; } );
+        [&]( v2 p ) {
+            return records::DATA_POSITION_4F{ { p.x, p.y, m_depth, float( w ) } };
+        } );
 }
 
 int PolygonTriangulator::writeTrianglesColoured( NBufferedVertexArray& array, const v4& colour ) const
@@ -172,25 +177,27 @@ int PolygonTriangulator::writeEdgesLinesColoured( NBufferedVertexArray& array, c
 }
 
 int PolygonTriangulator::writeTriangles(
-    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array, const v4& colour ) const
+    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array,
+    const v4& colour ) const
 {
     return array ? writeTrianglesColoured( *array, colour ) : -1;
 }
 
 int PolygonTriangulator::writeEdgesLines(
-    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array, const v4& colour ) const
+    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array,
+    const v4& colour ) const
 {
     return array ? writeEdgesLinesColoured( *array, colour ) : -1;
 }
 
-int PolygonTriangulator::writeTriangles( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array,
-                                         int w ) const
+int PolygonTriangulator::writeTriangles(
+    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array, int w ) const
 {
     return array ? writePositions( *array, triangleCorners(), int( m_triangles.size() ), w ) : -1;
 }
 
-int PolygonTriangulator::writeEdgesLines( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array,
-                                          int w ) const
+int PolygonTriangulator::writeEdgesLines(
+    const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array, int w ) const
 {
     return array ? writePositions( *array, edgeCorners(), m_polygon->size(), w ) : -1;
 }

@@ -48,12 +48,14 @@ public:
     // is of another layout.
     int writeTriangles( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array,
                         const math::v4& colour ) const;
-    int writeTriangles( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array, int w ) const;
+    int writeTriangles( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array,
+                        int w ) const;
     // Append two vertices per outline edge, closing edge included whatever the closed flag; the
     // edge count (the point count), or -1 writing nothing as above.
     int writeEdgesLines( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>& array,
                          const math::v4& colour ) const;
-    int writeEdgesLines( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array, int w ) const;
+    int writeEdgesLines( const common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F>& array,
+                         int w ) const;
 
     // The same writers for an array known only by its base type: -1, writing nothing, unless
     // its preset is POSITION_4F_COLOR_4H.

@@ -18,13 +18,14 @@ const char kClassName[] = "nimbus_misc::PolygonTriangulator";
     SCRIPT_ARGS;                                                                                             \
     PolygonTriangulator* self = args.self<PolygonTriangulator>( kClassName );                                \
     if ( self == nullptr )                                                                                   \
-        return GM_EXCEPTION
+    return GM_EXCEPTION
 
 // The array argument, which must be of preset POSITION_4F_COLOR_4H, and the vector4 colour; null
 // after logging otherwise.
 NBufferedVertexArray* ColouredArray( gmThread* thread, const ScriptArgs& args, math::v4& colour )
 {
-    NBufferedVertexArray* array = args.object<NBufferedVertexArray>( 0, "array", "lumo2d::NBufferedVertexArray" );
+    NBufferedVertexArray* array =
+        args.object<NBufferedVertexArray>( 0, "array", "lumo2d::NBufferedVertexArray" );
     if ( array == nullptr )
         return nullptr;
     if ( array->getPreset() != zon::VertexArraySpec::POSITION_4F_COLOR_4H )
@@ -60,25 +61,16 @@ int gmTriangulatorGenerate( gmThread* thread )
     return GM_OK;
 }
 
-int gmTriangulatorWriteTriangles( gmThread* thread )
+// WriteTriangles and WriteEdgesLines: the writer into a checked coloured array.
+template <int ( PolygonTriangulator::*Write )( NBufferedVertexArray&, const math::v4& ) const>
+int gmTriangulatorWrite( gmThread* thread )
 {
     TRIANGULATOR_SELF;
     math::v4 colour;
     NBufferedVertexArray* array = ColouredArray( thread, args, colour );
     if ( array == nullptr )
         return GM_EXCEPTION;
-    thread->PushInt( self->writeTrianglesColoured( *array, colour ) );
-    return GM_OK;
-}
-
-int gmTriangulatorWriteEdgesLines( gmThread* thread )
-{
-    TRIANGULATOR_SELF;
-    math::v4 colour;
-    NBufferedVertexArray* array = ColouredArray( thread, args, colour );
-    if ( array == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->writeEdgesLinesColoured( *array, colour ) );
+    thread->PushInt( ( self->*Write )( *array, colour ) );
     return GM_OK;
 }
 
@@ -124,8 +116,8 @@ gmFunctionEntry StrongWrapper<PolygonTriangulator>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( PolygonTriangulator ),
     { "Clear", gmTriangulatorClear, nullptr },
     { "Generate", gmTriangulatorGenerate, nullptr },
-    { "WriteTriangles", gmTriangulatorWriteTriangles, nullptr },
-    { "WriteEdgesLines", gmTriangulatorWriteEdgesLines, nullptr },
+    { "WriteTriangles", gmTriangulatorWrite<&PolygonTriangulator::writeTrianglesColoured>, nullptr },
+    { "WriteEdgesLines", gmTriangulatorWrite<&PolygonTriangulator::writeEdgesLinesColoured>, nullptr },
     { "GetTrianglesCount", gmTriangulatorGetTrianglesCount, nullptr },
     { "GetPolygon", gmTriangulatorGetPolygon, nullptr },
     { "GetDepth", gmTriangulatorGetDepth, nullptr },

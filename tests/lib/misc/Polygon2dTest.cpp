@@ -71,15 +71,15 @@ TEST( Polygon2dTest, IsInsideTable )
     };
     const Case cases[] = {
         { Square( 10 ), true, { 5, 5 }, true },
-        { Square( 10 ), true, { 10, 5 }, true },            // right edge of the counter-clockwise square
+        { Square( 10 ), true, { 10, 5 }, true },              // right edge of the counter-clockwise square
         { Reversed( Square( 10 ) ), true, { 10, 5 }, false }, // the same edge walked the other way
         { Square( 10 ), true, { 0, 5 }, true },
         { Square( 10 ), true, { 10.001f, 5 }, false }, // outside the box
         { Square( 10 ), true, { nan, 5 }, false },
-        { { { 0, 0 }, { 10, 10 } }, true, { 5, 5 }, false }, // two points
+        { { { 0, 0 }, { 10, 10 } }, true, { 5, 5 }, false },         // two points
         { { { 0, 0 }, { 4, 0 }, { 0, 4 } }, false, { 1, 1 }, true }, // open triangle: closing edge counts
         { kLShape, true, { 0.5f, 3 }, true },
-        { kLShape, true, { 3, 3 }, false }, // in the box, outside the L
+        { kLShape, true, { 3, 3 }, false },  // in the box, outside the L
         { kComb, true, { 1.5f, 2 }, false }, // between two teeth
         { kComb, true, { 2.5f, 2 }, true },
         { kFigureEight, true, { 0.5f, 1 }, true }, // each lobe is inside
@@ -151,7 +151,7 @@ TEST( Polygon2dTest, NearestPointsAndEdges )
     EXPECT_EQ( square.findClosestPointIndex( { 5, 5 } ), 0 ); // all equal: the lowest index
     EXPECT_FLOAT_EQ( square.findClosestPoint( { -1, 11 } ).y, 10.0f );
     EXPECT_FLOAT_EQ( square.findClosestEdgeDistance( { 5, 4 } ), 4.0f );
-    EXPECT_FLOAT_EQ( square.findClosestEdgeDistance( { -3, 5 } ), 3.0f ); // the closing edge
+    EXPECT_FLOAT_EQ( square.findClosestEdgeDistance( { -3, 5 } ), 3.0f );  // the closing edge
     EXPECT_FLOAT_EQ( square.findClosestEdgeDistance( { 13, 14 } ), 5.0f ); // nearest is a corner
 
     const Polygon2d empty;

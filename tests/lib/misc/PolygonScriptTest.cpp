@@ -27,7 +27,8 @@ protected:
     // A CPU-only vertex array of the preset in the global name.
     template <class Array> Array* CpuArray( const char* name, int capacity )
     {
-        common::StrongHandle<lumo2d::NBufferedVertexArray> array( new Array( 1, capacity, nullptr, zon::USAGE_READ_BACK ) );
+        common::StrongHandle<lumo2d::NBufferedVertexArray> array(
+            new Array( 1, capacity, nullptr, zon::USAGE_READ_BACK ) );
         SetGlobal( name, gmVar_strongwrapper( &m_machine, array ) );
         return static_cast<Array*>( array.get() );
     }
@@ -63,8 +64,10 @@ TEST_F( PolygonScriptTest, MethodsReachThePolygon )
     EXPECT_EQ( Int( "square.IsOverlapBounds( vector3( 12, 12, 0 ), vector3( 9, 9, 0 ) )" ), 1 );
     EXPECT_FLOAT_EQ( Float( "square.ComputeSurface()" ), 200.0f );
     EXPECT_FLOAT_EQ( Float( "square.ComputeCircumference( 1, 3 )" ), 20.0f );
-    EXPECT_FLOAT_EQ( Component( "square.FindClosestPointAngularInfo( vector3( 5, 5, 0 ), vector3( 1, 0, 0 ), 1, 0, 0 )", 0 ),
-                     0.0f );
+    EXPECT_FLOAT_EQ(
+        Component( "square.FindClosestPointAngularInfo( vector3( 5, 5, 0 ), vector3( 1, 0, 0 ), 1, 0, 0 )",
+                   0 ),
+        0.0f );
     EXPECT_EQ( Int( "Z.NewPolygon2dDummy( vector3( 1, 2, 0 ), 8, 0 ).Size()" ), 12 );
     EXPECT_FLOAT_EQ( Component( "Z.NewPolygon2dDummy( vector3( 1, 2, 0 ), 8, 1 ).GetVertex( 0 )", 0 ), 2.0f );
     EXPECT_EQ( Int( "Z.NewPolygon2dDummy( vector3( 1, 2, 0 ), 8, 0 ).GetClosed()" ), 0 );
@@ -91,13 +94,18 @@ TEST_F( PolygonScriptTest, BadArgumentsAreScriptErrors )
         { "Z.NewPolygon2d().FindClosestPoint( vector3( 0, 0, 0 ) );", "the polygon has no points" },
         { "Z.NewPolygon2d().ComputeCircumference( 0, 0 );", "expecting param 0 (from) as int from 0 to -1" },
         { "square.AddVertex( 3 );", "expecting param 0 (p) as vector3 or vector4" },
-        { "square.IsIntersectPolygon( Z.NewPolygonTriangulator() );", "Expecting param 0 (other) as nimbus_misc::Polygon2d" },
-        { "local p = Z.NewPolygon2d(); p.Zero(); square.IsIntersectPolygon( p );", "Expecting param 0 (other)" },
-        { "local p = Z.NewPolygon2d(); p.Zero(); p.Size();", "Expecting param (pointer) as nimbus_misc::Polygon2d" },
+        { "square.IsIntersectPolygon( Z.NewPolygonTriangulator() );",
+          "Expecting param 0 (other) as nimbus_misc::Polygon2d" },
+        { "local p = Z.NewPolygon2d(); p.Zero(); square.IsIntersectPolygon( p );",
+          "Expecting param 0 (other)" },
+        { "local p = Z.NewPolygon2d(); p.Zero(); p.Size();",
+          "Expecting param (pointer) as nimbus_misc::Polygon2d" },
         { "square.Smooth( 100000 );", "expecting param 0 (passes) as int up to 1024" },
         { "square.SetClosed( \"yes\" );", "expecting param 0 (flag) as int" },
-        { "Z.NewPolygon2dDummy( vector3( 0, 0, 0 ), \"big\", 1 );", "expecting param 1 (size) as float or int" },
-        { "local t = Z.NewPolygonTriangulator(); t.SetDepth( \"deep\" );", "expecting param 0 (val) as float or int" },
+        { "Z.NewPolygon2dDummy( vector3( 0, 0, 0 ), \"big\", 1 );",
+          "expecting param 1 (size) as float or int" },
+        { "local t = Z.NewPolygonTriangulator(); t.SetDepth( \"deep\" );",
+          "expecting param 0 (val) as float or int" },
         { "local t = Z.NewPolygonTriangulator(); t.Generate( vector3( 0, 0, 0 ) );",
           "expecting param 0 (skipIntersectionCheck) as int" },
     };
@@ -107,7 +115,8 @@ TEST_F( PolygonScriptTest, BadArgumentsAreScriptErrors )
 
 TEST_F( PolygonScriptTest, TriangulatorWritesOnlyColouredArraysWithAVector4Colour )
 {
-    lumo2d::NBufferedVertexArray* coloured = CpuArray<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>( "coloured", 8 );
+    lumo2d::NBufferedVertexArray* coloured =
+        CpuArray<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H>( "coloured", 8 );
     lumo2d::NBufferedVertexArray* plain = CpuArray<lumo2d::NBufferedVertexArray_POSITION_4F>( "plain", 8 );
     EXPECT_EQ( RunScript( "global t = Z.NewPolygonTriangulator(); local p = t.GetPolygon();"
                           "p.AddVertex( vector3( 0, 0, 0 ) ); p.AddVertex( vector3( 0, 1, 0 ) );"
@@ -134,7 +143,8 @@ TEST_F( PolygonScriptTest, TriangulatorWritesOnlyColouredArraysWithAVector4Colou
           "expecting param 0 (array) as NBufferedVertexArray of format POSITION_4F_COLOR_4H" },
         { "t.WriteTriangles( coloured, vector3( 1, 1, 1 ) );", "expecting param 1 (colour) as vector4" },
         { "t.WriteTriangles( coloured );", "expecting param 1 (colour) as vector4" },
-        { "t.WriteTriangles( t, vector4( 1, 1, 1, 1 ) );", "Expecting param 0 (array) as lumo2d::NBufferedVertexArray" },
+        { "t.WriteTriangles( t, vector4( 1, 1, 1, 1 ) );",
+          "Expecting param 0 (array) as lumo2d::NBufferedVertexArray" },
     };
     for ( const Case& c : cases )
         EXPECT_NE( RunScript( c.script ).find( c.message ), std::string::npos ) << c.script;

@@ -50,8 +50,8 @@ Points_t Comb( int teeth )
 {
     Points_t points = { { 0, 0 }, { float( 2 * teeth ), 0 } };
     for ( int k = teeth - 1; k >= 0; --k )
-        points.insert( points.end(), { { 2.0f * k + 2, 3 }, { 2.0f * k + 1, 3 }, { 2.0f * k + 1, 1 },
-                                       { 2.0f * k, 1 } } );
+        points.insert( points.end(),
+                       { { 2.0f * k + 2, 3 }, { 2.0f * k + 1, 3 }, { 2.0f * k + 1, 1 }, { 2.0f * k, 1 } } );
     return points;
 }
 
@@ -62,8 +62,10 @@ TEST( PolygonTriangulatorTest, SquareGivesItsTwoEarsInOrder )
     ASSERT_TRUE( triangulator.generate( false ) );
     const std::vector<Triangle_t>& triangles = triangulator.getTriangles();
     ASSERT_EQ( triangles.size(), 2u );
-    EXPECT_EQ( std::vector<int>( { triangles[0].a, triangles[0].b, triangles[0].c } ), std::vector<int>( { 0, 1, 2 } ) );
-    EXPECT_EQ( std::vector<int>( { triangles[1].a, triangles[1].b, triangles[1].c } ), std::vector<int>( { 2, 3, 0 } ) );
+    EXPECT_EQ( std::vector<int>( { triangles[0].a, triangles[0].b, triangles[0].c } ),
+               std::vector<int>( { 0, 1, 2 } ) );
+    EXPECT_EQ( std::vector<int>( { triangles[1].a, triangles[1].b, triangles[1].c } ),
+               std::vector<int>( { 2, 3, 0 } ) );
 }
 
 TEST( PolygonTriangulatorTest, ClockwiseInputIsReversedInPlace )
@@ -78,8 +80,9 @@ TEST( PolygonTriangulatorTest, ClockwiseInputIsReversedInPlace )
 
 TEST( PolygonTriangulatorTest, ConcaveOutlinesGiveCounterClockwiseTrianglesCoveringTheArea )
 {
-    for ( const Points_t& outline : { Star( 10 ), Star( 40 ), Comb( 5 ), Comb( 30 ),
-                                      Points_t{ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 1, 1 }, { 1, 4 }, { 0, 4 } } } )
+    for ( const Points_t& outline :
+          { Star( 10 ), Star( 40 ), Comb( 5 ), Comb( 30 ),
+            Points_t{ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 1, 1 }, { 1, 4 }, { 0, 4 } } } )
     {
         PolygonTriangulator triangulator;
         Fill( triangulator, outline );
@@ -142,7 +145,8 @@ TEST( PolygonTriangulatorTest, WritersFillCpuOnlyArrays )
     ASSERT_TRUE( triangulator.generate( false ) );
     triangulator.setDepth( 0.5f );
 
-    const common::StrongHandle<ColourArray> coloured( new ColourArray( 1, 14, nullptr, zon::USAGE_READ_BACK ) );
+    const common::StrongHandle<ColourArray> coloured(
+        new ColourArray( 1, 14, nullptr, zon::USAGE_READ_BACK ) );
     coloured->pushBack( {} );
     EXPECT_EQ( triangulator.writeTriangles( coloured, { 1.0f, 0.5f, 0.25f, 1.0f } ), 2 );
     ASSERT_EQ( coloured->size(), 7 );
@@ -154,7 +158,8 @@ TEST( PolygonTriangulatorTest, WritersFillCpuOnlyArrays )
     EXPECT_EQ( triangulator.writeEdgesLines( coloured, {} ), -1 ); // 8 vertices, 7 left
     EXPECT_EQ( coloured->size(), 7 );
 
-    const common::StrongHandle<PositionArray> positions( new PositionArray( 1, 8, nullptr, zon::USAGE_READ_BACK ) );
+    const common::StrongHandle<PositionArray> positions(
+        new PositionArray( 1, 8, nullptr, zon::USAGE_READ_BACK ) );
     EXPECT_EQ( triangulator.writeEdgesLines( positions, 3 ), 4 ); // the open outline's closing edge too
     ASSERT_EQ( positions->size(), 8 );
     const auto* edges = reinterpret_cast<const records::DATA_POSITION_4F*>( positions->data() );
