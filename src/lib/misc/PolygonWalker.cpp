@@ -238,9 +238,9 @@ float Polygon2dWalker::walkDistance( float distance )
     // On a loop the whole laps beyond the first are counted, not walked.
     if ( m_loop && std::fabs( distance ) >= 2.0f * m_loopLength )
     {
-        const double laps = std::floor( std::fabs( double( distance ) ) / m_loopLength ) - 1.0;
-        const float rest = std::fmod( std::fabs( distance ), m_loopLength ) + m_loopLength;
-        distance = std::copysign( rest, distance );
+        const float beyond = std::fmod( std::fabs( distance ), m_loopLength );
+        const double laps = std::round( ( std::fabs( double( distance ) ) - beyond ) / m_loopLength ) - 1.0;
+        distance = std::copysign( beyond + m_loopLength, distance );
         addLooped( laps );
     }
     if ( m_time > float( timeMax ) )

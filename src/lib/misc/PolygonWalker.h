@@ -69,7 +69,7 @@ public:
     float getTimeMax() const { return float( getTimeMaxInt() ); }
     // t moved into [0, maximum time); 0 when the maximum time is 0 or t is not finite.
     float getTimeWrapped( float t ) const;
-    // The maximum time when t <= 0, else 0.
+    // The maximum time when t <= 0 (NaN reads as 0), else 0.
     float getTimeForStart( float t ) const;
     float getTime() const { return m_time; }
     float getTotalWalkLength() const { return m_totalWalkLength; }
