@@ -13,6 +13,7 @@
 #include "app/fluidtest/FluidTest.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/Physics.h"
+#include "app/tidewell/PolygonMakerBinding.h"
 #include "app/tidewell/TargetSearchBinding.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
@@ -402,6 +403,7 @@ void gm_init( gmMachine& machine )
     fluidtest::InitFluidTest( machine );
     InitAnimatedMesh( machine );
     InitVerletBody( machine );
+    InitPolygonMaker( machine );
     InitTargetSearch( machine );
     physics::Init( machine );
     verlet::Init( machine );

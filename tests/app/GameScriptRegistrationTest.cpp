@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace
@@ -56,6 +57,14 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
                                    "NewMappedDistanceField",
                                    "NewDistanceFieldWalker",
                                    "LayeredWallsSetColor",
+                                   "NewVerletBody",
+                                   "VerletBodyUpdate",
+                                   "PolygonMakerStrokePatternToPolygon",
+                                   "RaySearchDistanceField",
+                                   "LatestDfSearchResultPos",
+                                   "CentrifugalForceV2",
+                                   "CalcPushedVelocityV2Zero",
+                                   "NewVerletConstraintGroup",
                                    "GetScreenSize",
                                    "GetScreenOffset",
                                    "GetRenderTargetFlip",
@@ -89,12 +98,30 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     EXPECT_GT( serializer, GM_ARRAY );
     EXPECT_GT( serializer, StrongWrapper<nimbus_misc::BinaryStreamer>::s_type_id );
 
-    // The liquid's types come among the later subsystems', in their order.
+    // The liquid's types come among the later subsystems', then the meshes, soft bodies,
+    // decoration meshes, aim targets and the verlet library, in their order.
     const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
     EXPECT_GT( stage, serializer );
-    EXPECT_STREQ( m_machine.GetTypeName( stage ), "DistanceFieldMng" );
-    EXPECT_STREQ( m_machine.GetTypeName( stage + 1 ), "MappedDistanceField" );
-    EXPECT_STREQ( m_machine.GetTypeName( stage + 2 ), "DistanceFieldWalker" );
+    const char* const kTypes[] = { "DistanceFieldMng",
+                                   "MappedDistanceField",
+                                   "DistanceFieldWalker",
+                                   "AnimSkeleton",
+                                   "AnimatedMesh",
+                                   "VerletBody",
+                                   "PolygonMakerMesh",
+                                   "PolygonMakerCollisionContext",
+                                   "AutoTargetManager",
+                                   "VerletSkeleton",
+                                   "VerletNode",
+                                   "VerletConstraint",
+                                   "VerletSpringConstraint",
+                                   "VerletTargetPosConstraint",
+                                   "VerletLimitSpeedConstraint",
+                                   "VerletConstantAngleConstraint",
+                                   "VerletDiffAngleConstraint",
+                                   "VerletConstraintGroup" };
+    for ( int i = 0; i < int( std::size( kTypes ) ); ++i )
+        EXPECT_STREQ( m_machine.GetTypeName( stage + i ), kTypes[i] );
 }
 
 TEST_F( GameScriptTest, GeometryFunctionsReadXAndYAndAnswerWithVectorsOrNull )

@@ -94,6 +94,10 @@ int gmAdd( gmThread* thread )
     int type = 0;
     if ( !ReadV2( args, 2, "pos", pos ) || !args.integer( 3, "type", type ) )
         return GM_EXCEPTION;
+    // The manager may already be traced in this cycle, and owner and key may live only on the
+    // stack: grey them so the collector keeps them.
+    thread->GetMachine()->GetGC()->WriteBarrier( owner );
+    thread->GetMachine()->GetGC()->WriteBarrier( key );
     self->add( owner, key, pos, type );
     return GM_OK;
 }

@@ -37,6 +37,21 @@ protected:
     gmMachine m_machine;
 };
 
+TEST_F( ScriptHostTest, PolygonTypesFollowTheBinaryStreams )
+{
+    const char* const kTypes[] = { "BinaryStreamer", "Polygon2d", "PolygonTriangulator", "Polygon2dWalker" };
+    int previous = GM_NULL;
+    for ( const char* name : kTypes )
+    {
+        int id = GM_NULL;
+        for ( int type = GM_USER; type < m_machine.GetTypeCount(); ++type )
+            if ( std::string( m_machine.GetTypeName( type ) ) == name )
+                id = type;
+        EXPECT_GT( id, previous ) << name;
+        previous = id;
+    }
+}
+
 TEST_F( ScriptHostTest, CompileRunsAFileAndReportsOnlyItsOwnErrors )
 {
     Write( "scripts/good.gm", "global g_loaded = 7;" );
