@@ -106,12 +106,13 @@ const gmVector4* Vector4Param( gmThread* thread, int index, const char* name )
     return value;
 }
 
-void StoreColor( MaterialRecord& record, const gmVector4& colour )
+// Writes r, g, b, a into the four words from word on.
+void StoreColor( MaterialWord* word, const gmVector4& colour )
 {
-    record.word[MaterialRecord::COLOR + 0].f = colour.x;
-    record.word[MaterialRecord::COLOR + 1].f = colour.y;
-    record.word[MaterialRecord::COLOR + 2].f = colour.z;
-    record.word[MaterialRecord::COLOR + 3].f = colour.w;
+    word[0].f = colour.x;
+    word[1].f = colour.y;
+    word[2].f = colour.z;
+    word[3].f = colour.w;
 }
 
 // Z.SetTFPDatabase( material, radius, render size, mass, damping, gravity, ground bounce,
@@ -134,32 +135,62 @@ int gmfSetTFPDatabase( gmThread* thread )
     // Render size .. initial temperature are arguments 2 .. 12 in word order.
     for ( int word = MaterialRecord::RENDER_SIZE; word <= MaterialRecord::INITIAL_TEMPERATURE; ++word )
         record.word[word] = Payload( thread, word - MaterialRecord::RENDER_SIZE + 2 );
-    StoreColor( record, *colour );
+    StoreColor( &record.word[MaterialRecord::COLOR], *colour );
     record.word[MaterialRecord::RENDER_FLUID] = Payload( thread, 14 );
     record.word[MaterialRecord::AUTO_REMOVE] = Payload( thread, 15 );
     record.word[MaterialRecord::TYPEWISE_LIMIT].i = -1;
     return GM_OK;
 }
 
-// Reads the key (argument 0) and a material (argument 1); false after logging a wrong argument.
-bool KeyAndMaterial( const ScriptArgs& args, const char*& key, int& material )
+// A keyed word of the table: its key entry and the word itself (the first of four for a colour).
+// entry and word are null for an unknown key.
+struct Target
 {
-    return args.string( 0, "key", key ) && args.index( 1, "material", TFP_TYPE_COUNT, material );
+    const KeyedWord* entry = nullptr;
+    MaterialWord* word = nullptr;
+};
+
+// The field named by the key (argument 0) of the material (argument 1); false after logging a
+// wrong argument.
+bool FindParam( const ScriptArgs& args, Target& target )
+{
+    const char* key = nullptr;
+    int material = 0;
+    if ( !args.string( 0, "key", key ) || !args.index( 1, "material", TFP_TYPE_COUNT, material ) )
+        return false;
+    target.entry = FindKey( kParamKeys, key );
+    if ( target.entry != nullptr )
+        target.word = &g_tfp_database[material].word[target.entry->word];
+    return true;
+}
+
+// The cell named by the key (argument 0), the row (argument 1) and the column (argument 2);
+// false after logging a wrong argument.
+bool FindCell( const ScriptArgs& args, Target& target )
+{
+    const char* key = nullptr;
+    int row = 0;
+    int column = 0;
+    if ( !args.string( 0, "key", key ) || !args.index( 1, "row", TFP_TYPE_COUNT, row ) ||
+         !args.index( 2, "column", TFP_TYPE_COUNT, column ) )
+        return false;
+    target.entry = FindKey( kMatrixKeys, key );
+    if ( target.entry != nullptr )
+        target.word = &g_tfp_database[row].word[target.entry->word + column];
+    return true;
 }
 
 // Z.GetTFPDatabaseParam( key, material )
 int gmfGetTFPDatabaseParam( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const char* key = nullptr;
-    int material = 0;
-    if ( !KeyAndMaterial( args, key, material ) )
+    Target target;
+    if ( !FindParam( args, target ) )
         return GM_EXCEPTION;
-    const KeyedWord* entry = FindKey( kParamKeys, key );
-    if ( entry == nullptr )
+    if ( target.entry == nullptr )
         return GM_OK;
-    const MaterialWord* word = &g_tfp_database[material].word[entry->word];
-    switch ( entry->kind )
+    const MaterialWord* word = target.word;
+    switch ( target.entry->kind )
     {
     case WordKind::Float:
         thread->PushFloat( word->f );
@@ -178,50 +209,35 @@ int gmfGetTFPDatabaseParam( gmThread* thread )
 int gmfSetTFPDatabaseParam( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const char* key = nullptr;
-    int material = 0;
-    if ( !KeyAndMaterial( args, key, material ) )
+    Target target;
+    if ( !FindParam( args, target ) )
         return GM_EXCEPTION;
-    const KeyedWord* entry = FindKey( kParamKeys, key );
-    if ( entry == nullptr )
+    if ( target.entry == nullptr )
         return GM_OK;
-    MaterialRecord& record = g_tfp_database[material];
-    if ( entry->kind == WordKind::Color )
+    if ( target.entry->kind == WordKind::Color )
     {
         const gmVector4* colour = Vector4Param( thread, 2, "value" );
         if ( colour == nullptr )
             return GM_EXCEPTION;
-        StoreColor( record, *colour );
+        StoreColor( target.word, *colour );
         return GM_OK;
     }
-    record.word[entry->word] = Payload( thread, 2 );
-    if ( entry->word == MaterialRecord::RADIUS )
-        record.word[MaterialRecord::INV_RADIUS].f = 1.0f / record.word[MaterialRecord::RADIUS].f;
+    *target.word = Payload( thread, 2 );
+    // The inverse radius is the word two past the radius.
+    if ( target.entry->word == MaterialRecord::RADIUS )
+        target.word[MaterialRecord::INV_RADIUS - MaterialRecord::RADIUS].f = 1.0f / target.word->f;
     return GM_OK;
-}
-
-// Reads the key (argument 0), a row and a column material (arguments 1, 2); false after logging
-// a wrong argument.
-bool KeyAndCell( const ScriptArgs& args, const char*& key, int& row, int& column )
-{
-    return args.string( 0, "key", key ) && args.index( 1, "row", TFP_TYPE_COUNT, row ) &&
-           args.index( 2, "column", TFP_TYPE_COUNT, column );
 }
 
 // Z.GetTFPDatabaseMatrix( key, row, column )
 int gmfGetTFPDatabaseMatrix( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const char* key = nullptr;
-    int row = 0;
-    int column = 0;
-    if ( !KeyAndCell( args, key, row, column ) )
+    Target target;
+    if ( !FindCell( args, target ) )
         return GM_EXCEPTION;
-    const KeyedWord* entry = FindKey( kMatrixKeys, key );
-    if ( entry == nullptr )
-        return GM_OK;
-    const MaterialWord cell = g_tfp_database[row].word[entry->word + column];
-    thread->PushFloat( entry->kind == WordKind::Int ? float( cell.i ) : cell.f );
+    if ( target.entry != nullptr )
+        thread->PushFloat( target.entry->kind == WordKind::Int ? float( target.word->i ) : target.word->f );
     return GM_OK;
 }
 
@@ -229,14 +245,11 @@ int gmfGetTFPDatabaseMatrix( gmThread* thread )
 int gmfSetTFPDatabaseMatrix( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const char* key = nullptr;
-    int row = 0;
-    int column = 0;
-    if ( !KeyAndCell( args, key, row, column ) )
+    Target target;
+    if ( !FindCell( args, target ) )
         return GM_EXCEPTION;
-    const KeyedWord* entry = FindKey( kMatrixKeys, key );
-    if ( entry != nullptr )
-        g_tfp_database[row].word[entry->word + column] = Payload( thread, 3 );
+    if ( target.entry != nullptr )
+        *target.word = Payload( thread, 3 );
     return GM_OK;
 }
 
