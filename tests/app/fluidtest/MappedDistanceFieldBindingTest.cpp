@@ -34,12 +34,6 @@ protected:
         return static_cast<MappedDistanceField*>(
             Global( name ).GetUserSafe( StrongWrapper<MappedDistanceField>::s_type_id ) );
     }
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_TRUE( value.IsFloat() ) << name;
-        return value.IsFloat() ? value.GetFloat() : 0.0f;
-    }
     void ExpectVector( const char* name, float x, float y )
     {
         const gmVariable value = Global( name );
@@ -198,8 +192,7 @@ TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
     };
     for ( const auto& c : cases )
     {
-        const std::string log = RunScript( "global after = null; " + c.call + " global after = 1;" );
-        EXPECT_NE( log.find( c.message ), std::string::npos ) << c.call << "\n" << log;
+        ExpectScriptError( "global after = null; " + c.call + " global after = 1;", c.message );
         EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call;
     }
 }
