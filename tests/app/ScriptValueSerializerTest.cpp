@@ -287,7 +287,7 @@ TEST_F( ScriptValueSerializerTest, DamagedStreamsGiveTheError )
     ASSERT_EQ( RunScript( "global m = Z.NewBinaryStreamerMemory(); m.PushInt( 0x05765347 ); m.PushShort( 6 );"
                           "m.PushInt( 0 ); m.Seek( 0 );" ),
                "" );
-    ExpectScriptError( "global back = Z.NewScriptValueSerializer().Serialize( m );", "unknown type code 6" );
+    ExpectError( "global back = Z.NewScriptValueSerializer().Serialize( m );", "unknown type code 6" );
 }
 
 TEST_F( ScriptValueSerializerTest, FailuresLeaveStreamAndCodesAsTheyWere )

@@ -191,10 +191,7 @@ TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
           "expecting param 4 (maxAngle) as float or int" },
     };
     for ( const auto& c : cases )
-    {
-        ExpectScriptError( "global after = null; " + c.call + " global after = 1;", c.message );
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call;
-    }
+        ExpectErrorStops( c.call, c.message );
 }
 
 TEST_F( MappedDistanceFieldBindingTest, SaveThenLoadRoundTripsAndShortStreamsLoadNothing )

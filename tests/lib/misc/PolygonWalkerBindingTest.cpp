@@ -58,8 +58,8 @@ TEST_F( PolygonWalkerBindingTest, ConstructorTakesAPolygonOrNullAndAnIntLoop )
     for ( const char* wrong : { "Z.NewPolygon2dWalker( 3 )", "Z.NewPolygon2dWalker( Z.NewPolygon2dWalker() )",
                                 "Z.NewPolygon2dWalker( square )" } )
     {
-        ExpectScriptError( kSquare + "square.Zero(); global w = " + wrong + ";",
-                           "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" );
+        ExpectError( kSquare + "square.Zero(); global w = " + wrong + ";",
+                     "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" );
     }
 }
 
@@ -147,11 +147,5 @@ TEST_F( PolygonWalkerBindingTest, RefusesWrongArgumentsAndThis )
         { "square:getPos()", "Expecting param (pointer) as nimbus_misc::Polygon2dWalker" },
     };
     for ( const auto& c : cases )
-    {
-        ExpectScriptError( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call +
-                               "; global after = 1;",
-                           c.error );
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call; // the thread ended
-        SetGlobal( "after", gmVariable() );
-    }
+        ExpectErrorStops( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call + ";", c.error );
 }

@@ -30,10 +30,18 @@ protected:
         return log;
     }
     // Runs source, which must leave a log holding message.
-    void ExpectScriptError( const std::string& source, const std::string& message )
+    void ExpectError( const std::string& source, const std::string& message )
     {
         const std::string log = RunScript( source );
         EXPECT_NE( log.find( message ), std::string::npos ) << source << "\n" << log;
+    }
+    // As ExpectError, and the error ends the thread: a statement after source does not run.
+    void ExpectErrorStops( const std::string& source, const std::string& message )
+    {
+        SetGlobal( "after", gmVariable() );
+        ExpectError( source + " global after = 1;", message );
+        EXPECT_TRUE( Global( "after" ).IsNull() ) << source;
+        SetGlobal( "after", gmVariable() );
     }
     // The value of the expression, run as a script that must log nothing.
     gmVariable Evaluate( const std::string& expression )

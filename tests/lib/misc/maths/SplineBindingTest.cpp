@@ -113,7 +113,7 @@ TEST_F( SplineBindingTest, BadArgumentsAreScriptErrors )
         { "s.VisdebugDraw( 1.0, vector3( 1, 1, 1 ) );", "expecting param 1 (color) as vector4" },
     };
     for ( const Case& c : cases )
-        ExpectScriptError( c.script, c.message );
+        ExpectError( c.script, c.message );
     EXPECT_EQ( RunScript( "global count = s.GetNumNodes();" ), "" );
     EXPECT_EQ( GlobalInt( "count" ), 3 );
 }
