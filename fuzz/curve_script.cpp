@@ -1,67 +1,49 @@
-// Script calls on the curve functions and the spline types, chosen by outside bytes. Eight
-// globals v0 to v7 hold whatever the calls make. Every call is four bytes, an operation, a name,
-// a global and an argument count, then one byte per argument:
-//   operation 0: v<global> = Z.<function>( ... );
-//   operation 1: v<global>:<type>_<method>( ... );  a method of either type, on a value of any type
-//   operation 2: v<global> = null;
-//   operation 3: the collector runs a full cycle.
-// Each call runs as a script of its own, so a refused call does not end the sequence. No call may
-// crash, hang or touch memory it does not own, and every spline's nodes stay numbered in order.
-// Debug drawing goes to the null device.
+// Script calls on the curve functions and the spline types, chosen by outside bytes (the call
+// encoding is in support/ScriptCallFuzz.h). No call may crash, hang or touch memory it does not
+// own, and every spline's nodes stay numbered in order. Debug drawing goes to the null device.
 
-#include "GraphicsDevice/Null/NullDevice.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
 #include "lib/misc/Curves.h"
 #include "lib/misc/maths/gm_spline_binding.h"
+#include "support/ScriptCallFuzz.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
+using script_call_fuzz::Global;
+
 namespace
 {
 
-constexpr int kGlobals = 8;
-constexpr size_t kMaxCalls = 64;
-constexpr size_t kMaxArguments = 6;
-
 const char* const kFunctions[] = { "CatmullRom", "CatmullRomArray", "NewLinearSplineV3",
                                    "NewCatmullSplineV3" };
-const char* const kTypes[] = { "LinearSplineV3", "CatmullSplineV3" };
-const char* const kMethods[] = { "Zero",
-                                 "Equal",
-                                 "IsStrongWrapper",
-                                 "GetRefCount",
-                                 "Init",
-                                 "RemoveAllNodes",
-                                 "SetClosed",
-                                 "IsClosed",
-                                 "InsertNode",
-                                 "AddNode",
-                                 "RemoveNode",
-                                 "GetNumNodes",
-                                 "GetLength",
-                                 "GetPosByTime",
-                                 "GetPosByLength",
-                                 "GetNearTime",
-                                 "GetDistanceFromRay",
-                                 "GetDistanceFromPoint",
-                                 "VisdebugDraw",
-                                 "GetNodePos",
-                                 "GetNodeDir",
-                                 "GetNodeLength" };
+const std::vector<const char*> kSplineMethods = { "Init",
+                                                  "RemoveAllNodes",
+                                                  "SetClosed",
+                                                  "IsClosed",
+                                                  "InsertNode",
+                                                  "AddNode",
+                                                  "RemoveNode",
+                                                  "GetNumNodes",
+                                                  "GetLength",
+                                                  "GetPosByTime",
+                                                  "GetPosByLength",
+                                                  "GetNearTime",
+                                                  "GetDistanceFromRay",
+                                                  "GetDistanceFromPoint",
+                                                  "VisdebugDraw",
+                                                  "GetNodePos",
+                                                  "GetNodeDir",
+                                                  "GetNodeLength" };
+const script_call_fuzz::ScriptType kTypes[] = {
+    { "LinearSplineV3", "Z.NewLinearSplineV3()", kSplineMethods },
+    { "CatmullSplineV3", "Z.NewCatmullSplineV3()", kSplineMethods },
+};
 
 // Numbers past the small ones: edges of the int range, huge, tiny and not-a-number floats.
 const char* const kLargeNumbers[] = { "2147483647", "-2147483648", "24",       "25",         "1.0e38",
                                       "-1.0e38",    "1.0e-30",     "0.000001", "(0.0 / 0.0)" };
-
-std::string Global( int index )
-{
-    return "v" + std::to_string( index % kGlobals );
-}
 
 // A run of points, of length and kinds picked by the bits.
 std::string Points( int bits )
@@ -104,37 +86,6 @@ std::string Argument( uint8_t byte )
     }
 }
 
-std::string Arguments( const uint8_t* bytes, size_t count )
-{
-    std::string list = "(";
-    for ( size_t i = 0; i < count; ++i )
-        list += ( i == 0 ? " " : ", " ) + Argument( bytes[i] );
-    return list + ( count > 0 ? " )" : ")" );
-}
-
-gmMachine* MakeMachine()
-{
-    gmMachine* machine = new gmMachine();
-    gmBindStandardLibraries( machine );
-    RegisterCurvesGm( *machine );
-    std::string script;
-    for ( const char* type : kTypes )
-    {
-        script += std::string( "global o = Z.New" ) + type + "();\n";
-        for ( const char* method : kMethods )
-            script += std::string( "global " ) + type + "_" + method + " = o." + method + ";\n";
-    }
-    machine->ExecuteString( ( script + "global o = null;" ).c_str(), nullptr, true );
-    return machine;
-}
-
-void Run( gmMachine& machine, const std::string& script )
-{
-    machine.ExecuteString( script.c_str(), nullptr, true );
-    machine.GetLog().Reset();
-    machine.KillExceptionThreads();
-}
-
 // Traps when a spline global's nodes are not numbered 0, 1, 2 ... with their owner set.
 template <class T> void CheckSpline( const gmVariable& value )
 {
@@ -146,57 +97,17 @@ template <class T> void CheckSpline( const gmVariable& value )
             __builtin_trap();
 }
 
-void CheckSplines( gmMachine& machine )
+void CheckSplines( const gmVariable& value )
 {
-    for ( int i = 0; i < kGlobals; ++i )
-    {
-        const gmVariable value = machine.GetGlobals()->Get( &machine, Global( i ).c_str() );
-        CheckSpline<nimbus_misc::LinearSplineV3>( value );
-        CheckSpline<nimbus_misc::CatmullSplineV3>( value );
-    }
+    CheckSpline<nimbus_misc::LinearSplineV3>( value );
+    CheckSpline<nimbus_misc::CatmullSplineV3>( value );
 }
+
+const script_call_fuzz::Target kTarget = { RegisterCurvesGm, kFunctions, kTypes, 6, Argument, CheckSplines };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
-    static kel::NullDevice_c* device = kel::NullDevice_c::Create();
-    static gmMachine* machine = MakeMachine();
-    (void)device;
-    const size_t methodCount = std::size( kTypes ) * std::size( kMethods );
-    size_t at = 0;
-    for ( size_t calls = 0; calls < kMaxCalls && at + 4 <= size; ++calls )
-    {
-        const uint8_t operation = data[at];
-        const uint8_t name = data[at + 1];
-        const std::string global = Global( data[at + 2] );
-        const size_t count = std::min<size_t>( data[at + 3] % ( kMaxArguments + 1 ), size - at - 4 );
-        const std::string arguments = Arguments( data + at + 4, count );
-        at += 4 + count;
-        switch ( operation % 4 )
-        {
-        case 0:
-            Run( *machine, "global " + global + " = Z." + kFunctions[name % std::size( kFunctions )] +
-                               arguments + ";" );
-            break;
-        case 1:
-        {
-            const size_t method = name % methodCount;
-            Run( *machine, global + ":" + kTypes[method / std::size( kMethods )] + "_" +
-                               kMethods[method % std::size( kMethods )] + arguments + ";" );
-            break;
-        }
-        case 2:
-            Run( *machine, "global " + global + " = null;" );
-            break;
-        default:
-            machine->CollectGarbage( true );
-            break;
-        }
-        CheckSplines( *machine );
-    }
-    for ( int i = 0; i < kGlobals; ++i )
-        Run( *machine, "global " + Global( i ) + " = null;" );
-    machine->CollectGarbage( true );
-    return 0;
+    return script_call_fuzz::TestOneInput( kTarget, data, size );
 }

@@ -1,38 +1,24 @@
 // Script calls on the render resource types (video-memory managers, vertex and fragment
-// programs, vertex arrays, shaders and textures), chosen by outside bytes, on the null device.
-// Eight globals v0 to v7 hold whatever the calls make. Every call is four bytes, an operation, a
-// name, a global and an argument count, then one byte per argument:
-//   operation 0: v<global> = Z.<function>( ... );
-//   operation 1: v<global>:<type>_<method>( ... );  a method of any type, on a value of any type
-//   operation 2: v<global> = null;
-//   operation 3: the collector runs a full cycle.
-// Each call runs as a script of its own, so a refused call does not end the sequence. No call may
-// crash or touch memory it does not own, and every vertex array's count stays within its
-// capacity.
+// programs, vertex arrays, shaders and textures), chosen by outside bytes, on the null device
+// (the call encoding is in support/ScriptCallFuzz.h). No call may crash or touch memory it does
+// not own, and every vertex array's count stays within its capacity.
 
-#include "GraphicsDevice/Null/NullDevice.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
+#include "support/ScriptCallFuzz.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
-#include <vector>
 
 using lumo2d::NBufferedVertexArray;
+using script_call_fuzz::Global;
 
 namespace
 {
-
-constexpr int kGlobals = 8;
-constexpr size_t kMaxCalls = 64;
-constexpr size_t kMaxArguments = 14;
 
 const char* const kFunctions[] = {
     "NewVramManager",
@@ -52,17 +38,8 @@ const char* const kFunctions[] = {
     "LockDefaultVramManager",
 };
 
-// A script type, an expression making one and its own methods. Each method, the common ones
-// included, is kept in the global <type>_<method>, so that a call can hand it a `this` of any type.
-struct ScriptType
-{
-    const char* name;
-    const char* make;
-    std::vector<const char*> methods;
-};
-
 // clang-format off
-const ScriptType kTypes[] = {
+const script_call_fuzz::ScriptType kTypes[] = {
     { "VramManager", "Z.NewVramManager()",
       { "Clear", "Dump", "Activate", "Lock", "GetTotalAvailableMemory" } },
     { "VertexProgram", "Z.NewVertexProgram( Z.NewVramManager(), 0, 0, 0 )",
@@ -80,27 +57,6 @@ const ScriptType kTypes[] = {
       { "Dummy", "GetSize", "BindAsFramebuffer", "UnbindAsFramebuffer", "Clear", "SetMask", "TexParameter" } },
 };
 // clang-format on
-
-const char* const kCommonMethods[] = { "Zero", "Equal", "IsStrongWrapper", "GetRefCount" };
-
-// The methods of a type, the common ones first.
-std::vector<const char*> Methods( const ScriptType& type )
-{
-    std::vector<const char*> methods( std::begin( kCommonMethods ), std::end( kCommonMethods ) );
-    methods.insert( methods.end(), type.methods.begin(), type.methods.end() );
-    return methods;
-}
-
-// The globals holding every method, in the order of kTypes.
-std::vector<std::string> MethodGlobals()
-{
-    std::vector<std::string> names;
-    for ( const ScriptType& type : kTypes )
-        for ( const char* method : Methods( type ) )
-            names.push_back( std::string( type.name ) + "_" + method );
-    return names;
-}
-const std::vector<std::string> kMethodGlobals = MethodGlobals();
 
 // Vertex formats (one scripts cannot make), texture and program paths that name no file, and
 // the names and words of texture parameters.
@@ -128,11 +84,6 @@ const char* const kStrings[] = {
 
 // Ints past the small ones: edges of sizes, slots and the int range.
 const char* const kLargeInts[] = { "255", "256", "257", "1024", "16385", "2147483647", "-2147483648", "-1" };
-
-std::string Global( int index )
-{
-    return "v" + std::to_string( index % kGlobals );
-}
 
 // A table for Z.NewTexture( table ): the low bits pick which keys it has and their values.
 std::string Table( int bits )
@@ -173,91 +124,29 @@ std::string Argument( uint8_t byte )
     }
 }
 
-std::string Arguments( const uint8_t* bytes, size_t count )
+void RegisterBindings( gmMachine& machine )
 {
-    std::string list = "(";
-    for ( size_t i = 0; i < count; ++i )
-        list += ( i == 0 ? " " : ", " ) + Argument( bytes[i] );
-    return list + ( count > 0 ? " )" : ")" );
-}
-
-gmMachine* MakeMachine()
-{
-    gmMachine* machine = new gmMachine();
-    gmBindStandardLibraries( machine );
-    gm_vram_manager_init( *machine );
-    lumo2d::gm_shader_init( *machine );
-    lumo2d::gm_texture_init( *machine );
-    cg_internal::RegisterShaderPrograms( *machine );
-    lumo2d::RegisterNBufferedVertexArray( *machine );
-    std::string script;
-    for ( const ScriptType& type : kTypes )
-    {
-        script += std::string( "global o = " ) + type.make + ";\n";
-        for ( const char* method : Methods( type ) )
-            script += std::string( "global " ) + type.name + "_" + method + " = o." + method + ";\n";
-    }
-    machine->ExecuteString( ( script + "global o = null;" ).c_str(), nullptr, true );
-    return machine;
-}
-
-void Run( gmMachine& machine, const std::string& script )
-{
-    machine.ExecuteString( script.c_str(), nullptr, true );
-    machine.GetLog().Reset();
-    machine.KillExceptionThreads();
+    gm_vram_manager_init( machine );
+    lumo2d::gm_shader_init( machine );
+    lumo2d::gm_texture_init( machine );
+    cg_internal::RegisterShaderPrograms( machine );
+    lumo2d::RegisterNBufferedVertexArray( machine );
 }
 
 // Traps when a global holds a vertex array whose count has left 0 to its capacity.
-void CheckArrays( gmMachine& machine )
+void CheckArray( const gmVariable& value )
 {
-    for ( int i = 0; i < kGlobals; ++i )
-    {
-        const auto* array = static_cast<const NBufferedVertexArray*>(
-            machine.GetGlobals()
-                ->Get( &machine, Global( i ).c_str() )
-                .GetUserSafe( StrongWrapper<NBufferedVertexArray>::s_type_id ) );
-        if ( array != nullptr && ( array->size() < 0 || array->size() > array->getCapacity() ) )
-            __builtin_trap();
-    }
+    const auto* array = static_cast<const NBufferedVertexArray*>(
+        value.GetUserSafe( StrongWrapper<NBufferedVertexArray>::s_type_id ) );
+    if ( array != nullptr && ( array->size() < 0 || array->size() > array->getCapacity() ) )
+        __builtin_trap();
 }
+
+const script_call_fuzz::Target kTarget = { RegisterBindings, kFunctions, kTypes, 14, Argument, CheckArray };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
-    static kel::NullDevice_c* device = kel::NullDevice_c::Create();
-    static gmMachine* machine = MakeMachine();
-    (void)device;
-    size_t at = 0;
-    for ( size_t calls = 0; calls < kMaxCalls && at + 4 <= size; ++calls )
-    {
-        const uint8_t operation = data[at];
-        const uint8_t name = data[at + 1];
-        const std::string global = Global( data[at + 2] );
-        const size_t count = std::min<size_t>( data[at + 3] % ( kMaxArguments + 1 ), size - at - 4 );
-        const std::string arguments = Arguments( data + at + 4, count );
-        at += 4 + count;
-        switch ( operation % 4 )
-        {
-        case 0:
-            Run( *machine, "global " + global + " = Z." + kFunctions[name % std::size( kFunctions )] +
-                               arguments + ";" );
-            break;
-        case 1:
-            Run( *machine, global + ":" + kMethodGlobals[name % kMethodGlobals.size()] + arguments + ";" );
-            break;
-        case 2:
-            Run( *machine, "global " + global + " = null;" );
-            break;
-        default:
-            machine->CollectGarbage( true );
-            break;
-        }
-        CheckArrays( *machine );
-    }
-    for ( int i = 0; i < kGlobals; ++i )
-        Run( *machine, "global " + Global( i ) + " = null;" );
-    machine->CollectGarbage( true );
-    return 0;
+    return script_call_fuzz::TestOneInput( kTarget, data, size );
 }

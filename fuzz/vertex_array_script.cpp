@@ -9,6 +9,7 @@
 #include "gm/gmMachine.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "support/ScriptCallFuzz.h"
 
 #include <cstdint>
 #include <string>
@@ -101,9 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         __builtin_trap();
     for ( size_t i = 2; i + 2 < size; i += 3 )
     {
-        machine->ExecuteString( Call( data[i], data[i + 1], data[i + 2] ).c_str(), nullptr, true );
-        machine->GetLog().Reset();
-        machine->KillExceptionThreads();
+        script_call_fuzz::Run( *machine, Call( data[i], data[i + 1], data[i + 2] ) );
         if ( array->size() < 0 || array->size() > array->getCapacity() )
             __builtin_trap();
     }

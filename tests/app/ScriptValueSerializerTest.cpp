@@ -181,13 +181,14 @@ TEST_F( ScriptValueSerializerTest, StreamsReadBackEqual )
 
     // Through scripts and a file, read while the collector runs before every allocation.
     ASSERT_EQ( RunScript( "global f = Z.NewBinaryStreamerFile(); f.OpenFile( 1, \"value.bin\" );"
-                    "Z.NewScriptValueSerializer().Serialize( f, value ); f.Close();"
-                    "f.OpenFile( 0, \"value.bin\" ); global reader = Z.NewScriptValueSerializer();" ),
+                          "Z.NewScriptValueSerializer().Serialize( f, value ); f.Close();"
+                          "f.OpenFile( 0, \"value.bin\" ); global reader = Z.NewScriptValueSerializer();" ),
                "" );
 #if GM_DEBUG_GC
     m_machine.SetDebugGCStress( true );
 #endif
-    EXPECT_EQ( RunScript( "global back = reader.Serialize( f ); global end = f.Tell() == f.ByteSize();" ), "" );
+    EXPECT_EQ( RunScript( "global back = reader.Serialize( f ); global end = f.Tell() == f.ByteSize();" ),
+               "" );
 #if GM_DEBUG_GC
     m_machine.SetDebugGCStress( false );
 #endif
@@ -199,11 +200,11 @@ TEST_F( ScriptValueSerializerTest, StreamsReadBackEqual )
 TEST_F( ScriptValueSerializerTest, CodesLastUntilClear )
 {
     ASSERT_EQ( RunScript( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
-                    "global t = table(); t[1] = 2;"
-                    "s.Serialize( m, t ); s.Serialize( m, t ); s.Clear(); s.Serialize( m, t );"
-                    "global intCode = s.Map( 3 ); global nullCode = s.Map( null );"
-                    "global functionCode = s.Map( s.Map ); global stringCode = s.Map( \"known\" );"
-                    "s.Serialize( m, \"known\" ); s.Serialize( m, null );" ),
+                          "global t = table(); t[1] = 2;"
+                          "s.Serialize( m, t ); s.Serialize( m, t ); s.Clear(); s.Serialize( m, t );"
+                          "global intCode = s.Map( 3 ); global nullCode = s.Map( null );"
+                          "global functionCode = s.Map( s.Map ); global stringCode = s.Map( \"known\" );"
+                          "s.Serialize( m, \"known\" ); s.Serialize( m, null );" ),
                "" );
     const std::string full = "05 76 53 47 00 05 00 01 00 00 00 01 00 03 00 01 00 01 00 00 00 01 00 00 00 02";
     EXPECT_EQ( Hex( *Streamer( "m" ) ),
@@ -215,9 +216,9 @@ TEST_F( ScriptValueSerializerTest, CodesLastUntilClear )
 
     // A reader follows the same calls: the second stream names the first one's table.
     ASSERT_EQ( RunScript( "global r = Z.NewScriptValueSerializer(); m.Seek( 0 );"
-                    "global a = r.Serialize( m ); global b = r.Serialize( m ); r.Clear();"
-                    "global c = r.Serialize( m ); r.Map( \"known\" ); global d = r.Serialize( m );"
-                    "global e = r.Serialize( m ); global sameAB = a == b; global sameAC = a == c;" ),
+                          "global a = r.Serialize( m ); global b = r.Serialize( m ); r.Clear();"
+                          "global c = r.Serialize( m ); r.Map( \"known\" ); global d = r.Serialize( m );"
+                          "global e = r.Serialize( m ); global sameAB = a == b; global sameAC = a == c;" ),
                "" );
     EXPECT_EQ( GlobalInt( "sameAB" ), 1 );
     EXPECT_EQ( GlobalInt( "sameAC" ), 0 );
@@ -284,19 +285,18 @@ TEST_F( ScriptValueSerializerTest, DamagedStreamsGiveTheError )
 
     // Scripts see the reason as an exception.
     ASSERT_EQ( RunScript( "global m = Z.NewBinaryStreamerMemory(); m.PushInt( 0x05765347 ); m.PushShort( 6 );"
-                    "m.PushInt( 0 ); m.Seek( 0 );" ),
+                          "m.PushInt( 0 ); m.Seek( 0 );" ),
                "" );
-    EXPECT_NE(
-        RunScript( "global back = Z.NewScriptValueSerializer().Serialize( m );" ).find( "unknown type code 6" ),
-        std::string::npos );
+    ExpectError( "global back = Z.NewScriptValueSerializer().Serialize( m );", "unknown type code 6" );
 }
 
 TEST_F( ScriptValueSerializerTest, FailuresLeaveStreamAndCodesAsTheyWere )
 {
-    ASSERT_EQ( RunScript( "global value = table(); value[1] = \"x\"; value[2] = function() {};"
-                    "global deep = table(); local level = deep;"
-                    "local i = 0; while ( i < 300 ) { level[1] = table(); level = level[1]; i += 1; }" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global value = table(); value[1] = \"x\"; value[2] = function() {};"
+                   "global deep = table(); local level = deep;"
+                   "local i = 0; while ( i < 300 ) { level[1] = table(); level = level[1]; i += 1; }" ),
+        "" );
     ScriptValueSerializer serializer;
     BinaryStreamerMemory bytes;
     EXPECT_FALSE( serializer.write( m_machine, Global( "value" ), bytes ) );
@@ -356,7 +356,7 @@ TEST_F( ScriptValueSerializerTest, CodesStopAtTheShortRange )
 TEST_F( ScriptValueSerializerTest, CodesHoldTheirObjects )
 {
     ASSERT_EQ( RunScript( "global s = Z.NewScriptValueSerializer(); global m = Z.NewBinaryStreamerMemory();"
-                    "global t = table(); s.Serialize( m, t );" ),
+                          "global t = table(); s.Serialize( m, t );" ),
                "" );
     const gmObject* table = static_cast<const gmObject*>( Global( "t" ).GetReference() );
     ASSERT_EQ( RunScript( "global t = null;" ), "" );

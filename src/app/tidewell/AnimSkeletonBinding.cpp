@@ -15,15 +15,6 @@ namespace
 constexpr const char* kClassName = "tidewell::AnimSkeleton";
 constexpr int kJoints = int( AnimSkeleton::kMaxJoints );
 
-bool Point( const ScriptArgs& args, int index, const char* name, math::v2& value )
-{
-    math::v4 vector;
-    if ( !args.vector( index, name, vector ) )
-        return false;
-    value = { vector.x, vector.y };
-    return true;
-}
-
 // skeleton.SetVertexBuffer( buffer, position, angle, scale [, vram] )
 int gmSetVertexBuffer( gmThread* thread )
 {
@@ -35,8 +26,8 @@ int gmSetVertexBuffer( gmThread* thread )
     math::v2 position;
     float angle = 0.0f;
     math::v2 scale;
-    if ( buffer == nullptr || !Point( args, 1, "position", position ) || !args.number( 2, "angle", angle ) ||
-         !Point( args, 3, "scale", scale ) )
+    if ( buffer == nullptr || !args.point( 1, "position", position ) || !args.number( 2, "angle", angle ) ||
+         !args.point( 3, "scale", scale ) )
         return GM_EXCEPTION;
     zon::VramManager* vram = nullptr;
     if ( thread->GetNumParams() == 5 && thread->ParamType( 4 ) != GM_NULL )
@@ -89,7 +80,7 @@ int gmAddJoint( gmThread* thread )
     math::v2 position;
     float angle = 0.0f;
     float radius = 0.0f;
-    if ( self == nullptr || !Point( args, 0, "position", position ) || !args.number( 1, "angle", angle ) ||
+    if ( self == nullptr || !args.point( 0, "position", position ) || !args.number( 1, "angle", angle ) ||
          !args.number( 2, "radius", radius ) )
         return GM_EXCEPTION;
     const int index = int( self->getJointCount() );
@@ -103,7 +94,7 @@ int gmMoveJoint( gmThread* thread )
     AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
     int index = 0;
     math::v2 position;
-    if ( JointAt( args, self, index ) == nullptr || !Point( args, 1, "position", position ) )
+    if ( JointAt( args, self, index ) == nullptr || !args.point( 1, "position", position ) )
         return GM_EXCEPTION;
     self->moveJoint( index, position );
     return GM_OK;
@@ -151,7 +142,7 @@ int gmScale( gmThread* thread )
     AnimSkeleton* self = args.self<AnimSkeleton>( kClassName );
     math::v2 centre;
     math::v2 factor;
-    if ( self == nullptr || !Point( args, 0, "centre", centre ) || !Point( args, 1, "factor", factor ) )
+    if ( self == nullptr || !args.point( 0, "centre", centre ) || !args.point( 1, "factor", factor ) )
         return GM_EXCEPTION;
     if ( !self->scale( centre, factor ) )
     {

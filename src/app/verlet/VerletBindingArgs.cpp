@@ -3,15 +3,6 @@
 namespace verlet
 {
 
-bool ReadVector( const ScriptArgs& args, int index, const char* name, math::v2& value )
-{
-    math::v4 vector;
-    if ( !args.vector( index, name, vector ) )
-        return false;
-    value = { vector.x, vector.y };
-    return true;
-}
-
 bool ReadOptionalInt( const ScriptArgs& args, gmThread* thread, int index, const char* name, int& value )
 {
     value = 0;

@@ -20,8 +20,6 @@ inline constexpr char kConstantAngleClass[] = "verlet::ConstantAngleConstraint";
 inline constexpr char kDiffAngleClass[] = "verlet::DiffAngleConstraint";
 inline constexpr char kConstraintGroupClass[] = "verlet::ConstraintGroup";
 
-// The x and y of a vector3 or vector4 argument.
-bool ReadVector( const ScriptArgs& args, int index, const char* name, math::v2& value );
 // An int argument that reads as 0 when the caller leaves it out (or passes null).
 bool ReadOptionalInt( const ScriptArgs& args, gmThread* thread, int index, const char* name, int& value );
 // Whether argument index is present, an int and not 0: other types count as false.

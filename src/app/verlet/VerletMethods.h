@@ -62,7 +62,7 @@ template <class T, const char* className, auto member> int gmSetVector( gmThread
     SCRIPT_ARGS;
     T* self = args.self<T>( className );
     math::v2 value;
-    if ( self == nullptr || !ReadVector( args, 0, "val", value ) )
+    if ( self == nullptr || !args.point( 0, "val", value ) )
         return GM_EXCEPTION;
     ( self->*member )( value );
     return GM_OK;

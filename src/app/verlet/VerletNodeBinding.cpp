@@ -31,7 +31,7 @@ template <void ( Node::*write )( math::v2, bool )> int ForcedWrite( gmThread* th
         return GM_EXCEPTION;
     }
     math::v2 value;
-    if ( !verlet::ReadVector( args, 0, "val", value ) )
+    if ( !args.point( 0, "val", value ) )
         return GM_EXCEPTION;
     ( self->*write )( value, verlet::IntFlag( thread, 1 ) );
     return GM_OK;
@@ -50,7 +50,7 @@ int gmNodeReset( gmThread* thread )
         return GM_OK;
     }
     math::v2 position;
-    if ( !verlet::ReadVector( args, 0, "val", position ) )
+    if ( !args.point( 0, "val", position ) )
         return GM_EXCEPTION;
     self->reset( position );
     return GM_OK;
@@ -66,7 +66,7 @@ template <> int StrongWrapper<Node>::gmfNew( gmThread* thread )
     math::v2 position;
     math::v2 velocity;
     float mass = 0.0f;
-    if ( !verlet::ReadVector( args, 0, "pos", position ) || !verlet::ReadVector( args, 1, "vel", velocity ) ||
+    if ( !args.point( 0, "pos", position ) || !args.point( 1, "vel", velocity ) ||
          !args.number( 2, "mass", mass ) )
         return GM_EXCEPTION;
     verlet::PushObject( thread, common::StrongHandle<Node>( new Node( position, velocity, mass ) ) );

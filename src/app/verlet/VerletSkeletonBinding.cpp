@@ -55,8 +55,7 @@ int gmSkeletonRotate( gmThread* thread )
     Skeleton* self = args.self<Skeleton>( kSkeletonClass );
     math::v2 centre;
     float angle = 0.0f;
-    if ( self == nullptr || !verlet::ReadVector( args, 0, "val", centre ) ||
-         !args.number( 1, "_Value1", angle ) )
+    if ( self == nullptr || !args.point( 0, "val", centre ) || !args.number( 1, "_Value1", angle ) )
         return GM_EXCEPTION;
     self->rot( centre, angle );
     return GM_OK;
@@ -68,8 +67,7 @@ int gmSkeletonScale( gmThread* thread )
     Skeleton* self = args.self<Skeleton>( kSkeletonClass );
     math::v2 centre;
     math::v2 factor;
-    if ( self == nullptr || !verlet::ReadVector( args, 0, "val", centre ) ||
-         !verlet::ReadVector( args, 1, "val", factor ) )
+    if ( self == nullptr || !args.point( 0, "val", centre ) || !args.point( 1, "val", factor ) )
         return GM_EXCEPTION;
     self->scale( centre, factor );
     return GM_OK;

@@ -24,7 +24,7 @@ template <> int StrongWrapper<TargetPosConstraint>::gmfNew( gmThread* thread )
     float stiffness = 0.0f;
     int massEnable = 0;
     int enabled = 0;
-    if ( !verlet::ReadVector( args, 1, "target", target ) || !args.number( 2, "radius", radius ) ||
+    if ( !args.point( 1, "target", target ) || !args.number( 2, "radius", radius ) ||
          !args.number( 3, "force", force ) || !args.number( 4, "stiffness", stiffness ) ||
          !verlet::ReadOptionalInt( args, thread, 5, "mass_enable", massEnable ) ||
          !verlet::ReadOptionalInt( args, thread, 6, "enable", enabled ) )

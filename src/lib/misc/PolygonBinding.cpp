@@ -16,16 +16,6 @@ const char kClassName[] = "nimbus_misc::Polygon2d";
 // Smoothing adds a point per pass; more passes than this from a script are refused.
 constexpr int kMaxSmoothPasses = 1024;
 
-// The x and y of vector argument index.
-bool Point( const ScriptArgs& args, int index, const char* name, v2& value )
-{
-    math::v4 vector;
-    if ( !args.vector( index, name, vector ) )
-        return false;
-    value = { vector.x, vector.y };
-    return true;
-}
-
 void Push( gmThread* thread, v2 v )
 {
     thread->PushVector( v.x, v.y, 0.0f );
@@ -66,7 +56,7 @@ bool NotEmpty( gmThread* thread, const Polygon2d& polygon, int line, const char*
     {                                                                                                        \
         POLYGON_SELF;                                                                                        \
         v2 p;                                                                                                \
-        if ( !Point( args, 0, "p", p ) )                                                                     \
+        if ( !args.point( 0, "p", p ) )                                                                      \
             return GM_EXCEPTION;                                                                             \
         body;                                                                                                \
         return GM_OK;                                                                                        \
@@ -122,7 +112,7 @@ int gmPolygonFindClosestPoint( gmThread* thread )
     POLYGON_SELF;
     POLYGON_NOT_EMPTY;
     v2 p;
-    if ( !Point( args, 0, "p", p ) )
+    if ( !args.point( 0, "p", p ) )
         return GM_EXCEPTION;
     Push( thread, self->findClosestPoint( p ) );
     return GM_OK;
@@ -143,7 +133,7 @@ int gmPolygonIsOverlapBounds( gmThread* thread )
     POLYGON_SELF;
     v2 a;
     v2 b;
-    if ( !Point( args, 0, "a", a ) || !Point( args, 1, "b", b ) )
+    if ( !args.point( 0, "a", a ) || !args.point( 1, "b", b ) )
         return GM_EXCEPTION;
     const glutils::Bounds r = { { std::min( a.x, b.x ), std::min( a.y, b.y ) },
                                 { std::max( a.x, b.x ), std::max( a.y, b.y ) } };
@@ -166,7 +156,7 @@ int gmPolygonScale( gmThread* thread )
     POLYGON_SELF;
     v2 s;
     v2 c;
-    if ( !Point( args, 0, "s", s ) || !Point( args, 1, "c", c ) )
+    if ( !args.point( 0, "s", s ) || !args.point( 1, "c", c ) )
         return GM_EXCEPTION;
     self->scale( s, c );
     return GM_OK;
@@ -180,7 +170,7 @@ int gmPolygonFindClosestPointAngularInfo( gmThread* thread )
     float walk = 0.0f;
     float angleWeight = 0.0f;
     float tangentWeight = 0.0f;
-    if ( !Point( args, 0, "pos", pos ) || !Point( args, 1, "dir", dir ) || !args.number( 2, "walk", walk ) ||
+    if ( !args.point( 0, "pos", pos ) || !args.point( 1, "dir", dir ) || !args.number( 2, "walk", walk ) ||
          !args.number( 3, "angleWeight", angleWeight ) || !args.number( 4, "tangentWeight", tangentWeight ) )
         return GM_EXCEPTION;
     const v2 info = self->findClosestPointAngularInfo( pos, dir, walk, angleWeight, tangentWeight );
@@ -240,7 +230,7 @@ int gmPolygonDebugDraw( gmThread* thread )
         float single = 0.0f;
         if ( ( type == GM_INT || type == GM_FLOAT ) && args.number( 3, "offset", single ) )
             offset = { single, single };
-        else if ( !Point( args, 3, "offset", offset ) )
+        else if ( !args.point( 3, "offset", offset ) )
             return GM_EXCEPTION;
     }
     if ( args.given( 4 ) && !args.number( 4, "scale", scale ) )
@@ -256,7 +246,7 @@ int gmNewPolygon2dDummy( gmThread* thread )
     v2 centre;
     float size = 0.0f;
     int closed = 0;
-    if ( !Point( args, 0, "centre", centre ) || !args.number( 1, "size", size ) ||
+    if ( !args.point( 0, "centre", centre ) || !args.number( 1, "size", size ) ||
          !args.integer( 2, "closed", closed ) )
         return GM_EXCEPTION;
     common::StrongHandle<Polygon2d> polygon( new Polygon2d() );

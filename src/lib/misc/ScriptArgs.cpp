@@ -58,6 +58,15 @@ bool ScriptArgs::vector( int index, const char* name, math::v4& value ) const
     return true;
 }
 
+bool ScriptArgs::point( int index, const char* name, math::v2& value ) const
+{
+    math::v4 full;
+    if ( !vector( index, name, full ) )
+        return false;
+    value = { full.x, full.y };
+    return true;
+}
+
 bool ScriptArgs::flag( int index ) const
 {
     const gmVariable& argument = m_thread->Param( index );

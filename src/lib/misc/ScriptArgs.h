@@ -36,6 +36,8 @@ public:
     bool string( int index, const char* name, const char*& value ) const;
     // A vector3 (w 0) or a vector4; "expecting param %d (%s) as vector3 or vector4".
     bool vector( int index, const char* name, math::v4& value ) const;
+    // The x and y of a vector3 or vector4; the vector message otherwise.
+    bool point( int index, const char* name, math::v2& value ) const;
 
     // True when argument index is given and its value is not 0 (null, 0 and 0.0 are false).
     bool flag( int index ) const;

@@ -50,13 +50,6 @@ protected:
         EXPECT_TRUE( image.saveTga( folder + "/white.tga" ) );
         return folder + "/white";
     }
-
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_TRUE( value.IsFloat() ) << name;
-        return value.IsFloat() ? value.GetFloat() : 0.0f;
-    }
 };
 
 TEST_F( DistanceFieldScriptGlTest, ADrawnRectangleBecomesWall )

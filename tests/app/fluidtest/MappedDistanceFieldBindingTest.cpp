@@ -34,12 +34,6 @@ protected:
         return static_cast<MappedDistanceField*>(
             Global( name ).GetUserSafe( StrongWrapper<MappedDistanceField>::s_type_id ) );
     }
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_TRUE( value.IsFloat() ) << name;
-        return value.IsFloat() ? value.GetFloat() : 0.0f;
-    }
     void ExpectVector( const char* name, float x, float y )
     {
         const gmVariable value = Global( name );
@@ -197,11 +191,7 @@ TEST_F( MappedDistanceFieldBindingTest, WrongArgumentsEndTheThread )
           "expecting param 4 (maxAngle) as float or int" },
     };
     for ( const auto& c : cases )
-    {
-        const std::string log = RunScript( "global after = null; " + c.call + " global after = 1;" );
-        EXPECT_NE( log.find( c.message ), std::string::npos ) << c.call << "\n" << log;
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call;
-    }
+        ExpectErrorStops( c.call, c.message );
 }
 
 TEST_F( MappedDistanceFieldBindingTest, SaveThenLoadRoundTripsAndShortStreamsLoadNothing )

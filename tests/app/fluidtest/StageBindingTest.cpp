@@ -51,14 +51,6 @@ protected:
                    gmVar_strongwrapper( &m_machine, common::StrongHandle<MappedDistanceField>( field ) ) );
     }
 
-    // call raises the script exception, logging message, before the script goes on.
-    void ExpectError( const char* call, const char* message )
-    {
-        const std::string log = RunScript( std::string( call ) + " global after = 1;" );
-        EXPECT_NE( log.find( message ), std::string::npos ) << call << "\n" << log;
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << call;
-    }
-
     Stage* GetStage()
     {
         return static_cast<Stage*>( Global( "m" ).GetUserSafe( StrongWrapper<Stage>::s_type_id ) );
@@ -90,7 +82,7 @@ TEST_F( StageBindingTest, WrongArgumentsAreScriptErrors )
         { "Z.LayeredWallsSetColor( 1, t );", "expecting param 1 (colour) as vector4" },
     };
     for ( const auto& c : cases )
-        ExpectError( c.call, c.message );
+        ExpectErrorStops( c.call, c.message );
     EXPECT_EQ( GetStage()->getLayerState( 0 ), Stage::LAYER_NONE );
     EXPECT_EQ( GetStage()->getLayerState( 1 ), Stage::LAYER_NONE );
     EXPECT_EQ( std::memcmp( fluidtest::g_LayeredWallsColor, m_savedColours, sizeof( m_savedColours ) ), 0 );
@@ -174,7 +166,7 @@ TEST_F( StageBindingTest, FieldMethodsNeedAnOffscreenFieldAndABegin )
           "Generate without BeginOffscreen" },
     };
     for ( const auto& c : cases )
-        ExpectError( c.call, c.message );
+        ExpectErrorStops( c.call, c.message );
     EXPECT_FALSE( GetStage()->getCurrentField() );
 
     EXPECT_EQ( RunScript( "m.BeginOffscreen( walls ); m.EndOffscreen(); m.RenderDistanceField( walls );" ),

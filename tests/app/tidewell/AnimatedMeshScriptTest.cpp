@@ -149,7 +149,7 @@ TEST_F( AnimatedMeshScriptTest, RefusalsRaiseScriptErrors )
           "32767 vertices are more than a skeleton binds (32766)" },
     };
     for ( const auto& c : cases )
-        EXPECT_NE( RunScript( c.script ).find( c.message ), std::string::npos ) << c.script;
+        ExpectError( c.script, c.message );
 
     // A null vram takes the buffer's own manager.
     EXPECT_EQ( RunScript( "s.SetVertexBuffer( a, vector3( 0, 0, 0 ), 0.0, vector3( 1, 1, 0 ), null );" ),

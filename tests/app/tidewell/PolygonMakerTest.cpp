@@ -87,14 +87,6 @@ protected:
         EXPECT_EQ( RunScript( "global g_int = " + expression + ";" ), "" ) << expression;
         return GlobalInt( "g_int" );
     }
-    // The script raises an exception whose log holds message.
-    void ExpectError( const std::string& script, const char* message )
-    {
-        const std::string log = RunScript( script + " global after = 1;" );
-        EXPECT_NE( log.find( message ), std::string::npos ) << script << "\n" << log;
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << script;
-        SetGlobal( "after", gmVariable() );
-    }
     // The points of the global polygon name, each within 1e-4 of want.
     void ExpectPoints( const char* name, const std::vector<math::v2>& want, const char* what )
     {
@@ -186,10 +178,11 @@ TEST_F( PolygonMakerTest, StrokePatternFoldingAtACornerKeepsTheLongerLoop )
 TEST_F( PolygonMakerTest, StrokePatternOutPolygonMustBeAPolygon )
 {
     for ( const char* out : { "3", "Z.NewPolygon2dWalker()", "null" } )
-        ExpectError( std::string( "Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), Rectangle(), " ) +
-                         out + " );",
-                     "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
-    ExpectError(
+        ExpectErrorStops(
+            std::string( "Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), Rectangle(), " ) + out +
+                " );",
+            "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
+    ExpectErrorStops(
         "global p = Z.NewPolygon2d(); p.Zero(); Z.PolygonMakerStrokePatternToPolygon( Wall(), Stroke(), "
         "Rectangle(), p );",
         "Expecting param 3 (out_polygon) as nimbus_misc::Polygon2d" );
@@ -229,11 +222,13 @@ TEST_F( PolygonMakerTest, MeshCopiesAndTriangulatesItsShape )
     EXPECT_TRUE( Global( "noWall" ).IsNull() );
     EXPECT_TRUE( Global( "noLayer" ).IsNull() );
 
-    ExpectError( "Z.NewPolygonMakerMesh( Z.NewPolygon2dWalker(), vector4( 1, 1, 1, 1 ) );",
-                 "Expecting param 0 (shape) as nimbus_misc::Polygon2d" );
-    ExpectError( "Z.NewPolygonMakerMesh( shape, 1 );", "expecting param 1 (colour) as vector3 or vector4" );
-    ExpectError( "m.SetDisabled( 0.5 );", "expecting param 0 (disabled) as int" );
-    ExpectError( "m.Zero(); m.GetDisabled();", "Expecting param (pointer) as tidewell::PolygonMakerMesh" );
+    ExpectErrorStops( "Z.NewPolygonMakerMesh( Z.NewPolygon2dWalker(), vector4( 1, 1, 1, 1 ) );",
+                      "Expecting param 0 (shape) as nimbus_misc::Polygon2d" );
+    ExpectErrorStops( "Z.NewPolygonMakerMesh( shape, 1 );",
+                      "expecting param 1 (colour) as vector3 or vector4" );
+    ExpectErrorStops( "m.SetDisabled( 0.5 );", "expecting param 0 (disabled) as int" );
+    ExpectErrorStops( "m.Zero(); m.GetDisabled();",
+                      "Expecting param (pointer) as tidewell::PolygonMakerMesh" );
 }
 
 // [SECTION] The collision context
@@ -256,8 +251,8 @@ TEST_F( PolygonMakerTest, ClipOutsideBoundsDisablesClippableMeshesOutside )
     EXPECT_EQ( Int( "c.GetMeshRemovedCount()" ), 1 );
     ASSERT_EQ( RunScript( "c.ClipOutsideBounds( vector3( 0, 0, 0 ), vector3( 10, 10, 0 ) );" ), "" );
     EXPECT_EQ( Int( "c.GetMeshRemovedCount()" ), 2 ) << "a mesh already disabled is counted again";
-    ExpectError( "c.ClipOutsideBounds( 1, vector3( 0, 0, 0 ) );",
-                 "expecting param 0 (a) as vector3 or vector4" );
+    ExpectErrorStops( "c.ClipOutsideBounds( 1, vector3( 0, 0, 0 ) );",
+                      "expecting param 0 (a) as vector3 or vector4" );
 }
 
 TEST_F( PolygonMakerTest, CollideArraysHandsEachOverlapToTheCallbackOnce )
@@ -309,8 +304,8 @@ TEST_F( PolygonMakerTest, CollideArraysHandsEachOverlapToTheCallbackOnce )
     for ( const char* call :
           { "MeshGet( 4 )", "MeshGet( -1 )", "MeshRemove( 7 )", "MeshTryScale( 4, 1, 0, 0.1 )",
             "MeshGetParentWall( 1.0 )", "MeshGetParentPatternLayer( null )" } )
-        ExpectError( std::string( "c." ) + call + ";", "expecting param 0 (select) as int from 0 to 3" );
-    ExpectError( "c.CollideArrays( 1, \"a\", Record );", "expecting param 0 (patternA) as string" );
+        ExpectErrorStops( std::string( "c." ) + call + ";", "expecting param 0 (select) as int from 0 to 3" );
+    ExpectErrorStops( "c.CollideArrays( 1, \"a\", Record );", "expecting param 0 (patternA) as string" );
 }
 
 TEST_F( PolygonMakerTest, CallbackScalesOrRemovesMeshesUntilNoOverlapIsLeft )

@@ -32,12 +32,6 @@ protected:
         EXPECT_NEAR( value.m_value.m_vec3[1], y, 1e-5f ) << name;
         EXPECT_EQ( value.m_value.m_vec3[2], 0.0f ) << name;
     }
-    // Runs source, which must fail, and checks that its log holds message.
-    void ExpectError( const std::string& source, const std::string& message )
-    {
-        const std::string log = RunScript( source );
-        EXPECT_NE( log.find( message ), std::string::npos ) << source << "\nlog: " << log;
-    }
 };
 
 TEST_F( VerletBindingTest, RegistersTheNineTypesInOrder )

@@ -25,22 +25,6 @@ protected:
     }
     ~OrthoViewBindingTest() override { zon::GlWrap::_context = m_savedWrap; }
 
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_EQ( value.m_type, GM_FLOAT ) << name;
-        return value.m_type == GM_FLOAT ? value.m_value.m_float : -1.0f;
-    }
-    // x, y and z of a vector3 global.
-    std::vector<float> GlobalVector( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_EQ( value.m_type, GM_VEC3 ) << name;
-        if ( value.m_type != GM_VEC3 )
-            return {};
-        return { value.m_value.m_vec3[0], value.m_value.m_vec3[1], value.m_value.m_vec3[2] };
-    }
-
     zon::GlWrap m_wrap;
     zon::GlWrap* m_savedWrap = nullptr;
 };

@@ -23,22 +23,6 @@ protected:
         gm_polygon_init( m_machine );
         gm_polygon_walker_init( m_machine );
     }
-
-    // x, y and z of a vector3 global.
-    std::vector<float> GlobalVector( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_EQ( value.m_type, GM_VEC3 ) << name;
-        if ( value.m_type != GM_VEC3 )
-            return {};
-        return { value.m_value.m_vec3[0], value.m_value.m_vec3[1], value.m_value.m_vec3[2] };
-    }
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_EQ( value.m_type, GM_FLOAT ) << name;
-        return value.m_type == GM_FLOAT ? value.m_value.m_float : -1.0f;
-    }
 };
 
 // The square (0,0), (10,0), (10,10), (0,10) as the global square.
@@ -74,9 +58,8 @@ TEST_F( PolygonWalkerBindingTest, ConstructorTakesAPolygonOrNullAndAnIntLoop )
     for ( const char* wrong : { "Z.NewPolygon2dWalker( 3 )", "Z.NewPolygon2dWalker( Z.NewPolygon2dWalker() )",
                                 "Z.NewPolygon2dWalker( square )" } )
     {
-        const std::string log = RunScript( kSquare + "square.Zero(); global w = " + wrong + ";" );
-        EXPECT_NE( log.find( "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" ), std::string::npos )
-            << wrong << ": " << log;
+        ExpectError( kSquare + "square.Zero(); global w = " + wrong + ";",
+                     "Expecting param 0 (polygon) as nimbus_misc::Polygon2d" );
     }
 }
 
@@ -164,11 +147,5 @@ TEST_F( PolygonWalkerBindingTest, RefusesWrongArgumentsAndThis )
         { "square:getPos()", "Expecting param (pointer) as nimbus_misc::Polygon2dWalker" },
     };
     for ( const auto& c : cases )
-    {
-        const std::string log = RunScript( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call +
-                                           "; global after = 1;" );
-        EXPECT_NE( log.find( c.error ), std::string::npos ) << c.call << ": " << log;
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call; // the thread ended
-        SetGlobal( "after", gmVariable() );
-    }
+        ExpectErrorStops( kSquare + "global w = Z.NewPolygon2dWalker( square ); " + c.call + ";", c.error );
 }

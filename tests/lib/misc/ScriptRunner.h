@@ -1,6 +1,7 @@
 #pragma once
 // A script machine for tests of bound functions: runs script text at once, hands back the log
-// entries it left, and reads and sets globals. Fixtures derive from it beside their test base.
+// entries it left, checks the errors it raised, and reads and sets globals. Fixtures derive from it beside
+// their test base.
 
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class ScriptRunner
 {
@@ -27,6 +29,20 @@ protected:
         m_machine.KillExceptionThreads();
         return log;
     }
+    // Runs source, which must leave a log holding message.
+    void ExpectError( const std::string& source, const std::string& message )
+    {
+        const std::string log = RunScript( source );
+        EXPECT_NE( log.find( message ), std::string::npos ) << source << "\n" << log;
+    }
+    // As ExpectError, and the error ends the thread: a statement after source does not run.
+    void ExpectErrorStops( const std::string& source, const std::string& message )
+    {
+        SetGlobal( "after", gmVariable() );
+        ExpectError( source + " global after = 1;", message );
+        EXPECT_TRUE( Global( "after" ).IsNull() ) << source;
+        SetGlobal( "after", gmVariable() );
+    }
     // The value of the expression, run as a script that must log nothing.
     gmVariable Evaluate( const std::string& expression )
     {
@@ -43,6 +59,21 @@ protected:
         const gmVariable value = Global( name );
         EXPECT_TRUE( value.IsInt() ) << name;
         return value.IsInt() ? value.GetInt() : -1;
+    }
+    float GlobalFloat( const char* name )
+    {
+        const gmVariable value = Global( name );
+        EXPECT_TRUE( value.IsFloat() ) << name;
+        return value.IsFloat() ? value.GetFloat() : -1.0f;
+    }
+    // x, y and z of a vector3 global.
+    std::vector<float> GlobalVector( const char* name )
+    {
+        const gmVariable value = Global( name );
+        EXPECT_EQ( value.m_type, GM_VEC3 ) << name;
+        if ( value.m_type != GM_VEC3 )
+            return {};
+        return { value.m_value.m_vec3[0], value.m_value.m_vec3[1], value.m_value.m_vec3[2] };
     }
 
     gmMachine m_machine;

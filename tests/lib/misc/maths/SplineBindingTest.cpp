@@ -28,12 +28,6 @@ protected:
         EXPECT_NEAR( value.m_value.m_vec3[1], y, tolerance ) << name;
         EXPECT_NEAR( value.m_value.m_vec3[2], z, tolerance ) << name;
     }
-    float GlobalFloat( const char* name )
-    {
-        const gmVariable value = Global( name );
-        EXPECT_EQ( value.m_type, GM_FLOAT ) << name;
-        return value.m_type == GM_FLOAT ? value.m_value.m_float : -1.0f;
-    }
 };
 
 const std::string kCorner =
@@ -119,10 +113,7 @@ TEST_F( SplineBindingTest, BadArgumentsAreScriptErrors )
         { "s.VisdebugDraw( 1.0, vector3( 1, 1, 1 ) );", "expecting param 1 (color) as vector4" },
     };
     for ( const Case& c : cases )
-    {
-        const std::string log = RunScript( c.script );
-        EXPECT_NE( log.find( c.message ), std::string::npos ) << c.script << "\n" << log;
-    }
+        ExpectError( c.script, c.message );
     EXPECT_EQ( RunScript( "global count = s.GetNumNodes();" ), "" );
     EXPECT_EQ( GlobalInt( "count" ), 3 );
 }
