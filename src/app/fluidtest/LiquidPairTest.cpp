@@ -37,7 +37,8 @@ void HitTestCellV( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* p
     {
         return;
     }
-    TrivialFluidCellCollide collide( x, y, grid.cellList( cell ), grid.cellCount( cell ), particles, gridInfo );
+    TrivialFluidCellCollide collide( x, y, grid.cellList( cell ), grid.cellCount( cell ), particles,
+                                     gridInfo );
     collide.SetPairOutput( grid.pairList( cell ), &grid.pairCount( cell ) );
     collide.SwizzleFloat();
     for ( int j = 0; j + 1 < collide.particleCount(); ++j )

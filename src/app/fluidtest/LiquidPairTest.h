@@ -17,11 +17,11 @@ namespace fluidtest
 // One job's sums for one particle; zero at construction and after every merge.
 struct TrivialFluidMergeInfo
 {
-    math::v2 push;          // sum of pair pushes
-    float heatSum;          // sum of (touching temperature x heat factor)
-    float heatWeight;       // sum of the heat factors
-    float maxPressure;      // largest (overlap x mass factor)
-    uint32_t touchedTypes;  // bit t: touched material t
+    math::v2 push;         // sum of pair pushes
+    float heatSum;         // sum of (touching temperature x heat factor)
+    float heatWeight;      // sum of the heat factors
+    float maxPressure;     // largest (overlap x mass factor)
+    uint32_t touchedTypes; // bit t: touched material t
 };
 static_assert( sizeof( TrivialFluidMergeInfo ) == 24 );
 

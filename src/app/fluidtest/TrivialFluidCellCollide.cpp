@@ -58,7 +58,8 @@ bool TrivialFluidCellCollide::CollideFloat( int j )
         const __m128 dy = _mm_sub_ps( _mm_load_ps( m_y + 4 * g ), vy );
         const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
         const __m128 reach = _mm_add_ps( vr, _mm_load_ps( m_radius + 4 * g ) );
-        const __m128 touch = _mm_and_ps( _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) ), _mm_cmpgt_ps( reach, zero ) );
+        const __m128 touch =
+            _mm_and_ps( _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) ), _mm_cmpgt_ps( reach, zero ) );
         const __m128i corner =
             _mm_max_epi16( vc, _mm_load_si128( reinterpret_cast<const __m128i*>( m_corner + 4 * g ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );

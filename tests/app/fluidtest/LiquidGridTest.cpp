@@ -22,9 +22,9 @@ TEST( LiquidGrid, CellsForSizeRoundsTheSinglePrecisionProductUp )
     {
         float size;
         int cells;
-    } cases[] = { { 100.0f, 2 }, { 560.0f, 10 }, { 1680.0f, 31 }, { 5600.0f, 101 }, { 56.0f, 1 },
-                  { 0.5f, 1 },   { 0.0f, 0 },    { -56.0f, 0 },    { kNaN, 0 },       { kInf, 0 },
-                  { 1e30f, 0x7fff } };
+    } cases[] = { { 100.0f, 2 }, { 560.0f, 10 }, { 1680.0f, 31 },  { 5600.0f, 101 },
+                  { 56.0f, 1 },  { 0.5f, 1 },    { 0.0f, 0 },      { -56.0f, 0 },
+                  { kNaN, 0 },   { kInf, 0 },    { 1e30f, 0x7fff } };
     for ( const auto& c : cases )
     {
         EXPECT_EQ( LiquidGrid::CellsForSize( c.size ), c.cells ) << c.size;
@@ -41,14 +41,14 @@ TEST( LiquidGrid, CellRangeCoversTheDiscClampedToTheGrid )
         float r;
         TrivialFluidGridInfo range;
     } cases[] = {
-        { { 128.0f, -22.0f }, 5.0f, { 0, 0, 0, 0 } },           // inside cell (0, 0)
-        { { 154.0f, -22.0f }, 4.0f, { 0, 0, 1, 0 } },           // across the border x = 56
-        { { 156.0f, 6.0f }, 3.0f, { 0, 0, 1, 1 } },             // on the corner (56, 56): four cells
-        { { 153.0f, 3.0f }, 3.0f, { 0, 0, 1, 1 } },             // touching the corner exactly
-        { { 90.0f, -60.0f }, 3.0f, { 0, 0, 0, 0 } },            // before the offset: clamped to 0
-        { { 1000.0f, 1000.0f }, 3.0f, { 3, 2, 3, 2 } },         // past the far corner
-        { { 200.0f, 40.0f }, 1000.0f, { 0, 0, 3, 2 } },         // a disc larger than the world
-        { { 1e30f, -1e30f }, 3.0f, { 3, 0, 3, 0 } },            // huge but finite
+        { { 128.0f, -22.0f }, 5.0f, { 0, 0, 0, 0 } },            // inside cell (0, 0)
+        { { 154.0f, -22.0f }, 4.0f, { 0, 0, 1, 0 } },            // across the border x = 56
+        { { 156.0f, 6.0f }, 3.0f, { 0, 0, 1, 1 } },              // on the corner (56, 56): four cells
+        { { 153.0f, 3.0f }, 3.0f, { 0, 0, 1, 1 } },              // touching the corner exactly
+        { { 90.0f, -60.0f }, 3.0f, { 0, 0, 0, 0 } },             // before the offset: clamped to 0
+        { { 1000.0f, 1000.0f }, 3.0f, { 3, 2, 3, 2 } },          // past the far corner
+        { { 200.0f, 40.0f }, 1000.0f, { 0, 0, 3, 2 } },          // a disc larger than the world
+        { { 1e30f, -1e30f }, 3.0f, { 3, 0, 3, 0 } },             // huge but finite
         { { kNaN, 0.0f }, 3.0f, TrivialFluidGridInfo::Empty() }, // positions that are not numbers
         { { 0.0f, kInf }, 3.0f, TrivialFluidGridInfo::Empty() },
         { { 128.0f, -22.0f }, kNaN, TrivialFluidGridInfo::Empty() },

@@ -205,7 +205,12 @@ TEST( LiquidMerge, FoldsBothJobsIntoTheParticlesAndResetsThem )
     } cases[] = {
         { "no contact", {}, {}, 20.0f, 1.5f, 0u },
         { "heat factor 0", { { 1, 0 }, 0, 0, 0.5f, 2 }, {}, 20.0f, 1.5f, 2u },
-        { "weighted mean of both jobs", { { 1, 2 }, 30, 1, 2, 2 }, { { -3, 4 }, 50, 1, 3, 8 }, 100.0f / 3.0f, 3.0f, 10u },
+        { "weighted mean of both jobs",
+          { { 1, 2 }, 30, 1, 2, 2 },
+          { { -3, 4 }, 50, 1, 3, 8 },
+          100.0f / 3.0f,
+          3.0f,
+          10u },
         { "weight just above the threshold", { {}, 0.02f, 2e-6f, 0, 2 }, {}, 20.02f / 1.000002f, 1.5f, 2u },
         { "weight at the threshold keeps the sum", { {}, 0.02f, 1e-6f, 0, 2 }, {}, 20.02f, 1.5f, 2u },
     };

@@ -47,7 +47,10 @@ inline void SetReport( int affected, int touched, int32_t on )
 
 struct LiquidScene
 {
-    LiquidScene( int cellsX, int cellsY ) { grid.init( cellsX, cellsY, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } ); }
+    LiquidScene( int cellsX, int cellsY )
+    {
+        grid.init( cellsX, cellsY, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+    }
 
     int add( int type, math::v2 pos, float bias = 0.0f, float temperature = 20.0f )
     {

@@ -14,8 +14,7 @@ namespace
 
 using namespace liquidtest;
 
-template <typename Job>
-void RunOnTwoThreads( Job job )
+template <typename Job> void RunOnTwoThreads( Job job )
 {
     std::thread first( job, 0 );
     std::thread second( job, 1 );
