@@ -3,6 +3,7 @@
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 
 namespace fluidtest
 {
@@ -12,6 +13,7 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
+    gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
 }
 

@@ -39,9 +39,9 @@ struct MaterialRecord
     static constexpr int MAX_VELOCITY = 11;
     static constexpr int VELOCITY_RANDOMNESS = 12;
     static constexpr int INITIAL_TEMPERATURE = 13;
-    static constexpr int COLOR = 14; // r, g, b, a
-    static constexpr int RENDER_FLUID = 18; // i32
-    static constexpr int AUTO_REMOVE = 19;  // i32
+    static constexpr int COLOR = 14;          // r, g, b, a
+    static constexpr int RENDER_FLUID = 18;   // i32
+    static constexpr int AUTO_REMOVE = 19;    // i32
     static constexpr int TYPEWISE_LIMIT = 20; // i32, negative: no limit
     static constexpr int MASS_FACTOR = 21;
     static constexpr int HEAT_FACTOR = 44;

@@ -17,11 +17,11 @@ class TrivialObject;
 struct TrivialFluidParticle
 {
     // Bits of `flags`.
-    static constexpr uint32_t FLAG_FIXED = 1;    // not integrated; moved only by its owner or commands
-    static constexpr uint32_t FLAG_REMOVE = 2;   // removed at the next compaction
-    static constexpr uint32_t FLAG_DRAWN = 4;    // drawn as liquid
-    static constexpr uint32_t FLAG_NO_SAVE = 8;  // not saved; spared by kill commands naming no group
-    static constexpr uint32_t FLAG_NEW = 16;     // fresh, or just captured as a carrier
+    static constexpr uint32_t FLAG_FIXED = 1;   // not integrated; moved only by its owner or commands
+    static constexpr uint32_t FLAG_REMOVE = 2;  // removed at the next compaction
+    static constexpr uint32_t FLAG_DRAWN = 4;   // drawn as liquid
+    static constexpr uint32_t FLAG_NO_SAVE = 8; // not saved; spared by kill commands naming no group
+    static constexpr uint32_t FLAG_NEW = 16;    // fresh, or just captured as a carrier
 
     // A particle of material type at position: at rest, 20 degrees, full life, no owner, with
     // FLAG_NEW, and FLAG_DRAWN when the material's "_render_fluid" is set. Draws two random
