@@ -1,0 +1,76 @@
+// The liquid's pair test, one pass of both jobs over a dense random scene, scalar against four
+// lanes. Contact radius 3.5 on a 7-unit spacing gives about 90 particles per 56-unit cell.
+
+#include "app/fluidtest/LiquidGrid.h"
+#include "app/fluidtest/LiquidPairContact.h"
+#include "app/fluidtest/LiquidPairTest.h"
+#include "app/fluidtest/TrivialFluidDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+
+using namespace fluidtest;
+
+struct DenseScene
+{
+    DenseScene()
+    {
+        MaterialRecord& water = g_tfp_database[TFP_WATER];
+        water.word[MaterialRecord::RADIUS].f = 3.5f;
+        water.word[MaterialRecord::MASS_FACTOR + TFP_WATER].f = 1.0f;
+        water.word[MaterialRecord::HEAT_FACTOR + TFP_WATER].f = 0.1f;
+        water.word[MaterialRecord::REPORT_FLAGS + TFP_WATER].i = 0;
+
+        constexpr int cellsX = 16;
+        constexpr int cellsY = 9;
+        grid.init( cellsX, cellsY, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+        std::mt19937 rng( 11 );
+        std::uniform_real_distribution<float> jitter( -1.5f, 1.5f );
+        for ( float y = 4.0f; y < cellsY * LiquidGrid::CELL_SIZE - 4.0f; y += 6.0f )
+        {
+            for ( float x = 4.0f; x < cellsX * LiquidGrid::CELL_SIZE - 4.0f; x += 6.0f )
+            {
+                particles.emplace_back( TFP_WATER, math::v2{ x + jitter( rng ), y + jitter( rng ) } );
+            }
+        }
+        for ( const TrivialFluidParticle& p : particles )
+        {
+            gridInfo.push_back( grid.cellRange( p.pos, ContactRadius( p ) ) );
+        }
+        grid.calcGrid( gridInfo.data(), int( particles.size() ) );
+        for ( auto& job : jobs )
+        {
+            job.assign( particles.size(), TrivialFluidMergeInfo{} );
+        }
+    }
+
+    LiquidGrid grid;
+    std::vector<TrivialFluidParticle> particles;
+    std::vector<TrivialFluidGridInfo> gridInfo;
+    std::vector<TrivialFluidMergeInfo> jobs[2];
+};
+
+void BM_LiquidPairTest( benchmark::State& state )
+{
+    static DenseScene scene;
+    const bool vectorised = state.range( 0 ) != 0;
+    for ( auto _ : state )
+    {
+        for ( int job : { 0, 1 } )
+        {
+            HitTestJob( scene.grid, job, vectorised, scene.particles.data(), scene.gridInfo.data(),
+                        scene.jobs[job].data() );
+        }
+        benchmark::DoNotOptimize( scene.jobs[0].data() );
+    }
+    state.counters["particles"] = double( scene.particles.size() );
+    state.SetItemsProcessed( int64_t( state.iterations() ) * int64_t( scene.particles.size() ) );
+}
+BENCHMARK( BM_LiquidPairTest )->ArgName( "vectorised" )->Arg( 0 )->Arg( 1 )->Unit( benchmark::kMillisecond );
+
+} // namespace

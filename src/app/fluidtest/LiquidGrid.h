@@ -1,0 +1,92 @@
+#pragma once
+// The liquid's uniform grid of square cells: per cell the particles whose contact disc reaches
+// it (at most 256 stored, in index order) and the pairs the pair test reports there (at most
+// 2048). Rebuilt once per step on the main thread; the pair-test jobs read the cell lists and
+// each writes the pair lists of its own cells only.
+
+#include "engine/lib/maths/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fluidtest
+{
+
+// Inclusive range of cells covered by one particle's contact disc.
+struct TrivialFluidGridInfo
+{
+    int16_t minX;
+    int16_t minY;
+    int16_t maxX;
+    int16_t maxY;
+
+    // Covers no cell: held by new, cleared and freed slots.
+    static constexpr TrivialFluidGridInfo Empty() { return { 0x7fff, 0x7fff, 0, 0 }; }
+};
+static_assert( sizeof( TrivialFluidGridInfo ) == 8 );
+
+// One reported pair: particle indices, the one at the lower cell-list position first.
+struct LiquidPair
+{
+    uint16_t first;
+    uint16_t second;
+};
+
+class LiquidGrid
+{
+public:
+    static constexpr int CELL_CAPACITY = 256;    // indices stored per cell
+    static constexpr int CELL_LIST_LENGTH = 272; // room for the padding of the four-lane test
+    static constexpr int PAIR_CAPACITY = 2048;   // pairs stored per cell
+    static constexpr float CELL_SIZE = 56.0f;
+
+    // Cells along a world side of the given length: the single-precision product with the float
+    // nearest 1 / 56, rounded up. 0 for a length that is not a positive finite number.
+    static int CellsForSize( float size );
+
+    // Allocates cellsX x cellsY cells of cellSize world units from worldOffset and clears the cell
+    // and pair counts. A size that is not a positive finite number, or a negative cell count,
+    // gives a grid of no cells.
+    void init( int cellsX, int cellsY, float cellSize, math::v2 worldOffset );
+
+    void clearGrid();
+    void clearPair();
+
+    // Cells covered by the disc of radius r at p, clamped to the grid; the empty range when p or r
+    // is not finite or the grid has no cells.
+    TrivialFluidGridInfo cellRange( math::v2 p, float r ) const;
+
+    // Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner),
+    // storing the first 256 per cell and counting all, then pads each list with index 0 up to a
+    // multiple of 8 entries.
+    void calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount );
+
+    int cellsX() const { return m_cellsX; }
+    int cellsY() const { return m_cellsY; }
+    int cellTotal() const { return m_cellsX * m_cellsY; }
+    float cellSize() const { return m_cellSize; }
+    float invCellSize() const { return m_invCellSize; }
+    math::v2 worldOffset() const { return m_worldOffset; }
+
+    // Particles that wanted to enter the cell in this step; may exceed 256.
+    int32_t cellCount( int cell ) const { return m_cellCounts[size_t( cell )]; }
+    // The cell's list of CELL_LIST_LENGTH entries.
+    const uint16_t* cellList( int cell ) const { return &m_cellLists[size_t( cell ) * CELL_LIST_LENGTH]; }
+    int32_t& pairCount( int cell ) { return m_pairCounts[size_t( cell )]; }
+    int32_t pairCount( int cell ) const { return m_pairCounts[size_t( cell )]; }
+    LiquidPair* pairList( int cell ) { return &m_pairLists[size_t( cell ) * PAIR_CAPACITY]; }
+    const LiquidPair* pairList( int cell ) const { return &m_pairLists[size_t( cell ) * PAIR_CAPACITY]; }
+
+private:
+    int m_cellsX = 0;
+    int m_cellsY = 0;
+    float m_cellSize = 0.0f;
+    float m_invCellSize = 0.0f;
+    math::v2 m_worldOffset{ 0.0f, 0.0f };
+    std::vector<int32_t> m_cellCounts;
+    std::vector<uint16_t> m_cellLists; // CELL_LIST_LENGTH per cell
+    std::vector<int32_t> m_pairCounts;
+    std::vector<LiquidPair> m_pairLists; // PAIR_CAPACITY per cell
+};
+
+} // namespace fluidtest

@@ -1,0 +1,273 @@
+// The liquid's pair test and merge: each touching pair is handled once in the cell at the lowest
+// corner of the overlap, the contact rule at its edges, the caps, the scalar and four-lane tests
+// agreeing bit for bit, and the merge formulas.
+
+#include "LiquidScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+using namespace liquidtest;
+
+// Materials 1 and 2 of radius 3 that push, exchange heat and report each other.
+class LiquidPairTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        for ( int a : { 1, 2 } )
+        {
+            SetRadius( a, 3.0f );
+            for ( int b : { 1, 2 } )
+            {
+                SetMatrix( MaterialRecord::MASS_FACTOR, a, b, a == 1 ? 1.0f : 0.5f );
+                SetMatrix( MaterialRecord::HEAT_FACTOR, a, b, 0.25f );
+                SetReport( a, b, 1 );
+            }
+        }
+    }
+
+    bool vectorised() const { return GetParam(); }
+
+    MaterialTableGuard m_table;
+};
+
+TEST_P( LiquidPairTest, APairAcrossCellBordersIsHandledAndReportedOnce )
+{
+    // Both particles reach the four cells around (56, 56); the second also spans a third column.
+    LiquidScene scene( 4, 4 );
+    const int v = scene.add( 1, { 55.0f, 55.0f }, 0.0f, 10.0f );
+    const int m = scene.add( 2, { 59.0f, 57.0f }, 50.0f, 90.0f );
+    scene.build();
+    ASSERT_EQ( scene.gridInfo[size_t( m )].maxX, 2 );
+    scene.runBoth( vectorised() );
+
+    const std::vector<LiquidPair> pairs = scene.reported();
+    ASSERT_EQ( pairs.size(), 1u );
+    EXPECT_EQ( pairs[0].first, v );
+    EXPECT_EQ( pairs[0].second, m );
+    EXPECT_EQ( scene.grid.pairCount( 0 ), 1 );
+
+    const TrivialFluidMergeInfo av = scene.sum( v );
+    const TrivialFluidMergeInfo am = scene.sum( m );
+    EXPECT_FLOAT_EQ( av.heatWeight, 0.25f );
+    EXPECT_FLOAT_EQ( av.heatSum, 90.0f * 0.25f );
+    EXPECT_FLOAT_EQ( am.heatSum, 10.0f * 0.25f );
+    EXPECT_EQ( av.touchedTypes, 1u << 2 );
+    EXPECT_EQ( am.touchedTypes, 1u << 1 );
+
+    // d = sqrt(20), contact reach 6 + 50: the push follows 10000 (1 - d / R) along the line.
+    const float d = std::sqrt( 20.0f );
+    const float f = ( 1.0f - d / 56.0f ) * 10000.0f;
+    EXPECT_NEAR( av.push.x, -1.0f * f * 4.0f / d, 1e-2f );
+    EXPECT_NEAR( av.push.y, -1.0f * f * 2.0f / d, 1e-2f );
+    EXPECT_NEAR( am.push.x, 0.5f * f * 4.0f / d, 1e-2f );
+    EXPECT_NEAR( am.push.y, 0.5f * f * 2.0f / d, 1e-2f );
+    // The overlap leaves the biases out: 6 - d.
+    EXPECT_FLOAT_EQ( av.maxPressure, 1.0f * ( 6.0f - d ) );
+    EXPECT_FLOAT_EQ( am.maxPressure, 0.5f * ( 6.0f - d ) );
+}
+
+TEST_P( LiquidPairTest, EdgesOfTheContactRule )
+{
+    static char bodies[2];
+    TrivialObject* const bodyA = reinterpret_cast<TrivialObject*>( &bodies[0] );
+    TrivialObject* const bodyB = reinterpret_cast<TrivialObject*>( &bodies[1] );
+    const struct
+    {
+        const char* name;
+        math::v2 offset; // of the second particle from (20, 20)
+        TrivialObject* ownerV;
+        TrivialObject* ownerM;
+        bool touch;
+        bool reported;
+    } cases[] = {
+        { "exactly at contact distance", { 6.0f, 0.0f }, nullptr, nullptr, true, true },
+        { "just beyond", { 6.001f, 0.0f }, nullptr, nullptr, false, false },
+        { "coincident", { 0.0f, 0.0f }, nullptr, nullptr, true, true },
+        { "same body", { 3.0f, 0.0f }, bodyA, bodyA, true, false },
+        { "different bodies", { 3.0f, 0.0f }, bodyA, bodyB, true, true },
+        { "one body and free liquid", { 3.0f, 0.0f }, nullptr, bodyB, true, true },
+    };
+    for ( const auto& c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        LiquidScene scene( 2, 2 );
+        scene.add( 1, { 20.0f, 20.0f } );
+        scene.add( 1, { 20.0f + c.offset.x, 20.0f + c.offset.y } );
+        scene.particles[0].owner = c.ownerV;
+        scene.particles[1].owner = c.ownerM;
+        scene.build();
+        scene.runBoth( vectorised() );
+
+        const TrivialFluidMergeInfo a = scene.sum( 0 );
+        EXPECT_EQ( a.touchedTypes, c.touch ? 2u : 0u );
+        EXPECT_EQ( a.heatWeight, c.touch ? 0.25f : 0.0f );
+        EXPECT_EQ( scene.reported().size(), c.reported ? 1u : 0u );
+        // At contact distance and for coincident particles there is no push, and never a NaN.
+        if ( c.offset.x == 6.0f || c.offset.x == 0.0f )
+        {
+            EXPECT_EQ( a.push.x, 0.0f );
+            EXPECT_EQ( a.push.y, 0.0f );
+        }
+        EXPECT_FALSE( std::isnan( a.push.x ) || std::isnan( a.maxPressure ) );
+    }
+}
+
+TEST_P( LiquidPairTest, ParticlesOfNoContactRadiusNeverTouch )
+{
+    SetRadius( 1, 0.0f );
+    LiquidScene scene( 2, 2 );
+    scene.add( 1, { 20.0f, 20.0f } );
+    scene.add( 1, { 20.0f, 20.0f } );
+    scene.build();
+    scene.runBoth( vectorised() );
+    EXPECT_EQ( scene.sum( 0 ).touchedTypes, 0u );
+    EXPECT_TRUE( scene.reported().empty() );
+}
+
+TEST_P( LiquidPairTest, TheCellAndPairCapsHold )
+{
+    // 300 touching particles in one cell: the 44 highest indices are not tested there, and the
+    // 256 x 255 / 2 reported pairs stop at 2048.
+    LiquidScene scene( 2, 2 );
+    for ( int i = 0; i < 300; ++i )
+    {
+        scene.add( 1, { 20.0f + float( i % 4 ), 20.0f + float( i / 4 ) * 0.01f } );
+    }
+    scene.build();
+    scene.runBoth( vectorised() );
+    EXPECT_EQ( scene.grid.cellCount( 0 ), 300 );
+    EXPECT_EQ( scene.grid.pairCount( 0 ), LiquidGrid::PAIR_CAPACITY );
+    EXPECT_EQ( scene.sum( 255 ).touchedTypes, 2u );
+    EXPECT_EQ( scene.sum( 256 ).touchedTypes, 0u );
+    EXPECT_EQ( scene.sum( 299 ).heatWeight, 0.0f );
+    // The first pairs are those of particle 0 in list order.
+    EXPECT_EQ( scene.grid.pairList( 0 )[0].second, 1 );
+    EXPECT_EQ( scene.grid.pairList( 0 )[254].second, 255 );
+    EXPECT_EQ( scene.grid.pairList( 0 )[255].first, 1 );
+}
+
+INSTANTIATE_TEST_SUITE_P( ScalarAndFourLane, LiquidPairTest, ::testing::Values( false, true ),
+                          []( const ::testing::TestParamInfo<bool>& info )
+                          { return info.param ? "FourLane" : "Scalar"; } );
+
+TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
+{
+    MaterialTableGuard table;
+    for ( const unsigned seed : { 1u, 2u, 3u, 4u } )
+    {
+        SCOPED_TRACE( seed );
+        LiquidScene scalar( 6, 5 );
+        FillRandomScene( scalar, seed, 1500 );
+        LiquidScene lanes( 6, 5 );
+        FillRandomScene( lanes, seed, 1500 );
+        scalar.runBoth( false );
+        lanes.runBoth( true );
+
+        size_t reported = 0;
+        for ( int cell = 0; cell < scalar.grid.cellTotal(); ++cell )
+        {
+            const int count = scalar.grid.pairCount( cell );
+            ASSERT_EQ( lanes.grid.pairCount( cell ), count ) << cell;
+            EXPECT_EQ( std::memcmp( scalar.grid.pairList( cell ), lanes.grid.pairList( cell ),
+                                    size_t( count ) * sizeof( LiquidPair ) ),
+                       0 )
+                << cell;
+            reported += size_t( count );
+        }
+        EXPECT_GT( reported, 1000u );
+        for ( int job : { 0, 1 } )
+        {
+            EXPECT_EQ( std::memcmp( scalar.jobs[size_t( job )].data(), lanes.jobs[size_t( job )].data(),
+                                    scalar.jobs[size_t( job )].size() * sizeof( TrivialFluidMergeInfo ) ),
+                       0 );
+        }
+    }
+}
+
+TEST( LiquidMerge, FoldsBothJobsIntoTheParticlesAndResetsThem )
+{
+    MaterialTableGuard table;
+    const struct
+    {
+        const char* name;
+        TrivialFluidMergeInfo a0;
+        TrivialFluidMergeInfo a1;
+        float nextTemperature; // temperature 20, earlier pressure 1.5, accel (1, 1), contacts 0x80000000
+        float pressure;
+        uint32_t contactTypes;
+    } cases[] = {
+        { "no contact", {}, {}, 20.0f, 1.5f, 0u },
+        { "heat factor 0", { { 1, 0 }, 0, 0, 0.5f, 2 }, {}, 20.0f, 1.5f, 2u },
+        { "weighted mean of both jobs",
+          { { 1, 2 }, 30, 1, 2, 2 },
+          { { -3, 4 }, 50, 1, 3, 8 },
+          100.0f / 3.0f,
+          3.0f,
+          10u },
+        { "weight just above the threshold", { {}, 0.02f, 2e-6f, 0, 2 }, {}, 20.02f / 1.000002f, 1.5f, 2u },
+        { "weight at the threshold keeps the sum", { {}, 0.02f, 1e-6f, 0, 2 }, {}, 20.02f, 1.5f, 2u },
+    };
+    for ( const auto& c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        LiquidScene scene( 1, 1 );
+        for ( int i = 0; i < 5; ++i )
+        {
+            const int p = scene.add( 1, { 1.0f, 1.0f } );
+            scene.particles[size_t( p )].pressure = 1.5f;
+            scene.particles[size_t( p )].accel = { 1.0f, 1.0f };
+            scene.particles[size_t( p )].contactTypes = 0x80000000u;
+        }
+        scene.build();
+        scene.jobs[0][3] = c.a0;
+        scene.jobs[1][3] = c.a1;
+        scene.merge();
+
+        const TrivialFluidParticle& p = scene.particles[3];
+        EXPECT_FLOAT_EQ( p.accel.x, 1.0f + c.a0.push.x + c.a1.push.x );
+        EXPECT_FLOAT_EQ( p.accel.y, 1.0f + c.a0.push.y + c.a1.push.y );
+        EXPECT_FLOAT_EQ( p.nextTemperature, c.nextTemperature );
+        EXPECT_EQ( p.temperature, 20.0f );
+        EXPECT_EQ( p.pressure, c.pressure );
+        EXPECT_EQ( p.contactTypes, c.contactTypes );
+        for ( const auto& job : scene.jobs )
+        {
+            EXPECT_EQ( std::memcmp( &job[3], &scene.jobs[0][0], sizeof( TrivialFluidMergeInfo ) ), 0 );
+        }
+    }
+}
+
+TEST( LiquidMerge, EachMergeJobTakesItsHalf )
+{
+    MaterialTableGuard table;
+    LiquidScene scene( 1, 1 );
+    for ( int i = 0; i < 5; ++i )
+    {
+        scene.add( 1, { 1.0f, 1.0f } );
+    }
+    scene.build();
+    for ( auto& a : scene.jobs[0] )
+    {
+        a.touchedTypes = 4u;
+    }
+    MergeHitTestJob( 0, 5, scene.particles.data(), scene.jobs[0].data(), scene.jobs[1].data() );
+    const uint32_t afterJob0[5] = { 4, 4, 0, 0, 0 };
+    for ( int i = 0; i < 5; ++i )
+    {
+        EXPECT_EQ( scene.particles[size_t( i )].contactTypes, afterJob0[i] ) << i;
+    }
+    MergeHitTestJob( 1, 5, scene.particles.data(), scene.jobs[0].data(), scene.jobs[1].data() );
+    for ( int i = 0; i < 5; ++i )
+    {
+        EXPECT_EQ( scene.particles[size_t( i )].contactTypes, 4u ) << i;
+    }
+}
+
+} // namespace
