@@ -178,9 +178,10 @@ TEST_F( GameScriptTest, GeometryFunctionsReadXAndYAndAnswerWithVectorsOrNull )
 TEST_F( GameScriptTest, PolygonCornersComeFromArrayItemsAndOtherValuesHaveNone )
 {
     ASSERT_EQ(
-        RunScript( "global square = array( 4 ); square[0] = vector3( 0, 0, 0 ); square[1] = vector3( 2, 0, 0 );"
-             "square[2] = vector3( 2, 2, 0 ); square[3] = vector3( 0, 2, 0 );"
-             "global mixed = array( 3 ); mixed[0] = vector3( 0, 2, 0 ); mixed[1] = \"x\"; mixed[2] = 4.0;" ),
+        RunScript(
+            "global square = array( 4 ); square[0] = vector3( 0, 0, 0 ); square[1] = vector3( 2, 0, 0 );"
+            "square[2] = vector3( 2, 2, 0 ); square[3] = vector3( 0, 2, 0 );"
+            "global mixed = array( 3 ); mixed[0] = vector3( 0, 2, 0 ); mixed[1] = \"x\"; mixed[2] = 4.0;" ),
         "" );
     EXPECT_EQ( Evaluate( "Z.CalcPointInPolygon( vector3( 1, 1, 0 ), square )" ).GetInt(), 1 );
     EXPECT_EQ( Evaluate( "Z.CalcPointInPolygon( vector3( 3, 1, 0 ), square )" ).GetInt(), 0 );
@@ -208,7 +209,8 @@ TEST_F( GameScriptTest, RadiusThatIsNoNumberRaisesWithTheArgumentsName )
           "expecting param 3 (_Radius) as float or int\n" },
     };
     for ( const auto& c : kCases )
-        EXPECT_EQ( RunScript( std::string( "global g_after = 0; " ) + c.call + " g_after = 1;" ), c.log ) << c.call;
+        EXPECT_EQ( RunScript( std::string( "global g_after = 0; " ) + c.call + " g_after = 1;" ), c.log )
+            << c.call;
     EXPECT_EQ( Global( "g_after" ).GetInt(), 0 ); // the exception ended the thread
 }
 
@@ -221,10 +223,10 @@ TEST_F( GameScriptTest, PatternMatchAnswersOneOrZero )
 TEST_F( GameScriptTest, TableMergeChangesAndReturnsItsFirstArgument )
 {
     ASSERT_EQ( RunScript( "global a = { x = 1, y = 2 }; global b = { y = 3, z = 4, 7 };"
-                    "global merged = Z.TableMerge( a, b );"
-                    "global same = merged == a;"
-                    "global untouched = Z.TableMerge( a, 5 ) == a;"
-                    "global noTable = Z.TableMerge( null, b );" ),
+                          "global merged = Z.TableMerge( a, b );"
+                          "global same = merged == a;"
+                          "global untouched = Z.TableMerge( a, 5 ) == a;"
+                          "global noTable = Z.TableMerge( null, b );" ),
                "" );
     EXPECT_EQ( Global( "same" ).GetInt(), 1 );
     const gmTableObject* a = Global( "a" ).GetTableObjectSafe();
@@ -268,13 +270,14 @@ TEST_F( GameScriptTest, RandomVectorsStayInTheirRanges )
 
 TEST_F( GameScriptTest, QuickCreateParticleWithoutAParticleSystemMakesNone )
 {
-    ASSERT_EQ( RunScript( "global defs = { { particle = 1, indecies = { 3, 4.5, vector3( 6, 0, 0 ) } } };"
-                    "global random = Z.QuickCreateParticle( defs, null, vector3( 1, 2, 0 ) );"
-                    "global chosen = Z.QuickCreateParticle( defs, 0, vector3( 1, 2, 0 ), 2, 1.5, 0.25, 2 );"
-                    "global missing = Z.QuickCreateParticle( defs, 5, vector3( 1, 2, 0 ) );"
-                    "global noTable = Z.QuickCreateParticle( 7 );"
-                    "global bare = Z.QuickCreateParticle( { 0 } );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global defs = { { particle = 1, indecies = { 3, 4.5, vector3( 6, 0, 0 ) } } };"
+                   "global random = Z.QuickCreateParticle( defs, null, vector3( 1, 2, 0 ) );"
+                   "global chosen = Z.QuickCreateParticle( defs, 0, vector3( 1, 2, 0 ), 2, 1.5, 0.25, 2 );"
+                   "global missing = Z.QuickCreateParticle( defs, 5, vector3( 1, 2, 0 ) );"
+                   "global noTable = Z.QuickCreateParticle( 7 );"
+                   "global bare = Z.QuickCreateParticle( { 0 } );" ),
+        "" );
     for ( const char* name : { "random", "chosen", "missing", "noTable", "bare" } )
     {
         EXPECT_EQ( Global( name ).m_type, GM_INT ) << name;

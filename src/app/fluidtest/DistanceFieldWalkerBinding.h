@@ -9,3 +9,8 @@
 #include "lib/misc/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::DistanceFieldWalker>::gmfNew( gmThread* thread );
+
+// Defined with the method table in the binding's source; declared here for the callers of Init.
+template <> const char* StrongWrapper<fluidtest::DistanceFieldWalker>::s_name;
+template <> gmFunctionEntry StrongWrapper<fluidtest::DistanceFieldWalker>::s_type_functions[];
+template <> int StrongWrapper<fluidtest::DistanceFieldWalker>::s_num_functions;

@@ -12,3 +12,8 @@
 #include "lib/misc/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::MappedDistanceField>::gmfNew( gmThread* thread );
+
+// Defined with the method table in the binding's source; declared here for the callers of Init.
+template <> const char* StrongWrapper<fluidtest::MappedDistanceField>::s_name;
+template <> gmFunctionEntry StrongWrapper<fluidtest::MappedDistanceField>::s_type_functions[];
+template <> int StrongWrapper<fluidtest::MappedDistanceField>::s_num_functions;

@@ -68,8 +68,8 @@ private:
 
     common::StrongHandle<stage_internal::LayeredWallsFragShader> m_shader;
     bool m_shaderLoaded = false;
-    math::v2 m_pos;
-    math::v2 m_size;
+    [[maybe_unused]] math::v2 m_pos; // the world rectangle given at construction, kept
+    [[maybe_unused]] math::v2 m_size;
     common::StrongHandle<zon::VramManager> m_vram;
     common::StrongHandle<MappedOffscreenDistanceField> m_field; // between beginOffscreen and generate
     int m_layerState[kLayerCount] = {};

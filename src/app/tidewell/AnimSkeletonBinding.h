@@ -7,3 +7,8 @@
 
 #include "app/tidewell/AnimSkeleton.h"
 #include "lib/misc/StrongWrapper.h"
+
+// Defined with the method table in the binding's source; declared here for the callers of Init.
+template <> const char* StrongWrapper<tidewell::AnimSkeleton>::s_name;
+template <> gmFunctionEntry StrongWrapper<tidewell::AnimSkeleton>::s_type_functions[];
+template <> int StrongWrapper<tidewell::AnimSkeleton>::s_num_functions;
