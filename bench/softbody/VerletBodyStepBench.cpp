@@ -22,6 +22,13 @@ constexpr int kNodeCount = 32;
 constexpr float kSpacing = 4.0f;
 constexpr float kDt = 1.0f / 60.0f;
 
+// A liquid body that only takes the requests.
+class StillBody : public fluidtest::TrivialObject
+{
+    void update() override {}
+    void destroy() override {}
+};
+
 void BuildBody( int index )
 {
     StrongHandle<tidewell::VerletBody> body( new tidewell::VerletBody() );
@@ -48,7 +55,7 @@ void BuildBody( int index )
     body->setSkeleton( skeleton );
     body->setConstrainGroup( group );
     body->addCollision( skeleton->node( 0 ), skeleton->node( 1 ),
-                        StrongHandle<fluidtest::TrivialObject>( new fluidtest::TrivialObject() ) );
+                        StrongHandle<fluidtest::TrivialObject>( new StillBody() ) );
     body->addSpriteHierarchy( skeleton->node( 0 ), skeleton->node( 1 ), skeleton->node( 0 ),
                               StrongHandle<lumo2d::SpriteHierarchy>( new lumo2d::SpriteHierarchy() ) );
 }

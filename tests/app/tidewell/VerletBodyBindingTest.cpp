@@ -3,6 +3,7 @@
 // whose libraries do not register them yet, are registered here as bare types, enough for the
 // argument checks.
 
+#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/VerletBodyMng.h"
@@ -117,7 +118,7 @@ TEST_F( VerletBodyBindingTest, AddersTakeTheirObjects )
 {
     const StrongHandle<Node> n = FallingNode( "n" );
     SetObject( "h", StrongHandle<lumo2d::SpriteHierarchy>( new lumo2d::SpriteHierarchy() ) );
-    const StrongHandle<fluidtest::TrivialObject> liquid( new fluidtest::TrivialObject() );
+    const StrongHandle<fluidtest::TrivialObject> liquid( new liquidtest::TestBody() );
     SetObject( "liquid", liquid );
     const StrongHandle<tidewell::AnimatedMesh> mesh( new tidewell::AnimatedMesh() );
     SetObject( "mesh", mesh );
@@ -140,7 +141,7 @@ TEST_F( VerletBodyBindingTest, WrongArgumentsAreRefusedAndAddNothing )
     FallingNode( "n" );
     SkeletonOf( "s", StrongHandle<Node>( new Node( { 0.0f, 0.0f }, { 0.0f, 0.0f }, 1.0f ) ) );
     SetObject( "h", StrongHandle<lumo2d::SpriteHierarchy>( new lumo2d::SpriteHierarchy() ) );
-    SetObject( "liquid", StrongHandle<fluidtest::TrivialObject>( new fluidtest::TrivialObject() ) );
+    SetObject( "liquid", StrongHandle<fluidtest::TrivialObject>( new liquidtest::TestBody() ) );
     gmVariable zeroedNode;
     zeroedNode.SetUser( m_machine.AllocUserObject( nullptr, StrongWrapper<Node>::s_type_id ) );
     SetGlobal( "zeroed", zeroedNode );

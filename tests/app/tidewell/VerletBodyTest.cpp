@@ -1,6 +1,7 @@
 // Soft bodies and their manager: a body's step moving its liquid bodies and sprite hierarchies,
 // the relaxation settings reaching the constraints, link merging and the manager's list order.
 
+#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/VerletBodyMng.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_F( VerletBodyTest, StepMovesNodesThenPlacesLiquidBodiesAndHierarchies )
     skeleton->addNode( a );
     skeleton->addNode( b );
     body->setSkeleton( skeleton );
-    const StrongHandle<fluidtest::TrivialObject> liquid( new fluidtest::TrivialObject() );
+    const StrongHandle<fluidtest::TrivialObject> liquid( new liquidtest::TestBody() );
     body->addCollision( a, b, liquid );
     const StrongHandle<lumo2d::SpriteHierarchy> hierarchy( new lumo2d::SpriteHierarchy() );
     hierarchy->m_localPos = { 0.0f, 0.0f, 7.0f };
@@ -106,12 +107,12 @@ TEST_F( VerletBodyTest, CoincidingNodesSkipTheOrientationRequest )
     const StrongHandle<VerletBody> body = MakeBody();
     const StrongHandle<Node> a = MakeNode( { 5.0f, 5.0f } );
     const StrongHandle<Node> b = MakeNode( { 5.0f, 5.0f } );
-    const StrongHandle<fluidtest::TrivialObject> turned( new fluidtest::TrivialObject() );
-    const StrongHandle<fluidtest::TrivialObject> placedOnly( new fluidtest::TrivialObject() );
+    const StrongHandle<fluidtest::TrivialObject> turned( new liquidtest::TestBody() );
+    const StrongHandle<fluidtest::TrivialObject> placedOnly( new liquidtest::TestBody() );
     body->addCollision( a, b, turned );
     body->addCollision( a, nullptr, placedOnly );
     const StrongHandle<Node> far = MakeNode( { std::numeric_limits<float>::infinity(), 5.0f } );
-    const StrongHandle<fluidtest::TrivialObject> farTurned( new fluidtest::TrivialObject() );
+    const StrongHandle<fluidtest::TrivialObject> farTurned( new liquidtest::TestBody() );
     body->addCollision( a, far, farTurned );
     body->update( 0.0f );
     for ( const fluidtest::TrivialObject* liquid : { turned.get(), placedOnly.get(), farTurned.get() } )
@@ -237,7 +238,7 @@ TEST_F( VerletBodyTest, ReleaseEmptiesTheBodyAndKeepsItsSettings )
     body->setSkeleton( StrongHandle<verlet::Skeleton>( new verlet::Skeleton() ) );
     body->setConstrainGroup( RecordingGroup( 0 ) );
     body->addCollision( n, nullptr,
-                        StrongHandle<fluidtest::TrivialObject>( new fluidtest::TrivialObject() ) );
+                        StrongHandle<fluidtest::TrivialObject>( new liquidtest::TestBody() ) );
     body->addSpriteHierarchy( n, n, n,
                               StrongHandle<lumo2d::SpriteHierarchy>( new lumo2d::SpriteHierarchy() ) );
     body->setIterations( 5 );
