@@ -94,6 +94,7 @@ void TrivialFluidManager::commitAddedParticles()
     if ( total < oldLive )
         resetGridInfo( total, oldLive );
     m_liveCount = total;
+    m_count = total;
 }
 
 void TrivialFluidManager::removeParticles()

@@ -117,7 +117,6 @@ void TrivialFluidManager::step( float dt )
     {
         const ProfileScope scope( "TFM add-cmd" );
         commitAddedParticles();
-        m_count = m_liveCount;
         resolveCommands();
     }
     {
@@ -262,7 +261,7 @@ void OnParticleKilled( const TrivialFluidParticle& particle,
                        const common::WeakHandle<TrivialFluidManager>& manager, math::v4 killer )
 {
     TrivialFluidManager* const liquid = manager.get();
-    if ( liquid == nullptr || ( particle.type != 3 && particle.type != 7 ) )
+    if ( liquid == nullptr || ( particle.type != TFP_LAVA && particle.type != TFP_SOFT_WALL ) )
         return;
     if ( !( Uniform01( liquid->random().next() ) < 0.25f ) )
         return;
