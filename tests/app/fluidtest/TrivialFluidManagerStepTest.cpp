@@ -8,40 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 
 using namespace liquidtest;
 
 constexpr float DT = 1.0f / 120.0f;
-
-// FNV-1a over the fields a step writes, for every slot in use.
-uint64_t StateHash( TrivialFluidManager& m )
-{
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash]( const void* data, size_t size )
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>( data );
-        for ( size_t i = 0; i < size; ++i )
-            hash = ( hash ^ bytes[i] ) * 1099511628211ull;
-    };
-    for ( int i = 0; i < m.count(); ++i )
-    {
-        const TrivialFluidParticle& p = m.particle( i );
-        mix( &p.pos, sizeof( p.pos ) );
-        mix( &p.prevPos, sizeof( p.prevPos ) );
-        mix( &p.type, sizeof( p.type ) );
-        mix( &p.flags, sizeof( p.flags ) );
-        mix( &p.temperature, sizeof( p.temperature ) );
-        mix( &p.radiusBias, sizeof( p.radiusBias ) );
-        mix( &p.life, sizeof( p.life ) );
-        mix( &p.state, sizeof( p.state ) );
-        mix( &p.contactTypes, sizeof( p.contactTypes ) );
-    }
-    return hash;
-}
 
 TEST( LiquidManagerStep, WaterFallsUnderGravityThroughTheJobsAndTheStepIsTimed )
 {
