@@ -159,6 +159,7 @@ void TrivialFluidManager::hitTest()
 {
     if ( held() || m_grid.cellTotal() == 0 )
         return;
+    waitHitTest();
     pending::ProfilerScopeStart( "TFM hit test" );
     m_hitPending = true;
     runJobs( m_hitJobs, PAIR_TEST_PRIORITY, m_hitTag, "liquid pair test" );
