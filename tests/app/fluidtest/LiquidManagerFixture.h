@@ -29,6 +29,14 @@ struct LiquidManagerFixture
         return manager->count() - 1;
     }
 
+    // Appends a particle of the body owner.
+    int addOwned( int type, TrivialObject* owner, math::v2 pos = { 10.0f, 10.0f } )
+    {
+        const int index = add( type, pos );
+        at( index ).owner = owner;
+        return index;
+    }
+
     TrivialFluidParticle& at( int i ) { return manager->particle( i ); }
 
     // Appends particles and makes them live, as a step's commit does.

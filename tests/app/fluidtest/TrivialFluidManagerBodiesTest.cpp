@@ -74,10 +74,8 @@ struct BodyPair
 {
     BodyPair( uint32_t tagA, uint32_t tagB ) : a( liquid.body( tagA ) ), b( liquid.body( tagB ) )
     {
-        pa = liquid.add( TFP_BODY_11 );
-        pb = liquid.add( TFP_BODY_11 );
-        liquid.at( pa ).owner = a.get();
-        liquid.at( pb ).owner = b.get();
+        pa = liquid.addOwned( TFP_BODY_11, a.get() );
+        pb = liquid.addOwned( TFP_BODY_11, b.get() );
         liquid.commit();
     }
 
@@ -153,12 +151,10 @@ TEST( LiquidManagerCollisions, FreeLiquidTouchingABodyNotifiesItAndOwnersOutside
 {
     LiquidManagerFixture liquid;
     const auto body = liquid.body( 0 );
-    const int owned = liquid.add( TFP_BODY_12 );
-    liquid.at( owned ).owner = body.get();
+    const int owned = liquid.addOwned( TFP_BODY_12, body.get() );
     const int free = liquid.add( TFP_WATER );
     liquidtest::TestBody stray; // never entered in a table
-    const int strayOwned = liquid.add( TFP_BODY_12 );
-    liquid.at( strayOwned ).owner = &stray;
+    const int strayOwned = liquid.addOwned( TFP_BODY_12, &stray );
     liquid.commit();
 
     liquid.report( free, owned );
@@ -174,8 +170,7 @@ TEST( LiquidManagerCollisions, PairsAreMappedThroughForwardAndRemovedParticlesSk
 {
     LiquidManagerFixture liquid;
     const auto body = liquid.body();
-    const int owned = liquid.add( TFP_BODY_11 );
-    liquid.at( owned ).owner = body.get();
+    const int owned = liquid.addOwned( TFP_BODY_11, body.get() );
     const int gone = liquid.add( TFP_WATER );
     const int moved = liquid.add( TFP_WATER );
     liquid.commit();
@@ -192,8 +187,7 @@ TEST( LiquidManagerCollisions, EveryStoredPairOfAFullCellIsRead )
 {
     LiquidManagerFixture liquid;
     const auto body = liquid.body( 0 );
-    const int owned = liquid.add( TFP_BODY_11 );
-    liquid.at( owned ).owner = body.get();
+    const int owned = liquid.addOwned( TFP_BODY_11, body.get() );
     const int free = liquid.add( TFP_WATER );
     liquid.commit();
     for ( int i = 0; i < LiquidGrid::PAIR_CAPACITY - 1; ++i )
@@ -228,8 +222,7 @@ TEST( LiquidManagerCollisions, CarriersCaptureTouchingLavaAndIceAndLetGoWhenThey
         const auto body = liquid.body();
         const int self = liquid.add( c.selfType );
         liquid.at( self ).flags |= TrivialFluidParticle::FLAG_FIXED;
-        const int carrier = liquid.add( c.carrierType );
-        liquid.at( carrier ).owner = body.get();
+        const int carrier = liquid.addOwned( c.carrierType, body.get() );
         int32_t slot = carrier;
         liquid.at( carrier ).ownerSlot = &slot;
         liquid.at( carrier ).state = STATE_CARRIER_COUNTER.set( 0, c.counter );
@@ -253,8 +246,7 @@ TEST( LiquidManagerCollisions, AbsorberContactsGoToTheOwningBodysAbsorb )
 {
     LiquidManagerFixture liquid;
     const auto body = liquid.body();
-    const int absorber = liquid.add( TFP_ABSORBER );
-    liquid.at( absorber ).owner = body.get();
+    const int absorber = liquid.addOwned( TFP_ABSORBER, body.get() );
     const int water = liquid.add( TFP_WATER );
     const int freeAbsorber = liquid.add( TFP_ABSORBER );
     liquid.commit();

@@ -44,8 +44,7 @@ TEST( LiquidManagerCommands, KillSparesOwnedParticlesAndWithoutAGroupThoseNotSav
     const int plain = liquid.add( 1 );
     const int noSave = liquid.add( 1 );
     liquid.at( noSave ).flags |= TrivialFluidParticle::FLAG_NO_SAVE;
-    const int owned = liquid.add( 1 );
-    liquid.at( owned ).owner = &owner;
+    const int owned = liquid.addOwned( 1, &owner );
     const int otherGroup = liquid.add( 1 );
     liquid.at( otherGroup ).group = 5;
     liquid.commit();

@@ -171,8 +171,7 @@ TEST( LiquidManagerStep, RockPickFindsTheLastOwnerInReachForOneStep )
                                        std::pair{ second.get(), math::v2{ 12.0f, 10.0f } },
                                        std::pair{ first.get(), math::v2{ 20.0f, 10.0f } } } )
     {
-        const int p = liquid.add( TFP_ROCK_A, pos );
-        liquid.at( p ).owner = owner;
+        liquid.addOwned( TFP_ROCK_A, owner, pos );
     }
     liquid.manager->pickRock( { 11.0f, 10.0f } );
     liquid.manager->step( DT );
