@@ -15,10 +15,10 @@ using P = TrivialFluidParticle;
 
 constexpr uint32_t STATE_WATER_EAGER = 1u << 7; // water near ice freezes more readily
 constexpr uint32_t FREEZE_HOLD_MELTED = 0xff00; // freezing suspended for 255 steps
-constexpr uint32_t LAVA_CARRIER_SETTLES_ON = CONTACT_WALL | ( 1u << TFP_MAGMA ) | ( 1u << TFP_LAVA ) |
-                                             ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
-constexpr uint32_t ICE_CARRIER_SETTLES_ON = CONTACT_WALL | ( 1u << TFP_WATER ) | ( 1u << TFP_LAVA ) |
-                                            ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
+constexpr uint32_t LAVA_CARRIER_SETTLES_ON =
+    CONTACT_WALL | ( 1u << TFP_MAGMA ) | ( 1u << TFP_LAVA ) | ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
+constexpr uint32_t ICE_CARRIER_SETTLES_ON =
+    CONTACT_WALL | ( 1u << TFP_WATER ) | ( 1u << TFP_LAVA ) | ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
 static_assert( LAVA_CARRIER_SETTLES_ON == 0x8000009cu && ICE_CARRIER_SETTLES_ON == 0x8000009au );
 constexpr uint32_t CARRIER_FRESH = 8;
 constexpr uint32_t CALM_FROZEN = 60;
@@ -68,20 +68,24 @@ float Misc( TfpMiscParam key )
 
 LiquidMaterialRules::LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
                                           LiquidUpdateOutput& output )
-    : m_random( random ), m_output( output ), m_magnets( input.magnets ), m_globalEffect( input.globalEffect ),
-      m_settled( input.settled ), m_waterVaporizeTemp( Misc( TFP_WATER_VAPORIZE_TEMP ) ),
+    : m_random( random ), m_output( output ), m_magnets( input.magnets ),
+      m_globalEffect( input.globalEffect ), m_settled( input.settled ),
+      m_waterVaporizeTemp( Misc( TFP_WATER_VAPORIZE_TEMP ) ),
       m_magmaSolidTemp( Misc( TFP_MAGMA_SOLIDIFICATE_TEMP ) ), m_lavaMeltTemp( Misc( TFP_LAVA_MELT_TEMP ) ),
       m_lavaHeatColorTemp( Misc( TFP_LAVA_HEAT_COLOR_TEMP ) ), m_iceMeltTemp( Misc( TFP_ICE_MELT_TEMP ) ),
       m_rockBoilingLo( Misc( TFP_ROCK_BOILING_TEMP_LO ) ),
       m_rockBoilingInvRange( InverseRange( m_rockBoilingLo, Misc( TFP_ROCK_BOILING_TEMP_HI ) ) ),
       m_rockBoilingEmitProb( Misc( TFP_ROCK_BOILING_EMIT_PROB ) ),
-      m_forceIntrusion( Misc( TFP_FORCE_SOLIDIFICATE_INTRUSION ) ), m_iceFreezeVelLo( Misc( TFP_ICE_FREEZE_VEL_LO ) ),
+      m_forceIntrusion( Misc( TFP_FORCE_SOLIDIFICATE_INTRUSION ) ),
+      m_iceFreezeVelLo( Misc( TFP_ICE_FREEZE_VEL_LO ) ),
       m_iceFreezeVelInvRange( InverseRange( m_iceFreezeVelLo, Misc( TFP_ICE_FREEZE_VEL_HI ) ) ),
-      m_iceFreezeProbMin( Misc( TFP_ICE_FREEZE_PROB_MIN ) ), m_iceFreezeProbMax( Misc( TFP_ICE_FREEZE_PROB_MAX ) ),
+      m_iceFreezeProbMin( Misc( TFP_ICE_FREEZE_PROB_MIN ) ),
+      m_iceFreezeProbMax( Misc( TFP_ICE_FREEZE_PROB_MAX ) ),
       m_surfaceRadBiasThres( Misc( TFP_WATER_SURFACE_RAD_BIAS_THRES ) ),
       m_surfaceAvgVelThres( Misc( TFP_WATER_SURFACE_AVG_VEL_THRES ) ),
-      m_surfaceFreezeProb( Misc( TFP_WATER_SURFACE_FREEZE_PROB ) ), m_magmaDeltaTemp( Misc( TFP_MAGMA_DELTA_TEMP ) ),
-      m_lavaDeltaTemp( Misc( TFP_LAVA_DELTA_TEMP ) ), m_iceGelWaterRatio( Misc( TFP_ICE_GEL_WATER_RATIO ) ),
+      m_surfaceFreezeProb( Misc( TFP_WATER_SURFACE_FREEZE_PROB ) ),
+      m_magmaDeltaTemp( Misc( TFP_MAGMA_DELTA_TEMP ) ), m_lavaDeltaTemp( Misc( TFP_LAVA_DELTA_TEMP ) ),
+      m_iceGelWaterRatio( Misc( TFP_ICE_GEL_WATER_RATIO ) ),
       m_waterInitialTemp( g_tfp_database[TFP_WATER].initialTemperature() ),
       m_iceInitialTemp( g_tfp_database[TFP_ICE].initialTemperature() ),
       m_rockInitialTemp( g_tfp_database[TFP_ROCK_A].initialTemperature() )
@@ -239,8 +243,8 @@ void LiquidMaterialRules::lavaCarrier( const LiquidRuleParticle& rp )
     {
         if ( counter <= 7 )
             p.state = STATE_CARRIER_COUNTER.set( p.state, counter + 1 );
-        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_LAVA ) && !Touches( p, TFP_SOFT_WALL ) &&
-                  Length( p.pos - p.prevPos ) > 1.0f )
+        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_LAVA ) &&
+                  !Touches( p, TFP_SOFT_WALL ) && Length( p.pos - p.prevPos ) > 1.0f )
             postIndex( TFP_EVENT_RELEASE_LAVA, rp.index );
     }
     else
@@ -311,7 +315,8 @@ void LiquidMaterialRules::lavaBoiling( TrivialFluidParticle& p, float t )
         const float oy = R();
         const float vx = R();
         const float vy = R();
-        post( TFP_EVENT_BOIL, p.pos + math::v2{ ox, oy } * LAVA_EMIT_OFFSET, math::v2{ vx, vy } * LAVA_EMIT_SPEED );
+        post( TFP_EVENT_BOIL, p.pos + math::v2{ ox, oy } * LAVA_EMIT_OFFSET,
+              math::v2{ vx, vy } * LAVA_EMIT_SPEED );
     }
     if ( r() < 0.005f )
         p.state &= ~STATE_BOILING;
@@ -337,7 +342,8 @@ void LiquidMaterialRules::iceCarrier( const LiquidRuleParticle& rp )
     {
         if ( counter <= 7 )
             p.state = STATE_CARRIER_COUNTER.set( p.state, counter + 1 );
-        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_ICE ) && Length( p.pos - p.prevPos ) > 1.0f )
+        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_ICE ) &&
+                  Length( p.pos - p.prevPos ) > 1.0f )
             postIndex( TFP_EVENT_RELEASE_ICE, rp.index );
     }
     else
@@ -461,7 +467,8 @@ void LiquidMaterialRules::rock( const LiquidRuleParticle& rp )
     if ( ( p.state & STATE_DECO_CHOSEN ) == 0 )
     {
         const uint32_t variant = uint32_t( std::min( std::floor( ( R() + 1.0f ) * 8.0f ), 15.0f ) );
-        const uint32_t size = uint32_t( std::clamp( std::floor( ( R() + 1.0f ) * 28.5f + 4.0f ), 4.0f, 60.0f ) );
+        const uint32_t size =
+            uint32_t( std::clamp( std::floor( ( R() + 1.0f ) * 28.5f + 4.0f ), 4.0f, 60.0f ) );
         p.state = STATE_DECO_VARIANT.set( p.state, variant );
         p.state = STATE_HEAT.set( p.state, size ) | STATE_DECO_SIZED;
         if ( r() < 0.2f )

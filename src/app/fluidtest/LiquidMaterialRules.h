@@ -25,7 +25,8 @@ struct LiquidRuleParticle
 class LiquidMaterialRules
 {
 public:
-    LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random, LiquidUpdateOutput& output );
+    LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                         LiquidUpdateOutput& output );
 
     // Runs the rule of the particle's material (temperature already taken over).
     void apply( const LiquidRuleParticle& rp );
