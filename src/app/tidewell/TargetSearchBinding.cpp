@@ -1,6 +1,6 @@
 #include "app/tidewell/TargetSearchBinding.h"
 
-#include "app/fluidtest/LiquidPicking.h"
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
 #include "app/tidewell/ScriptVector2.h"
 #include "gm/gmStringObject.h"

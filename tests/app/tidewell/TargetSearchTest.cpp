@@ -2,7 +2,7 @@
 // hits, misses, skipped soft walls, weighted cone and capsule searches with and without wall
 // checks, refused arguments and the collector's view of registered owners and keys.
 
-#include "app/fluidtest/LiquidPicking.h"
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/tidewell/RaySearch.h"
 #include "app/tidewell/TargetSearchBinding.h"
@@ -47,7 +47,8 @@ common::StrongHandle<Field> Band()
 // A liquid whose user byte is byte from column 18 on and 0 before.
 common::StrongHandle<TrivialFluidManager> Liquid( uint8_t byte )
 {
-    common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager() );
+    common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager( 16 ) );
+    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f } );
     std::vector<uint8_t> cells( kSize * kSize, 0 );
     for ( int y = 0; y < kSize; ++y )
         for ( int x = 18; x < kSize; ++x )
@@ -132,7 +133,7 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
     }
     // A liquid with no picture yet reads 0 everywhere: nothing is skipped.
     DistanceFieldSearchResult result{};
-    EXPECT_TRUE( tidewell::RaySearchDistanceFieldIgnoreSoft( result, *field, TrivialFluidManager(),
+    EXPECT_TRUE( tidewell::RaySearchDistanceFieldIgnoreSoft( result, *field, TrivialFluidManager( 16 ),
                                                              { 5.0f, 10.0f }, { 1.0f, 0.0f }, 1.0f, 40.0f ) );
 }
 

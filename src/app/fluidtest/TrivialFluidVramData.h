@@ -1,8 +1,10 @@
 #pragma once
-// The liquid's CPU copy of its last user-data pick: one wall-material byte per cell of the
-// liquid's field. The liquid renderer hands over each read-back picture; until the first one,
-// and for points outside a picture of no cells, every point reads 0. Main thread only.
+// The CPU side of the liquid's GPU data: the combined wall field the update samples (null: no
+// walls) and the last read-back picture of wall-material bytes, one per cell of that field. The
+// drawers join it with the liquid renderer. Main thread only.
 
+#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
+#include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/StrongHandledObject.h"
 #include "engine/lib/maths/Vector.h"
 
@@ -12,9 +14,11 @@
 namespace fluidtest
 {
 
-class TrivialFluidManager : public common::StrongHandledObject<TrivialFluidManager, true, false>
+class TrivialFluidVramData : public common::StrongHandledObject<TrivialFluidVramData, true, false>
 {
 public:
+    using WallField = MappedDistanceFieldAllocatable<unsigned char>;
+
     // The user byte (0..255) at world point p: cell floor( ( p - origin ) x scale ), clamped to
     // the picture on each axis; 0 while there is no picture.
     int32_t pickUserData( math::v2 p ) const;
@@ -24,8 +28,14 @@ public:
     // bytes is dropped, leaving none.
     void setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
                           math::v2 scale );
+    // Ends picking: no picture.
+    void endUserDataPick() { setUserDataPick( {}, 0, 0, {}, {} ); }
+
+    const WallField* wallField() const { return m_wallField.get(); }
+    void setWallField( const common::StrongHandle<WallField>& field ) { m_wallField = field; }
 
 private:
+    common::StrongHandle<WallField> m_wallField;
     std::vector<uint8_t> m_cells; // width x height bytes, cell (i, j) at i + j x width
     int m_width = 0;
     int m_height = 0;

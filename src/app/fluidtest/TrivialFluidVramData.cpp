@@ -1,4 +1,4 @@
-#include "app/fluidtest/LiquidPicking.h"
+#include "app/fluidtest/TrivialFluidVramData.h"
 
 #include <cmath>
 #include <utility>
@@ -20,7 +20,7 @@ int ClampedCell( float c, int count )
 
 } // namespace
 
-int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
+int32_t TrivialFluidVramData::pickUserData( math::v2 p ) const
 {
     if ( m_cells.empty() )
         return 0;
@@ -29,8 +29,8 @@ int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
     return m_cells[std::size_t( x ) + std::size_t( y ) * std::size_t( m_width )];
 }
 
-void TrivialFluidManager::setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
-                                           math::v2 scale )
+void TrivialFluidVramData::setUserDataPick( std::vector<uint8_t> cells, int width, int height,
+                                            math::v2 origin, math::v2 scale )
 {
     const bool fits = width > 0 && height > 0 && cells.size() == std::size_t( width ) * std::size_t( height );
     m_cells = fits ? std::move( cells ) : std::vector<uint8_t>();

@@ -1,0 +1,301 @@
+#pragma once
+// The liquid of one level: the particle array, the uniform grid and its pair-test jobs, the table
+// of bodies made of particles, the queued particle commands, the events and magnets, and its GPU
+// side. step() runs one fixed step on the main thread, handing the pair test and the particle
+// update to the engine's job workers. Between steps the particles are read-only to everyone but
+// the pending pair-test jobs, except for appending past count(); every change to existing
+// particles is queued as a command and applied by the next step.
+
+#include "Core/Threading/JobManager.h"
+#include "app/fluidtest/LiquidEvents.h"
+#include "app/fluidtest/LiquidGrid.h"
+#include "app/fluidtest/LiquidPairTest.h"
+#include "app/fluidtest/LiquidUpdate.h"
+#include "app/fluidtest/TrivialFluidParticle.h"
+#include "app/fluidtest/TrivialFluidVramData.h"
+#include "app/fluidtest/TrivialObject.h"
+#include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/common/StrongHandledObject.h"
+#include "engine/lib/common/WeakHandle.h"
+#include "engine/lib/maths/Rand1.h"
+#include "engine/lib/maths/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fluidtest
+{
+
+class TrivialFluidManager;
+
+// Wall-clock milliseconds of the phases of the last step. pair: from the first pair-test job's
+// start to the last one's end (the jobs merged by this step, started by the previous one), so it
+// measures the same span on one worker as on two; the others are measured on the main thread.
+struct LiquidStepTimes
+{
+    float pair = 0.0f;
+    float merge = 0.0f;
+    float update = 0.0f;
+    float calcGrid = 0.0f;
+    float compaction = 0.0f;
+    float step = 0.0f;
+};
+
+// What one job of the manager's job pairs works on.
+struct LiquidJobRecord
+{
+    TrivialFluidManager* manager;
+    int32_t job; // 0 or 1
+    float dt;
+    int64_t startNs; // steady-clock span of the run, written by the job
+    int64_t endNs;
+};
+
+// Two jobs of one kind: the function and its two records.
+struct LiquidJobSet
+{
+    kel::JobManager_c::JobFunction_t function;
+    LiquidJobRecord records[2];
+};
+
+// The jobs: pair test, merge and update of one record.
+void HitTestJobWorker( void* record );
+void MergeHitTestJobWorker( void* record );
+void UpdateParticleJobWorker( void* record );
+
+class TrivialFluidManager : public common::StrongHandledObject<TrivialFluidManager, true, false>
+{
+public:
+    using TFM_VramData = TrivialFluidVramData;
+
+    static constexpr int BODY_CAPACITY = 1500;
+    static constexpr int TYPE_COUNT_SLOTS = 32;
+
+    // Shape of a queued kill: typeMask bit (t - 1) mod 32 selects material t (material 0 is bit
+    // 31); shape 0 everything, 1 rectangle (min x, min y, max x, max y), 2 circle (centre x,
+    // centre y, radius squared).
+    struct KillParticlesInput
+    {
+        static constexpr int32_t SHAPE_ALL = 0;
+        static constexpr int32_t SHAPE_RECT = 1;
+        static constexpr int32_t SHAPE_CIRCLE = 2;
+
+        uint32_t typeMask;
+        int32_t shape;
+        float data[4];
+    };
+
+    // A queued change to existing particles, applied by the next step. group < 0 (kill only):
+    // any group.
+    struct ParticleCommand
+    {
+        static constexpr int32_t KILL = 0;    // word 0: index of the kill input
+        static constexpr int32_t MOVE = 1;    // dx, dy
+        static constexpr int32_t ROTATE = 2;  // pivot x, pivot y, angle: applies nothing
+        static constexpr int32_t REGROUP = 3; // word 0: new group id
+
+        int32_t kind;
+        int32_t group;
+        union Word
+        {
+            float f;
+            int32_t i;
+        } words[4];
+    };
+
+    explicit TrivialFluidManager( int capacity );
+    ~TrivialFluidManager() override;
+    TrivialFluidManager( const TrivialFluidManager& ) = delete;
+    TrivialFluidManager& operator=( const TrivialFluidManager& ) = delete;
+
+    // --- particles ---
+    int capacity() const { return m_capacity; }
+    // Slots in use, appended particles included.
+    int count() const { return m_count; }
+    int liveCount() const { return m_liveCount; }
+    int removedCount() const { return m_removedCount; }
+    TrivialFluidParticle* particles() { return m_particles.data(); }
+    const TrivialFluidParticle* particles() const { return m_particles.data(); }
+    TrivialFluidParticle& particle( int i ) { return m_particles[size_t( i )]; }
+    const TrivialFluidGridInfo& gridInfo( int i ) const { return m_gridInfo[size_t( i )]; }
+    // Copies particle into slot count(); callers check count() < capacity() first.
+    void addParticle( const TrivialFluidParticle& particle );
+    // Moves the particles appended since the last commit down over the slots the last compaction
+    // freed, fixing their owners' slots; all particles are then live.
+    void commitAddedParticles();
+    // Packs the live particles without FLAG_REMOVE to the front, writing forward of every slot
+    // (new index, -1 when removed) and the owners' slots (0xffff when removed).
+    void removeParticles();
+
+    // --- commands (applied by the next step) ---
+    // Each returns the index of its kill input, which KillParticlesReset takes.
+    int cmdKillParticlesQuad( math::v2 min, math::v2 max, uint32_t typeMask, int32_t group );
+    int cmdKillParticlesCircle( math::v2 centre, float radius, uint32_t typeMask, int32_t group );
+    int cmdKillGroupedParticles( int32_t group );
+    // Disarms a queued kill; an index that names no queued kill is ignored.
+    void killParticlesReset( int index );
+    void cmdMoveGroupedParticles( int32_t group, math::v2 delta );
+    void cmdRotateGroupedParticles( int32_t group, math::v2 pivot, float angle );
+    void cmdRegroupParticles( int32_t group, int32_t newGroup );
+    // Applies the queued commands in order over all particles and empties the queues.
+    void resolveCommands();
+    int commandCount() const { return int( m_commands.size() ); }
+
+    // --- bodies ---
+    // Enters body into the table; false (nothing changes) when the table is full or the body is
+    // already in a table.
+    bool addBody( const common::StrongHandle<TrivialObject>& body );
+    int bodyCount() const { return m_bodyCount; }
+    TrivialObject* body( int i ) const { return m_bodies[size_t( i )].get(); }
+    // Each body's update, then its destroy, return or melt request, after which it leaves the
+    // table (the last body takes its place and is visited next).
+    void updateBodies();
+    // Hands the reported pairs of the grid to the bodies and applies the pair rules between free
+    // and owned particles; empties the pair lists.
+    void processCollisions();
+
+    // --- rock picking ---
+    // Asks the next step to pick the body owning a particle at pos.
+    void pickRock( math::v2 pos );
+    // The body picked by the last step, or null.
+    common::StrongHandle<TrivialObject> getPickedRock() const { return m_pickedRock; }
+
+    // --- events, magnets, global effect ---
+    TFP_EventList& events() { return m_events; }
+    const TFP_EventList& publishedEvents() const { return m_publishedEvents; }
+    void addMagnet( const TFP_MagnetInfo& magnet );
+    const TFP_Magnets& magnets() const { return m_magnets; }
+    TFP_GlobalEffect& globalEffect() { return m_globalEffect; }
+    // The manager's sequence for draws on the main thread during a step.
+    math::Rand1Sequence& random() { return m_random; }
+    // Restarts the manager's sequence: the same start, particles and inputs give the same steps.
+    void seedRandom( kel::u32 start ) { m_random = math::Rand1Sequence( start ); }
+    const int32_t* typeCount() const { return m_typeCount; }
+    const int32_t* typeCountPrev() const { return m_typeCountPrev; }
+
+    // --- the step ---
+    // One fixed step of dt seconds; does nothing while there is no grid (before initVramStuff or
+    // after releaseVramStuff).
+    void step( float dt );
+    // Empties the simulation: particles, bodies (destroyed), grid, events, magnets and counts.
+    void clear( int32_t keepDrawer );
+    void setPaused( bool paused ) { m_paused = paused ? 1 : 0; }
+    bool paused() const { return m_paused != 0; }
+    // Runs each pair of jobs as two jobs (2) or as one job running both in turn (1).
+    void setJobWorkers( int workers ) { m_jobWorkers = workers == 1 ? 1 : 2; }
+    const LiquidStepTimes& lastStepTimes() const { return m_times; }
+
+    // --- grid and pair test ---
+    const LiquidGrid& grid() const { return m_grid; }
+    LiquidGrid& grid() { return m_grid; }
+    // Enters the live particles into the grid (nothing while paused); skipped while held.
+    void calcGrid();
+    // Starts the two pair-test jobs and returns; skipped while held.
+    void hitTest();
+    // Waits for pending pair-test jobs and merges their results into the particles.
+    void waitHitTest();
+    bool hitPending() const { return m_hitPending; }
+    // The update of one step: two jobs over the halves of the live particles, then their events
+    // and rock candidates; skipped while held.
+    void updateParticles( float dt );
+
+    // --- GPU side ---
+    // Replaces the GPU data and builds a grid of cellsX x cellsY cells from worldOffset.
+    void initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset );
+    // Waits for the pair-test jobs, drops the GPU data and the grid.
+    void releaseVramStuff();
+    TFM_VramData* vram() const { return m_vram.get(); }
+    // Creates the combined wall field, 256 cells along the longer side, with no walls.
+    void initDistanceField( math::v2 origin, math::v2 size );
+    // Replaces the combined wall field (null: no walls).
+    void setWallField( const common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>& field );
+    // The static walls changed: the simulation holds until the field has been rebuilt twice.
+    void holdForWallRebuild()
+    {
+        m_holdCounter = 2;
+        m_frameCounter = 0;
+    }
+    // The GPU side rebuilt the wall field.
+    void noteWallFieldRebuilt();
+    int holdCounter() const { return m_holdCounter; }
+    int frameCounter() const { return m_frameCounter; }
+    bool settled() const { return m_frameCounter > 60; }
+    // Counts the live and appended particles per material into typeCount.
+    void generate();
+    // Gives a rock particle its decoration; the drawing side fills it in.
+    void updateRockDeco( TrivialFluidParticle& particle );
+    // The wall-material byte at p from the GPU side's read-back picture; 0 without one.
+    int32_t pickUserData( math::v2 p ) const;
+    // Hands the GPU side a read-back picture (see TrivialFluidVramData); ignored without one.
+    void setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
+                          math::v2 scale );
+
+    // Job bodies, run by the job functions.
+    void hitTestJob( LiquidJobRecord& record );
+    void mergeHitTestJob( LiquidJobRecord& record );
+    void updateParticlesJob( LiquidJobRecord& record );
+
+private:
+    void resetGridInfo( int from, int to );
+    void processEvents();
+    void pickRockNow();
+    void removeBody( int index );
+    void rememberStepCounts();
+    // The pair of jobs over records: two jobs, or one running both, or inline without workers.
+    void runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag, const char* name );
+    bool held() const { return m_holdCounter > 0; }
+
+    int32_t m_capacity;
+    int32_t m_paused = 0;
+    int32_t m_count = 0;
+    int32_t m_liveCount = 0;
+    int32_t m_removedCount = 0;
+    std::vector<TrivialFluidParticle> m_particles;  // capacity records
+    std::vector<TrivialFluidGridInfo> m_gridInfo;   // one per slot
+    std::vector<TrivialFluidMergeInfo> m_mergeInfo; // job 0's capacity entries, then job 1's
+
+    std::vector<common::StrongHandle<TrivialObject>> m_bodies; // BODY_CAPACITY
+    int32_t m_bodyCount = 0;
+    std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY
+    int32_t m_stampCounter = 0;
+
+    std::vector<KillParticlesInput> m_killInputs;
+    std::vector<ParticleCommand> m_commands;
+    bool m_pickRequest = false;
+    math::v2 m_pickPos{ 0.0f, 0.0f };
+    common::StrongHandle<TrivialObject> m_pickedRock;
+
+    TFP_EventList m_events;
+    TFP_EventList m_publishedEvents;
+    TFP_EventList m_jobEvents[2];
+    TFP_Magnets m_magnets;
+    TFP_GlobalEffect m_globalEffect;
+    int32_t m_typeCountPrev[TYPE_COUNT_SLOTS] = {};
+    int32_t m_typeCount[TYPE_COUNT_SLOTS] = {};
+    math::Rand1Sequence m_random;
+
+    common::StrongHandle<TFM_VramData> m_vram;
+    LiquidGrid m_grid;
+    int32_t m_holdCounter = 0;
+    int32_t m_frameCounter = 0;
+
+    int m_jobWorkers = 2;
+    kel::JobManager_c::Tag_c m_hitTag;
+    bool m_hitPending = false;
+    LiquidJobSet m_hitJobs;
+    LiquidJobSet m_mergeJobs;
+    LiquidJobSet m_updateJobs;
+    math::Rand1Sequence m_updateRandom[2]{ math::Rand1Sequence( 0 ), math::Rand1Sequence( 0 ) };
+    std::vector<int32_t> m_rockCandidates[2]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
+    int32_t m_rockCandidateCount[2] = {};
+
+    LiquidStepTimes m_times;
+};
+
+// A body's kill rule removed particle: for lava or soft wall, with probability 1/4, event 15 at
+// the particle with velocity pos - killer (zero when killer.w is 0), drawn from the manager's
+// sequence. Nothing when the manager is gone.
+void OnParticleKilled( const TrivialFluidParticle& particle,
+                       const common::WeakHandle<TrivialFluidManager>& manager, math::v4 killer );
+
+} // namespace fluidtest
