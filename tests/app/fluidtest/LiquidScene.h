@@ -17,17 +17,26 @@ namespace liquidtest
 
 using namespace fluidtest;
 
-// Leaves the global material table as it found it.
+// Leaves the global material table and tuning values as it found them.
 class MaterialTableGuard
 {
 public:
-    MaterialTableGuard() { std::memcpy( m_saved, g_tfp_database, sizeof( m_saved ) ); }
-    ~MaterialTableGuard() { std::memcpy( g_tfp_database, m_saved, sizeof( m_saved ) ); }
+    MaterialTableGuard()
+    {
+        std::memcpy( m_saved, g_tfp_database, sizeof( m_saved ) );
+        std::memcpy( m_savedMisc, g_tfp_misc_param, sizeof( m_savedMisc ) );
+    }
+    ~MaterialTableGuard()
+    {
+        std::memcpy( g_tfp_database, m_saved, sizeof( m_saved ) );
+        std::memcpy( g_tfp_misc_param, m_savedMisc, sizeof( m_savedMisc ) );
+    }
     MaterialTableGuard( const MaterialTableGuard& ) = delete;
     MaterialTableGuard& operator=( const MaterialTableGuard& ) = delete;
 
 private:
     MaterialRecord m_saved[TFP_TYPE_COUNT];
+    MaterialWord m_savedMisc[TFP_MISC_PARAM_COUNT];
 };
 
 inline void SetRadius( int type, float radius )

@@ -1,0 +1,209 @@
+// The liquid's whole step on the water-in-a-box scenes: B1, 32767 particles filling the bottom of
+// a box, and B5, the same count spawned in 4 x 4 grid cells. Each run warms up, then times the
+// measured steps and prints one line:
+//   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> p95=<ms> pair_ms=<mean>
+// followed by a line of per-phase means and 95th percentiles, the heap allocations made during
+// the measured steps and the state of the particles at the end.
+// Usage: liquid_bench [--scene B1|B5] [--workers 1|2] [--simd 0|1] [--steps N] [--warmup N];
+// without --scene, --workers or --simd every value of it is run.
+
+#include "AllocationCount.h"
+#include "LiquidBoxScene.h"
+
+#include "Core/Threading/JobManager.h"
+#include "app/fluidtest/LiquidPairTest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace liquidtest;
+
+constexpr float kDt = 1.0f / 120.0f;
+
+struct Options
+{
+    std::vector<std::string> scenes{ "B1", "B5" };
+    std::vector<int> workers{ 1, 2 };
+    std::vector<int> simd{ 0, 1 };
+    int steps = 1200;
+    int warmup = 600;
+};
+
+// Mean and 95th percentile of samples (sorted in place).
+struct Summary
+{
+    double mean;
+    double p95;
+};
+
+Summary Summarise( std::vector<double>& samples )
+{
+    if ( samples.empty() )
+        return { 0.0, 0.0 };
+    double sum = 0.0;
+    for ( double s : samples )
+        sum += s;
+    std::sort( samples.begin(), samples.end() );
+    const size_t rank = size_t( std::ceil( 0.95 * double( samples.size() ) ) ) - 1;
+    return { sum / double( samples.size() ), samples[std::min( rank, samples.size() - 1 )] };
+}
+
+// Per-step samples of one run, reserved before the measured steps.
+struct Samples
+{
+    explicit Samples( int steps )
+    {
+        for ( std::vector<double>* s : { &step, &pair, &merge, &update, &grid, &compaction } )
+            s->reserve( size_t( steps ) );
+    }
+
+    std::vector<double> step, pair, merge, update, grid, compaction;
+};
+
+// Live particles whose position is not finite, and the largest speed in units per step.
+struct ParticleCheck
+{
+    int live;
+    int notFinite;
+    float maxSpeed;
+};
+
+ParticleCheck Check( const TrivialFluidManager& manager )
+{
+    ParticleCheck check{ manager.liveCount() - manager.removedCount(), 0, 0.0f };
+    for ( int i = 0; i < check.live; ++i )
+    {
+        const TrivialFluidParticle& p = manager.particles()[i];
+        if ( !std::isfinite( p.pos.x ) || !std::isfinite( p.pos.y ) )
+        {
+            ++check.notFinite;
+            continue;
+        }
+        check.maxSpeed = std::max( check.maxSpeed, math::length( p.pos - p.prevPos ) );
+    }
+    return check;
+}
+
+void Run( const std::string& sceneName, int workers, int simd, const Options& options )
+{
+    const LiquidBoxScene scene = sceneName == "B5" ? SceneB5() : SceneB1();
+    const common::StrongHandle<TrivialFluidManager> manager = MakeManager( scene );
+    manager->setJobWorkers( workers );
+    g_HitTestVectorised = simd;
+    const int particles = manager->count();
+
+    for ( int i = 0; i < options.warmup; ++i )
+        manager->step( kDt );
+
+    Samples samples( options.steps );
+    const long allocationsBefore = AllocationCount();
+    for ( int i = 0; i < options.steps; ++i )
+    {
+        const auto start = std::chrono::steady_clock::now();
+        manager->step( kDt );
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        const LiquidStepTimes& times = manager->lastStepTimes();
+        samples.step.push_back( elapsed.count() );
+        samples.pair.push_back( times.pair );
+        samples.merge.push_back( times.merge );
+        samples.update.push_back( times.update );
+        samples.grid.push_back( times.calcGrid );
+        samples.compaction.push_back( times.compaction );
+    }
+    const long allocations = AllocationCount() - allocationsBefore;
+    manager->waitHitTest();
+    const ParticleCheck check = Check( *manager );
+
+    const Summary step = Summarise( samples.step );
+    const Summary pair = Summarise( samples.pair );
+    const Summary merge = Summarise( samples.merge );
+    const Summary update = Summarise( samples.update );
+    const Summary grid = Summarise( samples.grid );
+    const Summary compaction = Summarise( samples.compaction );
+    std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f\n", scene.name,
+                 particles, workers, simd, step.mean, step.p95, pair.mean );
+    std::printf( "  phases mean/p95 ms: pair=%.3f/%.3f merge=%.3f/%.3f update=%.3f/%.3f grid=%.3f/%.3f "
+                 "compaction=%.3f/%.3f allocations=%ld live=%d not_finite=%d max_speed=%.3f\n",
+                 pair.mean, pair.p95, merge.mean, merge.p95, update.mean, update.p95, grid.mean, grid.p95,
+                 compaction.mean, compaction.p95, allocations, check.live, check.notFinite, check.maxSpeed );
+    std::fflush( stdout );
+}
+
+bool ParseInt( const char* text, int low, int high, int& value )
+{
+    char* end = nullptr;
+    const long parsed = std::strtol( text, &end, 10 );
+    if ( end == text || *end != '\0' || parsed < low || parsed > high )
+        return false;
+    value = int( parsed );
+    return true;
+}
+
+// False after printing the usage when an argument is not understood.
+bool ParseOptions( int argc, char** argv, Options& options )
+{
+    for ( int i = 1; i < argc; ++i )
+    {
+        const char* name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int number = 0;
+        bool ok = value != nullptr;
+        if ( ok && std::strcmp( name, "--scene" ) == 0 )
+        {
+            ok = std::strcmp( value, "B1" ) == 0 || std::strcmp( value, "B5" ) == 0;
+            options.scenes = { value };
+        }
+        else if ( ok && std::strcmp( name, "--workers" ) == 0 )
+        {
+            ok = ParseInt( value, 1, 2, number );
+            options.workers = { number };
+        }
+        else if ( ok && std::strcmp( name, "--simd" ) == 0 )
+        {
+            ok = ParseInt( value, 0, 1, number );
+            options.simd = { number };
+        }
+        else if ( ok && std::strcmp( name, "--steps" ) == 0 )
+            ok = ParseInt( value, 1, 1000000, options.steps );
+        else if ( ok && std::strcmp( name, "--warmup" ) == 0 )
+            ok = ParseInt( value, 0, 1000000, options.warmup );
+        else
+            ok = false;
+        if ( !ok )
+        {
+            std::fprintf( stderr,
+                          "usage: liquid_bench [--scene B1|B5] [--workers 1|2] [--simd 0|1] [--steps N] "
+                          "[--warmup N]\n" );
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+int main( int argc, char** argv )
+{
+    Options options;
+    if ( !ParseOptions( argc, argv, options ) )
+        return 2;
+    SetWater();
+    kel::JobManager_c* jobs = kel::JobManager_c::Create( 2 );
+    for ( const std::string& scene : options.scenes )
+        for ( int workers : options.workers )
+            for ( int simd : options.simd )
+                Run( scene, workers, simd, options );
+    jobs->Shutdown();
+    delete jobs;
+    return 0;
+}
