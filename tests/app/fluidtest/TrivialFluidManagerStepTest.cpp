@@ -112,6 +112,21 @@ TEST( LiquidManagerStep, HeldOrPausedStepsMoveNothingAndBuildNoGridButServeComma
     }
 }
 
+TEST( LiquidManagerStep, TheWallFieldHas256CellsAlongTheLongerSideAndNeedsTheGpuData )
+{
+    LiquidManagerFixture liquid;
+    liquid.manager->initDistanceField( { -10.0f, 0.0f }, { 1000.0f, 300.0f } );
+    const TrivialFluidVramData::WallField* field = liquid.manager->vram()->wallField();
+    ASSERT_NE( field, nullptr );
+    EXPECT_EQ( field->width(), 256 );
+    EXPECT_EQ( field->height(), 77 );
+    EXPECT_EQ( field->pos().x, -10.0f );
+
+    liquid.manager->releaseVramStuff();
+    liquid.manager->initDistanceField( { 0.0f, 0.0f }, { 10.0f, 10.0f } );
+    EXPECT_EQ( liquid.manager->vram(), nullptr );
+}
+
 TEST( LiquidManagerStep, WallRebuildsReleaseTheHoldAndSettleAfterSixtyFrames )
 {
     LiquidManagerFixture liquid;
