@@ -31,7 +31,8 @@ void WriteOwnerSlot( const TrivialFluidParticle& particle, int32_t index )
 } // namespace
 
 TrivialFluidManager::TrivialFluidManager( int capacity )
-    : m_capacity( std::max( capacity, 0 ) ), m_particles( size_t( m_capacity ), BlankParticle() ),
+    : m_capacity( std::clamp( capacity, 0, MAX_CAPACITY ) ),
+      m_particles( size_t( m_capacity ), BlankParticle() ),
       m_gridInfo( size_t( m_capacity ), TrivialFluidGridInfo::Empty() ),
       m_mergeInfo( 2 * size_t( m_capacity ), TrivialFluidMergeInfo{} ), m_bodies( BODY_CAPACITY ),
       m_bodyPairStamp( size_t( BODY_CAPACITY ) * BODY_CAPACITY, 0 ), m_random( math::Rand1Seed() )

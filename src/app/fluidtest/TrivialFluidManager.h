@@ -69,6 +69,8 @@ public:
     using TFM_VramData = TrivialFluidVramData;
 
     static constexpr int BODY_CAPACITY = 1500;
+    // Particles the grid's 16-bit indices can name.
+    static constexpr int MAX_CAPACITY = 32767;
     static constexpr int TYPE_COUNT_SLOTS = 32;
 
     // Shape of a queued kill: typeMask bit (t - 1) mod 32 selects material t (material 0 is bit
@@ -103,6 +105,7 @@ public:
         } words[4];
     };
 
+    // Room for capacity particles, clamped to 0..MAX_CAPACITY.
     explicit TrivialFluidManager( int capacity );
     ~TrivialFluidManager() override;
     TrivialFluidManager( const TrivialFluidManager& ) = delete;

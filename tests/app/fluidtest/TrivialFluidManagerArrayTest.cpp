@@ -75,6 +75,12 @@ TEST( LiquidManagerArray, CompactionKeepsSurvivorsAndForwardsEveryIndex )
     }
 }
 
+TEST( LiquidManagerArray, CapacityStaysWithinTheGridsIndices )
+{
+    EXPECT_EQ( TrivialFluidManager( 100000 ).capacity(), TrivialFluidManager::MAX_CAPACITY );
+    EXPECT_EQ( TrivialFluidManager( -5 ).capacity(), 0 );
+}
+
 TEST( LiquidManagerArray, AppendedParticleMovesOverTheFreedSlotAtCommit )
 {
     MarkedArray array( "oxo" ); // A, B, C
