@@ -13,12 +13,17 @@ namespace
 
 using P = TrivialFluidParticle;
 
+constexpr uint32_t Bit( int type )
+{
+    return 1u << type;
+}
+
 constexpr uint32_t STATE_WATER_EAGER = 1u << 7; // water near ice freezes more readily
 constexpr uint32_t FREEZE_HOLD_MELTED = 0xff00; // freezing suspended for 255 steps
-constexpr uint32_t LAVA_CARRIER_SETTLES_ON = CONTACT_WALL | ( 1u << TFP_MAGMA ) | ( 1u << TFP_LAVA ) |
-                                             ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
-constexpr uint32_t ICE_CARRIER_SETTLES_ON = CONTACT_WALL | ( 1u << TFP_WATER ) | ( 1u << TFP_LAVA ) |
-                                            ( 1u << TFP_ICE ) | ( 1u << TFP_SOFT_WALL );
+constexpr uint32_t LAVA_CARRIER_SETTLES_ON =
+    CONTACT_WALL | Bit( TFP_MAGMA ) | Bit( TFP_LAVA ) | Bit( TFP_ICE ) | Bit( TFP_SOFT_WALL );
+constexpr uint32_t ICE_CARRIER_SETTLES_ON =
+    CONTACT_WALL | Bit( TFP_WATER ) | Bit( TFP_LAVA ) | Bit( TFP_ICE ) | Bit( TFP_SOFT_WALL );
 static_assert( LAVA_CARRIER_SETTLES_ON == 0x8000009cu && ICE_CARRIER_SETTLES_ON == 0x8000009au );
 constexpr uint32_t CARRIER_FRESH = 8;
 constexpr uint32_t CALM_FROZEN = 60;
@@ -34,12 +39,25 @@ constexpr float ROCK_IGNITION_TEMPERATURE = 30.0f;
 
 bool Touches( const P& p, int type )
 {
-    return ( p.contactTypes & ( 1u << type ) ) != 0;
+    return ( p.contactTypes & Bit( type ) ) != 0;
 }
 
 float Clamp01( float v )
 {
     return std::clamp( v, 0.0f, 1.0f );
+}
+
+// A free carrier touching one of the settling contacts counts down; true once the count has run
+// out.
+bool CarrierRunsOut( P& p, uint32_t settlesOn )
+{
+    if ( ( p.contactTypes & settlesOn ) == 0 )
+        return false;
+    const uint32_t counter = STATE_CARRIER_COUNTER.get( p.state );
+    if ( counter == 0 )
+        return true;
+    p.state = STATE_CARRIER_COUNTER.set( p.state, counter - 1 );
+    return false;
 }
 
 float Length( math::v2 v )
@@ -68,20 +86,24 @@ float Misc( TfpMiscParam key )
 
 LiquidMaterialRules::LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
                                           LiquidUpdateOutput& output )
-    : m_random( random ), m_output( output ), m_magnets( input.magnets ), m_globalEffect( input.globalEffect ),
-      m_settled( input.settled ), m_waterVaporizeTemp( Misc( TFP_WATER_VAPORIZE_TEMP ) ),
+    : m_random( random ), m_output( output ), m_magnets( input.magnets ),
+      m_globalEffect( input.globalEffect ), m_settled( input.settled ),
+      m_waterVaporizeTemp( Misc( TFP_WATER_VAPORIZE_TEMP ) ),
       m_magmaSolidTemp( Misc( TFP_MAGMA_SOLIDIFICATE_TEMP ) ), m_lavaMeltTemp( Misc( TFP_LAVA_MELT_TEMP ) ),
       m_lavaHeatColorTemp( Misc( TFP_LAVA_HEAT_COLOR_TEMP ) ), m_iceMeltTemp( Misc( TFP_ICE_MELT_TEMP ) ),
       m_rockBoilingLo( Misc( TFP_ROCK_BOILING_TEMP_LO ) ),
       m_rockBoilingInvRange( InverseRange( m_rockBoilingLo, Misc( TFP_ROCK_BOILING_TEMP_HI ) ) ),
       m_rockBoilingEmitProb( Misc( TFP_ROCK_BOILING_EMIT_PROB ) ),
-      m_forceIntrusion( Misc( TFP_FORCE_SOLIDIFICATE_INTRUSION ) ), m_iceFreezeVelLo( Misc( TFP_ICE_FREEZE_VEL_LO ) ),
+      m_forceIntrusion( Misc( TFP_FORCE_SOLIDIFICATE_INTRUSION ) ),
+      m_iceFreezeVelLo( Misc( TFP_ICE_FREEZE_VEL_LO ) ),
       m_iceFreezeVelInvRange( InverseRange( m_iceFreezeVelLo, Misc( TFP_ICE_FREEZE_VEL_HI ) ) ),
-      m_iceFreezeProbMin( Misc( TFP_ICE_FREEZE_PROB_MIN ) ), m_iceFreezeProbMax( Misc( TFP_ICE_FREEZE_PROB_MAX ) ),
+      m_iceFreezeProbMin( Misc( TFP_ICE_FREEZE_PROB_MIN ) ),
+      m_iceFreezeProbMax( Misc( TFP_ICE_FREEZE_PROB_MAX ) ),
       m_surfaceRadBiasThres( Misc( TFP_WATER_SURFACE_RAD_BIAS_THRES ) ),
       m_surfaceAvgVelThres( Misc( TFP_WATER_SURFACE_AVG_VEL_THRES ) ),
-      m_surfaceFreezeProb( Misc( TFP_WATER_SURFACE_FREEZE_PROB ) ), m_magmaDeltaTemp( Misc( TFP_MAGMA_DELTA_TEMP ) ),
-      m_lavaDeltaTemp( Misc( TFP_LAVA_DELTA_TEMP ) ), m_iceGelWaterRatio( Misc( TFP_ICE_GEL_WATER_RATIO ) ),
+      m_surfaceFreezeProb( Misc( TFP_WATER_SURFACE_FREEZE_PROB ) ),
+      m_magmaDeltaTemp( Misc( TFP_MAGMA_DELTA_TEMP ) ), m_lavaDeltaTemp( Misc( TFP_LAVA_DELTA_TEMP ) ),
+      m_iceGelWaterRatio( Misc( TFP_ICE_GEL_WATER_RATIO ) ),
       m_waterInitialTemp( g_tfp_database[TFP_WATER].initialTemperature() ),
       m_iceInitialTemp( g_tfp_database[TFP_ICE].initialTemperature() ),
       m_rockInitialTemp( g_tfp_database[TFP_ROCK_A].initialTemperature() )
@@ -234,30 +256,18 @@ void LiquidMaterialRules::magma( const LiquidRuleParticle& rp )
 void LiquidMaterialRules::lavaCarrier( const LiquidRuleParticle& rp )
 {
     P& p = rp.p;
-    const uint32_t counter = STATE_CARRIER_COUNTER.get( p.state );
     if ( p.owner != nullptr )
     {
-        if ( counter <= 7 )
-            p.state = STATE_CARRIER_COUNTER.set( p.state, counter + 1 );
-        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_LAVA ) && !Touches( p, TFP_SOFT_WALL ) &&
-                  Length( p.pos - p.prevPos ) > 1.0f )
-            postIndex( TFP_EVENT_RELEASE_LAVA, rp.index );
+        ownedCarrier( rp, Bit( TFP_LAVA ) | Bit( TFP_SOFT_WALL ), TFP_EVENT_RELEASE_LAVA );
     }
     else
     {
         p.flags &= ~P::FLAG_FIXED;
-        if ( ( p.contactTypes & LAVA_CARRIER_SETTLES_ON ) != 0 )
+        if ( CarrierRunsOut( p, LAVA_CARRIER_SETTLES_ON ) )
         {
-            if ( counter != 0 )
-            {
-                p.state = STATE_CARRIER_COUNTER.set( p.state, counter - 1 );
-            }
-            else
-            {
-                p.type = TFP_LAVA;
-                p.prevPos = p.pos;
-                p.flags |= P::FLAG_FIXED | P::FLAG_NEW;
-            }
+            p.type = TFP_LAVA;
+            p.prevPos = p.pos;
+            p.flags |= P::FLAG_FIXED | P::FLAG_NEW;
         }
     }
     lava( rp );
@@ -311,7 +321,8 @@ void LiquidMaterialRules::lavaBoiling( TrivialFluidParticle& p, float t )
         const float oy = R();
         const float vx = R();
         const float vy = R();
-        post( TFP_EVENT_BOIL, p.pos + math::v2{ ox, oy } * LAVA_EMIT_OFFSET, math::v2{ vx, vy } * LAVA_EMIT_SPEED );
+        post( TFP_EVENT_BOIL, p.pos + math::v2{ ox, oy } * LAVA_EMIT_OFFSET,
+              math::v2{ vx, vy } * LAVA_EMIT_SPEED );
     }
     if ( r() < 0.005f )
         p.state &= ~STATE_BOILING;
@@ -332,13 +343,9 @@ void LiquidMaterialRules::rockEnd( const LiquidRuleParticle& rp )
 void LiquidMaterialRules::iceCarrier( const LiquidRuleParticle& rp )
 {
     P& p = rp.p;
-    const uint32_t counter = STATE_CARRIER_COUNTER.get( p.state );
     if ( p.owner != nullptr )
     {
-        if ( counter <= 7 )
-            p.state = STATE_CARRIER_COUNTER.set( p.state, counter + 1 );
-        else if ( rp.q > CARRIER_RELEASE_INTRUSION && !Touches( p, TFP_ICE ) && Length( p.pos - p.prevPos ) > 1.0f )
-            postIndex( TFP_EVENT_RELEASE_ICE, rp.index );
+        ownedCarrier( rp, Bit( TFP_ICE ), TFP_EVENT_RELEASE_ICE );
     }
     else
     {
@@ -354,26 +361,18 @@ void LiquidMaterialRules::iceCarrier( const LiquidRuleParticle& rp )
             if ( r() < m_iceGelWaterRatio )
                 p.state |= STATE_GEL;
         }
-        if ( ( p.contactTypes & ICE_CARRIER_SETTLES_ON ) != 0 )
+        if ( CarrierRunsOut( p, ICE_CARRIER_SETTLES_ON ) )
         {
-            if ( counter != 0 )
-            {
-                p.state = STATE_CARRIER_COUNTER.set( p.state, counter - 1 );
-            }
-            else if ( ( p.state & STATE_GEL ) != 0 )
-            {
-                if ( r() < 0.001f )
-                {
-                    p.type = TFP_WATER;
-                    p.state = 0;
-                }
-            }
-            else
+            if ( ( p.state & STATE_GEL ) == 0 )
             {
                 p.type = TFP_ICE;
                 p.prevPos = p.pos;
                 p.flags |= P::FLAG_FIXED | P::FLAG_NEW;
-                p.state &= ~STATE_GEL;
+            }
+            else if ( r() < 0.001f )
+            {
+                p.type = TFP_WATER;
+                p.state = 0;
             }
         }
     }
@@ -461,7 +460,8 @@ void LiquidMaterialRules::rock( const LiquidRuleParticle& rp )
     if ( ( p.state & STATE_DECO_CHOSEN ) == 0 )
     {
         const uint32_t variant = uint32_t( std::min( std::floor( ( R() + 1.0f ) * 8.0f ), 15.0f ) );
-        const uint32_t size = uint32_t( std::clamp( std::floor( ( R() + 1.0f ) * 28.5f + 4.0f ), 4.0f, 60.0f ) );
+        const uint32_t size =
+            uint32_t( std::clamp( std::floor( ( R() + 1.0f ) * 28.5f + 4.0f ), 4.0f, 60.0f ) );
         p.state = STATE_DECO_VARIANT.set( p.state, variant );
         p.state = STATE_HEAT.set( p.state, size ) | STATE_DECO_SIZED;
         if ( r() < 0.2f )
@@ -540,6 +540,17 @@ void LiquidMaterialRules::magnetic( const LiquidRuleParticle& rp )
     }
     if ( Touches( p, TFP_MAGMA ) && r() < 0.1f )
         p.flags |= P::FLAG_REMOVE;
+}
+
+void LiquidMaterialRules::ownedCarrier( const LiquidRuleParticle& rp, uint32_t heldBy, int32_t releaseEvent )
+{
+    P& p = rp.p;
+    const uint32_t counter = STATE_CARRIER_COUNTER.get( p.state );
+    if ( counter < CARRIER_FRESH )
+        p.state = STATE_CARRIER_COUNTER.set( p.state, counter + 1 );
+    else if ( rp.q > CARRIER_RELEASE_INTRUSION && ( p.contactTypes & heldBy ) == 0 &&
+              Length( p.pos - p.prevPos ) > 1.0f )
+        postIndex( releaseEvent, rp.index );
 }
 
 void LiquidMaterialRules::rockCandidate( const LiquidRuleParticle& rp )

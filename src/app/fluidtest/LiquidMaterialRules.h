@@ -25,7 +25,8 @@ struct LiquidRuleParticle
 class LiquidMaterialRules
 {
 public:
-    LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random, LiquidUpdateOutput& output );
+    LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                         LiquidUpdateOutput& output );
 
     // Runs the rule of the particle's material (temperature already taken over).
     void apply( const LiquidRuleParticle& rp );
@@ -45,6 +46,9 @@ private:
     void rockStage( const LiquidRuleParticle& rp );
     void magnetic( const LiquidRuleParticle& rp );
 
+    // An owned carrier counts its steps up to 8; past them, deep in a wall, moving and touching
+    // none of heldBy, it asks to be released.
+    void ownedCarrier( const LiquidRuleParticle& rp, uint32_t heldBy, int32_t releaseEvent );
     void rockCandidate( const LiquidRuleParticle& rp );
     void post( int32_t type, math::v2 pos, math::v2 vel = { 0.0f, 0.0f } );
     void postIndex( int32_t type, int index );

@@ -69,7 +69,8 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     P& p = input.particles[i];
     TrivialFluidGridInfo& range = input.gridInfo[i];
     p.forward = i;
-    if ( !IsFinite( p.pos ) || !IsFinite( p.prevPos ) || !IsFinite( p.accel ) || !std::isfinite( p.radiusBias ) )
+    if ( !IsFinite( p.pos ) || !IsFinite( p.prevPos ) || !IsFinite( p.accel ) ||
+         !std::isfinite( p.radiusBias ) )
     {
         Discard( p, range );
         return;
@@ -144,8 +145,10 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     {
         p.prevPos = x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) );
         const float target = m.radiusBiasFactor() * p.pressure;
-        p.radiusBias += ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
-        const float ownContact = ( p.contactTypes & ( 1u << p.type ) ) != 0 ? std::ldexp( 1.0f, p.type ) : 0.0f;
+        p.radiusBias +=
+            ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
+        const float ownContact =
+            ( p.contactTypes & ( 1u << p.type ) ) != 0 ? std::ldexp( 1.0f, p.type ) : 0.0f;
         p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
         if ( !( p.life > 0.0f ) )
             p.flags |= P::FLAG_REMOVE;
@@ -191,7 +194,8 @@ void RemovalFractions( const int32_t* typeCountPrev, float* fractions )
             limited += typeCountPrev[t];
     }
     const int64_t totalLimit = g_tfp_misc_param[TFP_TOTAL_PARTICLE_LIMIT].i;
-    const float global = total > totalLimit && limited > 0 ? float( total - totalLimit ) / float( limited ) : 0.0f;
+    const float global =
+        total > totalLimit && limited > 0 ? float( total - totalLimit ) / float( limited ) : 0.0f;
     for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
     {
         fractions[t] = 0.0f;
@@ -205,7 +209,8 @@ void RemovalFractions( const int32_t* typeCountPrev, float* fractions )
     }
 }
 
-void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& random, LiquidUpdateOutput& output )
+void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                          LiquidUpdateOutput& output )
 {
     output.rockCandidateCount = 0;
     Integration k;

@@ -2,6 +2,7 @@
 // chosen draws, release of carriers from their bodies, the magnets' pull profile and cap, the
 // global effect's shapes and the event list's fixed capacity.
 
+#include "LiquidDraws.h"
 #include "LiquidScene.h"
 #include "TestBody.h"
 
@@ -17,36 +18,6 @@ namespace
 {
 
 using namespace liquidtest;
-
-// An open interval a draw r = Uniform01(raw) must lie in.
-struct DrawRange
-{
-    float lo;
-    float hi;
-};
-
-constexpr DrawRange kAny{ -1.0f, 2.0f };
-
-// A sequence whose next draws lie in the given ranges, found by trying start counters in turn.
-math::Rand1Sequence SequenceWithDraws( const std::vector<DrawRange>& ranges )
-{
-    for ( kel::u32 start = 0; start < 1000000u; ++start )
-    {
-        math::Rand1Sequence probe( start );
-        bool fits = true;
-        for ( const DrawRange& range : ranges )
-        {
-            const float r = Uniform01( probe.next() );
-            fits = fits && range.lo < r && r < range.hi;
-        }
-        if ( fits )
-        {
-            return math::Rand1Sequence( start );
-        }
-    }
-    ADD_FAILURE() << "no start counter gives the wanted draws";
-    return math::Rand1Sequence( 0 );
-}
 
 TFP_EventList ListOf( const std::vector<int32_t>& types )
 {
