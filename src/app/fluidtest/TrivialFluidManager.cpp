@@ -76,7 +76,7 @@ void TrivialFluidManager::resetGridInfo( int from, int to )
 void TrivialFluidManager::commitAddedParticles()
 {
     int total = m_count;
-    const int oldLive = m_liveCount;
+    const int oldEnd = std::max( m_count, m_liveCount );
     if ( m_removedCount > 0 )
     {
         const int target = m_liveCount - m_removedCount;
@@ -91,9 +91,11 @@ void TrivialFluidManager::commitAddedParticles()
         total -= m_removedCount;
         m_removedCount = 0;
     }
-    if ( total < oldLive )
-        resetGridInfo( total, oldLive );
+    // Every slot the commit freed, the moved particles' old slots included, covers no cell.
+    if ( total < oldEnd )
+        resetGridInfo( total, oldEnd );
     m_liveCount = total;
+    m_count = total;
 }
 
 void TrivialFluidManager::removeParticles()

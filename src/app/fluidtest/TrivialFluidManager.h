@@ -121,7 +121,8 @@ public:
     // Copies particle into slot count(); callers check count() < capacity() first.
     void addParticle( const TrivialFluidParticle& particle );
     // Moves the particles appended since the last commit down over the slots the last compaction
-    // freed, fixing their owners' slots; all particles are then live.
+    // freed, fixing their owners' slots; all particles are then live (count() = liveCount()) and
+    // the freed slots cover no cell.
     void commitAddedParticles();
     // Packs the live particles without FLAG_REMOVE to the front, writing forward of every slot
     // (new index, -1 when removed) and the owners' slots (0xffff when removed).
@@ -190,7 +191,7 @@ public:
     LiquidGrid& grid() { return m_grid; }
     // Enters the live particles into the grid (nothing while paused); skipped while held.
     void calcGrid();
-    // Starts the two pair-test jobs and returns; skipped while held.
+    // Starts the two pair-test jobs (after any pending ones) and returns; skipped while held.
     void hitTest();
     // Waits for pending pair-test jobs and merges their results into the particles.
     void waitHitTest();

@@ -10,21 +10,12 @@ namespace fluidtest
 namespace
 {
 
-constexpr uint32_t FIXED_OR_NEW = TrivialFluidParticle::FLAG_FIXED | TrivialFluidParticle::FLAG_NEW;
-constexpr int32_t LAVA = 3;
-constexpr int32_t ICE = 4;
-constexpr int32_t SOFT_WALL = 7;
-constexpr int32_t ABSORBER = 8;
-constexpr int32_t WARMED_ROCK_A = 17;
-constexpr int32_t WARMED_ROCK_B = 18;
-constexpr int32_t ICE_CARRIER = 21;
-constexpr int32_t LAVA_CARRIER = 22;
 constexpr uint32_t CARRIER_READY = 8;
 
 // Materials 11..16 hand their contacts to their bodies.
 bool HandsContactsToBody( int32_t type )
 {
-    return type >= 11 && type <= 16;
+    return type >= TFP_BODY_11 && type <= TFP_BODY_16;
 }
 
 // self is captured by other, an owned carrier that has touched long enough; a carrier that has
@@ -48,11 +39,11 @@ void CaptureByCarrier( TrivialFluidParticle& self, TrivialFluidParticle& other, 
 
 void FreeParticleRules( TrivialFluidParticle& self, TrivialFluidParticle& other )
 {
-    if ( self.type == LAVA || self.type == SOFT_WALL )
-        CaptureByCarrier( self, other, LAVA_CARRIER );
-    else if ( self.type == ICE )
-        CaptureByCarrier( self, other, ICE_CARRIER );
-    else if ( self.type == ABSORBER && self.owner != nullptr )
+    if ( self.type == TFP_LAVA || self.type == TFP_SOFT_WALL )
+        CaptureByCarrier( self, other, TFP_ROCK_CARRIER );
+    else if ( self.type == TFP_ICE )
+        CaptureByCarrier( self, other, TFP_ICE_CARRIER );
+    else if ( self.type == TFP_ABSORBER && self.owner != nullptr )
         self.owner->absorb( other );
 }
 
@@ -62,7 +53,7 @@ void ApplyInteractor( int32_t state, TrivialFluidParticle& other )
 {
     if ( state == 2 )
         other.radiusBias = 0.0f;
-    else if ( state == 1 && ( other.type == WARMED_ROCK_A || other.type == WARMED_ROCK_B ) &&
+    else if ( state == 1 && ( other.type == TFP_ROCK_A || other.type == TFP_ROCK_B ) &&
               other.temperature < 40.0f )
     {
         other.temperature = 40.0f;

@@ -117,7 +117,6 @@ void TrivialFluidManager::step( float dt )
     {
         const ProfileScope scope( "TFM add-cmd" );
         commitAddedParticles();
-        m_count = m_liveCount;
         resolveCommands();
     }
     {
@@ -160,6 +159,7 @@ void TrivialFluidManager::hitTest()
 {
     if ( held() || m_grid.cellTotal() == 0 )
         return;
+    waitHitTest();
     pending::ProfilerScopeStart( "TFM hit test" );
     m_hitPending = true;
     runJobs( m_hitJobs, PAIR_TEST_PRIORITY, m_hitTag, "liquid pair test" );
@@ -262,7 +262,7 @@ void OnParticleKilled( const TrivialFluidParticle& particle,
                        const common::WeakHandle<TrivialFluidManager>& manager, math::v4 killer )
 {
     TrivialFluidManager* const liquid = manager.get();
-    if ( liquid == nullptr || ( particle.type != 3 && particle.type != 7 ) )
+    if ( liquid == nullptr || ( particle.type != TFP_LAVA && particle.type != TFP_SOFT_WALL ) )
         return;
     if ( !( Uniform01( liquid->random().next() ) < 0.25f ) )
         return;

@@ -20,6 +20,8 @@ void TrivialFluidManager::initVramStuff( int cellsX, int cellsY, float cellSize,
     waitHitTest();
     m_vram = common::StrongHandle<TFM_VramData>( new TFM_VramData() );
     m_grid.init( cellsX, cellsY, cellSize, worldOffset );
+    // Ranges of the old grid may lie outside the new one; the next update computes them anew.
+    resetGridInfo( 0, m_capacity );
 }
 
 void TrivialFluidManager::releaseVramStuff()

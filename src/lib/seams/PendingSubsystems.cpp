@@ -36,12 +36,6 @@ void ProfilerStart( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const 
 void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
 {
 }
-void ProfilerScopeStart( [[maybe_unused]] const char* name )
-{
-}
-void ProfilerScopeStop( [[maybe_unused]] const char* name )
-{
-}
 void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }

@@ -22,6 +22,21 @@ public:
     void returnParticles() override { ++returns; }
     void melt() override { ++melts; }
     void eraseParticle( int32_t* slot ) override { erased.push_back( slot ); }
+    void addCollidedParticle( int32_t ownIndex, fluidtest::TrivialFluidParticle&, int32_t otherIndex,
+                              fluidtest::TrivialFluidParticle&,
+                              fluidtest::TrivialObject* otherOwner ) override
+    {
+        collided.push_back( { ownIndex, otherIndex, otherOwner } );
+    }
+    void absorb( fluidtest::TrivialFluidParticle& ) override { ++absorbed; }
+
+    // One contact handed to the body.
+    struct Contact
+    {
+        int32_t ownIndex;
+        int32_t otherIndex;
+        fluidtest::TrivialObject* otherOwner;
+    };
 
     uint32_t requestOnUpdate = 0; // flags set by every update
     int inits = 0;
@@ -29,7 +44,9 @@ public:
     int destroys = 0;
     int returns = 0;
     int melts = 0;
+    int absorbed = 0;
     std::vector<int32_t*> erased;
+    std::vector<Contact> collided;
 };
 
 } // namespace liquidtest
