@@ -38,23 +38,24 @@ struct Options
     int warmup = 600;
 };
 
-// Mean and 95th percentile of samples (sorted in place).
+// Mean, 95th percentile and largest of samples (sorted in place).
 struct Summary
 {
     double mean;
     double p95;
+    double max;
 };
 
 Summary Summarise( std::vector<double>& samples )
 {
     if ( samples.empty() )
-        return { 0.0, 0.0 };
+        return { 0.0, 0.0, 0.0 };
     double sum = 0.0;
     for ( double s : samples )
         sum += s;
     std::sort( samples.begin(), samples.end() );
     const size_t rank = size_t( std::ceil( 0.95 * double( samples.size() ) ) ) - 1;
-    return { sum / double( samples.size() ), samples[std::min( rank, samples.size() - 1 )] };
+    return { sum / double( samples.size() ), samples[std::min( rank, samples.size() - 1 )], samples.back() };
 }
 
 // Per-step samples of one run, reserved before the measured steps.
@@ -131,10 +132,11 @@ void Run( const std::string& sceneName, int workers, int simd, const Options& op
     const Summary compaction = Summarise( samples.compaction );
     std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f\n", scene.name,
                  particles, workers, simd, step.mean, step.p95, pair.mean );
-    std::printf( "  phases mean/p95 ms: pair=%.3f/%.3f merge=%.3f/%.3f update=%.3f/%.3f grid=%.3f/%.3f "
-                 "compaction=%.3f/%.3f allocations=%ld live=%d not_finite=%d max_speed=%.3f\n",
-                 pair.mean, pair.p95, merge.mean, merge.p95, update.mean, update.p95, grid.mean, grid.p95,
-                 compaction.mean, compaction.p95, allocations, check.live, check.notFinite, check.maxSpeed );
+    std::printf(
+        "  step_max=%.3f phases mean/p95 ms: pair=%.3f/%.3f merge=%.3f/%.3f update=%.3f/%.3f grid=%.3f/%.3f "
+        "compaction=%.3f/%.3f allocations=%ld live=%d not_finite=%d max_speed=%.3f\n",
+        step.max, pair.mean, pair.p95, merge.mean, merge.p95, update.mean, update.p95, grid.mean, grid.p95,
+        compaction.mean, compaction.p95, allocations, check.live, check.notFinite, check.maxSpeed );
     std::fflush( stdout );
 }
 
