@@ -1,6 +1,8 @@
 #pragma once
 // First-in first-out queue shared by any number of producer and consumer threads.
-// The semaphore counts the queued items and the deque is touched only under the lock,
+// The items sit in a ring that doubles when full and never shrinks, so a queue that has
+// once held its largest load allocates no more.
+// The semaphore counts the queued items and the ring is touched only under the lock,
 // so a consumer that got past the semaphore always finds an item. An operation takes that
 // one lock; the semaphore needs its own only to wake a consumer that has gone to sleep.
 
@@ -8,7 +10,8 @@
 #include "Core/Threading/CriticalSection.h"
 #include "Core/Threading/Semaphore.h"
 
-#include <deque>
+#include <utility>
+#include <vector>
 
 namespace kel
 {
@@ -22,7 +25,10 @@ public:
     {
         {
             ScopedLock_c lock( m_lock );
-            m_items.push_back( item );
+            if ( m_count == m_ring.size() )
+                Grow();
+            m_ring[( m_head + m_count ) % m_ring.size()] = item;
+            ++m_count;
         }
         return m_available.Signal();
     }
@@ -34,21 +40,34 @@ public:
         if ( !m_available.WaitTimed( timeout ) )
             return false;
         ScopedLock_c lock( m_lock );
-        item = m_items.front();
-        m_items.pop_front();
+        item = std::move( m_ring[m_head] );
+        m_head = ( m_head + 1 ) % m_ring.size();
+        --m_count;
         return true;
     }
 
     s32 Size() const
     {
         ScopedLock_c lock( m_lock );
-        return s32( m_items.size() );
+        return s32( m_count );
     }
 
 private:
+    // Doubles the ring, oldest item first in the new one. Called under the lock.
+    void Grow()
+    {
+        std::vector<T> larger( m_ring.empty() ? 16 : m_ring.size() * 2 );
+        for ( size_t i = 0; i < m_count; ++i )
+            larger[i] = std::move( m_ring[( m_head + i ) % m_ring.size()] );
+        m_ring = std::move( larger );
+        m_head = 0;
+    }
+
     Semaphore_c m_available;          // one count per queued item
-    mutable CriticalSection_c m_lock; // guards m_items
-    std::deque<T> m_items;            // oldest at the front
+    mutable CriticalSection_c m_lock; // guards the ring
+    std::vector<T> m_ring;            // m_count items from m_head on, wrapping
+    size_t m_head = 0;                // slot of the oldest item
+    size_t m_count = 0;
 };
 
 } // namespace kel

@@ -26,6 +26,28 @@ TEST( WorkQueue, FirstInFirstOutAndTimeout )
     EXPECT_FALSE( queue.Get( item, 0 ) );
 }
 
+// Items stay in order when the ring wraps round and when it grows while wrapped.
+TEST( WorkQueue, OrderSurvivesWrappingAndGrowth )
+{
+    WorkQueue_c<int> queue;
+    int next = 0;
+    int expected = 0;
+    int item = -1;
+    for ( int round = 0; round < 6; ++round )
+    {
+        for ( int i = 0; i < 11 + round * 7; ++i )
+            queue.Put( next++ );
+        for ( int i = 0; i < 9; ++i )
+        {
+            ASSERT_TRUE( queue.Get( item, 0 ) );
+            ASSERT_EQ( item, expected++ );
+        }
+    }
+    while ( queue.Get( item, 0 ) )
+        ASSERT_EQ( item, expected++ );
+    EXPECT_EQ( expected, next );
+}
+
 // Every item put by any producer is taken exactly once, and each producer's items
 // come out in the order it put them.
 TEST( WorkQueue, ManyProducersAndConsumers )
