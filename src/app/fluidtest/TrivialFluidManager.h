@@ -23,10 +23,19 @@
 #include <cstdint>
 #include <vector>
 
+namespace nimbus_misc
+{
+class BinaryStreamer;
+}
+
 namespace fluidtest
 {
 
 class TrivialFluidManager;
+
+// Version of the save stream that the next load reads, set by its caller (the stream does not
+// hold it): versions 101 and 102 carry a second body list.
+extern int g_FluidFileVersion;
 
 // Wall-clock milliseconds of the phases of the last step. pair: from the first pair-test job's
 // start to the last one's end (the jobs merged by this step, started by the previous one), so it
@@ -123,6 +132,15 @@ public:
     const TrivialFluidGridInfo& gridInfo( int i ) const { return m_gridInfo[size_t( i )]; }
     // Copies particle into slot count(); callers check count() < capacity() first.
     void addParticle( const TrivialFluidParticle& particle );
+    // Calls visit(particle) for the live and appended particles in index order, passing over the
+    // slots the last compaction freed.
+    template <class Visit> void forEachParticleInUse( Visit visit ) const
+    {
+        for ( int i = 0; i < m_liveCount - m_removedCount; ++i )
+            visit( m_particles[size_t( i )] );
+        for ( int i = m_liveCount; i < m_count; ++i )
+            visit( m_particles[size_t( i )] );
+    }
     // Moves the particles appended since the last commit down over the slots the last compaction
     // freed, fixing their owners' slots; all particles are then live (count() = liveCount()) and
     // the freed slots cover no cell.
@@ -130,6 +148,16 @@ public:
     // Packs the live particles without FLAG_REMOVE to the front, writing forward of every slot
     // (new index, -1 when removed) and the owners' slots (0xffff when removed).
     void removeParticles();
+
+    // --- save stream ---
+    // Writes the particles of the saved materials (1 to 5, 17, 18 and 20) in use and without
+    // FLAG_NO_SAVE, then the bodies that ask to be saved. False when the stream failed.
+    bool save( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream ) const;
+    // Reads a save stream of version g_FluidFileVersion, appending its particles at count() (they
+    // become live at the next commit) while there is room; records that cannot become particles
+    // and those beyond the capacity are read and passed over. Stops where the stream ends: the
+    // records read so far stay. False when the stream ended early or had failed before.
+    bool load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
 
     // --- commands (applied by the next step) ---
     // Each returns the index of its kill input, which KillParticlesReset takes.
@@ -244,6 +272,8 @@ private:
     void processEvents();
     void pickRockNow();
     void removeBody( int index );
+    // One body list of the save stream: marker, count, records.
+    void loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
     void rememberStepCounts();
     // The pair of jobs over records: two jobs, or one running both, or inline without workers.
     void runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag, const char* name );

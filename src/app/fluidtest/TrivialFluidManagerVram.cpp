@@ -65,17 +65,13 @@ void TrivialFluidManager::noteWallFieldRebuilt()
 
 void TrivialFluidManager::generate()
 {
-    const auto count = [this]( int from, int to )
-    {
-        for ( int i = from; i < to; ++i )
+    forEachParticleInUse(
+        [this]( const TrivialFluidParticle& p )
         {
-            const uint32_t type = uint32_t( m_particles[size_t( i )].type );
+            const uint32_t type = uint32_t( p.type );
             if ( type < uint32_t( TYPE_COUNT_SLOTS ) )
                 ++m_typeCount[type];
-        }
-    };
-    count( 0, m_liveCount - m_removedCount );
-    count( m_liveCount, m_count );
+        } );
 }
 
 void TrivialFluidManager::updateRockDeco( TrivialFluidParticle& particle )

@@ -4,10 +4,16 @@
 // the two pointers make it 28 words (112 bytes) with no padding.
 
 #include "app/fluidtest/TrivialFluidParticleType.h"
+#include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/maths/Vector.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace nimbus_misc
+{
+class BinaryStreamer;
+}
 
 namespace fluidtest
 {
@@ -27,6 +33,22 @@ struct TrivialFluidParticle
     // FLAG_NEW, and FLAG_DRAWN when the material's "_render_fluid" is set. Draws two random
     // numbers for `noise`.
     TrivialFluidParticle( TrivialFluidParticleType type, math::v2 position );
+
+    // Record of the liquid's save stream, 21 bytes: i32 code (the material; SAVE_CODE_WARM_TYPE_5
+    // for material 5 above SAVE_WARM_TEMPERATURE), f32 x, f32 y, u8 fixed, f32 radiusBias, f32
+    // temperature.
+    static constexpr int32_t SAVE_CODE_WARM_TYPE_5 = 100;
+    static constexpr float SAVE_WARM_TEMPERATURE = 50.0f;
+    static constexpr int SAVE_RECORD_BYTES = 21;
+
+    void save( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream ) const;
+    // Reads one record and rebuilds the particle from its material's defaults: fixed when the
+    // record says so, the recorded radius bias (clamped to one grid cell either way, so a particle
+    // never covers more than a few cells), 100 degrees for SAVE_CODE_WARM_TYPE_5 and the
+    // material's initial temperature otherwise, and FLAG_REMOVE for materials 10 to 16. False,
+    // with the particle unchanged, when the stream ended inside the record, the code names no
+    // material, or the position or radius bias is not finite; the whole record is read either way.
+    bool load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
 
     // Kept for the manager, which calls it once at construction; the layout is checked at compile
     // time below.

@@ -1,5 +1,7 @@
 #include "app/fluidtest/TrivialObject.h"
 
+#include "lib/misc/BinaryStreamer.h"
+
 namespace fluidtest
 {
 
@@ -13,6 +15,20 @@ void TrivialObject::reangle( math::v2 direction )
 {
     m_flags |= BODY_REANGLE;
     m_requestedDir = direction;
+}
+
+void TrivialObject::save( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream ) const
+{
+    (void)stream;
+}
+
+common::StrongHandle<TrivialObject>
+TrivialObject::Load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream,
+                     TrivialFluidManager& manager )
+{
+    (void)manager;
+    stream->popString();
+    return nullptr;
 }
 
 } // namespace fluidtest

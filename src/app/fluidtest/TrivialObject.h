@@ -3,15 +3,22 @@
 // active body in its body table, hands each body the contacts of its particles once per step,
 // updates it and then serves its requests (destroy, return, melt), which scripts post as flags.
 
+#include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/StrongHandledObject.h"
 #include "engine/lib/maths/Vector.h"
 
 #include <cstdint>
 
+namespace nimbus_misc
+{
+class BinaryStreamer;
+}
+
 namespace fluidtest
 {
 
 struct TrivialFluidParticle;
+class TrivialFluidManager;
 
 class TrivialObject : public common::StrongHandledObject<TrivialObject, true, false>
 {
@@ -54,6 +61,15 @@ public:
     // How the body's particles act on the particles they touch: 1 warms rocks, 2 clears the radius
     // bias, others nothing.
     virtual int32_t getInteractorState() const { return m_interactorState; }
+
+    // Whether the liquid's save stream writes this body; no body asks to be saved.
+    virtual bool isSaveNeeded() const { return false; }
+    // Writes the body's record of the save stream; a body that is not saved writes nothing.
+    virtual void save( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream ) const;
+    // Reads one body record (a single string) of the save stream. Bodies are not restored from a
+    // save: the handle is always empty.
+    static common::StrongHandle<TrivialObject>
+    Load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream, TrivialFluidManager& manager );
 
     // Asks the next step to move the body to position.
     void replace( math::v2 position );
