@@ -22,13 +22,4 @@ void TrivialObject::save( const common::StrongHandle<nimbus_misc::BinaryStreamer
     (void)stream;
 }
 
-common::StrongHandle<TrivialObject>
-TrivialObject::Load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream,
-                     TrivialFluidManager& manager )
-{
-    (void)manager;
-    stream->popString();
-    return nullptr;
-}
-
 } // namespace fluidtest
