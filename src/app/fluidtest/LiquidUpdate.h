@@ -32,9 +32,9 @@ struct LiquidUpdateInput
     math::v2 worldOffset;
     float worldWidth;
     float worldHeight;
-    bool settled; // the wall field has been stable for more than 60 rebuilds
-    const LiquidGrid* grid;           // for the cell ranges
-    TrivialFluidGridInfo* gridInfo;   // one per particle slot
+    bool settled;                   // the wall field has been stable for more than 60 rebuilds
+    const LiquidGrid* grid;         // for the cell ranges
+    TrivialFluidGridInfo* gridInfo; // one per particle slot
 };
 
 // What one update job writes besides its particles.
@@ -52,6 +52,7 @@ struct LiquidUpdateOutput
 void RemovalFractions( const int32_t* typeCountPrev, float* fractions );
 
 // Updates particles [begin, end) of input, in index order.
-void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& random, LiquidUpdateOutput& output );
+void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                          LiquidUpdateOutput& output );
 
 } // namespace fluidtest

@@ -3,8 +3,8 @@
 // whose libraries do not register them yet, are registered here as bare types, enough for the
 // argument checks.
 
-#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/VerletBodyBinding.h"
+#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/verlet/VerletInit.h"

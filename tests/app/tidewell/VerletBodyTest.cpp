@@ -237,8 +237,7 @@ TEST_F( VerletBodyTest, ReleaseEmptiesTheBodyAndKeepsItsSettings )
     const StrongHandle<Node> n = MakeNode( { 0.0f, 0.0f } );
     body->setSkeleton( StrongHandle<verlet::Skeleton>( new verlet::Skeleton() ) );
     body->setConstrainGroup( RecordingGroup( 0 ) );
-    body->addCollision( n, nullptr,
-                        StrongHandle<fluidtest::TrivialObject>( new liquidtest::TestBody() ) );
+    body->addCollision( n, nullptr, StrongHandle<fluidtest::TrivialObject>( new liquidtest::TestBody() ) );
     body->addSpriteHierarchy( n, n, n,
                               StrongHandle<lumo2d::SpriteHierarchy>( new lumo2d::SpriteHierarchy() ) );
     body->setIterations( 5 );
