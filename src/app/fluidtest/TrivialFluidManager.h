@@ -154,9 +154,10 @@ public:
     // FLAG_NO_SAVE, then the bodies that ask to be saved. False when the stream failed.
     bool save( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream ) const;
     // Reads a save stream of version g_FluidFileVersion, appending its particles at count() (they
-    // become live at the next commit) while there is room; records that cannot become particles
-    // and those beyond the capacity are read and passed over. Stops where the stream ends: the
-    // records read so far stay. False when the stream ended early or had failed before.
+    // become live at the next commit) while there is room; records beyond the capacity are read
+    // and passed over. A stream that ends early, has another marker text or holds a record that
+    // cannot become a particle (a material outside 0..22 other than the warm code, a position or
+    // radius bias that is not finite) is refused: false, and the particles stay as they were.
     bool load( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
 
     // --- commands (applied by the next step) ---
@@ -273,7 +274,10 @@ private:
     void pickRockNow();
     void removeBody( int index );
     // One body list of the save stream: marker, count, records.
-    void loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
+    // One part of a load: false when the stream ends, a marker differs (a null marker is not
+    // compared) or a record cannot be a particle.
+    bool loadParticleList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
+    bool loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream, const char* marker );
     void rememberStepCounts();
     // The pair of jobs over records: two jobs, or one running both, or inline without workers.
     void runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag, const char* name );

@@ -1,10 +1,12 @@
 // The liquid's save stream, big-endian: the strings "TrivialFluidManager" and "ParticleList", the
 // particle count and its 21-byte records, then the string "RigidBodyList", the body count and the
-// body records. Versions 101 and 102 follow with a second body list. The markers are read but not
-// compared.
+// body records. Versions 101 and 102 follow with a second body list, whose marker text is not
+// fixed. A load takes a stream whole or not at all.
 
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "lib/misc/BinaryStreamer.h"
+
+#include <string>
 
 namespace fluidtest
 {
@@ -78,27 +80,37 @@ bool TrivialFluidManager::load( const common::StrongHandle<nimbus_misc::BinarySt
 {
     if ( !stream || stream->failed() )
         return false;
-    stream->popString();
-    stream->popString();
+    const int32_t countBefore = m_count;
+    const bool whole = loadParticleList( stream ) && loadBodyList( stream, kBodyListMarker ) &&
+                       ( !HasSecondBodyList( g_FluidFileVersion ) || loadBodyList( stream, nullptr ) );
+    if ( !whole )
+        m_count = countBefore;
+    return whole;
+}
+
+bool TrivialFluidManager::loadParticleList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream )
+{
+    if ( stream->popString() != kManagerMarker || stream->popString() != kParticleListMarker )
+        return false;
     // Every record takes its 21 bytes, so a count larger than the stream ends with it.
     const int32_t records = stream->popInt();
-    for ( int32_t i = 0; i < records && !stream->failed(); ++i )
+    for ( int32_t i = 0; i < records; ++i )
     {
         TrivialFluidParticle particle( TFP_TYPE_0, { 0.0f, 0.0f } );
-        if ( particle.load( stream ) && m_count < m_capacity )
+        if ( !particle.load( stream ) )
+            return false;
+        if ( m_count < m_capacity )
             addParticle( particle );
     }
-    loadBodyList( stream );
-    if ( HasSecondBodyList( g_FluidFileVersion ) )
-        loadBodyList( stream );
     return !stream->failed();
 }
 
-void TrivialFluidManager::loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream )
+bool TrivialFluidManager::loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream,
+                                        const char* marker )
 {
-    if ( stream->failed() )
-        return;
-    stream->popString();
+    const std::string text = stream->popString();
+    if ( marker != nullptr && text != marker )
+        return false;
     const int32_t records = stream->popInt();
     for ( int32_t i = 0; i < records && !stream->failed(); ++i )
     {
@@ -106,6 +118,7 @@ void TrivialFluidManager::loadBodyList( const common::StrongHandle<nimbus_misc::
         if ( body )
             addBody( body );
     }
+    return !stream->failed();
 }
 
 } // namespace fluidtest

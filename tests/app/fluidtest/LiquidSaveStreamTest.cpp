@@ -1,5 +1,5 @@
 // The liquid's save stream: the exact bytes of a save, what a load rebuilds, the version's second
-// body list, and damaged streams, which load what they can and stop where the data ends.
+// body list, and damaged streams, which are refused whole.
 
 #include "LiquidManagerFixture.h"
 #include "lib/misc/BinaryStreamer.h"
@@ -209,14 +209,14 @@ TEST( LiquidSaveStream, LoadAppendsParticlesRebuiltFromTheirMaterials )
     }
 }
 
-TEST( LiquidSaveStream, RecordsThatCannotBeParticlesArePassedOver )
+TEST( LiquidSaveStream, RecordsThatCannotBeParticlesRefuseTheStream )
 {
     struct Case
     {
         const char* name;
         int32_t code;
         float x, y, bias;
-        bool appended;
+        bool loaded;
         int type;
         uint32_t flags;
         float loadedBias;
@@ -243,23 +243,24 @@ TEST( LiquidSaveStream, RecordsThatCannotBeParticlesArePassedOver )
     for ( const Case& c : cases )
     {
         liquid.manager->clear( 0 );
+        liquid.add( TFP_ICE );
         const Bytes bytes = Bytes()
                                 .header( 2 )
-                                .record( c.code, c.x, c.y, 0, c.bias )
                                 .record( TFP_MAGMA, 7.0f, 8.0f, 3 )
+                                .record( c.code, c.x, c.y, 0, c.bias )
                                 .bodies( {} );
-        ASSERT_TRUE( Load( *liquid.manager, StreamOf( bytes.data ) ) ) << c.name;
-        ASSERT_EQ( liquid.manager->count(), c.appended ? 2 : 1 ) << c.name;
-        if ( c.appended )
+        ASSERT_EQ( Load( *liquid.manager, StreamOf( bytes.data ) ), c.loaded ) << c.name;
+        // A refused stream leaves the particles as they were.
+        ASSERT_EQ( liquid.manager->count(), c.loaded ? 3 : 1 ) << c.name;
+        EXPECT_EQ( liquid.at( 0 ).type, TFP_ICE ) << c.name;
+        if ( c.loaded )
         {
-            EXPECT_EQ( liquid.at( 0 ).type, c.type ) << c.name;
-            EXPECT_EQ( liquid.at( 0 ).flags, c.flags ) << c.name;
-            EXPECT_EQ( liquid.at( 0 ).radiusBias, c.loadedBias ) << c.name;
+            EXPECT_EQ( liquid.at( 1 ).type, TFP_MAGMA ) << c.name;
+            EXPECT_EQ( liquid.at( 1 ).flags, P::FLAG_NEW | P::FLAG_FIXED ) << c.name;
+            EXPECT_EQ( liquid.at( 2 ).type, c.type ) << c.name;
+            EXPECT_EQ( liquid.at( 2 ).flags, c.flags ) << c.name;
+            EXPECT_EQ( liquid.at( 2 ).radiusBias, c.loadedBias ) << c.name;
         }
-        // Loading goes on with the next record.
-        const P& last = liquid.at( liquid.manager->count() - 1 );
-        EXPECT_EQ( last.type, TFP_MAGMA ) << c.name;
-        EXPECT_EQ( last.flags, P::FLAG_NEW | P::FLAG_FIXED ) << c.name;
     }
 }
 
@@ -279,7 +280,7 @@ TEST( LiquidSaveStream, OnlyVersions101And102ReadASecondBodyList )
     }
 }
 
-TEST( LiquidSaveStream, AStreamCutShortKeepsTheWholeRecordsBeforeTheCut )
+TEST( LiquidSaveStream, AStreamCutShortIsRefused )
 {
     const std::vector<unsigned char> full = Bytes()
                                                 .header( 2 )
@@ -295,44 +296,53 @@ TEST( LiquidSaveStream, AStreamCutShortKeepsTheWholeRecordsBeforeTheCut )
         EXPECT_EQ( Load( *liquid.manager, StreamOf( { full.begin(), full.begin() + long( cut ) } ) ),
                    complete )
             << cut;
-        const int wholeRecords = std::clamp( ( int( cut ) - kHeaderBytes ) / P::SAVE_RECORD_BYTES, 0, 2 );
-        EXPECT_EQ( liquid.manager->count(), wholeRecords ) << cut;
+        EXPECT_EQ( liquid.manager->count(), complete ? 2 : 0 ) << cut;
     }
 }
 
-TEST( LiquidSaveStream, DamagedStreamsStopCleanly )
+TEST( LiquidSaveStream, DamagedStreamsAreRefused )
 {
     struct Case
     {
         const char* name;
         std::vector<unsigned char> bytes;
-        bool complete; // load reports the stream read to its end
-        int count;
     };
     const Case cases[] = {
-        { "empty stream", {}, false, 0 },
-        { "huge count, ten bytes", Bytes().header( 0x7fffffff ).u32( 1 ).u32( 2 ).u8( 3 ).u8( 4 ).data, false,
-          0 },
-        { "huge count, one record", Bytes().header( 0x7fffffff ).record( 1, 1.0f, 1.0f ).data, false, 1 },
-        { "negative count", Bytes().header( -5 ).bodies( {} ).data, true, 0 },
-        { "negative marker length", Bytes().i32( -1 ).data, false, 0 },
-        { "huge marker length", Bytes().i32( 0x7fffffff ).u32( 0 ).data, false, 0 },
-        { "other marker texts",
-          Bytes().str( "Other" ).str( "" ).i32( 1 ).record( 1, 1.0f, 1.0f ).bodies( {} ).data, true, 1 },
-        { "huge body count",
-          Bytes().header( 1 ).record( 1, 1.0f, 1.0f ).str( "RigidBodyList" ).i32( 0x7fffffff ).str( "" ).data,
-          false, 1 },
+        { "empty stream", {} },
+        { "huge count, ten bytes", Bytes().header( 0x7fffffff ).u32( 1 ).u32( 2 ).u8( 3 ).u8( 4 ).data },
+        { "huge count, one record", Bytes().header( 0x7fffffff ).record( 1, 1.0f, 1.0f ).data },
+        { "negative marker length", Bytes().i32( -1 ).data },
+        { "huge marker length", Bytes().i32( 0x7fffffff ).u32( 0 ).data },
+        { "other manager marker",
+          Bytes().str( "Other" ).str( "ParticleList" ).i32( 1 ).record( 1, 1.0f, 1.0f ).bodies( {} ).data },
+        { "other particle marker",
+          Bytes().str( "TrivialFluidManager" ).str( "" ).i32( 1 ).record( 1, 1.0f, 1.0f ).bodies( {} ).data },
+        { "other body marker", Bytes().header( 1 ).record( 1, 1.0f, 1.0f ).str( "BodyList" ).i32( 0 ).data },
+        { "huge body count", Bytes()
+                                 .header( 1 )
+                                 .record( 1, 1.0f, 1.0f )
+                                 .str( "RigidBodyList" )
+                                 .i32( 0x7fffffff )
+                                 .str( "" )
+                                 .data },
         { "negative body record length",
-          Bytes().header( 1 ).record( 1, 1.0f, 1.0f ).str( "RigidBodyList" ).i32( 2 ).i32( -7 ).data, false,
-          1 },
+          Bytes().header( 1 ).record( 1, 1.0f, 1.0f ).str( "RigidBodyList" ).i32( 2 ).i32( -7 ).data },
     };
     LiquidManagerFixture liquid;
     for ( const Case& c : cases )
     {
         liquid.manager->clear( 0 );
-        EXPECT_EQ( Load( *liquid.manager, StreamOf( c.bytes ) ), c.complete ) << c.name;
-        EXPECT_EQ( liquid.manager->count(), c.count ) << c.name;
+        liquid.add( TFP_ICE );
+        EXPECT_FALSE( Load( *liquid.manager, StreamOf( c.bytes ) ) ) << c.name;
+        EXPECT_EQ( liquid.manager->count(), 1 ) << c.name;
     }
+}
+
+TEST( LiquidSaveStream, ANegativeCountReadsNoRecord )
+{
+    LiquidManagerFixture liquid;
+    EXPECT_TRUE( Load( *liquid.manager, StreamOf( Bytes().header( -5 ).bodies( {} ).data ) ) );
+    EXPECT_EQ( liquid.manager->count(), 0 );
 }
 
 TEST( LiquidSaveStream, RecordsBeyondTheCapacityAreReadAndSkipped )
