@@ -2,8 +2,9 @@
 // a box, and B5, the same count spawned in 4 x 4 grid cells. Each run warms up, then times the
 // measured steps and prints one line:
 //   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> p95=<ms> pair_ms=<mean>
-// followed by a line of per-phase means and 95th percentiles, the heap allocations made during
-// the measured steps and the state of the particles at the end.
+// continued by the 95th percentile of the pair test, the means and 95th percentiles of the other
+// phases, the slowest step, the heap allocations made during the measured steps and the state of
+// the particles at the end.
 // Usage: liquid_bench [--scene B1|B5] [--workers 1|2] [--simd 0|1] [--steps N] [--warmup N];
 // without --scene, --workers or --simd every value of it is run.
 
@@ -130,13 +131,13 @@ void Run( const std::string& sceneName, int workers, int simd, const Options& op
     const Summary update = Summarise( samples.update );
     const Summary grid = Summarise( samples.grid );
     const Summary compaction = Summarise( samples.compaction );
-    std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f\n", scene.name,
-                 particles, workers, simd, step.mean, step.p95, pair.mean );
-    std::printf(
-        "  step_max=%.3f phases mean/p95 ms: pair=%.3f/%.3f merge=%.3f/%.3f update=%.3f/%.3f grid=%.3f/%.3f "
-        "compaction=%.3f/%.3f allocations=%ld live=%d not_finite=%d max_speed=%.3f\n",
-        step.max, pair.mean, pair.p95, merge.mean, merge.p95, update.mean, update.p95, grid.mean, grid.p95,
-        compaction.mean, compaction.p95, allocations, check.live, check.notFinite, check.maxSpeed );
+    std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f pair_p95=%.3f "
+                 "merge_ms=%.3f merge_p95=%.3f update_ms=%.3f update_p95=%.3f grid_ms=%.3f grid_p95=%.3f "
+                 "compaction_ms=%.3f compaction_p95=%.3f step_max=%.3f allocations=%ld live=%d not_finite=%d "
+                 "max_speed=%.3f\n",
+                 scene.name, particles, workers, simd, step.mean, step.p95, pair.mean, pair.p95, merge.mean,
+                 merge.p95, update.mean, update.p95, grid.mean, grid.p95, compaction.mean, compaction.p95,
+                 step.max, allocations, check.live, check.notFinite, check.maxSpeed );
     std::fflush( stdout );
 }
 
