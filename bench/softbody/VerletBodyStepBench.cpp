@@ -4,6 +4,7 @@
 // time per step and heap allocations per step after warm-up.
 
 #include "AllocationCount.h"
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/verlet/VerletDiffAngleConstraint.h"
 #include "app/verlet/VerletSpringConstraint.h"
@@ -25,8 +26,13 @@ constexpr float kDt = 1.0f / 60.0f;
 // A liquid body that only takes the requests.
 class StillBody : public fluidtest::TrivialObject
 {
+public:
+    StillBody() : TrivialObject( nullptr ) {}
+
+private:
     void update() override {}
     void destroy() override {}
+    int32_t countParticles() const override { return 0; }
 };
 
 void BuildBody( int index )

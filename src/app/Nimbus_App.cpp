@@ -2,6 +2,7 @@
 
 #include "Core/Engine/Engine.h"
 #include "app/GameScriptRegistration.h"
+#include "app/fluidtest/LiquidCollisionPool.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
@@ -27,6 +28,7 @@ bool Nimbus_App::init()
     if ( m_settings.scriptPrint )
         gmMachine::s_printCallback = PrintToStandardOutput;
     pending::InitGameSingletons();
+    fluidtest::s_globals.init();
     if ( !NimbusApp::init() )
         return false;
     set_gm_mem( 0, 25600, 1500, 750, false, false );
@@ -37,6 +39,7 @@ bool Nimbus_App::shutdown()
 {
     const bool result = NimbusApp::shutdown();
     pending::ShutdownGameSingletons();
+    fluidtest::s_globals.shoudown();
     return result;
 }
 

@@ -2,6 +2,7 @@
 // A liquid body for tests: counts the calls the manager makes and can post a request from its
 // update.
 
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialObject.h"
 
 #include <vector>
@@ -12,6 +13,11 @@ namespace liquidtest
 class TestBody : public fluidtest::TrivialObject
 {
 public:
+    explicit TestBody( const common::StrongHandle<fluidtest::TrivialFluidManager>& manager = nullptr )
+        : TrivialObject( manager )
+    {
+    }
+
     void init() override { ++inits; }
     void update() override
     {
@@ -19,6 +25,7 @@ public:
         setFlags( requestOnUpdate );
     }
     void destroy() override { ++destroys; }
+    int32_t countParticles() const override { return 0; }
     void returnParticles() override { ++returns; }
     void melt() override { ++melts; }
     void eraseParticle( int32_t* slot ) override { erased.push_back( slot ); }

@@ -1,7 +1,8 @@
 #pragma once
 // Non-owning handle to a StrongHandledObject. It shares the object's weak block, so it
 // reads the object while the object lives and null after it is destroyed; the block is
-// recycled when the object and every weak handle on it are gone.
+// recycled when the object and every weak handle on it are gone. T may be incomplete where the
+// handle is only declared, copied or dropped.
 
 #include "engine/lib/common/StrongHandledObject.h"
 
@@ -31,23 +32,22 @@ public:
     }
 
     // The object, or null when there is none or it has been destroyed.
-    T* get() const
+    template <class U = T> T* get() const
     {
         if ( m_block == nullptr )
             return nullptr;
-        return static_cast<T*>( static_cast<HandledBase*>( m_block->object ) );
+        return static_cast<T*>( static_cast<typename U::HandledBase*>( m_block->object ) );
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    using HandledBase = typename T::HandledBase;
     using Blocks = handle_internal::WeakHandleBase;
 
     // The object's block, made on first use; the object holds one reference to it.
-    static Block* block_of( T* object )
+    template <class U = T> static Block* block_of( U* object )
     {
-        HandledBase* base = object;
+        typename U::HandledBase* base = object;
         if ( base->m_weakBlock == nullptr )
         {
             Block* block = Blocks::alloc_data_base();
