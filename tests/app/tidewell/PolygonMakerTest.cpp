@@ -466,7 +466,9 @@ TEST_F( PolygonMakerTest, ContextKeepsItsTablesThroughCollections )
 
     // A collection before every allocation while a run goes on, with the meshes dropped by the
     // callback and the context zeroed under it.
+#if GM_DEBUG_GC
     m_machine.SetDebugGCStress( true );
+#endif
     ASSERT_EQ( RunScript( std::string( kThreeOverlapping ) + R"(
         global Drop = function( context ) {
             global calls = calls + 1;
@@ -478,7 +480,9 @@ TEST_F( PolygonMakerTest, ContextKeepsItsTablesThroughCollections )
         c.CollideArrays( "a", "a", Drop );
     )" ),
                "" );
+#if GM_DEBUG_GC
     m_machine.SetDebugGCStress( false );
+#endif
     EXPECT_EQ( GlobalInt( "calls" ), 3 );
     EXPECT_EQ( GlobalInt( "walls" ), 2 );
 }
