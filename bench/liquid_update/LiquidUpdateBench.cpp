@@ -1,71 +1,37 @@
-// The liquid's particle update: both jobs' halves of 32767 water particles in a walled box of
-// 1792 x 1008 units, run one after the other on one thread. Reports heap allocations per step.
+// The liquid's particle update: both jobs' halves of the 32767 water particles of scene B1 (a
+// walled box of 1792 x 1008 units), run one after the other on one thread. Reports heap allocations per step.
 
 #include "AllocationCount.h"
+#include "LiquidBoxScene.h"
 
 #include "app/fluidtest/LiquidUpdate.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
-#include "app/fluidtest/TrivialFluidDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace
 {
 
-using namespace fluidtest;
+using namespace liquidtest;
 
 constexpr int PARTICLES = 32767;
-constexpr float WIDTH = 1792.0f;
-constexpr float HEIGHT = 1008.0f;
-constexpr float UNITS_PER_CELL = 4.0f;
-constexpr float BORDER = 16.0f;
 
+// Scene B1's water, walls and particles, updated without the pair test.
 struct BoxScene
 {
     BoxScene()
     {
-        MaterialRecord& water = g_tfp_database[TFP_WATER];
-        water.word[MaterialRecord::RADIUS].f = 1.0f;
-        water.word[MaterialRecord::GRAVITY].f = 1.0f;
-        water.word[MaterialRecord::DAMPING].f = 0.1f;
-        water.word[MaterialRecord::GROUND_BOUNCE].f = 0.01f;
-        water.word[MaterialRecord::MAX_VELOCITY].f = 4.0f;
-        water.word[MaterialRecord::INITIAL_TEMPERATURE].f = 20.0f;
-        water.word[MaterialRecord::TYPEWISE_LIMIT].i = -1;
-        g_tfp_misc_param[TFP_WATER_VAPORIZE_TEMP].f = 100.0f;
-        g_tfp_misc_param[TFP_WATER_SURFACE_RAD_BIAS_THRES].f = 0.5f;
-        g_tfp_misc_param[TFP_WATER_SURFACE_AVG_VEL_THRES].f = 0.5f;
-        g_tfp_misc_param[TFP_TOTAL_PARTICLE_LIMIT].i = 100000;
-
-        const int cellsX = int( WIDTH / UNITS_PER_CELL );
-        const int cellsY = int( HEIGHT / UNITS_PER_CELL );
-        walls = std::make_unique<MappedDistanceFieldAllocatable<unsigned char>>( cellsX, cellsY, false );
-        for ( int y = 0; y < cellsY; ++y )
-        {
-            for ( int x = 0; x < cellsX; ++x )
-            {
-                const float wx = ( float( x ) + 0.5f ) * UNITS_PER_CELL;
-                const float wy = ( float( y ) + 0.5f ) * UNITS_PER_CELL;
-                const float inside =
-                    std::min( { wx - BORDER, WIDTH - BORDER - wx, wy - BORDER, HEIGHT - BORDER - wy } );
-                walls->set_at( x, y, 128.0f - inside );
-            }
-        }
-        walls->setMapping( { 0.0f, 0.0f }, { WIDTH, HEIGHT } );
-
-        grid.init( LiquidGrid::CellsForSize( WIDTH ), LiquidGrid::CellsForSize( HEIGHT ),
-                   LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
-        for ( float y = HEIGHT - BORDER - 4.0f; int( particles.size() ) < PARTICLES; y -= 6.0f )
-        {
-            for ( float x = BORDER + 4.0f; x < WIDTH - BORDER - 4.0f && int( particles.size() ) < PARTICLES;
-                  x += 7.0f )
-                particles.emplace_back( TFP_WATER, math::v2{ x, y } );
-        }
+        const LiquidBoxScene box = SceneB1( PARTICLES );
+        width = box.width;
+        height = box.height;
+        SetWater();
+        walls = MakeBoxWalls( width, height, kWallCellSize, kWallMargin );
+        grid.init( box.cellsX, box.cellsY, kSceneCellSize, { 0.0f, 0.0f } );
+        for ( const math::v2 pos : box.positions )
+            particles.emplace_back( TFP_WATER, pos );
         gridInfo.assign( particles.size(), TrivialFluidGridInfo::Empty() );
         events.init( PARTICLES / 32 );
     }
@@ -78,15 +44,17 @@ struct BoxScene
         {
             const LiquidUpdateInput input{
                 particles.data(), ranges[j][0], ranges[j][1], 1.0f / 120.0f,  counts.data(),
-                &magnets,         effect,       walls.get(),  { 0.0f, 0.0f }, WIDTH,
-                HEIGHT,           true,         &grid,        gridInfo.data() };
+                &magnets,         effect,       walls.get(),  { 0.0f, 0.0f }, width,
+                height,           true,         &grid,        gridInfo.data() };
             LiquidUpdateOutput output{ &events, candidates.data(), 0 };
             UpdateParticleRange( input, random, output );
         }
         events.clear();
     }
 
-    std::unique_ptr<MappedDistanceFieldAllocatable<unsigned char>> walls;
+    float width;
+    float height;
+    common::StrongHandle<WallField> walls;
     LiquidGrid grid;
     std::vector<TrivialFluidParticle> particles;
     std::vector<TrivialFluidGridInfo> gridInfo;
