@@ -133,7 +133,7 @@ void TrivialFluidManager::removeParticles()
     }
 }
 
-bool TrivialFluidManager::addBody( const common::StrongHandle<TrivialObject>& body )
+bool TrivialFluidManager::addRigidBody( const common::StrongHandle<TrivialObject>& body )
 {
     if ( !body || m_bodyCount >= BODY_CAPACITY || body->tableIndex() >= 0 )
         return false;

@@ -26,12 +26,17 @@
 namespace nimbus_misc
 {
 class BinaryStreamer;
-}
+class Polygon2d;
+} // namespace nimbus_misc
 
 namespace fluidtest
 {
 
 class TrivialFluidManager;
+class TrivialRigidBody;
+class TrivialBullet;
+class TrivialParticleEmitter;
+class TrivialParticleAbsorber;
 
 // Version of the save stream that the next load reads, set by its caller (the stream does not
 // hold it): versions 101 and 102 carry a second body list.
@@ -175,9 +180,36 @@ public:
     int commandCount() const { return int( m_commands.size() ); }
 
     // --- bodies ---
-    // Enters body into the table; false (nothing changes) when the table is full or the body is
-    // already in a table.
-    bool addBody( const common::StrongHandle<TrivialObject>& body );
+    // Enters body into the table; false (nothing changes) for an empty handle, a full table or a
+    // body already in a table.
+    bool addRigidBody( const common::StrongHandle<TrivialObject>& body );
+    // Fills polygon (moved by position) with particles of material: an outline every
+    // edgeSpacing and a jittered hexagonal fill every 2 x fillSpacing radii. For the body
+    // materials the particles form a new rigid body in the table, which is returned; the other
+    // materials give an empty handle.
+    common::StrongHandle<TrivialRigidBody>
+    makeRock( math::v2 position, const common::StrongHandle<nimbus_misc::Polygon2d>& polygon,
+              TrivialFluidParticleType material, float edgeSpacing, float fillSpacing, int32_t group,
+              float jitter );
+    // A rigid body of material without particles, in the table but not enabled.
+    common::StrongHandle<TrivialRigidBody> makeEmptyBody( TrivialFluidParticleType material );
+    // Simple bodies: each makes (or re-arms) the body with one new particle at position and
+    // enters it into the table; an empty handle (or nothing done) when the particle array or
+    // the table is full.
+    common::StrongHandle<TrivialBullet> makeBullet( math::v2 position, TrivialFluidParticleType material,
+                                                    int32_t group );
+    void enableBullet( TrivialBullet& bullet, math::v2 position, TrivialFluidParticleType material,
+                       int32_t group );
+    common::StrongHandle<TrivialParticleEmitter> makeParticleEmitter( math::v2 position, math::v2 velocity,
+                                                                      TrivialFluidParticleType emitted );
+    void enableParticleEmitter( TrivialParticleEmitter& emitter, math::v2 position, math::v2 velocity,
+                                TrivialFluidParticleType emitted );
+    common::StrongHandle<TrivialParticleAbsorber> makeParticleAbsorber( math::v2 position,
+                                                                        TrivialFluidParticleType material );
+    void enableParticleAbsorber( TrivialParticleAbsorber& absorber, math::v2 position,
+                                 TrivialFluidParticleType material );
+    common::StrongHandle<TrivialBullet> makeParticleRegulator( math::v2 position );
+    void enableParticleRegulator( TrivialBullet& regulator, math::v2 position );
     int bodyCount() const { return m_bodyCount; }
     TrivialObject* body( int i ) const { return m_bodies[size_t( i )].get(); }
     // Each body's update, then its destroy, return or melt request, after which it leaves the

@@ -116,7 +116,7 @@ bool TrivialFluidManager::loadBodyList( const common::StrongHandle<nimbus_misc::
     {
         const common::StrongHandle<TrivialObject> body = TrivialObject::Load( stream, *this );
         if ( body )
-            addBody( body );
+            addRigidBody( body );
     }
     return !stream->failed();
 }

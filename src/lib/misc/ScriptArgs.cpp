@@ -67,6 +67,19 @@ bool ScriptArgs::point( int index, const char* name, math::v2& value ) const
     return true;
 }
 
+int ScriptArgs::optInteger( int index, int fallback ) const
+{
+    return given( index ) && m_thread->ParamType( index ) == GM_INT ? m_thread->Param( index ).GetInt()
+                                                                    : fallback;
+}
+
+float ScriptArgs::optFloat( int index, float fallback ) const
+{
+    return given( index ) && m_thread->ParamType( index ) == GM_FLOAT
+               ? m_thread->Param( index ).m_value.m_float
+               : fallback;
+}
+
 bool ScriptArgs::flag( int index ) const
 {
     const gmVariable& argument = m_thread->Param( index );

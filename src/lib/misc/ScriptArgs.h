@@ -39,6 +39,11 @@ public:
     // The x and y of a vector3 or vector4; the vector message otherwise.
     bool point( int index, const char* name, math::v2& value ) const;
 
+    // Optional arguments: argument index when the call passes it with the named type, else
+    // fallback; a value of another type counts as absent (a float for an int, an int for a float).
+    int optInteger( int index, int fallback ) const;
+    float optFloat( int index, float fallback ) const;
+
     // True when argument index is given and its value is not 0 (null, 0 and 0.0 are false).
     bool flag( int index ) const;
     bool given( int index ) const { return index < m_thread->GetNumParams(); }

@@ -47,7 +47,7 @@ struct LiquidManagerFixture
     {
         common::StrongHandle<TestBody> b( new TestBody() );
         b->setOwnerTag( tag );
-        manager->addBody( b );
+        manager->addRigidBody( b );
         return b;
     }
 

@@ -16,16 +16,16 @@ TEST( LiquidManagerBodies, TableRefusesTheBodyPastItsCapacityAndBodiesAlreadyEnt
     LiquidManagerFixture liquid;
     for ( int i = 0; i < TrivialFluidManager::BODY_CAPACITY; ++i )
         ASSERT_TRUE(
-            liquid.manager->addBody( common::StrongHandle<TrivialObject>( new liquidtest::TestBody() ) ) )
+            liquid.manager->addRigidBody( common::StrongHandle<TrivialObject>( new liquidtest::TestBody() ) ) )
             << i;
     const common::StrongHandle<TrivialObject> extra( new liquidtest::TestBody() );
-    EXPECT_FALSE( liquid.manager->addBody( extra ) );
+    EXPECT_FALSE( liquid.manager->addRigidBody( extra ) );
     EXPECT_EQ( extra->tableIndex(), -1 );
     EXPECT_EQ( liquid.manager->bodyCount(), TrivialFluidManager::BODY_CAPACITY );
 
     LiquidManagerFixture other;
     EXPECT_FALSE(
-        other.manager->addBody( common::StrongHandle<TrivialObject>( liquid.manager->body( 3 ) ) ) );
+        other.manager->addRigidBody( common::StrongHandle<TrivialObject>( liquid.manager->body( 3 ) ) ) );
 }
 
 TEST( LiquidManagerBodies, RequestsAreServedInOrderAndTheMovedBodyIsUpdatedInTheSamePass )
