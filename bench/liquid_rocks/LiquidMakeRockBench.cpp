@@ -33,13 +33,14 @@ void BM_MakeRock( benchmark::State& state )
 {
     const int corners = int( state.range( 0 ) );
     g_tfp_database[TFP_ROCK_A].word[MaterialRecord::RADIUS].f = 1.0f;
-    const common::StrongHandle<nimbus_misc::Polygon2d> polygon =
-        RoundPolygon( corners, 186.0f / std::sqrt( 0.5f * float( corners ) * std::sin( 6.2831853f / float( corners ) ) ) );
+    const common::StrongHandle<nimbus_misc::Polygon2d> polygon = RoundPolygon(
+        corners, 186.0f / std::sqrt( 0.5f * float( corners ) * std::sin( 6.2831853f / float( corners ) ) ) );
     int made = 0;
     for ( auto _ : state )
     {
         state.PauseTiming();
-        common::StrongHandle<TrivialFluidManager> manager( new TrivialFluidManager( TrivialFluidManager::MAX_CAPACITY ) );
+        common::StrongHandle<TrivialFluidManager> manager(
+            new TrivialFluidManager( TrivialFluidManager::MAX_CAPACITY ) );
         state.ResumeTiming();
         const common::StrongHandle<TrivialRigidBody> rock =
             manager->makeRock( { 500.0f, 500.0f }, polygon, TFP_ROCK_A, 1.0f, 1.0f, 0, 0.2f );

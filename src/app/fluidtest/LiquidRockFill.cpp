@@ -9,35 +9,49 @@ namespace
 {
 
 // Near-ties of the along-edge projection are counted as on the edge.
-constexpr float EDGE_SLACK = 0.001f;
+constexpr double EDGE_SLACK = 0.001;
+
+// The direction maths runs in doubles: the squares of huge and of tiny float distances stay
+// exact enough there for every normal to come out of length 1.
+struct Vec
+{
+    double x;
+    double y;
+};
+
+Vec Difference( math::v2 a, math::v2 b )
+{
+    return { double( a.x ) - double( b.x ), double( a.y ) - double( b.y ) };
+}
 
 // v scaled to length 1, or (0, 0) when that cannot be done.
-math::v2 UnitOrZero( math::v2 v )
+Vec UnitOrZero( Vec v )
 {
-    const float length = std::sqrt( v.x * v.x + v.y * v.y );
-    if ( !( length > 0.0f ) || !std::isfinite( length ) )
-        return { 0.0f, 0.0f };
+    const double length = std::sqrt( v.x * v.x + v.y * v.y );
+    if ( !( length > 0.0 ) || !std::isfinite( length ) )
+        return { 0.0, 0.0 };
     return { v.x / length, v.y / length };
 }
 
 struct Candidate
 {
-    float distance;
-    math::v2 normal;
+    double distance;
+    Vec normal;
 };
 
 Candidate EdgeCandidate( const RockEdge& edge, math::v2 q )
 {
-    const math::v2 r = q - edge.start;
-    const float t = r.x * edge.dir.x + r.y * edge.dir.y;
-    if ( t > edge.length + EDGE_SLACK )
+    const Vec r = Difference( q, edge.start );
+    const Vec d{ edge.dir.x, edge.dir.y };
+    const double t = r.x * d.x + r.y * d.y;
+    if ( t > double( edge.length ) + EDGE_SLACK )
     {
-        const math::v2 e = q - edge.end;
+        const Vec e = Difference( q, edge.end );
         return { std::sqrt( e.x * e.x + e.y * e.y ), UnitOrZero( e ) };
     }
     if ( t < -EDGE_SLACK )
         return { std::sqrt( r.x * r.x + r.y * r.y ), UnitOrZero( r ) };
-    return { std::fabs( r.y * edge.dir.x - r.x * edge.dir.y ), { -edge.dir.y, edge.dir.x } };
+    return { std::fabs( r.y * d.x - r.x * d.y ), { -d.y, d.x } };
 }
 
 } // namespace
@@ -77,11 +91,12 @@ std::vector<RockEdge> RockEdges( const std::vector<math::v2>& corners )
     {
         const math::v2 a = corners[i];
         const math::v2 b = corners[( i + 1 ) % n];
-        const math::v2 d = b - a;
-        const float length = std::sqrt( d.x * d.x + d.y * d.y );
-        if ( !( length > 0.0f ) || !std::isfinite( length ) )
+        const Vec d = Difference( b, a );
+        const Vec dir = UnitOrZero( d );
+        if ( dir.x == 0.0 && dir.y == 0.0 )
             continue;
-        edges.push_back( { a, b, { d.x / length, d.y / length }, length } );
+        edges.push_back(
+            { a, b, { float( dir.x ), float( dir.y ) }, float( std::sqrt( d.x * d.x + d.y * d.y ) ) } );
     }
     return edges;
 }
@@ -90,8 +105,8 @@ math::v2 RockBoundDir( const std::vector<RockEdge>& edges, math::v2 q, float rad
 {
     bool haveNearest = false;
     bool haveSecond = false;
-    Candidate nearest{ -100.0f, { 0.0f, 0.0f } };
-    Candidate second{ -100.0f, { 0.0f, 0.0f } };
+    Candidate nearest{ -100.0, { 0.0, 0.0 } };
+    Candidate second{ -100.0, { 0.0, 0.0 } };
     for ( const RockEdge& edge : edges )
     {
         const Candidate c = EdgeCandidate( edge, q );
@@ -110,16 +125,18 @@ math::v2 RockBoundDir( const std::vector<RockEdge>& edges, math::v2 q, float rad
     }
     if ( !haveNearest )
         return { 0.0f, 0.0f };
-    const float gap = std::fabs( second.distance - nearest.distance );
-    const float dot = nearest.normal.x * second.normal.x + nearest.normal.y * second.normal.y;
-    const float weight =
-        gap < 0.001f ? 0.5f : 0.5f * ( 1.0f - std::min( gap / ( 2.0f * radius ), 1.0f ) ) * std::max( dot, 0.0f );
-    const math::v2 blend = nearest.normal + ( second.normal - nearest.normal ) * weight;
+    const double gap = std::fabs( second.distance - nearest.distance );
+    const double dot = nearest.normal.x * second.normal.x + nearest.normal.y * second.normal.y;
+    const double weight = gap < 0.001 ? 0.5
+                                      : 0.5 * ( 1.0 - std::min( gap / ( 2.0 * double( radius ) ), 1.0 ) ) *
+                                            std::max( dot, 0.0 );
+    const Vec blend{ nearest.normal.x + ( second.normal.x - nearest.normal.x ) * weight,
+                     nearest.normal.y + ( second.normal.y - nearest.normal.y ) * weight };
     // Opposite normals at equal distance (a sliver's middle) cancel: keep the nearest one.
-    const float length = std::sqrt( blend.x * blend.x + blend.y * blend.y );
-    if ( !( length >= 0.000001f ) || !std::isfinite( length ) )
-        return UnitOrZero( nearest.normal );
-    return { blend.x / length, blend.y / length };
+    const double length = std::sqrt( blend.x * blend.x + blend.y * blend.y );
+    const Vec unit = length >= 0.000001 && std::isfinite( length ) ? Vec{ blend.x / length, blend.y / length }
+                                                                   : UnitOrZero( nearest.normal );
+    return { float( unit.x ), float( unit.y ) };
 }
 
 } // namespace fluidtest

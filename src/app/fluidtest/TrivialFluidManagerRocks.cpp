@@ -16,6 +16,9 @@ namespace
 // The fill looks at no more lattice points than this many per particle it may still place, so a
 // tiny spacing over a nearly empty box ends.
 constexpr int64_t FILL_VISITS_PER_PARTICLE = 64;
+// Rocks lie within this distance of the origin on each axis, and so does the jitter's reach, so
+// that the pose, the offsets and the placements stay finite.
+constexpr float MAX_ROCK_COORDINATE = 1e18f;
 
 bool FreeLiquid( TrivialFluidParticleType material )
 {
@@ -37,14 +40,19 @@ bool Finite( math::v2 v )
     return std::isfinite( v.x ) && std::isfinite( v.y );
 }
 
-// The polygon's points moved by position; false when one of them is not finite.
+bool WithinReach( float value )
+{
+    return std::fabs( value ) <= MAX_ROCK_COORDINATE;
+}
+
+// The polygon's points moved by position; false when one of them is not finite or out of reach.
 bool RockCorners( const nimbus_misc::Polygon2d& polygon, math::v2 position, std::vector<math::v2>& corners )
 {
     corners.reserve( polygon.points().size() );
     for ( const math::v2 p : polygon.points() )
     {
         const math::v2 corner = p + position;
-        if ( !Finite( p ) || !Finite( corner ) )
+        if ( !Finite( p ) || !WithinReach( corner.x ) || !WithinReach( corner.y ) )
             return false;
         corners.push_back( corner );
     }
@@ -119,11 +127,11 @@ TrivialFluidManager::makeRock( math::v2 position, const common::StrongHandle<nim
          !std::isfinite( edgeSpacing ) || !std::isfinite( fillSpacing ) || !std::isfinite( jitter ) ||
          !RockCorners( *polygon, position, corners ) )
         return nullptr;
+    const float radius = g_tfp_database[material].radius();
     const bool withBody = !FreeLiquid( material ) && !FixedWithoutBody( material );
-    if ( withBody && m_bodyCount >= BODY_CAPACITY )
+    if ( ( withBody && m_bodyCount >= BODY_CAPACITY ) || !WithinReach( jitter * radius ) )
         return nullptr;
 
-    const float radius = g_tfp_database[material].radius();
     const float edgeStep = edgeSpacing * radius;
     const float fillStep = fillSpacing * radius;
     common::StrongHandle<TrivialRigidBody> body;
@@ -173,7 +181,8 @@ TrivialFluidManager::makeRock( math::v2 position, const common::StrongHandle<nim
         {
             const std::vector<RockEdge> edges = RockEdges( corners );
             for ( int32_t i = 0; i < body->countParticles(); ++i )
-                body->setBoundDir( i, RockBoundDir( edges, particle( body->particleIndexVirtual( i ) ).pos, radius ) );
+                body->setBoundDir(
+                    i, RockBoundDir( edges, particle( body->particleIndexVirtual( i ) ).pos, radius ) );
         }
     }
     return body;

@@ -265,7 +265,8 @@ void TrivialRigidBody::moveBody()
     {
         m_flags &= ~BODY_REANGLE;
         // A zero or broken direction would collapse the body onto its position.
-        const bool usable = Finite( m_requestedDir ) && DistanceSquared( m_requestedDir, { 0.0f, 0.0f } ) > 0.0f;
+        const bool usable =
+            Finite( m_requestedDir ) && DistanceSquared( m_requestedDir, { 0.0f, 0.0f } ) > 0.0f;
         if ( usable && DistanceSquared( m_rot, m_requestedDir ) > MIN_POSE_CHANGE )
         {
             m_rot = m_requestedDir;
@@ -331,7 +332,8 @@ template <class Release> void TrivialRigidBody::releaseParticles( Release releas
 
 void TrivialRigidBody::returnParticles()
 {
-    releaseParticles( []( TrivialFluidParticle& p ) { p.flags |= TrivialFluidParticle::FLAG_NEW; }, BODY_RETURN );
+    releaseParticles( []( TrivialFluidParticle& p ) { p.flags |= TrivialFluidParticle::FLAG_NEW; },
+                      BODY_RETURN );
 }
 
 void TrivialRigidBody::melt()

@@ -80,7 +80,10 @@ public:
     }
     void moveFluid( uint32_t mask, math::v2 velocity ) override { m_rules.moveFluid( mask, velocity ); }
     math::v2 getFluidVel( uint32_t mask ) const override { return m_rules.getFluidVel( mask ); }
-    int32_t getNumFluidParticles( uint32_t mask ) const override { return m_rules.getNumFluidParticles( mask ); }
+    int32_t getNumFluidParticles( uint32_t mask ) const override
+    {
+        return m_rules.getNumFluidParticles( mask );
+    }
 
     int32_t getNextCollidedParticle( int32_t entry ) const override;
     bool firstCollision( int32_t entry ) override;

@@ -19,7 +19,8 @@ using P = TrivialFluidParticle;
 
 constexpr float kRootHalf = 0.70710678f;
 
-common::StrongHandle<nimbus_misc::Polygon2d> Polygon( const std::vector<math::v2>& points, bool closed = true )
+common::StrongHandle<nimbus_misc::Polygon2d> Polygon( const std::vector<math::v2>& points,
+                                                      bool closed = true )
 {
     common::StrongHandle<nimbus_misc::Polygon2d> polygon( new nimbus_misc::Polygon2d() );
     for ( const math::v2 p : points )
@@ -45,8 +46,8 @@ struct Rocks : ::testing::Test
                                                  int material = TFP_ROCK_A, bool closed = true,
                                                  float jitter = 0.0f, math::v2 position = { 0.0f, 0.0f } )
     {
-        return liquid.manager->makeRock( position, Polygon( points, closed ), TrivialFluidParticleType( material ),
-                                         edge, fill, 7, jitter );
+        return liquid.manager->makeRock( position, Polygon( points, closed ),
+                                         TrivialFluidParticleType( material ), edge, fill, 7, jitter );
     }
 
     std::vector<math::v2> positions( int from = 0 )
@@ -63,7 +64,8 @@ struct Rocks : ::testing::Test
 TEST_F( Rocks, OutlineStartsEachEdgeOnItsCornerAndAnOpenOneEndsOnItsLastPoint )
 {
     SetRadius( TFP_ROCK_A, 2.0f );
-    const std::vector<math::v2> square = { { 0.0f, 0.0f }, { 19.0f, 0.0f }, { 19.0f, 19.0f }, { 0.0f, 19.0f } };
+    const std::vector<math::v2> square = {
+        { 0.0f, 0.0f }, { 19.0f, 0.0f }, { 19.0f, 19.0f }, { 0.0f, 19.0f } };
     const auto closed = rock( square, 1.0f, 0.0f ); // sides of 9.5 radii
     ASSERT_TRUE( closed );
     ASSERT_EQ( closed->countParticles(), 40 );
@@ -96,7 +98,12 @@ TEST_F( Rocks, FillIsAHexagonalLatticeInsideThePolygon )
     const Case cases[] = {
         { "square", kSquare, 85 },
         { "L-shape",
-          { { 0.0f, 0.0f }, { 20.0f, 0.0f }, { 20.0f, 11.5f }, { 11.0f, 11.5f }, { 11.0f, 20.0f }, { 0.0f, 20.0f } },
+          { { 0.0f, 0.0f },
+            { 20.0f, 0.0f },
+            { 20.0f, 11.5f },
+            { 11.0f, 11.5f },
+            { 11.0f, 20.0f },
+            { 0.0f, 20.0f } },
           71 },
         { "sliver", { { 0.0f, 0.0f }, { 40.0f, 0.0f }, { 40.0f, 4.0f }, { 0.0f, 4.0f } }, 11 },
     };
@@ -203,7 +210,8 @@ TEST_F( Rocks, MaterialDecidesBodyFlagsAndSaving )
         if ( body )
         {
             EXPECT_TRUE( body->flags() & TrivialObject::BODY_ENABLED );
-            EXPECT_EQ( bool( body->flags() & TrivialObject::BODY_NO_COLLISION ), c.noCollision ) << c.material;
+            EXPECT_EQ( bool( body->flags() & TrivialObject::BODY_NO_COLLISION ), c.noCollision )
+                << c.material;
             EXPECT_EQ( body->type(), c.material );
         }
     }
@@ -213,7 +221,8 @@ TEST_F( Rocks, FullArrayStopsPlacingAndTheBodyStillGetsItsPose )
 {
     LiquidManagerFixture small( 30 );
     SetRadius( TFP_ROCK_A, 1.0f );
-    const auto body = small.manager->makeRock( { 0.0f, 0.0f }, Polygon( kSquare ), TFP_ROCK_A, 1.0f, 1.0f, 0, 0.0f );
+    const auto body =
+        small.manager->makeRock( { 0.0f, 0.0f }, Polygon( kSquare ), TFP_ROCK_A, 1.0f, 1.0f, 0, 0.0f );
     ASSERT_TRUE( body );
     EXPECT_EQ( small.manager->count(), 30 );
     EXPECT_EQ( body->countParticles(), 30 );
@@ -222,11 +231,12 @@ TEST_F( Rocks, FullArrayStopsPlacingAndTheBodyStillGetsItsPose )
     // Tiny spacings end once the array is full, or once the lattice has been looked at enough.
     LiquidManagerFixture tiny( 64 );
     SetRadius( TFP_ROCK_A, 1.0f );
-    EXPECT_TRUE( tiny.manager->makeRock( { 0.0f, 0.0f }, Polygon( kSquare ), TFP_ROCK_A, 1e-30f, 1e-30f, 0, 0.0f ) );
+    EXPECT_TRUE(
+        tiny.manager->makeRock( { 0.0f, 0.0f }, Polygon( kSquare ), TFP_ROCK_A, 1e-30f, 1e-30f, 0, 0.0f ) );
     EXPECT_EQ( tiny.manager->count(), 64 );
     LiquidManagerFixture flat( 64 );
     SetRadius( TFP_ROCK_A, 1.0f );
-    const auto line = Polygon( { { 0.0f, 0.0f }, { 1e30f, 1e30f }, { 2e30f, 2e30f } } );
+    const auto line = Polygon( { { 0.0f, 0.0f }, { 1e15f, 1e15f }, { 2e15f, 2e15f } } );
     EXPECT_TRUE( flat.manager->makeRock( { 0.0f, 0.0f }, line, TFP_ROCK_A, 0.0f, 1e-30f, 0, 0.0f ) );
     EXPECT_LE( flat.manager->count(), 64 );
 }
@@ -256,14 +266,16 @@ TEST_F( Rocks, BrokenInputMakesNothing )
         { { { 0.0f, 0.0f }, { nan, 1.0f }, { 5.0f, 5.0f } }, { 0.0f, 0.0f }, 1.0f, 1.0f, 0.0f },
         { kSquare, { inf, 0.0f }, 1.0f, 1.0f, 0.0f },
         { { { 0.0f, 0.0f }, { 3e38f, 0.0f }, { 3e38f, 3e38f } }, { 3e38f, 0.0f }, 1.0f, 1.0f, 0.0f },
+        { { { 0.0f, 0.0f }, { 20.0f, 0.0f }, { 20.0f, 20.0f } }, { 0.0f, -2e38f }, 1.0f, 1.0f, 0.0f },
+        { kSquare, { 0.0f, 0.0f }, 1.0f, 1.0f, 1e30f },
         { kSquare, { 0.0f, 0.0f }, inf, 1.0f, 0.0f },
         { kSquare, { 0.0f, 0.0f }, 1.0f, nan, 0.0f },
         { kSquare, { 0.0f, 0.0f }, 1.0f, 1.0f, nan },
     };
     for ( const Case& c : cases )
     {
-        EXPECT_FALSE( liquid.manager->makeRock( c.position, Polygon( c.points ), TFP_ROCK_A, c.edge, c.fill, 0,
-                                                c.jitter ) );
+        EXPECT_FALSE( liquid.manager->makeRock( c.position, Polygon( c.points ), TFP_ROCK_A, c.edge, c.fill,
+                                                0, c.jitter ) );
         EXPECT_EQ( liquid.manager->count(), 0 );
         EXPECT_EQ( liquid.manager->bodyCount(), 0 );
     }

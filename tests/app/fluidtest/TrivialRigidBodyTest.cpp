@@ -2,10 +2,10 @@
 // giving a particle up, return, melt and destroy, rebuilding, pushing particles in, and the
 // collision records it borrows from the pool.
 
+#include "app/fluidtest/TrivialRigidBody.h"
 #include "LiquidManagerFixture.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/fluidtest/TrivialFluidParticleState.h"
-#include "app/fluidtest/TrivialRigidBody.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST_F( RigidBody, PushedParticlesStayLinkedWhileTheEntriesGrow )
         const TrivialFluidParticle& p = particleOf( *body, i );
         EXPECT_EQ( p.owner, body.get() );
         ASSERT_NE( p.ownerSlot, nullptr );
-        EXPECT_EQ( *p.ownerSlot, i ); // reads through the slot: stale storage would trip ASan
+        EXPECT_EQ( *p.ownerSlot, i );             // reads through the slot: stale storage would trip ASan
         EXPECT_EQ( p.pos.x, 10.0f + float( i ) ); // pushing does not move the particle
     }
     // Owned particles, unknown indices and bodies out of the table are refused.
