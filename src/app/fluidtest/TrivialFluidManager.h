@@ -187,8 +187,8 @@ public:
     // edgeSpacing and a jittered hexagonal fill every 2 x fillSpacing radii. For the body
     // materials the particles form a new rigid body in the table, which is returned; the other
     // materials give an empty handle. Placing stops when the particle array is full. Nothing is
-    // made for a point, position, spacing or jitter that is not finite, nor for a body material
-    // while the table is full.
+    // made for a point, position, spacing or jitter that is not finite, for a moved point or a
+    // jitter reach beyond 1e18, nor for a body material while the table is full.
     common::StrongHandle<TrivialRigidBody>
     makeRock( math::v2 position, const common::StrongHandle<nimbus_misc::Polygon2d>& polygon,
               TrivialFluidParticleType material, float edgeSpacing, float fillSpacing, int32_t group,
