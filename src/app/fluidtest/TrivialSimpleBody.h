@@ -1,0 +1,74 @@
+#pragma once
+// A body that owns exactly one particle of the liquid and acts through it. The particle's
+// ownerSlot points at particleIndex, so the manager keeps the index right across compactions and
+// writes NO_INDEX when the particle is removed.
+
+#include "app/fluidtest/TrivialObject.h"
+
+namespace fluidtest
+{
+
+class TrivialSimpleBody : public TrivialObject
+{
+public:
+    static constexpr int32_t NO_INDEX = 0xffff;
+
+    // A body of material without a particle.
+    TrivialSimpleBody( const common::StrongHandle<TrivialFluidManager>& manager,
+                       TrivialFluidParticleType material );
+    // Lets go of a particle still linked, so that no particle names a freed owner.
+    ~TrivialSimpleBody() override;
+    TrivialSimpleBody( const TrivialSimpleBody& ) = delete;
+    TrivialSimpleBody& operator=( const TrivialSimpleBody& ) = delete;
+
+    // Serves Replace.
+    void update() override;
+    // Appends a particle of the body's material at position and enters the body into the table;
+    // nothing when the body is enabled or in a table, or the array or the table is full.
+    void enable() override;
+    // Removes the particle and clears every flag.
+    void destroy() override;
+    // Return and Melt take the body out of the table: its particle stays as free liquid, except
+    // for the materials that exist only inside bodies (10 to 16), whose particle is removed.
+    void returnParticles() override;
+    void melt() override;
+
+    int32_t countParticles() const override { return 1; }
+    int32_t particleIndexVirtual( int32_t entry ) const override
+    {
+        (void)entry;
+        return m_particleIndex;
+    }
+    math::v2 particlePos( int32_t entry ) const override
+    {
+        (void)entry;
+        return m_position;
+    }
+    math::v2 centerOfGravity() const override { return m_position; }
+
+    // Links the manager's particle of index index to the body: its owner and ownerSlot, the body's
+    // position from it, and BODY_ENABLED.
+    void setParticleIndex( int32_t index );
+    // Serves BODY_REPLACE: the particle jumps to the requested position and carries the jump as
+    // its velocity. Without a particle only the position is stored.
+    void rearrangeParticle();
+
+    int32_t particleIndex() const { return m_particleIndex; }
+    // The body's position: set when the particle is linked and by Replace, not following the
+    // particle as the liquid moves it.
+    math::v2 position() const { return m_position; }
+
+protected:
+    // The linked particle; null when there is none or the manager is gone.
+    TrivialFluidParticle* linkedParticle() const;
+    // Unlinks the particle (if any), marking it removed when remove is set, and clears every flag.
+    void releaseParticle( bool remove );
+    // Whether enable may append a particle and enter the body: not enabled, in no table, and room
+    // in the manager's array and table.
+    bool canEnable() const;
+
+    int32_t m_particleIndex = NO_INDEX;
+    math::v2 m_position{ 0.0f, 0.0f };
+};
+
+} // namespace fluidtest
