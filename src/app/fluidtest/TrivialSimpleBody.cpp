@@ -39,7 +39,8 @@ TrivialFluidParticle* TrivialSimpleBody::linkedParticle() const
     TrivialFluidManager* manager = m_manager.get();
     if ( manager == nullptr || m_particleIndex == NO_INDEX )
         return nullptr;
-    return &manager->particle( m_particleIndex );
+    TrivialFluidParticle& particle = manager->particle( m_particleIndex );
+    return particle.ownerSlot == &m_particleIndex ? &particle : nullptr;
 }
 
 bool TrivialSimpleBody::canEnable() const
@@ -67,12 +68,13 @@ void TrivialSimpleBody::setParticleIndex( int32_t index )
 {
     m_particleIndex = index;
     m_flags |= BODY_ENABLED;
-    TrivialFluidParticle* particle = linkedParticle();
-    if ( particle == nullptr )
+    TrivialFluidManager* manager = m_manager.get();
+    if ( manager == nullptr )
         return;
-    particle->owner = this;
-    particle->ownerSlot = &m_particleIndex;
-    m_position = particle->pos;
+    TrivialFluidParticle& particle = manager->particle( index );
+    particle.owner = this;
+    particle.ownerSlot = &m_particleIndex;
+    m_position = particle.pos;
 }
 
 void TrivialSimpleBody::rearrangeParticle()

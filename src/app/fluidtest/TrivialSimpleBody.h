@@ -53,19 +53,23 @@ public:
     // its velocity. Without a particle only the position is stored.
     void rearrangeParticle();
 
+    // Whether the body may be given a new particle and enter the table: not enabled, in no table,
+    // and room in its manager's particle array and body table.
+    bool canEnable() const;
+    // Room in manager's particle array and body table for one more simple body.
+    static bool HasRoom( const TrivialFluidManager& manager );
+
     int32_t particleIndex() const { return m_particleIndex; }
     // The body's position: set when the particle is linked and by Replace, not following the
     // particle as the liquid moves it.
     math::v2 position() const { return m_position; }
 
 protected:
-    // The linked particle; null when there is none or the manager is gone.
+    // The linked particle; null when there is none, the manager is gone or the particle's slot
+    // no longer points at the body.
     TrivialFluidParticle* linkedParticle() const;
     // Unlinks the particle (if any), marking it removed when remove is set, and clears every flag.
     void releaseParticle( bool remove );
-    // Whether enable may append a particle and enter the body: not enabled, in no table, and room
-    // in the manager's array and table.
-    bool canEnable() const;
 
     int32_t m_particleIndex = NO_INDEX;
     math::v2 m_position{ 0.0f, 0.0f };
