@@ -43,12 +43,15 @@ TrivialFluidParticle* TrivialSimpleBody::linkedParticle() const
     return particle.ownerSlot == &m_particleIndex ? &particle : nullptr;
 }
 
+bool TrivialSimpleBody::HasRoom( const TrivialFluidManager& manager )
+{
+    return manager.count() < manager.capacity() && manager.bodyCount() < TrivialFluidManager::BODY_CAPACITY;
+}
+
 bool TrivialSimpleBody::canEnable() const
 {
     const TrivialFluidManager* manager = m_manager.get();
-    return manager != nullptr && !( m_flags & BODY_ENABLED ) && m_tableIndex < 0 &&
-           manager->count() < manager->capacity() &&
-           manager->bodyCount() < TrivialFluidManager::BODY_CAPACITY;
+    return manager != nullptr && !( m_flags & BODY_ENABLED ) && m_tableIndex < 0 && HasRoom( *manager );
 }
 
 void TrivialSimpleBody::enable()
