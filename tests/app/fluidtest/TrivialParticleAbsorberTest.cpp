@@ -55,8 +55,9 @@ TEST( LiquidAbsorber, RemovesTouchingParticlesOfItsMaterialsWithItsChanceAndCoun
         absorber->absorb( liquid.at( late ) ); // already removed: not counted twice
         EXPECT_EQ( absorber->getAbsorbedCount(), c.removed );
         liquid.steps( 1 );
-        EXPECT_EQ( absorber->getAbsorbedCount(),
-                   1 + ( 3 - c.removed ) * ( c.particleMaterial == TFP_ABSORBER ) );
+        // The late one, and the touching ones left, now absorbed too when the particle is of material 8.
+        const int stillTouching = c.particleMaterial == TFP_ABSORBER ? 3 - c.removed : 0;
+        EXPECT_EQ( absorber->getAbsorbedCount(), 1 + stillTouching );
     }
 }
 
