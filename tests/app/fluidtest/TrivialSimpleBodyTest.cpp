@@ -94,8 +94,9 @@ TEST( LiquidSimpleBodies, MakeAndEnableLinkOneNewParticleOfTheTabledMaterialAndE
         EXPECT_EQ( liquid.manager->count(), 1 );
         EXPECT_EQ( liquid.manager->bodyCount(), 1 );
 
-        // Destroyed, the same object takes a new particle.
+        // Destroyed, the same object takes a new particle and is reset.
         body->setFlags( TrivialObject::BODY_DESTROY );
+        body->setInteractorState( 1 );
         liquid.steps( 1 );
         EXPECT_EQ( liquid.inUse(), 0 );
         kind.enable( *liquid.manager, *body );
