@@ -12,6 +12,11 @@ namespace
 
 constexpr int32_t REGULATOR_INTERACTOR_STATE = 2;
 
+bool IsMaterial( int32_t material )
+{
+    return material >= 0 && material < TFP_TYPE_COUNT;
+}
+
 // A body of this manager that may take a new particle.
 bool Enableable( const TrivialFluidManager& manager, const TrivialSimpleBody& body )
 {
@@ -37,7 +42,7 @@ void LinkNewParticle( TrivialFluidManager& manager, TrivialSimpleBody& body, mat
 common::StrongHandle<TrivialBullet>
 TrivialFluidManager::makeBullet( math::v2 position, TrivialFluidParticleType material, int32_t group )
 {
-    if ( !TrivialSimpleBody::HasRoom( *this ) )
+    if ( !IsMaterial( material ) || !TrivialSimpleBody::HasRoom( *this ) )
         return nullptr;
     common::StrongHandle<TrivialBullet> bullet(
         new TrivialBullet( common::StrongHandle<TrivialFluidManager>( this ), material ) );
@@ -48,7 +53,7 @@ TrivialFluidManager::makeBullet( math::v2 position, TrivialFluidParticleType mat
 void TrivialFluidManager::enableBullet( TrivialBullet& bullet, math::v2 position,
                                         TrivialFluidParticleType material, int32_t group )
 {
-    if ( !Enableable( *this, bullet ) )
+    if ( !IsMaterial( material ) || !Enableable( *this, bullet ) )
         return;
     bullet.init( material );
     LinkNewParticle( *this, bullet, position, material, group, material );
@@ -58,7 +63,7 @@ common::StrongHandle<TrivialParticleEmitter>
 TrivialFluidManager::makeParticleEmitter( math::v2 position, math::v2 velocity,
                                           TrivialFluidParticleType emitted )
 {
-    if ( !TrivialSimpleBody::HasRoom( *this ) )
+    if ( !IsMaterial( emitted ) || !TrivialSimpleBody::HasRoom( *this ) )
         return nullptr;
     common::StrongHandle<TrivialParticleEmitter> emitter(
         new TrivialParticleEmitter( common::StrongHandle<TrivialFluidManager>( this ), emitted, velocity ) );
@@ -69,7 +74,7 @@ TrivialFluidManager::makeParticleEmitter( math::v2 position, math::v2 velocity,
 void TrivialFluidManager::enableParticleEmitter( TrivialParticleEmitter& emitter, math::v2 position,
                                                  math::v2 velocity, TrivialFluidParticleType emitted )
 {
-    if ( !Enableable( *this, emitter ) )
+    if ( !IsMaterial( emitted ) || !Enableable( *this, emitter ) )
         return;
     emitter.init( emitted, velocity );
     LinkNewParticle( *this, emitter, position, TFP_EMITTER, 0, TFP_EMITTER );
@@ -78,7 +83,7 @@ void TrivialFluidManager::enableParticleEmitter( TrivialParticleEmitter& emitter
 common::StrongHandle<TrivialParticleAbsorber>
 TrivialFluidManager::makeParticleAbsorber( math::v2 position, TrivialFluidParticleType material )
 {
-    if ( !TrivialSimpleBody::HasRoom( *this ) )
+    if ( !IsMaterial( material ) || !TrivialSimpleBody::HasRoom( *this ) )
         return nullptr;
     common::StrongHandle<TrivialParticleAbsorber> absorber(
         new TrivialParticleAbsorber( common::StrongHandle<TrivialFluidManager>( this ), material ) );
@@ -89,7 +94,7 @@ TrivialFluidManager::makeParticleAbsorber( math::v2 position, TrivialFluidPartic
 void TrivialFluidManager::enableParticleAbsorber( TrivialParticleAbsorber& absorber, math::v2 position,
                                                   TrivialFluidParticleType material )
 {
-    if ( !Enableable( *this, absorber ) )
+    if ( !IsMaterial( material ) || !Enableable( *this, absorber ) )
         return;
     absorber.init( material );
     LinkNewParticle( *this, absorber, position, material, 0, TFP_ABSORBER );

@@ -198,6 +198,31 @@ TEST( LiquidSimpleBodies, AFullArrayOrTableMakesNothingAndEnablesNothing )
     EXPECT_EQ( liquid.manager->count(), 0 );
 }
 
+TEST( LiquidSimpleBodies, MaterialsOutsideTheTableMakeAndEnableNothing )
+{
+    SimpleBodyScene liquid;
+    const auto bullet = liquid.manager->makeBullet( AT, TFP_TYPE_9, 0 );
+    const auto emitter = liquid.manager->makeParticleEmitter( AT, {}, TFP_WATER );
+    const auto absorber = liquid.manager->makeParticleAbsorber( AT, TFP_ABSORBER );
+    for ( TrivialSimpleBody* body :
+          std::initializer_list<TrivialSimpleBody*>{ bullet.get(), emitter.get(), absorber.get() } )
+        body->setFlags( TrivialObject::BODY_DESTROY );
+    liquid.steps( 1 );
+    for ( const auto bad : { TrivialFluidParticleType( -1 ), TFP_TYPE_COUNT } )
+    {
+        EXPECT_FALSE( liquid.manager->makeBullet( AT, bad, 0 ) );
+        EXPECT_FALSE( liquid.manager->makeParticleEmitter( AT, {}, bad ) );
+        EXPECT_FALSE( liquid.manager->makeParticleAbsorber( AT, bad ) );
+        liquid.manager->enableBullet( *bullet, AT, bad, 0 );
+        liquid.manager->enableParticleEmitter( *emitter, AT, {}, bad );
+        liquid.manager->enableParticleAbsorber( *absorber, AT, bad );
+    }
+    EXPECT_EQ( liquid.inUse(), 0 );
+    EXPECT_EQ( liquid.manager->bodyCount(), 0 );
+    EXPECT_EQ( bullet->type(), TFP_TYPE_9 );
+    EXPECT_EQ( emitter->emitType(), TFP_WATER );
+}
+
 TEST( LiquidSimpleBodies, ReplaceTeleportsTheParticleWithTheJumpAsVelocityAndOnlyReplaceMovesTheBody )
 {
     SimpleBodyScene liquid;
