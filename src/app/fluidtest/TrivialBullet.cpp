@@ -4,6 +4,7 @@
 #include "app/fluidtest/LiquidContactRecords.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialFluidParticleState.h"
+#include "app/fluidtest/TrivialRigidBody.h"
 
 #include <algorithm>
 
@@ -111,6 +112,12 @@ void TrivialBullet::ConvertToWater( TrivialFluidParticle& particle,
         particle.state = STATE_HEAT.set( particle.state, std::max( counter, 1u ) );
         particle.state &= ~( STATE_BOILING | STATE_GLOW );
     }
+}
+
+void TrivialBullet::pushFluidToBody( uint32_t mask, TrivialRigidBody* target )
+{
+    const bool inTable = target != nullptr && target->tableIndex() >= 0;
+    m_rules.pushFluidToBody( mask, inTable ? target : nullptr );
 }
 
 int32_t TrivialBullet::getNextCollidedParticle( int32_t entry ) const

@@ -44,10 +44,9 @@ public:
     {
         m_rules.convertFluid( mask, material, fixed );
     }
-    void pushFluidToBody( uint32_t mask, TrivialRigidBody* target ) override
-    {
-        m_rules.pushFluidToBody( mask, target );
-    }
+    // Only a body in a table takes particles: one outside would hold particles the liquid no longer
+    // drives, and nothing keeps it alive until the next step.
+    void pushFluidToBody( uint32_t mask, TrivialRigidBody* target ) override;
     void moveFluid( uint32_t mask, math::v2 velocity ) override { m_rules.moveFluid( mask, velocity ); }
     math::v2 getFluidVel( uint32_t mask ) const override { return m_rules.getFluidVel( mask ); }
     int32_t getNumFluidParticles( uint32_t mask ) const override

@@ -4,6 +4,7 @@
 #include "SimpleBodyScene.h"
 #include "app/fluidtest/LiquidContactRecords.h"
 #include "app/fluidtest/TrivialFluidParticleState.h"
+#include "app/fluidtest/TrivialRigidBody.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,40 @@ TEST( LiquidBullet, RecordsBodiesAndContactStatesInOneList )
         bullet->setFlags( TrivialObject::BODY_DESTROY );
         liquid.steps( 1 );
         EXPECT_EQ( bullet->getNextCollidedParticle( 0 ), -1 );
+    }
+}
+
+// Records the particles pushed into it.
+class PushTarget : public TrivialRigidBody
+{
+public:
+    PushTarget() : TrivialRigidBody( nullptr ) {}
+    void update() override {}
+    void destroy() override {}
+    int32_t countParticles() const override { return 0; }
+    void pushBack( int32_t particleIndex ) override { pushed.push_back( particleIndex ); }
+
+    std::vector<int32_t> pushed;
+};
+
+TEST( LiquidBullet, PushesTouchedLiquidOnlyIntoABodyInTheTable )
+{
+    for ( const bool inTable : { true, false } )
+    {
+        SCOPED_TRACE( inTable );
+        SimpleBodyScene liquid;
+        SimpleBodyScene::Touching( TFP_BODY_12, TFP_TYPE_9 );
+        const auto bullet = liquid.manager->makeBullet( { 100.0f, 100.0f }, TFP_BODY_12, 0 );
+        const int touched = liquid.add( TFP_TYPE_9, { 103.0f, 100.0f } );
+        const common::StrongHandle<PushTarget> target( new PushTarget() );
+        if ( inTable )
+            liquid.manager->addRigidBody( target );
+        liquid.steps( 2 );
+        bullet->pushFluidToBody( Bit( TFP_TYPE_9 ), target.get() );
+        liquid.steps( 1 );
+        EXPECT_EQ( target->pushed, inTable ? std::vector<int32_t>{ touched } : std::vector<int32_t>{} );
+        EXPECT_EQ( liquid.at( touched ).flags & TrivialFluidParticle::FLAG_NEW,
+                   inTable ? 0u : TrivialFluidParticle::FLAG_NEW );
     }
 }
 
