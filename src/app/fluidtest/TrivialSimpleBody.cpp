@@ -26,7 +26,7 @@ TrivialSimpleBody::TrivialSimpleBody( const common::StrongHandle<TrivialFluidMan
 
 TrivialSimpleBody::~TrivialSimpleBody()
 {
-    releaseParticle( false );
+    releaseParticle( 0 );
 }
 
 void TrivialSimpleBody::update()
@@ -93,14 +93,13 @@ void TrivialSimpleBody::rearrangeParticle()
     }
 }
 
-void TrivialSimpleBody::releaseParticle( bool remove )
+void TrivialSimpleBody::releaseParticle( uint32_t particleFlags )
 {
     if ( TrivialFluidParticle* particle = linkedParticle() )
     {
         particle->owner = nullptr;
         particle->ownerSlot = nullptr;
-        if ( remove )
-            particle->flags |= TrivialFluidParticle::FLAG_REMOVE;
+        particle->flags |= particleFlags;
     }
     m_particleIndex = NO_INDEX;
     m_flags = 0;
@@ -108,13 +107,14 @@ void TrivialSimpleBody::releaseParticle( bool remove )
 
 void TrivialSimpleBody::destroy()
 {
-    releaseParticle( true );
+    releaseParticle( TrivialFluidParticle::FLAG_REMOVE );
 }
 
 void TrivialSimpleBody::returnParticles()
 {
     const TrivialFluidParticle* particle = linkedParticle();
-    releaseParticle( particle != nullptr && IsBodyOnlyMaterial( particle->type ) );
+    const bool bodyOnly = particle != nullptr && IsBodyOnlyMaterial( particle->type );
+    releaseParticle( bodyOnly ? TrivialFluidParticle::FLAG_REMOVE : TrivialFluidParticle::FLAG_NEW );
 }
 
 void TrivialSimpleBody::melt()

@@ -28,8 +28,9 @@ public:
     void enable() override;
     // Removes the particle and clears every flag.
     void destroy() override;
-    // Return and Melt take the body out of the table: its particle stays as free liquid, except
-    // for the materials that exist only inside bodies (10 to 16), whose particle is removed.
+    // Return and Melt take the body out of the table: its particle stays as fresh free liquid
+    // (FLAG_NEW), except for the materials that exist only inside bodies (10 to 16), whose
+    // particle is removed.
     void returnParticles() override;
     void melt() override;
 
@@ -68,8 +69,8 @@ protected:
     // The linked particle; null when there is none, the manager is gone or the particle's slot
     // no longer points at the body.
     TrivialFluidParticle* linkedParticle() const;
-    // Unlinks the particle (if any), marking it removed when remove is set, and clears every flag.
-    void releaseParticle( bool remove );
+    // Unlinks the particle (if any), giving it particleFlags, and clears every flag of the body.
+    void releaseParticle( uint32_t particleFlags );
 
     int32_t m_particleIndex = NO_INDEX;
     math::v2 m_position{ 0.0f, 0.0f };

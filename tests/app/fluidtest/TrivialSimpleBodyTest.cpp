@@ -142,6 +142,7 @@ TEST( LiquidSimpleBodies, LeavingTheTableLetsTheParticleGo )
             SimpleBodyScene liquid;
             auto body = kind.make( *liquid.manager );
             liquid.steps( 1 );
+            liquid.at( body->particleIndex() ).flags &= ~TrivialFluidParticle::FLAG_NEW;
             body->setFlags( request | TrivialObject::BODY_REPLACE );
             liquid.steps( 1 );
 
@@ -155,6 +156,7 @@ TEST( LiquidSimpleBodies, LeavingTheTableLetsTheParticleGo )
                 EXPECT_EQ( liquid.at( 0 ).owner, nullptr );
                 EXPECT_EQ( liquid.at( 0 ).ownerSlot, nullptr );
                 EXPECT_EQ( liquid.at( 0 ).type, kind.particleType );
+                EXPECT_TRUE( liquid.at( 0 ).flags & TrivialFluidParticle::FLAG_NEW );
             }
 
             body->destroy();
