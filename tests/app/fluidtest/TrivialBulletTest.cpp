@@ -129,19 +129,7 @@ TEST( LiquidBullet, RecordsBodiesAndContactStatesInOneList )
     }
 }
 
-// Records the particles pushed into it.
-class PushTarget : public TrivialRigidBody
-{
-public:
-    PushTarget() : TrivialRigidBody( nullptr ) {}
-    void update() override {}
-    void destroy() override {}
-    int32_t countParticles() const override { return 0; }
-    void pushBack( int32_t particleIndex ) override { pushed.push_back( particleIndex ); }
-
-    std::vector<int32_t> pushed;
-};
-
+// A body out of the table may be freed before the next step uses the rule: it is never taken.
 TEST( LiquidBullet, PushesTouchedLiquidOnlyIntoABodyInTheTable )
 {
     for ( const bool inTable : { true, false } )
@@ -151,15 +139,19 @@ TEST( LiquidBullet, PushesTouchedLiquidOnlyIntoABodyInTheTable )
         SimpleBodyScene::Touching( TFP_BODY_12, TFP_TYPE_9 );
         const auto bullet = liquid.manager->makeBullet( { 100.0f, 100.0f }, TFP_BODY_12, 0 );
         const int touched = liquid.add( TFP_TYPE_9, { 103.0f, 100.0f } );
-        const common::StrongHandle<PushTarget> target( new PushTarget() );
-        if ( inTable )
-            liquid.manager->addRigidBody( target );
+        auto target = liquid.manager->makeEmptyBody( TFP_TYPE_9 );
+        if ( !inTable )
+            target->setFlags( TrivialObject::BODY_DESTROY );
         liquid.steps( 2 );
         bullet->pushFluidToBody( Bit( TFP_TYPE_9 ), target.get() );
+        if ( !inTable )
+            target = nullptr; // the script let go of it
         liquid.steps( 1 );
-        EXPECT_EQ( target->pushed, inTable ? std::vector<int32_t>{ touched } : std::vector<int32_t>{} );
-        EXPECT_EQ( liquid.at( touched ).flags & TrivialFluidParticle::FLAG_NEW,
-                   inTable ? 0u : TrivialFluidParticle::FLAG_NEW );
+        EXPECT_EQ( liquid.at( touched ).owner, target.get() );
+        if ( inTable )
+        {
+            EXPECT_EQ( target->countParticles(), 1 );
+        }
     }
 }
 
