@@ -198,7 +198,8 @@ public:
     common::StrongHandle<TrivialRigidBody> makeEmptyBody( TrivialFluidParticleType material );
     // Simple bodies: each makes (or re-arms) the body with one new particle at position and
     // enters it into the table; an empty handle (or nothing done) when the particle array or
-    // the table is full.
+    // the table is full or a material is outside the table. Enabling ignores a body that is
+    // enabled, in a table, or of another liquid.
     common::StrongHandle<TrivialBullet> makeBullet( math::v2 position, TrivialFluidParticleType material,
                                                     int32_t group );
     void enableBullet( TrivialBullet& bullet, math::v2 position, TrivialFluidParticleType material,
