@@ -21,9 +21,9 @@ TEST( LiquidDemoTest, BoxOfWaterStepsOnceAFrameAndKeepsItsParticles )
     ScratchFolder_c folder;
     std::filesystem::create_directories( folder / "home" );
     const ChildRun_s run = RunChild( { "env", "-C", folder.Path().string(), "LANTERN_DATA=" LANTERN_DEMO_DATA,
-                                       "HOME=" + ( folder / "home" ).string(), "XDG_DOCUMENTS_DIR=", "timeout",
-                                       "300", LANTERN_PROGRAM, "Device=null", "ScriptPrint=1",
-                                       "QuitAfterFrames=" + std::to_string( kFrames ) },
+                                       "HOME=" + ( folder / "home" ).string(),
+                                       "XDG_DOCUMENTS_DIR=", "timeout", "300", LANTERN_PROGRAM, "Device=null",
+                                       "ScriptPrint=1", "QuitAfterFrames=" + std::to_string( kFrames ) },
                                      folder.Path() );
     ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
     EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
