@@ -78,7 +78,8 @@ const char* const kVectors[] = {
     "vector3( 112, 40, 0 )", "vector3( 0.5, 0.25, 0 )", "vector3( 8, 0, 0 )",     "vector3( 0, -8, 0 )",
 };
 
-// One argument: the byte's top three bits pick its type, the low five its value.
+// One argument: the byte's top three bits pick its type, the low five its value. Managers come
+// from the globals only: each new one allocates room for 32767 particles.
 std::string Argument( uint8_t byte )
 {
     const int value = byte & 31;
@@ -93,7 +94,7 @@ std::string Argument( uint8_t byte )
     case 3:
         return kVectors[value % std::size( kVectors )];
     case 4:
-        return value & 1 ? "table( 1, 2 )" : "Z.NewTrivialFluidManager()";
+        return value & 1 ? "table( 1, 2 )" : "table()";
     case 5:
         switch ( value % 4 )
         {
