@@ -28,7 +28,7 @@ namespace
 
 const char* const kFunctions[] = {
     "NewTrivialFluidManager", "NewVramManager",       "NewBinaryStreamerMemory", "NewPolygon2dDummy",
-    "SetTFPDatabaseParam",    "SetTFPDatabaseMatrix", "SetTFPMiscParam",
+    "SetTFPDatabaseParam",    "SetTFPDatabaseMatrix", "SetTFPMiscParam",         "Keep",
 };
 
 // clang-format off
@@ -37,7 +37,9 @@ const script_call_fuzz::ScriptType kTypes[] = {
       { "InitVramStuff", "ReleaseVramStuff", "GetCombinedDistanceField", "GetDistanceTexture",
         "SetStaticWallTexture", "SetDynamicWallTexture", "PickUserData", "KillParticlesQuad",
         "KillParticlesCircle", "KillParticlesReset", "AddMagnet", "GetOffset", "GetSize", "SetPaused",
-        "GetTypewiseParticleCount", "PickRock", "GetPickedRock", "PutParticle", "InitDistanceField",
+        "GetTypewiseParticleCount", "PickRock", "GetPickedRock", "MakeRock", "MakeEmptyBody", "MakeBullet",
+        "EnableBullet", "MakeParticleEmitter", "EnableParticleEmitter", "MakeParticleAbsorber",
+        "EnableParticleAbsorber", "MakeParticleRegulator", "EnableParticleRegulator", "PutParticle", "InitDistanceField",
         "UpdateStaticWallTex", "CountParticles", "Capacity", "FinishJob", "Update", "Render", "RenderGlow",
         "RenderBack", "RenderRocks", "RenderVapor", "RenderHaze", "RenderDebug", "Clear", "Save", "Load",
         "KillGroupedParticles", "MoveGroupedParticles", "RotateGroupedParticles", "ChangeParticlesGroup",
@@ -78,6 +80,40 @@ const char* const kVectors[] = {
     "vector3( 112, 40, 0 )", "vector3( 0.5, 0.25, 0 )", "vector3( 8, 0, 0 )",     "vector3( 0, -8, 0 )",
 };
 
+// A table, or a body made by the manager in global v<value / 8>: the way bodies reach the
+// globals (through Z.Keep) and the arguments of the Enable methods and RegisterRB.
+std::string Body( int value )
+{
+    const std::string manager = Global( value >> 3 );
+    switch ( value % 8 )
+    {
+    case 0:
+        return "table()";
+    case 1:
+        return "table( 1, 2 )";
+    case 2:
+        return manager + ".MakeBullet( vector3( 20, 20, 0 ), 1 )";
+    case 3:
+        return manager + ".MakeParticleEmitter( vector3( 30, 30, 0 ), vector3( 1, 0, 0 ), 1 )";
+    case 4:
+        return manager + ".MakeParticleAbsorber( vector3( 40, 20, 0 ), 1 )";
+    case 5:
+        return manager + ".MakeParticleRegulator( vector3( 20, 40, 0 ) )";
+    case 6:
+        return manager + ".MakeRock( vector3( 50, 50, 0 ), Z.NewPolygon2dDummy( vector3( 0, 0, 0 ), "
+                         "30, 1 ), 17, 4.0, 4.0 )";
+    default:
+        return manager + ".MakeEmptyBody( 17 )";
+    }
+}
+
+// Z.Keep( value ): value, so that a call can put what an expression made into a global.
+int Keep( gmThread* thread )
+{
+    thread->Push( thread->Param( 0 ) );
+    return GM_OK;
+}
+
 // One argument: the byte's top three bits pick its type, the low five its value. Managers come
 // from the globals only: each new one allocates room for 32767 particles.
 std::string Argument( uint8_t byte )
@@ -94,7 +130,7 @@ std::string Argument( uint8_t byte )
     case 3:
         return kVectors[value % std::size( kVectors )];
     case 4:
-        return value & 1 ? "table( 1, 2 )" : "table()";
+        return Body( value );
     case 5:
         switch ( value % 4 )
         {
@@ -105,7 +141,7 @@ std::string Argument( uint8_t byte )
         case 2:
             return "Z.NewTexture( Z.NewVramManager(), \"Temp\", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 )";
         default:
-            return "Z.NewPolygon2dDummy( vector3( 20, 20, 0 ), vector3( 30, 30, 0 ), 1 )";
+            return "Z.NewPolygon2dDummy( vector3( 20, 20, 0 ), 30, 1 )";
         }
     case 6:
         return Global( value );
@@ -122,6 +158,8 @@ void RegisterBindings( gmMachine& machine )
     gm_polygon_init( machine );
     fluidtest::gm_tfp_database_init( machine );
     StrongWrapper<TrivialFluidManager>::Init( &machine );
+    static const gmFunctionEntry keep = { "Keep", Keep, nullptr };
+    machine.RegisterLibrary( &keep, 1, "Z", false );
     StrongWrapper<fluidtest::MappedDistanceField>::Init( &machine );
     using Body = StrongWrapper<fluidtest::TrivialObject>;
     Body::s_type_id = machine.CreateUserType( "TrivialObject" );

@@ -71,6 +71,16 @@ int SetGlobalEffect( gmThread* thread );
 // Bodies.
 int PickRock( gmThread* thread );
 int GetPickedRock( gmThread* thread );
+int MakeRock( gmThread* thread );
+int MakeEmptyBody( gmThread* thread );
+int MakeBullet( gmThread* thread );
+int EnableBullet( gmThread* thread );
+int MakeParticleEmitter( gmThread* thread );
+int EnableParticleEmitter( gmThread* thread );
+int MakeParticleAbsorber( gmThread* thread );
+int EnableParticleAbsorber( gmThread* thread );
+int MakeParticleRegulator( gmThread* thread );
+int EnableParticleRegulator( gmThread* thread );
 int RegisterRB( gmThread* thread );
 int UnregisterRB( gmThread* thread );
 

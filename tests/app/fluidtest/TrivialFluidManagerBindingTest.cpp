@@ -38,7 +38,16 @@ TEST_F( TrivialFluidManagerBindingTest, MethodTableAndConstructor )
         "GetTypewiseParticleCount",
         "PickRock",
         "GetPickedRock",
-
+        "MakeRock",
+        "MakeEmptyBody",
+        "MakeBullet",
+        "EnableBullet",
+        "MakeParticleEmitter",
+        "EnableParticleEmitter",
+        "MakeParticleAbsorber",
+        "EnableParticleAbsorber",
+        "MakeParticleRegulator",
+        "EnableParticleRegulator",
         "PutParticle",
         "InitDistanceField",
         "UpdateStaticWallTex",
@@ -81,8 +90,8 @@ TEST_F( TrivialFluidManagerBindingTest, MethodTableAndConstructor )
         EXPECT_STREQ( Wrapper::s_type_functions[i].m_name, expected[i] ) << i;
         distinct.insert( Wrapper::s_type_functions[i].m_name );
     }
-    EXPECT_EQ( distinct.size(), 53u );
-    EXPECT_EQ( Wrapper::s_type_functions[40].m_function, Wrapper::s_type_functions[50].m_function );
+    EXPECT_EQ( distinct.size(), 63u );
+    EXPECT_EQ( Wrapper::s_type_functions[50].m_function, Wrapper::s_type_functions[60].m_function );
     EXPECT_STREQ( m_machine.GetTypeName( Wrapper::s_type_id ), "TrivialFluidManager" );
 
     EXPECT_EQ( Evaluate( "fm.Capacity()" ).GetInt(), 32767 );
