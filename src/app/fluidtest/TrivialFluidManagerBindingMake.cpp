@@ -23,19 +23,27 @@ template <class Body> int PushBody( gmThread* thread, const common::StrongHandle
     return GM_OK;
 }
 
-// Argument 0 as a body of the kind Kind, named className in the message otherwise.
-template <class Kind>
-Kind* BodyOfKind( gmThread* thread, int line, const char* signature, const char* className )
+// An Enable method: `this`, then argument 0 as a body of the kind Kind (className in the message
+// otherwise); enable( args, manager, body ) reads the other arguments and re-arms the body, false
+// after an argument error.
+template <class Kind, class Enable>
+int EnableBody( gmThread* thread, int line, const char* signature, const char* className, Enable enable )
 {
     const ScriptArgs args( thread, line, signature );
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
     TrivialObject* body = args.object<TrivialObject>( 0, "body", kBodyClassName );
     if ( body == nullptr )
-        return nullptr;
+        return GM_EXCEPTION;
     Kind* kind = dynamic_cast<Kind*>( body );
     if ( kind == nullptr )
+    {
         thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__, line,
                               signature, 0, "body", className );
-    return kind;
+        return GM_EXCEPTION;
+    }
+    return enable( args, *self, *kind ) ? GM_OK : GM_EXCEPTION;
 }
 
 } // namespace
@@ -87,18 +95,17 @@ int MakeBullet( gmThread* thread )
 // manager.EnableBullet( body, pos, type, group )
 int EnableBullet( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    TrivialBullet* bullet =
-        BodyOfKind<TrivialBullet>( thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet" );
-    math::v2 pos;
-    TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( bullet == nullptr || !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
-        return GM_EXCEPTION;
-    self->enableBullet( *bullet, pos, type, args.optInteger( 3, 0 ) );
-    return GM_OK;
+    return EnableBody<TrivialBullet>(
+        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet",
+        []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialBullet& bullet )
+        {
+            math::v2 pos;
+            TrivialFluidParticleType type = TFP_TYPE_0;
+            if ( !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
+                return false;
+            manager.enableBullet( bullet, pos, type, args.optInteger( 3, 0 ) );
+            return true;
+        } );
 }
 
 // manager.MakeParticleEmitter( pos, velocity, type )
@@ -118,20 +125,19 @@ int MakeParticleEmitter( gmThread* thread )
 // manager.EnableParticleEmitter( body, pos, velocity, type )
 int EnableParticleEmitter( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    TrivialParticleEmitter* emitter = BodyOfKind<TrivialParticleEmitter>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleEmitter" );
-    math::v2 pos;
-    math::v2 velocity;
-    TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( emitter == nullptr || !args.point( 1, "pos", pos ) || !args.point( 2, "velocity", velocity ) ||
-         !Material( args, 3, type ) )
-        return GM_EXCEPTION;
-    self->enableParticleEmitter( *emitter, pos, velocity, type );
-    return GM_OK;
+    return EnableBody<TrivialParticleEmitter>(
+        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleEmitter",
+        []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialParticleEmitter& emitter )
+        {
+            math::v2 pos;
+            math::v2 velocity;
+            TrivialFluidParticleType type = TFP_TYPE_0;
+            if ( !args.point( 1, "pos", pos ) || !args.point( 2, "velocity", velocity ) ||
+                 !Material( args, 3, type ) )
+                return false;
+            manager.enableParticleEmitter( emitter, pos, velocity, type );
+            return true;
+        } );
 }
 
 // manager.MakeParticleAbsorber( pos, type )
@@ -149,18 +155,17 @@ int MakeParticleAbsorber( gmThread* thread )
 // manager.EnableParticleAbsorber( body, pos, type )
 int EnableParticleAbsorber( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    TrivialParticleAbsorber* absorber = BodyOfKind<TrivialParticleAbsorber>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleAbsorber" );
-    math::v2 pos;
-    TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( absorber == nullptr || !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
-        return GM_EXCEPTION;
-    self->enableParticleAbsorber( *absorber, pos, type );
-    return GM_OK;
+    return EnableBody<TrivialParticleAbsorber>(
+        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleAbsorber",
+        []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialParticleAbsorber& absorber )
+        {
+            math::v2 pos;
+            TrivialFluidParticleType type = TFP_TYPE_0;
+            if ( !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
+                return false;
+            manager.enableParticleAbsorber( absorber, pos, type );
+            return true;
+        } );
 }
 
 // manager.MakeParticleRegulator( pos )
@@ -177,17 +182,16 @@ int MakeParticleRegulator( gmThread* thread )
 // manager.EnableParticleRegulator( body, pos )
 int EnableParticleRegulator( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    TrivialBullet* regulator =
-        BodyOfKind<TrivialBullet>( thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet" );
-    math::v2 pos;
-    if ( regulator == nullptr || !args.point( 1, "pos", pos ) )
-        return GM_EXCEPTION;
-    self->enableParticleRegulator( *regulator, pos );
-    return GM_OK;
+    return EnableBody<TrivialBullet>(
+        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet",
+        []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialBullet& regulator )
+        {
+            math::v2 pos;
+            if ( !args.point( 1, "pos", pos ) )
+                return false;
+            manager.enableParticleRegulator( regulator, pos );
+            return true;
+        } );
 }
 
 } // namespace fluidtest::manager_script
