@@ -6,8 +6,9 @@
 // included), object, number, vector, integer, material (0 .. 22) or index logs an error and
 // raises the script exception with nothing changed. Update, the render methods, the wall and
 // distance-field methods, PickUserData and the drawer getters are errors before InitVramStuff or
-// after ReleaseVramStuff. The vector4 library and the video-memory manager, texture, polygon and
-// binary stream types must be bound; bodies are objects of the type "TrivialObject".
+// after ReleaseVramStuff. A seventh magnet between two steps is ignored. The vector4 library and
+// the video-memory manager, texture, polygon and binary stream types must be bound; bodies are
+// objects of the type "TrivialObject".
 
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "lib/misc/StrongWrapper.h"

@@ -166,13 +166,15 @@ int InitDistanceField( gmThread* thread )
     return GM_OK;
 }
 
-// manager.UpdateStaticWallTex()
+// manager.UpdateStaticWallTex(): nothing to render into; the hold counter stays, as no rebuild
+// would lower it again
 int UpdateStaticWallTex( gmThread* thread )
 {
     return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
 }
 
-// manager.Render( flags ): bit 9 is the fluid drawer's clear switch
+// manager.Render( flags ): bit 9 is the clear switch of a fluid drawer, which the GPU data does
+// not hold yet
 int Render( gmThread* thread )
 {
     SCRIPT_ARGS;
