@@ -73,6 +73,18 @@ TEST_F( TrivialFluidManagerBindingParticlesTest, PutParticleVariants )
     }
 }
 
+TEST_F( TrivialFluidManagerBindingParticlesTest, EachUpdateIsOneStep )
+{
+    ASSERT_EQ(
+        RunScript(
+            "fm.PutParticle( vector3( 20, 20, 0 ), vector3( 1, 0, 0 ), 1 ); fm.Update(); fm.Update();" ),
+        "" );
+    const float afterTwo = Manager()->particle( 0 ).pos.x;
+    ASSERT_EQ( RunScript( "fm.Update();" ), "" );
+    EXPECT_EQ( Manager()->particle( 0 ).pos.x - afterTwo, 1.0f );
+    EXPECT_EQ( afterTwo, 21.0f ) << "the first step makes the particle live, the second moves it";
+}
+
 TEST_F( TrivialFluidManagerBindingParticlesTest, PutParticleStopsAtTheCapacity )
 {
     ASSERT_EQ( RunScript( "local i; for ( i = 0; i < 32768; i += 1 ) { fm.PutParticle( vector3( 10, 10, 0 ), "
