@@ -55,6 +55,19 @@ template <class Read> int Answer( gmThread* thread, const ScriptArgs& args, Read
     return GM_OK;
 }
 
+// Checks `this`, then reads argument 0 (named name) with read, and runs act( body, value ).
+template <class Value, class Act>
+int WithArgument( const ScriptArgs& args, bool ( ScriptArgs::*read )( int, const char*, Value& ) const,
+                  const char* name, Act act )
+{
+    TrivialObject* self = Self( args );
+    Value value{};
+    if ( self == nullptr || !( args.*read )( 0, name, value ) )
+        return GM_EXCEPTION;
+    act( *self, value );
+    return GM_OK;
+}
+
 // A body mask: the int's bits, material m at bit m - 1.
 bool Mask( const ScriptArgs& args, int index, uint32_t& mask )
 {
@@ -131,12 +144,8 @@ int gmTrivialObjectDestroy( gmThread* thread )
 int gmTrivialObjectEnableEmptyBody( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    math::v2 pos;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) )
-        return GM_EXCEPTION;
-    self->enableEmptyBody( pos );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::point, "pos",
+                         []( TrivialObject& body, math::v2 pos ) { body.enableEmptyBody( pos ); } );
 }
 
 int gmTrivialObjectReturn( gmThread* thread )
@@ -168,15 +177,14 @@ int gmTrivialObjectNeedMelt( gmThread* thread )
 int gmTrivialObjectSetDistMapCheck( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    bool on = false;
-    if ( self == nullptr || !Switch( args, 0, "on", on ) )
-        return GM_EXCEPTION;
-    if ( on )
-        self->clearFlags( TrivialObject::BODY_NO_DIST_MAP_CHECK );
-    else
-        self->setFlags( TrivialObject::BODY_NO_DIST_MAP_CHECK );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "on",
+                         []( TrivialObject& body, int on )
+                         {
+                             if ( on != 0 )
+                                 body.clearFlags( TrivialObject::BODY_NO_DIST_MAP_CHECK );
+                             else
+                                 body.setFlags( TrivialObject::BODY_NO_DIST_MAP_CHECK );
+                         } );
 }
 
 int gmTrivialObjectUniqueId( gmThread* thread )
@@ -188,37 +196,28 @@ int gmTrivialObjectUniqueId( gmThread* thread )
 int gmTrivialObjectReplace( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    math::v2 pos;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) )
-        return GM_EXCEPTION;
-    self->replace( pos );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::point, "pos",
+                         []( TrivialObject& body, math::v2 pos ) { body.replace( pos ); } );
 }
 
 // A direction of no length (or of no finite length) has no angle: the call requests nothing.
 int gmTrivialObjectReangle( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    math::v2 dir;
-    if ( self == nullptr || !args.point( 0, "dir", dir ) )
-        return GM_EXCEPTION;
-    const float length = std::hypot( dir.x, dir.y );
-    if ( length > 0.0f && std::isfinite( length ) )
-        self->reangle( { dir.x / length, dir.y / length } );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::point, "dir",
+                         []( TrivialObject& body, math::v2 dir )
+                         {
+                             const float length = std::hypot( dir.x, dir.y );
+                             if ( length > 0.0f && std::isfinite( length ) )
+                                 body.reangle( { dir.x / length, dir.y / length } );
+                         } );
 }
 
 int gmTrivialObjectSetPivot( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    math::v2 pos;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) )
-        return GM_EXCEPTION;
-    self->setPivot( pos );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::point, "pos",
+                         []( TrivialObject& body, math::v2 pos ) { body.setPivot( pos ); } );
 }
 
 int gmTrivialObjectResetLife( gmThread* thread )
@@ -257,23 +256,17 @@ int gmTrivialObjectGetParticlePos( gmThread* thread )
 int gmTrivialObjectGetParticleOffset( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    int entry = 0;
-    if ( self == nullptr || !args.integer( 0, "i", entry ) )
-        return GM_EXCEPTION;
-    Push( thread, self->particleOffset( entry ) );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "i",
+                         [thread]( TrivialObject& body, int entry )
+                         { Push( thread, body.particleOffset( entry ) ); } );
 }
 
 int gmTrivialObjectGetParticleBoundDir( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    int entry = 0;
-    if ( self == nullptr || !args.integer( 0, "i", entry ) )
-        return GM_EXCEPTION;
-    Push( thread, self->particleBoundDir( entry ) );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "i",
+                         [thread]( TrivialObject& body, int entry )
+                         { Push( thread, body.particleBoundDir( entry ) ); } );
 }
 
 int gmTrivialObjectGetCenterOfGravity( gmThread* thread )
@@ -359,23 +352,17 @@ int gmTrivialObjectMoveFluid( gmThread* thread )
 int gmTrivialObjectGetFluidVel( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    uint32_t mask = 0;
-    if ( self == nullptr || !Mask( args, 0, mask ) )
-        return GM_EXCEPTION;
-    Push( thread, self->getFluidVel( mask ) );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "mask",
+                         [thread]( TrivialObject& body, int mask )
+                         { Push( thread, body.getFluidVel( uint32_t( mask ) ) ); } );
 }
 
 int gmTrivialObjectGetNumFluidParticles( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    uint32_t mask = 0;
-    if ( self == nullptr || !Mask( args, 0, mask ) )
-        return GM_EXCEPTION;
-    Push( thread, self->getNumFluidParticles( mask ) );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "mask",
+                         [thread]( TrivialObject& body, int mask )
+                         { Push( thread, body.getNumFluidParticles( uint32_t( mask ) ) ); } );
 }
 
 // The next entry after i holding records; null when there is none.
@@ -434,34 +421,22 @@ int gmTrivialObjectGetCollisionPos( gmThread* thread )
 int gmTrivialObjectSetInteractorState( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    int state = 0;
-    if ( self == nullptr || !args.integer( 0, "state", state ) )
-        return GM_EXCEPTION;
-    self->setInteractorState( state );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "state",
+                         []( TrivialObject& body, int state ) { body.setInteractorState( state ); } );
 }
 
 int gmTrivialObjectSetEmission( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    bool on = false;
-    if ( self == nullptr || !Switch( args, 0, "on", on ) )
-        return GM_EXCEPTION;
-    self->setEmission( on );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "on",
+                         []( TrivialObject& body, int on ) { body.setEmission( on != 0 ); } );
 }
 
 int gmTrivialObjectSetAbsorption( gmThread* thread )
 {
     SCRIPT_ARGS;
-    TrivialObject* self = Self( args );
-    bool on = false;
-    if ( self == nullptr || !Switch( args, 0, "on", on ) )
-        return GM_EXCEPTION;
-    self->setAbsorption( on );
-    return GM_OK;
+    return WithArgument( args, &ScriptArgs::integer, "on",
+                         []( TrivialObject& body, int on ) { body.setAbsorption( on != 0 ); } );
 }
 
 int gmTrivialObjectSetAbsorptionType( gmThread* thread )
