@@ -3,6 +3,7 @@
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "lib/misc/ScriptArgs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -365,14 +366,15 @@ int gmTrivialObjectGetNumFluidParticles( gmThread* thread )
                          { Push( thread, body.getNumFluidParticles( uint32_t( mask ) ) ); } );
 }
 
-// The next entry after i holding records; null when there is none.
+// The next entry after i holding records; null when there is none. Every i below -1 asks for
+// the first entry, as -1 does, so bodies never count up from far below their entries.
 int gmTrivialObjectGetNextCollidedParticle( gmThread* thread )
 {
     SCRIPT_ARGS;
     const TrivialObject* self = Self( args );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    const int32_t entry = self->getNextCollidedParticle( args.optInteger( 0, -1 ) );
+    const int32_t entry = self->getNextCollidedParticle( std::max( args.optInteger( 0, -1 ), -1 ) );
     if ( entry != -1 )
         thread->PushInt( entry );
     return GM_OK;

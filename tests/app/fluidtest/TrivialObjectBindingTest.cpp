@@ -108,7 +108,8 @@ public:
     int32_t countParticles() const override { return int32_t( records.size() ); }
     int32_t getNextCollidedParticle( int32_t entry ) const override
     {
-        for ( int32_t next = entry < -1 ? 0 : entry + 1; next < countParticles(); ++next )
+        lastAfter = entry;
+        for ( int32_t next = entry + 1; next < countParticles(); ++next )
             if ( !records[size_t( next )].empty() )
                 return next;
         return -1;
@@ -143,6 +144,7 @@ public:
     }
 
     std::vector<std::vector<Record>> records;
+    mutable int32_t lastAfter = 0; // the last entry asked about
 
 private:
     const Record& current() const { return records[size_t( m_entry )][m_record]; }
@@ -436,6 +438,10 @@ TEST_F( TrivialObjectBindingTest, CollisionReadingPattern )
         EXPECT_EQ( at( 4 ).m_value.m_vec3[0], float( expected[r][1] ) ) << r;
         EXPECT_EQ( at( 4 ).m_value.m_vec3[1], 0.5f ) << r;
     }
+
+    // Any entry below -1 asks for the first one, as -1 does.
+    EXPECT_EQ( Evaluate( "c.GetNextCollidedParticle( -2147483647 - 1 )" ).GetInt(), 1 );
+    EXPECT_EQ( body->lastAfter, -1 );
 
     // Without records: no entry (null), no first record, zero reads.
     EXPECT_EQ(
