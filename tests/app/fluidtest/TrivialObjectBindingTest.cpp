@@ -1,19 +1,25 @@
-// The script type TrivialObject over recording bodies: the method table, requests, fluid rules,
-// queries with their entry arguments, the collision reading pattern and the argument errors.
+// The script type TrivialObject: over recording bodies, the method table, requests, fluid rules,
+// queries with their entry arguments, the collision reading pattern and the argument errors; over
+// real bodies in a real liquid, the records of a bullet and a rigid body, requests served by
+// steps, emitter and absorber controls and entry arguments of any int on every body kind.
 
 #include "app/fluidtest/TrivialObjectBinding.h"
+#include "SimpleBodyScene.h"
 #include "TestBody.h"
+#include "app/fluidtest/LiquidContactRecords.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "binds/gmStandardLibraries.h"
 #include "lib/misc/ScriptRunner.h"
 
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using common::StrongHandle;
 using fluidtest::TrivialObject;
+using namespace liquidtest;
 
 namespace
 {
@@ -153,24 +159,77 @@ private:
     size_t m_record = 0;
 };
 
-class TestRigidBody : public fluidtest::TrivialRigidBody
+// One record as a script reads it.
+struct ReadRecord
 {
-public:
-    TestRigidBody() : TrivialRigidBody( nullptr ) {}
-
-    void update() override {}
-    void destroy() override {}
-    int32_t countParticles() const override { return 0; }
-    void pushBack( int32_t ) override {}
+    int entry;
+    int type;
+    int userData;
+    std::vector<float> pos;
+    std::vector<float> impulse;
 };
 
-class TrivialObjectBindingTest : public ::testing::Test, public ScriptRunner
+// A machine with the type registered, and the reading pattern of a collision pass.
+class TrivialObjectScript : public ::testing::Test, public ScriptRunner
 {
 protected:
     void SetUp() override
     {
         gmBindStandardLibraries( &m_machine );
         StrongWrapper<TrivialObject>::Init( &m_machine );
+    }
+    void TearDown() override { StrongWrapper<TrivialObject>::s_type_id = GM_NULL; }
+
+    template <class T> void SetBody( const char* name, const StrongHandle<T>& body )
+    {
+        SetGlobal( name, gmVar_strongwrapper( &m_machine, StrongHandle<TrivialObject>( body.get() ) ) );
+    }
+    void ExpectVector( const char* name, float x, float y )
+    {
+        EXPECT_EQ( GlobalVector( name ), ( std::vector<float>{ x, y, 0.0f } ) ) << name;
+    }
+
+    // Every record of every entry of the global body, in the order a script loop reads them. An
+    // entry 0 compares equal to null, so the loop asks for the type.
+    std::vector<ReadRecord> ReadRecords()
+    {
+        EXPECT_EQ(
+            RunScript( "global seen = table(); local n = 0; local i = null; local more = 0;"
+                       "for ( i = body.GetNextCollidedParticle(); typeId( i ) != typeId( null );"
+                       "      i = body.GetNextCollidedParticle( i ) ) {"
+                       "  for ( more = body.GetFirstCollision( i ); more; more = body.GetNextCollision() ) {"
+                       "    seen[n] = i; seen[n + 1] = body.GetCollisionType(); seen[n + 2] = "
+                       "body.GetCollisionUserData();"
+                       "    seen[n + 3] = body.GetCollisionPos(); seen[n + 4] = body.GetCollisionImpulse(); "
+                       "n = n + 5;"
+                       "  }"
+                       "}" ),
+            "" );
+        std::vector<ReadRecord> records;
+        const gmTableObject* seen = Global( "seen" ).GetTableObjectSafe();
+        for ( int n = 0; seen != nullptr && n < seen->Count(); n += 5 )
+        {
+            const auto at = [&]( int k ) { return seen->Get( gmVariable( n + k ) ); };
+            records.push_back( { at( 0 ).GetInt(), at( 1 ).GetInt(), at( 2 ).GetInt(), VectorOf( at( 3 ) ),
+                                 VectorOf( at( 4 ) ) } );
+        }
+        return records;
+    }
+    static std::vector<float> VectorOf( const gmVariable& value )
+    {
+        EXPECT_EQ( value.m_type, GM_VEC3 );
+        if ( value.m_type != GM_VEC3 )
+            return {};
+        return { value.m_value.m_vec3[0], value.m_value.m_vec3[1], value.m_value.m_vec3[2] };
+    }
+};
+
+class TrivialObjectBindingTest : public TrivialObjectScript
+{
+protected:
+    void SetUp() override
+    {
+        TrivialObjectScript::SetUp();
         const gmFunctionEntry functions[] = {
             { "ResetUniqueIdCounter", &fluidtest::gmfResetUniqueIdCounter, nullptr },
             { "DumpWeakHandledObjects", &fluidtest::gmfDumpWeakHandledObjects, nullptr },
@@ -178,69 +237,23 @@ protected:
         m_machine.RegisterLibrary( functions, 2, "Z", false );
         SetBody( "b", m_body );
     }
-    void TearDown() override { StrongWrapper<TrivialObject>::s_type_id = GM_NULL; }
-
-    void SetBody( const char* name, const StrongHandle<TrivialObject>& body )
-    {
-        SetGlobal( name, gmVar_strongwrapper( &m_machine, body ) );
-    }
-    void ExpectVector( const char* name, float x, float y )
-    {
-        EXPECT_EQ( GlobalVector( name ), ( std::vector<float>{ x, y, 0.0f } ) ) << name;
-    }
 
     StrongHandle<RecordingBody> m_body{ new RecordingBody() };
 };
 
 TEST_F( TrivialObjectBindingTest, MethodTableAndGlobalFunctions )
 {
-    const std::vector<std::string> names = { "Zero",
-                                             "Equal",
-                                             "IsStrongWrapper",
-                                             "GetRefCount",
-                                             "IsValid",
-                                             "Enable",
-                                             "Disable",
-                                             "Destroy",
-                                             "EnableEmptyBody",
-                                             "Return",
-                                             "Melt",
-                                             "NeedReturn",
-                                             "NeedMelt",
-                                             "SetDistMapCheck",
-                                             "UniqueId",
-                                             "Replace",
-                                             "Reangle",
-                                             "SetPivot",
-                                             "ResetLife",
-                                             "ResetAttack",
-                                             "CountParticles",
-                                             "GetParticleIndexDebug",
-                                             "GetParticlePos",
-                                             "GetParticleOffset",
-                                             "GetParticleBoundDir",
-                                             "GetCenterOfGravity",
-                                             "CalcCenterOfGravity",
-                                             "KillFluid",
-                                             "KillFluidCounter",
-                                             "ConvertFluid",
-                                             "PushFluidToBody",
-                                             "MoveFluid",
-                                             "GetFluidVel",
-                                             "GetNumFluidParticles",
-                                             "GetNextCollidedParticle",
-                                             "GetFirstCollision",
-                                             "GetNextCollision",
-                                             "GetCollisionType",
-                                             "GetCollisionUserData",
-                                             "GetCollisionImpulse",
-                                             "GetCollisionPos",
-                                             "SetInteractorState",
-                                             "SetEmission",
-                                             "SetAbsorption",
-                                             "SetAbsorptionType",
-                                             "SetAbsorptionSpeed",
-                                             "GetAbsorbedCount" };
+    std::istringstream table(
+        "Zero Equal IsStrongWrapper GetRefCount IsValid Enable Disable Destroy EnableEmptyBody Return Melt "
+        "NeedReturn NeedMelt SetDistMapCheck UniqueId Replace Reangle SetPivot ResetLife ResetAttack "
+        "CountParticles GetParticleIndexDebug GetParticlePos GetParticleOffset GetParticleBoundDir "
+        "GetCenterOfGravity CalcCenterOfGravity KillFluid KillFluidCounter ConvertFluid PushFluidToBody "
+        "MoveFluid GetFluidVel GetNumFluidParticles GetNextCollidedParticle GetFirstCollision "
+        "GetNextCollision GetCollisionType GetCollisionUserData GetCollisionImpulse GetCollisionPos "
+        "SetInteractorState SetEmission SetAbsorption SetAbsorptionType SetAbsorptionSpeed "
+        "GetAbsorbedCount" );
+    const std::vector<std::string> names{ std::istream_iterator<std::string>( table ),
+                                          std::istream_iterator<std::string>() };
     ASSERT_EQ( StrongWrapper<TrivialObject>::s_num_functions, int( names.size() ) );
     for ( size_t i = 0; i < names.size(); ++i )
         EXPECT_EQ( StrongWrapper<TrivialObject>::s_type_functions[i].m_name, names[i] ) << i;
@@ -330,7 +343,7 @@ TEST_F( TrivialObjectBindingTest, RequestsSetFieldsAndFlags )
 
 TEST_F( TrivialObjectBindingTest, FluidRulesReachTheBody )
 {
-    const StrongHandle<TestRigidBody> rigid( new TestRigidBody() );
+    const StrongHandle<fluidtest::TrivialRigidBody> rigid( new fluidtest::TrivialRigidBody( nullptr ) );
     SetBody( "rigid", rigid );
     SetBody( "simple", StrongHandle<TrivialObject>( new RecordingBody() ) );
     EXPECT_EQ( RunScript( "b.KillFluid( 6 ); b.KillFluid( -1, vector3( 5, 6, 7 ) );"
@@ -409,38 +422,23 @@ TEST_F( TrivialObjectBindingTest, CollisionReadingPattern )
 {
     const StrongHandle<CollidedBody> body( new CollidedBody() );
     body->records = { {}, { { 4, 0 }, { 6, 17 } }, {}, { { 7, 3 } }, {} };
-    SetBody( "c", body );
-    // The loop of a script reading one collision pass: every record of every entry, in order.
-    EXPECT_EQ(
-        RunScript(
-            "global seen = table(); local n = 0; local i = null; local more = 0;"
-            "for ( i = c.GetNextCollidedParticle(); i != null; i = c.GetNextCollidedParticle( i ) ) {"
-            "  for ( more = c.GetFirstCollision( i ); more; more = c.GetNextCollision() ) {"
-            "    seen[n] = i; seen[n + 1] = c.GetCollisionType(); seen[n + 2] = c.GetCollisionUserData();"
-            "    seen[n + 3] = c.GetCollisionPos(); seen[n + 4] = c.GetCollisionImpulse(); n = n + 5;"
-            "  }"
-            "}" ),
-        "" );
-    gmTableObject* seen = Global( "seen" ).GetTableObjectSafe();
-    ASSERT_NE( seen, nullptr );
+    SetBody( "body", body );
+    const std::vector<ReadRecord> records = ReadRecords();
     const int expected[][3] = { { 1, 4, 0 }, { 1, 6, 17 }, { 3, 7, 3 } };
-    EXPECT_EQ( seen->Count(), int( std::size( expected ) ) * 5 );
-    for ( int r = 0; r < int( std::size( expected ) ); ++r )
+    ASSERT_EQ( records.size(), std::size( expected ) );
+    for ( size_t r = 0; r < records.size(); ++r )
     {
-        const auto at = [&]( int k ) { return seen->Get( gmVariable( r * 5 + k ) ); };
-        EXPECT_EQ( at( 0 ).GetInt(), expected[r][0] ) << r;
-        EXPECT_EQ( at( 1 ).GetInt(), expected[r][1] ) << r;
-        EXPECT_EQ( at( 2 ).GetInt(), expected[r][2] ) << r;
-        ASSERT_EQ( at( 3 ).m_type, GM_VEC3 ) << r;
-        EXPECT_EQ( at( 3 ).m_value.m_vec3[0], float( expected[r][0] ) ) << r;
-        EXPECT_EQ( at( 3 ).m_value.m_vec3[1], float( expected[r][2] ) ) << r;
-        ASSERT_EQ( at( 4 ).m_type, GM_VEC3 ) << r;
-        EXPECT_EQ( at( 4 ).m_value.m_vec3[0], float( expected[r][1] ) ) << r;
-        EXPECT_EQ( at( 4 ).m_value.m_vec3[1], 0.5f ) << r;
+        EXPECT_EQ( records[r].entry, expected[r][0] ) << r;
+        EXPECT_EQ( records[r].type, expected[r][1] ) << r;
+        EXPECT_EQ( records[r].userData, expected[r][2] ) << r;
+        EXPECT_EQ( records[r].pos,
+                   ( std::vector<float>{ float( expected[r][0] ), float( expected[r][2] ), 0.0f } ) )
+            << r;
+        EXPECT_EQ( records[r].impulse, ( std::vector<float>{ float( expected[r][1] ), 0.5f, 0.0f } ) ) << r;
     }
 
     // Any entry below -1 asks for the first one, as -1 does.
-    EXPECT_EQ( Evaluate( "c.GetNextCollidedParticle( -2147483647 - 1 )" ).GetInt(), 1 );
+    EXPECT_EQ( Evaluate( "body.GetNextCollidedParticle( -2147483647 - 1 )" ).GetInt(), 1 );
     EXPECT_EQ( body->lastAfter, -1 );
 
     // Without records: no entry (null), no first record, zero reads.
@@ -522,6 +520,153 @@ TEST_F( TrivialObjectBindingTest, WrongArgumentsRaiseWithNothingChanged )
     EXPECT_TRUE( m_body->absorptionTypes.empty() );
     EXPECT_FALSE( m_body->emission );
     EXPECT_EQ( m_body->getInteractorState(), 0 );
+}
+
+// Real bodies in a liquid with the collision-record pool ready.
+class TrivialObjectStepTest : public TrivialObjectScript
+{
+protected:
+    // A rigid body of material 12 holding particles at positions, enabled at pose.
+    StrongHandle<fluidtest::TrivialRigidBody> RigidBody( const std::vector<math::v2>& positions,
+                                                         math::v2 pose )
+    {
+        StrongHandle<fluidtest::TrivialRigidBody> body =
+            m_liquid.manager->makeEmptyBody( fluidtest::TFP_BODY_12 );
+        std::vector<int> indices;
+        for ( const math::v2 p : positions )
+            indices.push_back( m_liquid.add( fluidtest::TFP_BODY_12, p ) );
+        m_liquid.commit();
+        for ( const int i : indices )
+            body->pushBack( i );
+        body->enableEmptyBody( pose );
+        return body;
+    }
+
+    liquidtest::SimpleBodyScene m_liquid{ 256 };
+};
+
+TEST_F( TrivialObjectStepTest, ScriptsReadTheRecordsOfABulletAndARigidBody )
+{
+    SimpleBodyScene::Touching( TFP_BODY_11, TFP_BODY_12 );
+    SimpleBodyScene::Touching( TFP_BODY_12, TFP_ICE );
+    g_tfp_misc_param[TFP_ICE_MELT_TEMP].f = 1000.0f;
+    const auto rigid = RigidBody( { { 20.0f, 20.0f }, { 30.0f, 20.0f } }, { 25.0f, 20.0f } );
+    const auto bullet = m_liquid.manager->makeBullet( { 35.0f, 20.0f }, TFP_BODY_11, 0 );
+    m_liquid.add( TFP_ICE, { 15.0f, 20.0f } );
+    rigid->setOwnerTag( 1 );
+    bullet->setOwnerTag( 2 );
+    SetBody( "rigid", rigid );
+    SetBody( "bullet", bullet );
+    m_liquid.steps( 3 );
+
+    // The rigid body: the ice's contact state on entry 0, the bullet on entry 1.
+    SetBody( "body", rigid );
+    const std::vector<ReadRecord> records = ReadRecords();
+    ASSERT_EQ( records.size(), 2u );
+    EXPECT_EQ( records[0].entry, 0 );
+    EXPECT_EQ( records[0].type,
+               int32_t( fluidtest::CollisionInfo::CONTACT_STATE + fluidtest::CONTACT_CODE_ICE ) );
+    EXPECT_EQ( records[0].userData, 0 );
+    EXPECT_EQ( records[1].entry, 1 );
+    EXPECT_EQ( records[1].type, bullet->uniqueId() );
+    EXPECT_EQ( records[1].pos, ( std::vector<float>{ 35.0f, 20.0f, 0.0f } ) );
+    EXPECT_EQ( records[1].impulse, ( std::vector<float>{ 0.0f, 0.0f, 0.0f } ) );
+
+    // The bullet: one list, read from any entry; the rigid body and its centre.
+    EXPECT_EQ( RunScript( "global next = bullet.GetNextCollidedParticle( 5 ); global first = "
+                          "bullet.GetFirstCollision( 9 ); global type = bullet.GetCollisionType();"
+                          "global pos = bullet.GetCollisionPos(); global more = bullet.GetNextCollision();" ),
+               "" );
+    EXPECT_EQ( GlobalInt( "next" ), 0 );
+    EXPECT_EQ( GlobalInt( "first" ), 1 );
+    EXPECT_EQ( GlobalInt( "type" ), rigid->uniqueId() );
+    EXPECT_EQ( GlobalVector( "pos" ), ( std::vector<float>{ 25.0f, 20.0f, 0.0f } ) );
+    EXPECT_EQ( GlobalInt( "more" ), 0 );
+}
+
+TEST_F( TrivialObjectStepTest, StepsServeTheRequestsOfScripts )
+{
+    const auto rigid = RigidBody( { { 20.0f, 20.0f }, { 30.0f, 20.0f } }, { 25.0f, 20.0f } );
+    const auto bullet = m_liquid.manager->makeBullet( { 100.0f, 100.0f }, TFP_BODY_11, 0 );
+    const auto absorber = m_liquid.manager->makeParticleAbsorber( { 150.0f, 100.0f }, TFP_ABSORBER );
+    SetBody( "rigid", rigid );
+    SetBody( "bullet", bullet );
+    SetBody( "absorber", absorber );
+    const int bulletParticle = bullet->particleIndex();
+
+    ASSERT_EQ( RunScript( "rigid.Reangle( vector3( 0, 2, 0 ) ); bullet.Replace( vector3( 110, 90, 0 ) );" ),
+               "" );
+    m_liquid.steps( 1 );
+    EXPECT_EQ( rigid->rot().x, 0.0f );
+    EXPECT_EQ( rigid->rot().y, 1.0f );
+    EXPECT_EQ( Evaluate( "rigid.GetParticlePos( 1 )" ).m_value.m_vec3[1], 25.0f );
+    EXPECT_EQ( m_liquid.at( bulletParticle ).pos.x, 110.0f );
+    EXPECT_EQ( m_liquid.at( bulletParticle ).pos.y, 90.0f );
+
+    ASSERT_EQ( RunScript( "rigid.Return(); bullet.Melt(); absorber.Disable();"
+                          "global requested = rigid.NeedReturn() + bullet.NeedMelt() * 10;" ),
+               "" );
+    EXPECT_EQ( GlobalInt( "requested" ), 11 );
+    m_liquid.steps( 1 );
+    EXPECT_EQ( m_liquid.manager->bodyCount(), 0 );
+    EXPECT_EQ( Evaluate( "rigid.IsValid() + rigid.NeedReturn() + bullet.IsValid() + bullet.NeedMelt() + "
+                         "absorber.IsValid()" )
+                   .GetInt(),
+               0 );
+    for ( int i = 0; i < m_liquid.manager->count(); ++i )
+        EXPECT_EQ( m_liquid.at( i ).owner, nullptr ) << i;
+}
+
+TEST_F( TrivialObjectStepTest, EmitterAndAbsorberFollowTheirScriptControls )
+{
+    SimpleBodyScene::Touching( TFP_ABSORBER, TFP_WATER );
+    const auto emitter =
+        m_liquid.manager->makeParticleEmitter( { 100.0f, 100.0f }, { 0.0f, 0.0f }, TFP_WATER );
+    SetBody( "emitter", emitter );
+    ASSERT_EQ( RunScript( "emitter.SetEmission( 0 );" ), "" );
+    const int before = m_liquid.inUse();
+    m_liquid.steps( 30 );
+    EXPECT_EQ( m_liquid.inUse(), before );
+    ASSERT_EQ( RunScript( "emitter.SetEmission( 1 );" ), "" );
+    m_liquid.steps( 4 );
+    EXPECT_GT( m_liquid.inUse(), before );
+
+    const auto absorber = m_liquid.manager->makeParticleAbsorber( { 50.0f, 50.0f }, TFP_ABSORBER );
+    SetBody( "absorber", absorber );
+    for ( const math::v2 pos : { math::v2{ 53.0f, 50.0f }, math::v2{ 47.0f, 50.0f } } )
+        m_liquid.add( TFP_WATER, pos );
+    ASSERT_EQ( RunScript( "absorber.SetAbsorptionType( 1, 1 ); absorber.SetAbsorptionSpeed( 1 );"
+                          "absorber.SetAbsorption( 1 );" ),
+               "" );
+    m_liquid.steps( 3 );
+    EXPECT_EQ( Evaluate( "absorber.GetAbsorbedCount()" ).GetInt(), 2 );
+}
+
+// Every entry argument, from the lowest int to the highest, on every kind of body: the base
+// answers out of range, nothing read outside the bodies (ASan) and no long count.
+TEST_F( TrivialObjectStepTest, EntryArgumentsOfAnyIntOnEveryKind )
+{
+    SetBody( "rigid", RigidBody( { { 20.0f, 20.0f }, { 30.0f, 20.0f } }, { 25.0f, 20.0f } ) );
+    SetBody( "empty", m_liquid.manager->makeEmptyBody( TFP_BODY_12 ) );
+    SetBody( "bullet", m_liquid.manager->makeBullet( { 100.0f, 100.0f }, TFP_BODY_11, 0 ) );
+    SetBody( "emitter",
+             m_liquid.manager->makeParticleEmitter( { 60.0f, 100.0f }, { 0.0f, 0.0f }, TFP_WATER ) );
+    SetBody( "absorber", m_liquid.manager->makeParticleAbsorber( { 150.0f, 100.0f }, TFP_ABSORBER ) );
+    SetBody( "regulator", m_liquid.manager->makeParticleRegulator( { 180.0f, 100.0f } ) );
+    m_liquid.steps( 2 );
+    for ( const char* body : { "rigid", "empty", "bullet", "emitter", "absorber", "regulator" } )
+        for ( const char* entry : { "-2147483647 - 1", "-1", "2", "33333", "2147483647" } )
+        {
+            const std::string call = std::string( "local b = " ) + body + "; local e = " + entry + ";" +
+                                     "b.GetParticleIndexDebug( e ); b.GetParticlePos( e );"
+                                     "b.GetParticleOffset( e ); b.GetParticleBoundDir( e );"
+                                     "b.GetNextCollidedParticle( e ); b.GetFirstCollision( e );"
+                                     "b.GetNextCollision(); b.GetCollisionType(); b.GetCollisionPos();";
+            EXPECT_EQ( RunScript( call ), "" ) << call;
+        }
+    EXPECT_EQ( Evaluate( "rigid.GetParticleIndexDebug( 2 )" ).GetInt(), TrivialObject::NO_PARTICLE );
+    EXPECT_EQ( VectorOf( Evaluate( "rigid.GetParticleOffset( -1 )" ) ),
+               ( std::vector<float>{ 0.0f, 0.0f, 0.0f } ) );
 }
 
 } // namespace
