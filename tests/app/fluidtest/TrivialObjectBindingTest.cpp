@@ -13,6 +13,7 @@
 
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -512,6 +513,27 @@ TEST_F( TrivialObjectBindingTest, WrongArgumentsRaiseWithNothingChanged )
     };
     for ( const Case& c : cases )
         ExpectErrorStops( c.call, c.message );
+    // The whole messages: the check's place, the bound function's signature, the text.
+    const struct
+    {
+        const char* call;
+        const char* pattern;
+    } whole[] = {
+        { "zeroed.Destroy();", "\\*\\*\\* error [^\n]+:[0-9]+\n\\*\\*\\* error int "
+                               "[^\n]*gmTrivialObjectDestroy\\(gmThread ?\\*\\): "
+                               "Expecting param \\(pointer\\) as fluidtest::TrivialObject\n?" },
+        { "b.PushFluidToBody( 1, 2 );",
+          "\\*\\*\\* error [^\n]+:[0-9]+\n\\*\\*\\* error int "
+          "[^\n]*gmTrivialObjectPushFluidToBody\\(gmThread "
+          "?\\*\\): Expecting param 1 \\(body\\) as fluidtest::TrivialObject\n?" },
+        { "b.ResetLife( \"x\" );", "expecting param 0 \\(val\\) as float or int\n?" },
+    };
+    for ( const auto& w : whole )
+    {
+        const std::string log = RunScript( w.call );
+        EXPECT_TRUE( std::regex_match( log, std::regex( w.pattern ) ) ) << w.call << "\n" << log;
+    }
+
     EXPECT_EQ( m_body->flags(), 0u );
     EXPECT_TRUE( m_body->converts.empty() );
     EXPECT_TRUE( m_body->pushes.empty() );
