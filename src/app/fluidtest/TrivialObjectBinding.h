@@ -4,8 +4,9 @@
 // (served by the next step), set the fluid rules of the next step, read the contact records and
 // statistics of the last one and steer emitters and absorbers. A `this` that is no body (or was
 // zeroed), a wrong argument type, a material outside 0 .. 22 and a PushFluidToBody target that is
-// no body raise the script exception with nothing changed; a Reangle direction of no length is
-// ignored. The vector4 library must be bound.
+// no body raise the script exception with nothing changed. A Reangle direction of no (finite)
+// length is ignored; liquid is pushed only into a rigid body, another target sets no push rule.
+// The vector4 library must be bound.
 
 #include "app/fluidtest/TrivialObject.h"
 #include "lib/misc/StrongWrapper.h"
