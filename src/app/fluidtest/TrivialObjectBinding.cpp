@@ -1,6 +1,6 @@
 #include "app/fluidtest/TrivialObjectBinding.h"
 
-#include "app/fluidtest/TrivialFluidManager.h" // before the rigid body, whose inline code reaches the manager
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "lib/misc/ScriptArgs.h"
 
