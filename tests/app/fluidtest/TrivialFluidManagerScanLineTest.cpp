@@ -166,6 +166,41 @@ TEST( ScanLine, SweepRestartsAtTheLeftEdgeAndTheReturningLineRemovesIcicles )
     EXPECT_EQ( m.scanPass(), 1 );
 }
 
+TEST( ScanLine, IcicleGrowsOnlyUnderANarrowOverhangOfIceAboveFreeRows )
+{
+    const int row = 30;
+    struct Case
+    {
+        int iceColumns;    // consecutive columns in which row touched ice
+        uint32_t twoBelow; // what the probe two rows further touched in the last of them
+        bool grows;
+    };
+    const Case cases[] = {
+        { 1, 0, true },     { 2, 0, true },     { 3, 0, true },
+        { 4, 0, false },    { 1, WALL, false }, { 1, 1u << TFP_MAGMA, false },
+        { 2, WALL, false }, { 1, WATER, true },
+    };
+    for ( const Case& c : cases )
+    {
+        ScanLineScene scene;
+        TrivialFluidManager& m = scene.manager();
+        scene.scan();
+        for ( int column = 0; column < c.iceColumns; ++column )
+            scene.scan( { { row, ICE }, { row + 2, column + 1 == c.iceColumns ? c.twoBelow : 0u } } );
+        const float columnAfterIce = scene.probe( row ).pos.x;
+        scene.scan();
+        ASSERT_EQ( m.icicles().size(), c.grows ? 1u : 0u ) << c.iceColumns << " " << c.twoBelow;
+        if ( !c.grows )
+            continue;
+        // Anchored in the middle of the ice columns, in the ice's row.
+        const math::v2 anchor = m.icicles()[0].anchor;
+        EXPECT_FLOAT_EQ( anchor.x, columnAfterIce - float( c.iceColumns + 1 ) * SPACING * 0.5f );
+        EXPECT_FLOAT_EQ( anchor.y, scene.probe( row ).pos.y );
+        EXPECT_EQ( m.dots()[size_t( row )].a, TrivialFluidManager::ScanLineDot::RESET );
+        EXPECT_EQ( m.dots()[size_t( row )].b, TrivialFluidManager::ScanLineDot::RESET );
+    }
+}
+
 TEST( ScanLine, IcicleClimbsToTheIceDropsBackAndAttaches )
 {
     ScanLineScene scene;
