@@ -2,7 +2,10 @@
 
 #include "app/fluidtest/TrivialFluidDatabase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fluidtest
 {
@@ -64,6 +67,7 @@ void TrivialFluidManager::simulateScanLine()
         return;
     }
     const float rows = std::ceil( float( m_grid.cellsY() ) * m_grid.cellSize() / spacing );
+    // Rows beyond the body table are counted as one more than it holds: they never fit.
     const int n = rows > float( BODY_CAPACITY ) ? BODY_CAPACITY + 1 : int( rows );
     if ( int( m_probes.size() ) != n )
     {
