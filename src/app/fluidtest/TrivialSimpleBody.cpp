@@ -26,7 +26,7 @@ TrivialSimpleBody::TrivialSimpleBody( const common::StrongHandle<TrivialFluidMan
 
 TrivialSimpleBody::~TrivialSimpleBody()
 {
-    releaseParticle( false );
+    releaseParticle( 0 );
 }
 
 void TrivialSimpleBody::update()
@@ -39,15 +39,19 @@ TrivialFluidParticle* TrivialSimpleBody::linkedParticle() const
     TrivialFluidManager* manager = m_manager.get();
     if ( manager == nullptr || m_particleIndex == NO_INDEX )
         return nullptr;
-    return &manager->particle( m_particleIndex );
+    TrivialFluidParticle& particle = manager->particle( m_particleIndex );
+    return particle.ownerSlot == &m_particleIndex ? &particle : nullptr;
+}
+
+bool TrivialSimpleBody::HasRoom( const TrivialFluidManager& manager )
+{
+    return manager.count() < manager.capacity() && manager.bodyCount() < TrivialFluidManager::BODY_CAPACITY;
 }
 
 bool TrivialSimpleBody::canEnable() const
 {
     const TrivialFluidManager* manager = m_manager.get();
-    return manager != nullptr && !( m_flags & BODY_ENABLED ) && m_tableIndex < 0 &&
-           manager->count() < manager->capacity() &&
-           manager->bodyCount() < TrivialFluidManager::BODY_CAPACITY;
+    return manager != nullptr && !( m_flags & BODY_ENABLED ) && m_tableIndex < 0 && HasRoom( *manager );
 }
 
 void TrivialSimpleBody::enable()
@@ -67,12 +71,13 @@ void TrivialSimpleBody::setParticleIndex( int32_t index )
 {
     m_particleIndex = index;
     m_flags |= BODY_ENABLED;
-    TrivialFluidParticle* particle = linkedParticle();
-    if ( particle == nullptr )
+    TrivialFluidManager* manager = m_manager.get();
+    if ( manager == nullptr )
         return;
-    particle->owner = this;
-    particle->ownerSlot = &m_particleIndex;
-    m_position = particle->pos;
+    TrivialFluidParticle& particle = manager->particle( index );
+    particle.owner = this;
+    particle.ownerSlot = &m_particleIndex;
+    m_position = particle.pos;
 }
 
 void TrivialSimpleBody::rearrangeParticle()
@@ -88,14 +93,13 @@ void TrivialSimpleBody::rearrangeParticle()
     }
 }
 
-void TrivialSimpleBody::releaseParticle( bool remove )
+void TrivialSimpleBody::releaseParticle( uint32_t particleFlags )
 {
     if ( TrivialFluidParticle* particle = linkedParticle() )
     {
         particle->owner = nullptr;
         particle->ownerSlot = nullptr;
-        if ( remove )
-            particle->flags |= TrivialFluidParticle::FLAG_REMOVE;
+        particle->flags |= particleFlags;
     }
     m_particleIndex = NO_INDEX;
     m_flags = 0;
@@ -103,13 +107,14 @@ void TrivialSimpleBody::releaseParticle( bool remove )
 
 void TrivialSimpleBody::destroy()
 {
-    releaseParticle( true );
+    releaseParticle( TrivialFluidParticle::FLAG_REMOVE );
 }
 
 void TrivialSimpleBody::returnParticles()
 {
     const TrivialFluidParticle* particle = linkedParticle();
-    releaseParticle( particle != nullptr && IsBodyOnlyMaterial( particle->type ) );
+    const bool bodyOnly = particle != nullptr && IsBodyOnlyMaterial( particle->type );
+    releaseParticle( bodyOnly ? TrivialFluidParticle::FLAG_REMOVE : TrivialFluidParticle::FLAG_NEW );
 }
 
 void TrivialSimpleBody::melt()

@@ -28,8 +28,9 @@ public:
     void enable() override;
     // Removes the particle and clears every flag.
     void destroy() override;
-    // Return and Melt take the body out of the table: its particle stays as free liquid, except
-    // for the materials that exist only inside bodies (10 to 16), whose particle is removed.
+    // Return and Melt take the body out of the table: its particle stays as fresh free liquid
+    // (FLAG_NEW), except for the materials that exist only inside bodies (10 to 16), whose
+    // particle is removed.
     void returnParticles() override;
     void melt() override;
 
@@ -53,19 +54,23 @@ public:
     // its velocity. Without a particle only the position is stored.
     void rearrangeParticle();
 
+    // Whether the body may be given a new particle and enter the table: not enabled, in no table,
+    // and room in its manager's particle array and body table.
+    bool canEnable() const;
+    // Room in manager's particle array and body table for one more simple body.
+    static bool HasRoom( const TrivialFluidManager& manager );
+
     int32_t particleIndex() const { return m_particleIndex; }
     // The body's position: set when the particle is linked and by Replace, not following the
     // particle as the liquid moves it.
     math::v2 position() const { return m_position; }
 
 protected:
-    // The linked particle; null when there is none or the manager is gone.
+    // The linked particle; null when there is none, the manager is gone or the particle's slot
+    // no longer points at the body.
     TrivialFluidParticle* linkedParticle() const;
-    // Unlinks the particle (if any), marking it removed when remove is set, and clears every flag.
-    void releaseParticle( bool remove );
-    // Whether enable may append a particle and enter the body: not enabled, in no table, and room
-    // in the manager's array and table.
-    bool canEnable() const;
+    // Unlinks the particle (if any), giving it particleFlags, and clears every flag of the body.
+    void releaseParticle( uint32_t particleFlags );
 
     int32_t m_particleIndex = NO_INDEX;
     math::v2 m_position{ 0.0f, 0.0f };
