@@ -505,12 +505,35 @@ TEST( ScanLine, IciclesAndDropsNeedRoom )
     }
 }
 
-TEST( ScanLine, StepRunsTheScanLine )
+TEST( ScanLine, StepsFindAHangingIceColumnThroughThePairTest )
 {
     ScanLineScene scene;
-    scene.manager().step( STEP );
-    EXPECT_EQ( scene.manager().probes().size(), size_t( ROWS ) );
-    EXPECT_FLOAT_EQ( scene.manager().scanX(), SPACING );
+    TrivialFluidManager& m = scene.manager();
+    SetRadius( TFP_ICE, 3.5f );
+    g_tfp_misc_param[TFP_ICE_MELT_TEMP].f = 1000.0f;
+    g_tfp_misc_param[TFP_TOTAL_PARTICLE_LIMIT].i = 0x7fff;
+    g_tfp_database[TFP_ICE].word[MaterialRecord::TYPEWISE_LIMIT].i = -1;
+    // A hanging column of ice, one particle wide, with free space under it.
+    const float iceX = 203.0f;
+    for ( float y = 90.0f; y <= 110.0f; y += 4.0f )
+        scene.liquid.at( scene.liquid.add( TFP_ICE, { iceX, y } ) ).flags |= TrivialFluidParticle::FLAG_FIXED;
+
+    for ( int step = 0; step < 100 && m.icicles().empty(); ++step )
+        m.step( STEP );
+    ASSERT_EQ( m.probes().size(), size_t( ROWS ) );
+    ASSERT_FALSE( m.icicles().empty() );
+    const Icicle& icicle = m.icicles()[0];
+    EXPECT_NEAR( icicle.anchor.x, iceX, SPACING );
+    // The lowest row whose probe reaches the ice (3.5 + 7 from the lowest ice particle).
+    EXPECT_GT( icicle.anchor.y, 110.0f );
+    EXPECT_LE( icicle.anchor.y, 120.5f );
+
+    // It settles against the ice and drips.
+    for ( int step = 0; step < 60 && m.icicleWaters().empty(); ++step )
+        m.step( STEP );
+    ASSERT_EQ( m.icicles().size(), 1u );
+    EXPECT_EQ( m.icicles()[0].phase, Icicle::PHASE_ATTACHED );
+    EXPECT_EQ( m.icicleWaters().size(), 1u );
 }
 
 } // namespace
