@@ -186,16 +186,20 @@ public:
     // Fills polygon (moved by position) with particles of material: an outline every
     // edgeSpacing and a jittered hexagonal fill every 2 x fillSpacing radii. For the body
     // materials the particles form a new rigid body in the table, which is returned; the other
-    // materials give an empty handle.
+    // materials give an empty handle. Placing stops when the particle array is full. Nothing is
+    // made for a point, position, spacing or jitter that is not finite, for a moved point or a
+    // jitter reach beyond 1e18, nor for a body material while the table is full.
     common::StrongHandle<TrivialRigidBody>
     makeRock( math::v2 position, const common::StrongHandle<nimbus_misc::Polygon2d>& polygon,
               TrivialFluidParticleType material, float edgeSpacing, float fillSpacing, int32_t group,
               float jitter );
-    // A rigid body of material without particles, in the table but not enabled.
+    // A rigid body of material without particles, in the table but not enabled; an empty handle
+    // when the table is full.
     common::StrongHandle<TrivialRigidBody> makeEmptyBody( TrivialFluidParticleType material );
     // Simple bodies: each makes (or re-arms) the body with one new particle at position and
     // enters it into the table; an empty handle (or nothing done) when the particle array or
-    // the table is full.
+    // the table is full or a material is outside the table. Enabling ignores a body that is
+    // enabled, in a table, or of another liquid.
     common::StrongHandle<TrivialBullet> makeBullet( math::v2 position, TrivialFluidParticleType material,
                                                     int32_t group );
     void enableBullet( TrivialBullet& bullet, math::v2 position, TrivialFluidParticleType material,

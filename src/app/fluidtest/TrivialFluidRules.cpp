@@ -57,6 +57,16 @@ void TrivialFluidRules::endStep()
     m_pushMask = 0;
 }
 
+void TrivialFluidRules::reset()
+{
+    m_stats.fill( FluidStat{} );
+    m_killMask = 0;
+    m_killCounter = 0;
+    m_moveMask = 0;
+    m_pushTarget = nullptr;
+    m_pushMask = 0;
+}
+
 void TrivialFluidRules::apply( TrivialFluidParticle& particle, int32_t particleIndex,
                                const common::WeakHandle<TrivialFluidManager>& manager, Converter convert )
 {

@@ -49,6 +49,9 @@ public:
     void beginStep();
     // End of the body's update: turns the velocity sums into means and drops every rule.
     void endStep();
+    // A body re-used with a new particle: every statistic (move velocities too), the kill counter
+    // and every rule but the queued conversions dropped.
+    void reset();
 
     // The rules for the free particle of index particleIndex touching the body: statistics, then
     // kill (which stops), the first matching conversion (done by convert), move and push.
