@@ -1,8 +1,9 @@
 // Body groups natively: the member updates, the timer, the one-shot fluid rules, the member
-// searches and the default destroy.
+// searches and the default destroy, also over bullets of a stepping liquid.
 
 #include "app/fluidtest/TrivialSimpleBodyGroup.h"
 #include "GroupMemberBody.h"
+#include "SimpleBodyScene.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,32 @@ TEST( TrivialSimpleBodyGroup, AnyReserveMakesAUsableGroup )
         group->pushBody( StrongHandle<TrivialObject>( new GroupMemberBody() ) );
         EXPECT_EQ( group->countBodies(), 1 ) << reserve;
     }
+}
+
+TEST( TrivialSimpleBodyGroup, TheLiquidsStepMovesAndDestroysBullets )
+{
+    liquidtest::SimpleBodyScene liquid;
+    const StrongHandle<TrivialSimpleBodyGroup> group( new TrivialSimpleBodyGroup( 2, { 100, 100 } ) );
+    std::vector<StrongHandle<fluidtest::TrivialBullet>> bullets;
+    for ( float x : { 110.0f, 120.0f } )
+    {
+        bullets.push_back( liquid.manager->makeBullet( { x, 100 }, fluidtest::TFP_BODY_12, 0 ) );
+        ASSERT_TRUE( bullets.back() );
+        group->pushBody( bullets.back() );
+    }
+    group->reangle( { 0, 1 } );
+    group->replace( { 100, 120 } );
+    group->update();
+    liquid.steps( 1 );
+    EXPECT_TRUE( liquidtest::Same( bullets[0]->position(), { 100, 130 } ) );
+    EXPECT_TRUE( liquidtest::Same( bullets[1]->position(), { 100, 140 } ) );
+    EXPECT_TRUE( liquidtest::Same( liquid.at( bullets[1]->particleIndex() ).pos, { 100, 140 } ) );
+
+    group->destroyBody( 0 );
+    liquid.steps( 1 );
+    EXPECT_EQ( bullets[0]->tableIndex(), -1 );
+    EXPECT_EQ( bullets[0]->particleIndex(), fluidtest::TrivialSimpleBody::NO_INDEX );
+    EXPECT_NE( bullets[1]->tableIndex(), -1 );
 }
 
 } // namespace
