@@ -25,6 +25,16 @@ void Push( gmThread* thread, math::v2 v )
     thread->PushVector( v.x, v.y, 0.0f );
 }
 
+void Push( gmThread* thread, int32_t value )
+{
+    thread->PushInt( value );
+}
+
+void Push( gmThread* thread, bool value )
+{
+    thread->PushInt( value ? 1 : 0 );
+}
+
 // `this`, and argument 0 as the index of one of its records; null after logging.
 TrivialSimpleBodyGroup* SelfAndIndex( const ScriptArgs& args, int& index )
 {
@@ -42,6 +52,17 @@ template <void ( TrivialSimpleBodyGroup::*Act )()> int gmAct( gmThread* thread )
     if ( self == nullptr )
         return GM_EXCEPTION;
     ( self->*Act )();
+    return GM_OK;
+}
+
+// group.GetPos(), group.CountBodies(), group.IsAutoDestroy()
+template <auto Getter> int gmGet( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const TrivialSimpleBodyGroup* self = args.self<TrivialSimpleBodyGroup>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    Push( thread, ( self->*Getter )() );
     return GM_OK;
 }
 
@@ -112,16 +133,6 @@ int gmPopBody( gmThread* thread )
     return GM_OK;
 }
 
-int gmGetPos( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const TrivialSimpleBodyGroup* self = args.self<TrivialSimpleBodyGroup>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    Push( thread, self->groupPos() );
-    return GM_OK;
-}
-
 int gmGetVelocity( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -130,26 +141,6 @@ int gmGetVelocity( gmThread* thread )
     if ( self == nullptr )
         return GM_EXCEPTION;
     Push( thread, self->record( index ).velocity );
-    return GM_OK;
-}
-
-int gmCountBodies( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const TrivialSimpleBodyGroup* self = args.self<TrivialSimpleBodyGroup>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->countBodies() );
-    return GM_OK;
-}
-
-int gmIsAutoDestroy( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const TrivialSimpleBodyGroup* self = args.self<TrivialSimpleBodyGroup>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->isAutoDestroy() ? 1 : 0 );
     return GM_OK;
 }
 
@@ -299,10 +290,10 @@ gmFunctionEntry StrongWrapper<TrivialSimpleBodyGroup>::s_type_functions[] = {
     { "DestroyBody", gmActOnRecord<&TrivialSimpleBodyGroup::destroyBody>, nullptr },
     { "PushBody", gmPushBody, nullptr },
     { "PopBody", gmPopBody, nullptr },
-    { "GetPos", gmGetPos, nullptr },
+    { "GetPos", gmGet<&TrivialSimpleBodyGroup::groupPos>, nullptr },
     { "GetVelocity", gmGetVelocity, nullptr },
-    { "CountBodies", gmCountBodies, nullptr },
-    { "IsAutoDestroy", gmIsAutoDestroy, nullptr },
+    { "CountBodies", gmGet<&TrivialSimpleBodyGroup::countBodies>, nullptr },
+    { "IsAutoDestroy", gmGet<&TrivialSimpleBodyGroup::isAutoDestroy>, nullptr },
     { "GetBody", gmGetBody, nullptr },
     { "SetVelocity", gmSetRecordVelocity<&TrivialSimpleBodyGroup::setVelocity>, nullptr },
     { "AddVelocity", gmSetRecordVelocity<&TrivialSimpleBodyGroup::addVelocity>, nullptr },
