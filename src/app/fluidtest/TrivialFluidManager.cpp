@@ -1,6 +1,7 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 
 #include "app/fluidtest/TrivialFluidDatabase.h"
+#include "app/fluidtest/TrivialFluidManagerScanLine.h"
 
 #include <algorithm>
 #include <cassert>
@@ -214,6 +215,7 @@ void TrivialFluidManager::clear( int32_t keepDrawer )
     resetGridInfo( 0, m_capacity );
     m_removedCount = 0;
     m_liveCount = 0;
+    forgetScanLine();
     m_magnets.clear();
     m_globalEffect.active = 0;
     for ( int i = 0; i < m_bodyCount; ++i )

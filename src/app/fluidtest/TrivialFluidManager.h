@@ -37,6 +37,7 @@ class TrivialRigidBody;
 class TrivialBullet;
 class TrivialParticleEmitter;
 class TrivialParticleAbsorber;
+class TrivialSimpleBody;
 
 // Version of the save stream that the next load reads, set by its caller (the stream does not
 // hold it): versions 101 and 102 carry a second body list.
@@ -242,6 +243,39 @@ public:
     const int32_t* typeCount() const { return m_typeCount; }
     const int32_t* typeCountPrev() const { return m_typeCountPrev; }
 
+    // --- scan line and icicles ---
+    // Counters of one row of the scan line; RESET is their value at the start of a sweep.
+    struct ScanLineDot
+    {
+        static constexpr int32_t RESET = 10000;
+
+        int32_t a = RESET; // columns since an overhang of ice over free rows began in this row
+        int32_t b = RESET; // columns since the last such overhang
+        int32_t c = RESET; // columns this row's probe has touched ice without a break
+    };
+    // A one-particle body that settles against the ice it was found under and lets water drip
+    // from it (TrivialFluidManagerScanLine.h).
+    struct Icicle;
+    // A falling drop of an icicle: the drop particle's ownerSlot points at particleIndex, so the
+    // compaction keeps it current and writes 0xffff when the particle goes.
+    class IcicleWater : public common::StrongHandledObject<IcicleWater, true, false>
+    {
+    public:
+        int32_t particleIndex = 0xffff;
+    };
+    // One step of the sweep of probes across the world, of the icicles and of their drops; does
+    // nothing while paused or while the row spacing (the radius of material 11) is not a finite
+    // positive number.
+    void simulateScanLine();
+    // Flags the probe and icicle bodies for destruction and empties the probes, dots and icicles.
+    void clearScanLine();
+    int32_t scanPass() const { return m_scanPass; }
+    float scanX() const { return m_scanX; }
+    const std::vector<common::StrongHandle<TrivialSimpleBody>>& probes() const { return m_probes; }
+    const std::vector<ScanLineDot>& dots() const { return m_dots; }
+    const std::vector<Icicle>& icicles() const { return m_icicles; }
+    const std::vector<common::StrongHandle<IcicleWater>>& icicleWaters() const { return m_icicleWaters; }
+
     // --- the step ---
     // One fixed step of dt seconds; does nothing while there is no grid (before initVramStuff or
     // after releaseVramStuff).
@@ -309,6 +343,18 @@ private:
     void processEvents();
     void pickRockNow();
     void removeBody( int index );
+    // Scan line parts, in the order of a step.
+    void rebuildProbes( int rows );
+    void scanProbes( float spacing );
+    void updateIcicles( float spacing );
+    void updateIcicleWaters();
+    // A one-particle body of material 11 at pos, in the table; empty when the particle array or
+    // the table is full.
+    common::StrongHandle<TrivialSimpleBody> makeScanBody( math::v2 pos );
+    // The particle of a scan-line body, null when it has none.
+    TrivialFluidParticle* scanBodyParticle( const TrivialSimpleBody& body );
+    // Empties the scan-line lists, letting go of the drops' particles, for clear().
+    void forgetScanLine();
     // One body list of the save stream: marker, count, records.
     // One part of a load: false when the stream ends, a marker differs (a null marker is not
     // compared) or a record cannot be a particle.
@@ -332,6 +378,13 @@ private:
     int32_t m_bodyCount = 0;
     std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY
     int32_t m_stampCounter = 0;
+
+    int32_t m_scanPass = 0;
+    float m_scanX = 0.0f;
+    std::vector<common::StrongHandle<TrivialSimpleBody>> m_probes; // one per row, in the order of y
+    std::vector<ScanLineDot> m_dots;                               // one per probe
+    std::vector<Icicle> m_icicles;
+    std::vector<common::StrongHandle<IcicleWater>> m_icicleWaters;
 
     std::vector<KillParticlesInput> m_killInputs;
     std::vector<ParticleCommand> m_commands;

@@ -125,6 +125,10 @@ void TrivialFluidManager::step( float dt )
     }
     pickRockNow();
     m_magnets.activate();
+    {
+        const ProfileScope scope( "TFM scan line" );
+        simulateScanLine();
+    }
     const int64_t compactionStart = NowNs();
     removeParticles();
     m_times.compaction = MsSince( compactionStart );

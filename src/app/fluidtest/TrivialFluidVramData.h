@@ -32,6 +32,7 @@ public:
     void endUserDataPick() { setUserDataPick( {}, 0, 0, {}, {} ); }
 
     const WallField* wallField() const { return m_wallField.get(); }
+    WallField* wallField() { return m_wallField.get(); }
     void setWallField( const common::StrongHandle<WallField>& field ) { m_wallField = field; }
 
 private:

@@ -16,6 +16,8 @@ public:
 
     // Re-use with a new particle: switch on, no material absorbed, speed 1, counts 0.
     void init( TrivialFluidParticleType material );
+    // The per-step init of every body stays reachable beside the re-use init.
+    using TrivialSimpleBody::init;
 
     // Replace, then this step's count becomes the last step's.
     void update() override;

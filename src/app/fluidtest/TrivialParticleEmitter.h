@@ -24,6 +24,8 @@ public:
 
     // Re-use with a new particle: emitting emitted at velocity from the start countdown.
     void init( TrivialFluidParticleType emitted, math::v2 velocity );
+    // The per-step init of every body stays reachable beside the re-use init.
+    using TrivialSimpleBody::init;
 
     // Replace, then one emission when the countdown, the switch, the chain head's pressure and
     // the room in the particle array allow it.

@@ -6,6 +6,7 @@
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -395,11 +396,16 @@ math::v2 TrivialRigidBody::calcCenterOfGravity()
     return count > 0 ? sum * ( 1.0f / float( count ) ) : sum;
 }
 
+TrivialFluidManager* TrivialRigidBody::liveManager() const
+{
+    return m_manager.get();
+}
+
 int32_t TrivialRigidBody::getNextCollidedParticle( int32_t entry ) const
 {
     m_cursor.clear();
-    for ( int64_t j = int64_t( entry ) + 1; j < int64_t( m_entries.size() ); ++j )
-        if ( j >= 0 && !m_entries[size_t( j )].collisions.empty() )
+    for ( int64_t j = std::max<int64_t>( int64_t( entry ) + 1, 0 ); j < int64_t( m_entries.size() ); ++j )
+        if ( !m_entries[size_t( j )].collisions.empty() )
             return int32_t( j );
     return -1;
 }

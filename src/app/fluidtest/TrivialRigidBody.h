@@ -108,7 +108,7 @@ public:
     const TrivialFluidRules& rules() const { return m_rules; }
 
 private:
-    TrivialFluidManager* liveManager() const { return m_manager.get(); }
+    TrivialFluidManager* liveManager() const;
     // The particle of entry, null without one (or without a manager).
     TrivialFluidParticle* particleOf( const ParticleData& entry ) const;
     // The entry whose index lies at slot, -1 when slot is in none of this body's entries.

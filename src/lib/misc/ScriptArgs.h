@@ -9,21 +9,22 @@
 class ScriptArgs
 {
 public:
-    // line and signature are the bound function's, for the object checks' messages.
-    ScriptArgs( gmThread* thread, int line, const char* signature )
-        : m_thread( thread ), m_line( line ), m_signature( signature )
+    // line and signature are the bound function's, for the object checks' messages; file is the
+    // source file of the caller.
+    ScriptArgs( gmThread* thread, int line, const char* signature, const char* file = __builtin_FILE() )
+        : m_thread( thread ), m_file( file ), m_line( line ), m_signature( signature )
     {
     }
 
     // `this` as an object of the wrapped type; the wrapper's message naming className otherwise.
     template <class T> T* self( const char* className ) const
     {
-        return StrongWrapper<T>::GetThis( m_thread, __FILE__, m_line, m_signature, className );
+        return StrongWrapper<T>::GetThis( m_thread, m_file, m_line, m_signature, className );
     }
     // Argument index as an object of the wrapped type; the wrapper's message otherwise.
     template <class T> T* object( int index, const char* name, const char* className ) const
     {
-        return StrongWrapper<T>::GetParam( m_thread, index, name, __FILE__, m_line, m_signature, className );
+        return StrongWrapper<T>::GetParam( m_thread, index, name, m_file, m_line, m_signature, className );
     }
 
     // "expecting param %d (%s) as int".
@@ -52,6 +53,7 @@ private:
     bool fail( const char* format, int index, const char* name ) const;
 
     gmThread* m_thread;
+    const char* m_file;
     int m_line;              // of the bound function
     const char* m_signature; // of the bound function
 };

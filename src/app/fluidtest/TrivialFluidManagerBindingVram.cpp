@@ -1,0 +1,258 @@
+// The manager's GPU side, grid and wall fields. Its GPU data is the CPU stand-in: the render
+// passes, the wall textures and the drawers check their arguments and that the data exists,
+// and draw nothing.
+
+#include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
+#include "lib/misc/TextureBinding.h"
+#include "lib/misc/VramManagerBinding.h"
+
+namespace fluidtest::manager_script
+{
+
+namespace
+{
+
+// Cells per grid axis that InitVramStuff accepts.
+constexpr int MAX_GRID_CELLS = 128;
+
+// `this` as a manager with its GPU data; null after the error.
+TrivialFluidManager* SelfWithVram( gmThread* thread, int line, const char* signature )
+{
+    const ScriptArgs args( thread, line, signature );
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    return self != nullptr && HasVram( thread, line, signature, *self ) ? self : nullptr;
+}
+
+// A method that only needs the GPU data; returns null to the script.
+int WithVramOnly( gmThread* thread, int line, const char* signature )
+{
+    return SelfWithVram( thread, line, signature ) != nullptr ? GM_OK : GM_EXCEPTION;
+}
+
+// A method taking one texture "ptr" and the GPU data.
+int WithTexture( gmThread* thread, int line, const char* signature )
+{
+    const ScriptArgs args( thread, line, signature );
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr || args.object<zon::Texture2DObject>( 0, "ptr", "zon::Texture2DObject" ) == nullptr )
+        return GM_EXCEPTION;
+    return HasVram( thread, line, signature, *self ) ? GM_OK : GM_EXCEPTION;
+}
+
+// A render pass with a number "val", checked before `this`.
+int WithValue( gmThread* thread, int line, const char* signature )
+{
+    const ScriptArgs args( thread, line, signature );
+    float value = 0.0f;
+    if ( !args.number( 0, "val", value ) )
+        return GM_EXCEPTION;
+    return WithVramOnly( thread, line, signature );
+}
+
+} // namespace
+
+// manager.InitVramStuff( offset, size, vram )
+int InitVramStuff( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    math::v2 offset;
+    math::v2 size;
+    if ( self == nullptr || !args.point( 0, "offset", offset ) || !args.point( 1, "_Size", size ) ||
+         args.object<zon::VramManager>( 2, "_Vram", "zon::VramManager" ) == nullptr )
+        return GM_EXCEPTION;
+    const int cellsX = LiquidGrid::CellsForSize( size.x );
+    const int cellsY = LiquidGrid::CellsForSize( size.y );
+    if ( cellsX < 1 || cellsY < 1 || cellsX > MAX_GRID_CELLS || cellsY > MAX_GRID_CELLS )
+    {
+        thread->LogException( "expecting param %d (%s) as a size above 0 and up to %d per axis", 1, "_Size",
+                              int( float( MAX_GRID_CELLS ) * LiquidGrid::CELL_SIZE ) );
+        return GM_EXCEPTION;
+    }
+    self->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, offset );
+    return GM_OK;
+}
+
+// manager.ReleaseVramStuff()
+int ReleaseVramStuff( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->releaseVramStuff();
+    return GM_OK;
+}
+
+// manager.GetCombinedDistanceField(): the wall field the update samples, or null
+int GetCombinedDistanceField( gmThread* thread )
+{
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const common::StrongHandle<MappedDistanceField> field( self->vram()->wallField() );
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), field ) );
+    return GM_OK;
+}
+
+// manager.GetDistanceTexture(): null, the jump flooding gives no texture
+int GetDistanceTexture( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.SetStaticWallTexture( ptr )
+int SetStaticWallTexture( gmThread* thread )
+{
+    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.SetDynamicWallTexture( ptr )
+int SetDynamicWallTexture( gmThread* thread )
+{
+    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.PickUserData( pos ): the wall material byte at pos
+int PickUserData( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    math::v2 pos;
+    if ( self == nullptr || !args.point( 0, "pos", pos ) ||
+         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+        return GM_EXCEPTION;
+    thread->PushInt( self->pickUserData( pos ) );
+    return GM_OK;
+}
+
+// manager.GetOffset(): the grid's world offset as vector3
+int GetOffset( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const math::v2 offset = self->grid().worldOffset();
+    thread->PushVector( offset.x, offset.y, 0.0f );
+    return GM_OK;
+}
+
+// manager.GetSize(): the grid's world size as vector3
+int GetSize( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    const LiquidGrid& grid = self->grid();
+    thread->PushVector( float( grid.cellsX() ) * grid.cellSize(), float( grid.cellsY() ) * grid.cellSize(),
+                        0.0f );
+    return GM_OK;
+}
+
+// manager.InitDistanceField( origin, size )
+int InitDistanceField( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    math::v2 origin;
+    math::v2 size;
+    if ( self == nullptr || !args.point( 0, "origin", origin ) || !args.point( 1, "size", size ) ||
+         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+        return GM_EXCEPTION;
+    self->initDistanceField( origin, size );
+    return GM_OK;
+}
+
+// manager.UpdateStaticWallTex(): nothing to render into; the hold counter stays, as no rebuild
+// would lower it again
+int UpdateStaticWallTex( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.Render( flags ): bit 9 is the clear switch of a fluid drawer, which the GPU data does
+// not hold yet
+int Render( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    int flags = 0;
+    if ( self == nullptr || !args.integer( 0, "flags", flags ) ||
+         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+        return GM_EXCEPTION;
+    return GM_OK;
+}
+
+// manager.RenderGlow()
+int RenderGlow( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.RenderBack( val )
+int RenderBack( gmThread* thread )
+{
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.RenderRocks( val )
+int RenderRocks( gmThread* thread )
+{
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.RenderVapor( val )
+int RenderVapor( gmThread* thread )
+{
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.RenderHaze( ptr )
+int RenderHaze( gmThread* thread )
+{
+    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.RenderDebug()
+int RenderDebug( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.GetFluidDrawer(), GetRockDrawer(), GetRockDecoDrawer(), GetVaporDrawer(): null, the
+// GPU data holds no drawers
+int GetFluidDrawer( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+int GetRockDrawer( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+int GetRockDecoDrawer( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+int GetVaporDrawer( gmThread* thread )
+{
+    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+}
+
+// manager.GetWaitingDistanceFieldUpdate(): the hold counter of the wall-field rebuild
+int GetWaitingDistanceFieldUpdate( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->PushInt( self->holdCounter() );
+    return GM_OK;
+}
+
+} // namespace fluidtest::manager_script
