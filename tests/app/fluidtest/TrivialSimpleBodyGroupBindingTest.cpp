@@ -1,9 +1,9 @@
 // The script type TrivialSimpleBodyGroup: its methods, the refusals of wrong arguments and the
-// script destroy callback, also when it changes its own group. The liquid body type is
-// registered here as a bare type, enough for the argument checks and GetBody.
+// script destroy callback, also when it changes its own group.
 
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "GroupMemberBody.h"
+#include "app/fluidtest/TrivialObjectBinding.h"
 #include "binds/gmStandardLibraries.h"
 #include "engine/lib/common/WeakHandle.h"
 #include "lib/misc/ScriptRunner.h"
@@ -30,9 +30,7 @@ protected:
     {
         gmBindStandardLibraries( &m_machine );
         GroupWrapper::Init( &m_machine, &fluidtest::gmTraceSimpleBodyGroup );
-        BodyWrapper::s_type_id = m_machine.CreateUserType( "TrivialObject" );
-        m_machine.RegisterUserCallbacks( BodyWrapper::s_type_id, nullptr,
-                                         &BodyWrapper::s_gmGCDestructStrongHandleWrapper, nullptr );
+        BodyWrapper::Init( &m_machine );
     }
     void TearDown() override
     {
@@ -228,10 +226,11 @@ TEST_F( TrivialSimpleBodyGroupBindingTest, SearchesStartAfterAnOptionalIntStart 
 TEST_F( TrivialSimpleBodyGroupBindingTest, UpdatesMoveTheFormationAndHandOnTheFluidRules )
 {
     MakeGroup( 2 );
-    EXPECT_EQ( RunScript( "g.SetPos( vector3( 1, 0, 0 ) ); g.Replace( vector3( 1, 5, 0 ) );"
-                          "g.Reangle( vector3( 0, 1, 0 ) ); g.SetVelocity( 1, vector3( 0.5, 0, 0 ) );"
-                          "g.KillFluid( 6 ); g.MoveFluidByVelocity( 2, 4 ); g.Update(); global p = g.GetPos();" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "g.SetPos( vector3( 1, 0, 0 ) ); g.Replace( vector3( 1, 5, 0 ) );"
+                   "g.Reangle( vector3( 0, 1, 0 ) ); g.SetVelocity( 1, vector3( 0.5, 0, 0 ) );"
+                   "g.KillFluid( 6 ); g.MoveFluidByVelocity( 2, 4 ); g.Update(); global p = g.GetPos();" ),
+        "" );
     // b0 at (1, 0) sits on the group and moves with it; b1 at (2, 0) is turned to (1, 1) and pushed.
     EXPECT_FLOAT_EQ( m_members[0]->requestedPos().x, 1.0f );
     EXPECT_FLOAT_EQ( m_members[0]->requestedPos().y, 5.0f );
@@ -286,7 +285,8 @@ TEST_F( TrivialSimpleBodyGroupBindingTest, TheScriptCallbackGetsTheReceiverAndTh
     EXPECT_EQ(
         RunScript( "global r = table( calls = array( 4 ), callsCount = 0 );"
                    "g.SetGmFuncDestroy( r, function( i ) {"
-                   "  .calls[ .callsCount ] = i; .callsCount += 1; global held = g.GetBody( i ); } );"
+                   "  .calls[ .callsCount ] = i; .callsCount += 1; global held = g.GetBody( i );"
+                   "  if ( i == 2 ) { held.Destroy(); } } );"
                    "g.DestroyBody( 1 ); global afterOne = g.GetBody( 1 ); g.PopBody();"
                    "global callsCount = r.callsCount; global calls = r.calls; global n = g.CountBodies();" ),
         "" );
@@ -294,8 +294,9 @@ TEST_F( TrivialSimpleBodyGroupBindingTest, TheScriptCallbackGetsTheReceiverAndTh
     EXPECT_TRUE( Global( "afterOne" ).IsNull() );
     EXPECT_EQ( Global( "held" ).GetUserSafe( BodyWrapper::s_type_id ), m_members[2].get() );
     EXPECT_EQ( GlobalInt( "n" ), 2 );
-    for ( const StrongHandle<GroupMemberBody>& member : m_members )
-        EXPECT_EQ( member->flags(), 0u ); // the callback decides
+    // The callback decides what becomes of the member.
+    EXPECT_EQ( m_members[1]->flags(), 0u );
+    EXPECT_EQ( m_members[2]->flags(), TrivialObject::BODY_DESTROY );
     m_machine.CollectGarbage( true );
     EXPECT_EQ( m_members[1]->strong_count(), 2 ); // the test and b1
 }
@@ -324,11 +325,12 @@ TEST_F( TrivialSimpleBodyGroupBindingTest, ACallbackMayChangeItsOwnGroup )
         m_members.clear();
         MakeGroup( 3 );
         const common::WeakHandle<TrivialSimpleBodyGroup> group( &Group() );
-        EXPECT_EQ( RunScript( std::string( "global calls = array( 8 ); global callsCount = 0;"
-                                           "g.SetGmFuncDestroy( null, function( i ) {"
-                                           "  calls[ callsCount ] = i; global callsCount = callsCount + 1; " ) +
-                              c.body + " } );" + c.trigger ),
-                   "" )
+        EXPECT_EQ(
+            RunScript( std::string( "global calls = array( 8 ); global callsCount = 0;"
+                                    "g.SetGmFuncDestroy( null, function( i ) {"
+                                    "  calls[ callsCount ] = i; global callsCount = callsCount + 1; " ) +
+                       c.body + " } );" + c.trigger ),
+            "" )
             << c.body;
         EXPECT_EQ( Ints( "calls" ), c.calls ) << c.body << " " << c.trigger;
         if ( c.count >= 0 )
