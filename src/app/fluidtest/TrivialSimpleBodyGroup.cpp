@@ -115,8 +115,10 @@ void TrivialSimpleBodyGroup::runScriptCallback( int32_t index )
 void TrivialSimpleBodyGroup::destroy()
 {
     const common::StrongHandle<TrivialSimpleBodyGroup> keep( this );
-    // The count is read again after each call: a script callback may change the list.
-    for ( int32_t index = 0; index < countBodies(); ++index )
+    // A script callback may change the list: the count is read again after each call, and records
+    // it appends are only dropped, so that a callback that keeps appending cannot hold the loop.
+    const int32_t count = countBodies();
+    for ( int32_t index = 0; index < count && index < countBodies(); ++index )
         destroyBody( index );
     m_members.clear();
     m_members.shrink_to_fit();

@@ -78,7 +78,7 @@ public:
     // Hands the member of record index to the destroy callback; nothing for an empty record or an
     // index out of range, nor while this group's script callback runs.
     void destroyBody( int32_t index );
-    // destroyBody on every record, then removes all records.
+    // destroyBody on every record it had when called, then removes all records.
     void destroy();
     // One update: the timer counts it, and on its event the members are destroyed, or updated
     // scaled or plain with their skip marks cleared; other updates are plain and keep the marks.

@@ -318,6 +318,7 @@ TEST_F( TrivialSimpleBodyGroupBindingTest, ACallbackMayChangeItsOwnGroup )
         { "g.DestroyBody( i );", "g.Destroy();", { 0, 1, 2 }, 0 },
         { "g.Update();", "g.SetAutoOptionTimer( 1 ); g.SetOptionAutoDestroy(); g.Update();", { 0, 1, 2 }, 0 },
         { "g.PushBody( b0 ); g.PushBody( b1 );", "g.DestroyBody( 0 );", { 0 }, 5 },
+        { "g.PushBody( b0 );", "g.Destroy();", { 0, 1, 2 }, 0 }, // appended records are only dropped
         { "g.Zero(); sysCollectGarbage( true );", "g.Destroy();", { 0, 1, 2 }, -1 },
     };
     for ( const auto& c : cases )
