@@ -10,6 +10,7 @@
 #include "app/fluidtest/TrivialBullet.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialParticleAbsorber.h"
 #include "app/fluidtest/TrivialParticleEmitter.h"
 #include "app/fluidtest/TrivialRigidBody.h"
@@ -97,10 +98,7 @@ void RegisterBindings( gmMachine& machine )
 {
     fluidtest::s_globals.init();
     StrongWrapper<TrivialSimpleBodyGroup>::Init( &machine, &fluidtest::gmTraceSimpleBodyGroup );
-    using BodyWrapper = StrongWrapper<TrivialObject>;
-    BodyWrapper::s_type_id = machine.CreateUserType( "TrivialObject" );
-    machine.RegisterUserCallbacks( BodyWrapper::s_type_id, nullptr,
-                                   &BodyWrapper::s_gmGCDestructStrongHandleWrapper, nullptr );
+    StrongWrapper<TrivialObject>::Init( &machine );
     const gmFunctionEntry functions[] = { { "FuzzBody", gmfFuzzBody, nullptr },
                                           { "FuzzStep", gmfFuzzStep, nullptr } };
     machine.RegisterLibrary( functions, 2, "Z", false );
@@ -119,7 +117,7 @@ template <class T> std::vector<const char*> OwnMethods()
 
 const script_call_fuzz::ScriptType kTypes[] = {
     { "TrivialSimpleBodyGroup", "Z.NewTrivialSimpleBodyGroup()", OwnMethods<TrivialSimpleBodyGroup>() },
-    { "TrivialObject", "Z.FuzzBody( 0, 10, 10 )", {} },
+    { "TrivialObject", "Z.FuzzBody( 0, 10, 10 )", OwnMethods<TrivialObject>() },
 };
 
 // A destroy callback that acts on its receiver only when that is a live group.
@@ -138,6 +136,8 @@ const char* const kCallbackBodies[] = {
     "this.Zero(); sysCollectGarbage( true );",
     "this.SetGmFuncDestroy( this, isNull ); this.Destroy();",
     "if ( i < this.CountBodies() ) { global v7 = this.GetBody( i ); }",
+    "if ( i < this.CountBodies() ) { local b = this.GetBody( i ); if ( b ) { b.Destroy(); } }",
+    "if ( i < this.CountBodies() ) { local b = this.GetBody( i ); if ( b ) { this.PushBody( b ); } }",
 };
 
 std::string Callback( int value )
@@ -167,7 +167,7 @@ std::string Argument( uint8_t byte )
                          : "vector3( " + std::to_string( value - 16 ) + ", " + std::to_string( value % 5 ) +
                                ", 2 )";
     case 3:
-        return Callback( value % 10 );
+        return Callback( value % 12 );
     case 4:
         return "Z.FuzzBody( " + std::to_string( value ) + ", " + std::to_string( value * 9 ) + ", " +
                std::to_string( value * 5 ) + " )";
