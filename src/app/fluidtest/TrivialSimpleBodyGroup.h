@@ -67,13 +67,14 @@ public:
         COLLIDED,
     };
 
-    // Reserves room for reserve records (clamped to 0 .. MAX_RESERVE); the group, its target
-    // and its last position start at position, with the rotation (1, 0).
+    // Reserves room for reserve records (clamped to 0 .. MAX_RESERVE); the group and its target
+    // start at position, with the rotation (1, 0).
     TrivialSimpleBodyGroup( int32_t reserve, math::v2 position );
 
     // A new record for body, with velocity (0, 0) and no flags.
     void pushBody( const common::StrongHandle<TrivialObject>& body );
-    // destroyBody on the last record, then removes it; nothing on an empty group.
+    // destroyBody on the last record, then removes it unless a script callback changed the record
+    // count; nothing on an empty group.
     void popBody();
     // Hands the member of record index to the destroy callback; nothing for an empty record or an
     // index out of range, nor while this group's script callback runs.
