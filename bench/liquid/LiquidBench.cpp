@@ -1,22 +1,22 @@
 // The liquid's whole step on the water-in-a-box scenes: B1, 32767 particles filling the bottom of
-// a box, and B5, the same count spawned in 4 x 4 grid cells. Each run warms up, then times the
-// measured steps and prints one line:
+// a box, B4, 1060 bodies in that box and then 1500 (LiquidBodiesBench.h), and B5, the same count
+// spawned in 4 x 4 grid cells. Each run warms up, then times the measured steps and prints one line:
 //   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> p95=<ms> pair_ms=<mean>
 // continued by the 95th percentile of the pair test, the means and 95th percentiles of the other
 // phases, the slowest step, the heap allocations made during the measured steps and the state of
 // the particles at the end.
-// Usage: liquid_bench [--scene B1|B5] [--workers 1|2] [--simd 0|1] [--steps N] [--warmup N];
+// Usage: liquid_bench [--scene B1|B4|B5] [--workers 1|2] [--simd 0|1] [--steps N] [--warmup N];
 // without --scene, --workers or --simd every value of it is run.
 
 #include "AllocationCount.h"
+#include "LiquidBenchStats.h"
+#include "LiquidBodiesBench.h"
 #include "LiquidBoxScene.h"
 
 #include "Core/Threading/JobManager.h"
 #include "app/fluidtest/LiquidPairTest.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,32 +32,12 @@ constexpr float kDt = 1.0f / 120.0f;
 
 struct Options
 {
-    std::vector<std::string> scenes{ "B1", "B5" };
+    std::vector<std::string> scenes{ "B1", "B4", "B5" };
     std::vector<int> workers{ 1, 2 };
     std::vector<int> simd{ 0, 1 };
     int steps = 1200;
     int warmup = 600;
 };
-
-// Mean, 95th percentile and largest of samples (sorted in place).
-struct Summary
-{
-    double mean;
-    double p95;
-    double max;
-};
-
-Summary Summarise( std::vector<double>& samples )
-{
-    if ( samples.empty() )
-        return { 0.0, 0.0, 0.0 };
-    double sum = 0.0;
-    for ( double s : samples )
-        sum += s;
-    std::sort( samples.begin(), samples.end() );
-    const size_t rank = size_t( std::ceil( 0.95 * double( samples.size() ) ) ) - 1;
-    return { sum / double( samples.size() ), samples[std::min( rank, samples.size() - 1 )], samples.back() };
-}
 
 // Per-step samples of one run, reserved before the measured steps.
 struct Samples
@@ -70,30 +50,6 @@ struct Samples
 
     std::vector<double> step, pair, merge, update, grid, compaction;
 };
-
-// Live particles whose position is not finite, and the largest speed in units per step.
-struct ParticleCheck
-{
-    int live;
-    int notFinite;
-    float maxSpeed;
-};
-
-ParticleCheck Check( const TrivialFluidManager& manager )
-{
-    ParticleCheck check{ manager.liveCount() - manager.removedCount(), 0, 0.0f };
-    for ( int i = 0; i < check.live; ++i )
-    {
-        const TrivialFluidParticle& p = manager.particles()[i];
-        if ( !std::isfinite( p.pos.x ) || !std::isfinite( p.pos.y ) )
-        {
-            ++check.notFinite;
-            continue;
-        }
-        check.maxSpeed = std::max( check.maxSpeed, math::length( p.pos - p.prevPos ) );
-    }
-    return check;
-}
 
 void Run( const std::string& sceneName, int workers, int simd, const Options& options )
 {
@@ -162,7 +118,8 @@ bool ParseOptions( int argc, char** argv, Options& options )
         bool ok = value != nullptr;
         if ( ok && std::strcmp( name, "--scene" ) == 0 )
         {
-            ok = std::strcmp( value, "B1" ) == 0 || std::strcmp( value, "B5" ) == 0;
+            ok = std::strcmp( value, "B1" ) == 0 || std::strcmp( value, "B4" ) == 0 ||
+                 std::strcmp( value, "B5" ) == 0;
             options.scenes = { value };
         }
         else if ( ok && std::strcmp( name, "--workers" ) == 0 )
@@ -184,7 +141,7 @@ bool ParseOptions( int argc, char** argv, Options& options )
         if ( !ok )
         {
             std::fprintf( stderr,
-                          "usage: liquid_bench [--scene B1|B5] [--workers 1|2] [--simd 0|1] [--steps N] "
+                          "usage: liquid_bench [--scene B1|B4|B5] [--workers 1|2] [--simd 0|1] [--steps N] "
                           "[--warmup N]\n" );
             return false;
         }
@@ -205,7 +162,15 @@ int main( int argc, char** argv )
     for ( const std::string& scene : options.scenes )
         for ( int workers : options.workers )
             for ( int simd : options.simd )
-                Run( scene, workers, simd, options );
+            {
+                if ( scene == "B4" )
+                {
+                    RunBodies( BodiesSceneSize{}, workers, simd, options.steps, options.warmup );
+                    RunBodies( BodiesSceneSize::FullTable(), workers, simd, options.steps, options.warmup );
+                }
+                else
+                    Run( scene, workers, simd, options );
+            }
     jobs->Shutdown();
     delete jobs;
     return 0;
