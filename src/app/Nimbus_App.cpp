@@ -2,6 +2,7 @@
 
 #include "Core/Engine/Engine.h"
 #include "app/GameScriptRegistration.h"
+#include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
@@ -38,6 +39,7 @@ bool Nimbus_App::init()
 bool Nimbus_App::shutdown()
 {
     const bool result = NimbusApp::shutdown();
+    fluidtest::ShutdownFluidTest();
     pending::ShutdownGameSingletons();
     fluidtest::s_globals.shoudown();
     return result;

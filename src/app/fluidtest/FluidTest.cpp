@@ -4,17 +4,35 @@
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
+#include "app/fluidtest/TrivialFluidManagerBinding.h"
+#include "app/fluidtest/TrivialObjectBinding.h"
+#include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+
+#include <iterator>
 
 namespace fluidtest
 {
 
 void InitFluidTest( gmMachine& machine )
 {
+    StrongWrapper<TrivialFluidManager>::Init( &machine );
+    StrongWrapper<TrivialObject>::Init( &machine );
+    StrongWrapper<TrivialSimpleBodyGroup>::Init( &machine, &gmTraceSimpleBodyGroup );
     gm_stage_type_init( machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
+    static const gmFunctionEntry s_bodyFunctions[] = {
+        { "ResetUniqueIdCounter", gmfResetUniqueIdCounter, nullptr },
+        { "DumpWeakHandledObjects", gmfDumpWeakHandledObjects, nullptr },
+    };
+    machine.RegisterLibrary( s_bodyFunctions, int( std::size( s_bodyFunctions ) ), "Z", false );
+}
+
+void ShutdownFluidTest()
+{
+    // The liquid's drawers and its GPU side keep no programs shared between instances yet.
 }
 
 } // namespace fluidtest

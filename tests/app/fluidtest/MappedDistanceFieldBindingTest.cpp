@@ -1,15 +1,19 @@
 // The script types MappedDistanceField and DistanceFieldWalker as the liquid registers them, on
-// the recording null device: construction, argument errors, the stream round trip, the
-// registration order and the walker's hold on its field.
+// the recording null device: construction, argument errors, the stream round trip, the liquid
+// module's registration order and the walker's hold on its field.
 
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/MappedOffscreenDistanceField.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/fluidtest/TrivialFluidManagerBinding.h"
+#include "app/fluidtest/TrivialObjectBinding.h"
+#include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRenderFixture.h"
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -44,19 +48,30 @@ protected:
     }
 };
 
-TEST_F( MappedDistanceFieldBindingTest, RegistersTheTypesInOrder )
+TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
 {
-    const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
-    EXPECT_STREQ( m_machine.GetTypeName( stage ), "DistanceFieldMng" );
-    EXPECT_EQ( StrongWrapper<MappedDistanceField>::s_type_id, stage + 1 );
-    EXPECT_EQ( StrongWrapper<DistanceFieldWalker>::s_type_id, stage + 2 );
-    EXPECT_STREQ( m_machine.GetTypeName( stage + 1 ), "MappedDistanceField" );
-    EXPECT_STREQ( m_machine.GetTypeName( stage + 2 ), "DistanceFieldWalker" );
+    const int first = StrongWrapper<fluidtest::TrivialFluidManager>::s_type_id;
+    const char* const types[] = { "TrivialFluidManager", "TrivialObject",       "TrivialSimpleBodyGroup",
+                                  "DistanceFieldMng",    "MappedDistanceField", "DistanceFieldWalker" };
+    for ( int i = 0; i < int( std::size( types ) ); ++i )
+        EXPECT_STREQ( m_machine.GetTypeName( first + i ), types[i] );
+    EXPECT_EQ( StrongWrapper<fluidtest::TrivialObject>::s_type_id, first + 1 );
+    EXPECT_EQ( StrongWrapper<fluidtest::TrivialSimpleBodyGroup>::s_type_id, first + 2 );
+    EXPECT_EQ( StrongWrapper<fluidtest::Stage>::s_type_id, first + 3 );
+    EXPECT_EQ( StrongWrapper<MappedDistanceField>::s_type_id, first + 4 );
+    EXPECT_EQ( StrongWrapper<DistanceFieldWalker>::s_type_id, first + 5 );
     gmTableObject* z = Global( "Z" ).GetTableObjectSafe();
     ASSERT_NE( z, nullptr );
-    for ( const char* name : { "NewDistanceFieldMng", "NewMappedDistanceField", "NewDistanceFieldWalker",
-                               "LayeredWallsSetColor" } )
+    for ( const char* name :
+          { "NewTrivialFluidManager", "NewTrivialObject", "NewTrivialSimpleBodyGroup", "NewDistanceFieldMng",
+            "NewMappedDistanceField", "NewDistanceFieldWalker", "SetTFPDatabase", "GetTFPDatabaseParam",
+            "SetTFPDatabaseParam", "GetTFPDatabaseMatrix", "SetTFPDatabaseMatrix", "SetTFPMiscParam",
+            "LayeredWallsSetColor", "ResetUniqueIdCounter", "DumpWeakHandledObjects" } )
         EXPECT_EQ( z->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
+    ASSERT_EQ( RunScript( "global body = Z.NewTrivialObject(); global dump = Z.DumpWeakHandledObjects();" ),
+               "" );
+    EXPECT_EQ( Global( "body" ).m_type, GM_NULL );
+    EXPECT_EQ( Global( "dump" ).m_type, GM_NULL );
 }
 
 TEST_F( MappedDistanceFieldBindingTest, ConstructorMakesClearedFieldsOfTheKind )
