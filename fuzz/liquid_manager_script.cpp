@@ -4,11 +4,9 @@
 // No call may crash or touch memory it does not own, and a manager's particle counts stay within
 // its capacity.
 
-#include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
-#include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
-#include "app/fluidtest/TrivialObject.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/TextureBinding.h"
@@ -156,15 +154,9 @@ void RegisterBindings( gmMachine& machine )
     lumo2d::gm_texture_init( machine );
     gm_binary_stream_init( machine );
     gm_polygon_init( machine );
-    fluidtest::gm_tfp_database_init( machine );
-    StrongWrapper<TrivialFluidManager>::Init( &machine );
+    fluidtest::InitFluidTest( machine );
     static const gmFunctionEntry keep = { "Keep", Keep, nullptr };
     machine.RegisterLibrary( &keep, 1, "Z", false );
-    StrongWrapper<fluidtest::MappedDistanceField>::Init( &machine );
-    using Body = StrongWrapper<fluidtest::TrivialObject>;
-    Body::s_type_id = machine.CreateUserType( "TrivialObject" );
-    machine.RegisterUserCallbacks( Body::s_type_id, nullptr, &Body::s_gmGCDestructStrongHandleWrapper,
-                                   nullptr );
 }
 
 // Traps when a global holds a manager whose counts have left their bounds.

@@ -4,6 +4,7 @@
 // of radius 4, top speed 4 and starting at 20 degrees.
 
 #include "LiquidScene.h"
+#include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/MappedDistanceField.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObject.h"
@@ -22,9 +23,7 @@ protected:
         ScriptRenderFixture::SetUp();
         gm_binary_stream_init( m_machine );
         gm_polygon_init( m_machine );
-        StrongWrapper<TrivialFluidManager>::Init( &m_machine );
-        RegisterObjectType<MappedDistanceField>( "MappedDistanceField" );
-        RegisterObjectType<TrivialObject>( "TrivialObject" );
+        fluidtest::InitFluidTest( m_machine );
         for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
             g_tfp_database[t].word[MaterialRecord::TYPEWISE_LIMIT].i = -1;
         g_tfp_misc_param[TFP_WATER_VAPORIZE_TEMP].f = 100.0f;
@@ -36,16 +35,6 @@ protected:
             RunScript( "global fm = Z.NewTrivialFluidManager();"
                        "global t = Z.NewTexture( vram, \"Temp\", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 );" ),
             "" );
-    }
-
-    // Objects of a type whose own binding is not under test: the type id and the collector's
-    // release only.
-    template <class T> void RegisterObjectType( const char* name )
-    {
-        using Wrapper = StrongWrapper<T>;
-        Wrapper::s_type_id = m_machine.CreateUserType( name );
-        m_machine.RegisterUserCallbacks( Wrapper::s_type_id, nullptr,
-                                         &Wrapper::s_gmGCDestructStrongHandleWrapper, nullptr );
     }
 
     TrivialFluidManager* Manager( const char* name = "fm" )
