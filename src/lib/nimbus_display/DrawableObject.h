@@ -44,7 +44,7 @@ public:
     // list, also when it is the same one). False, changing nothing, when this drawable is
     // manager or one of its ancestors.
     bool setManager( common::StrongHandle<SpriteMng> manager );
-    const common::StrongHandle<SpriteMng>& getManager() const { return m_manager; }
+    common::StrongHandle<SpriteMng> getManager() const;
     uint32_t getPriority() const { return m_priority; }
     void setPriority( unsigned priority );
 
@@ -61,8 +61,11 @@ private:
     void registerWithManager();
     void unregisterFromManager();
     void markManagerDirty();
+    SpriteMng* manager() const;
 
-    common::StrongHandle<SpriteMng> m_manager; // null: drawn by nobody
+    // The manager, held as a drawable because SpriteMng is not complete here; null: drawn by
+    // nobody.
+    common::StrongHandle<DrawableObject> m_manager;
     uint32_t m_priority = 0;                   // sort key of the drawable's commands
 };
 

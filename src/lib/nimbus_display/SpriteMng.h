@@ -74,6 +74,9 @@ private:
     void autoZ();
     void prepareRenderingList();
     void drawCommands( const std::vector<DrawCmd>& commands );
+    // The shared quad stream's frame reset and flush; nothing while there is no stream.
+    static void startStreamFrame();
+    static void flushStream();
 };
 
 } // namespace lumo2d
