@@ -3,9 +3,13 @@
 namespace lumo2d
 {
 
-void BindableObject::bind( bool ) {}
+void BindableObject::bind( bool )
+{
+}
 
-void BindableObject::unbind( bool ) {}
+void BindableObject::unbind( bool )
+{
+}
 
 void BindableObject::setNextBindable( BindableObject* next )
 {

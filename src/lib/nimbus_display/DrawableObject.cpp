@@ -32,7 +32,8 @@ void DrawableObject::setVisible( bool visible )
 
 bool DrawableObject::setManager( common::StrongHandle<SpriteMng> manager )
 {
-    for ( const DrawableObject* ancestor = manager.get(); ancestor != nullptr; ancestor = ancestor->m_manager.get() )
+    for ( const DrawableObject* ancestor = manager.get(); ancestor != nullptr;
+          ancestor = ancestor->m_manager.get() )
         if ( ancestor == this )
             return false;
     unregisterFromManager();

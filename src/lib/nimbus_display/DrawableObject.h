@@ -66,7 +66,7 @@ private:
     // The manager, held as a drawable because SpriteMng is not complete here; null: drawn by
     // nobody.
     common::StrongHandle<DrawableObject> m_manager;
-    uint32_t m_priority = 0;                   // sort key of the drawable's commands
+    uint32_t m_priority = 0; // sort key of the drawable's commands
 };
 
 } // namespace lumo2d

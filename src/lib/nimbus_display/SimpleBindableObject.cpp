@@ -23,7 +23,8 @@ const kel::IntrusivePtr_c<kel::Shader_c>& DeviceShader( const zon::CgShader* sta
 
 // Writes values[i] (at most count of them) into the block's constant named by names[i].
 template <class Name, class Value>
-void WriteNamed( kel::ConstantBuffer_c& block, const std::vector<Name>& names, const Value* values, int count )
+void WriteNamed( kel::ConstantBuffer_c& block, const std::vector<Name>& names, const Value* values,
+                 int count )
 {
     const int written = std::min( int( names.size() ), count );
     for ( int index = 0; index < written; ++index )
@@ -48,7 +49,8 @@ void SimpleBindableObject::BindProgram() const
 {
     const kel::IntrusivePtr_c<kel::Shader_c>& vertexShader = DeviceShader( m_vertProgram.get() );
     const kel::IntrusivePtr_c<kel::Shader_c>& pixelShader = DeviceShader( m_fragProgram.get() );
-    if ( !m_program || m_program->GetVertexShader() != vertexShader || m_program->GetPixelShader() != pixelShader )
+    if ( !m_program || m_program->GetVertexShader() != vertexShader ||
+         m_program->GetPixelShader() != pixelShader )
         m_program = kel::GfxDevice_c::Get()->GetShaderProgram( vertexShader, pixelShader );
 
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
@@ -95,8 +97,8 @@ void SimpleBindableObject::setRenderState() const
         }
         else
         {
-            gl.m_blendDesc.SetBlendModes( m_blendSrc, m_blendDst, m_blendSrcAlpha, m_blendDstAlpha, m_blendEq - 1,
-                                          m_blendEq - 1 );
+            gl.m_blendDesc.SetBlendModes( m_blendSrc, m_blendDst, m_blendSrcAlpha, m_blendDstAlpha,
+                                          m_blendEq - 1, m_blendEq - 1 );
             gl.dropBlendState();
             gl.blendColor( m_blendColor[0], m_blendColor[1], m_blendColor[2], m_blendColor[3] );
         }

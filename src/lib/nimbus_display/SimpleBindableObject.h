@@ -54,7 +54,7 @@ public:
     int32_t m_depthFunc = zon::GEQUAL;
     bool m_lineSmooth = false;
     bool m_alphaTest = false;
-    int32_t m_alphaFunc = 0;             // stored for scripts, not applied
+    int32_t m_alphaFunc = 0;            // stored for scripts, not applied
     float m_polygonOffsetFactor = 0.0f; // stored for scripts, not applied
     float m_polygonOffsetUnits = 0.0f;  // stored for scripts, not applied
     common::StrongHandle<zon::Texture2DObject> m_tex[kTextureSlots];

@@ -27,7 +27,9 @@ constexpr int kPassCount = 2;
 constexpr int kSamplerUnitsUnbound = 5;
 } // namespace
 
-SpriteMng::SpriteMng( common::StrongHandle<SpriteMng> parent ) : DrawableObject( std::move( parent ) ) {}
+SpriteMng::SpriteMng( common::StrongHandle<SpriteMng> parent ) : DrawableObject( std::move( parent ) )
+{
+}
 
 SpriteMng::~SpriteMng() = default;
 

@@ -55,9 +55,9 @@ public:
     static bool SortFuncDrawAscending( const DrawCmd& a, const DrawCmd& b );
     static bool SortFuncDrawDescending( const DrawCmd& a, const DrawCmd& b );
 
-    static Sprite2DDrawer* _drawer;           // shared quad stream; null until the shell makes it
-    static int32_t s_rendering_pass;          // pass drawn by the next draw
-    static BindableObject s_bindable_obj;     // what every manager returns from getInfo
+    static Sprite2DDrawer* _drawer;       // shared quad stream; null until the shell makes it
+    static int32_t s_rendering_pass;      // pass drawn by the next draw
+    static BindableObject s_bindable_obj; // what every manager returns from getInfo
 
     std::vector<DrawableObject*> m_objects; // registration order; null slots until compaction
     std::vector<DrawableObject*> m_visible;

@@ -8,7 +8,9 @@
 namespace lumo2d
 {
 
-TouchRect::TouchRect( common::StrongHandle<SpriteMng> manager ) : DrawableObject( std::move( manager ) ) {}
+TouchRect::TouchRect( common::StrongHandle<SpriteMng> manager ) : DrawableObject( std::move( manager ) )
+{
+}
 
 int TouchRect::getStrongWrapperType() const
 {

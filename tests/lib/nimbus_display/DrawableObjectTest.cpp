@@ -21,7 +21,10 @@ protected:
     {
         return DrawableHandle( new TestDrawable( name, manager, m_events ) );
     }
-    static void ClearDirty( SpriteMng& manager ) { manager.m_stateFlags &= ~uint32_t( SpriteMng::STATE_DIRTY ); }
+    static void ClearDirty( SpriteMng& manager )
+    {
+        manager.m_stateFlags &= ~uint32_t( SpriteMng::STATE_DIRTY );
+    }
 
     Events_t m_events;
     MngHandle m_manager{ new SpriteMng( nullptr ) };

@@ -16,11 +16,15 @@ using MngHandle = common::StrongHandle<lumo2d::SpriteMng>;
 class TestBindable : public lumo2d::BindableObject
 {
 public:
-    TestBindable( std::string name, int depthMode, Events_t& events ) : m_name( std::move( name ) ), m_events( events )
+    TestBindable( std::string name, int depthMode, Events_t& events )
+        : m_name( std::move( name ) ), m_events( events )
     {
         m_depthMode = depthMode;
     }
-    void bind( bool keepState ) override { m_events.push_back( ( keepState ? "bind! " : "bind " ) + m_name ); }
+    void bind( bool keepState ) override
+    {
+        m_events.push_back( ( keepState ? "bind! " : "bind " ) + m_name );
+    }
     void unbind( bool keepState ) override
     {
         m_events.push_back( ( keepState ? "unbind! " : "unbind " ) + m_name );

@@ -22,7 +22,8 @@ kel::ConstantInfo_c Constant( const char* name, int offset, int type )
     return kel::ConstantInfo_c{ offset, type, 1, kel::MakeStrId( name ) };
 }
 
-kel::IntrusivePtr_c<kel::Shader_c> MakeShader( bool vertex, const std::vector<kel::ConstantInfo_c>& constants )
+kel::IntrusivePtr_c<kel::Shader_c> MakeShader( bool vertex,
+                                               const std::vector<kel::ConstantInfo_c>& constants )
 {
     kel::NullShader_c* shader = new kel::NullShader_c;
     shader->GetLayouts().PushBack( kel::ConstantLayout_c() );
@@ -32,7 +33,8 @@ kel::IntrusivePtr_c<kel::Shader_c> MakeShader( bool vertex, const std::vector<ke
 
 const float* Words( const kel::ConstantBuffer_c* block )
 {
-    return reinterpret_cast<const float*>( static_cast<const kel::NullBuffer_c&>( *block->GetBuffer() ).GetData() );
+    return reinterpret_cast<const float*>(
+        static_cast<const kel::NullBuffer_c&>( *block->GetBuffer() ).GetData() );
 }
 
 class SimpleBindableObjectTest : public VertexArrayDeviceFixture
@@ -119,7 +121,8 @@ TEST_F( SimpleBindableObjectTest, RenderStateFollowsBlendAndDepthFields )
         { 0, -1, BindableObject::DEPTH_OFF, false, -1, -1, false, false },
         { zon::FUNC_SUBTRACT, -1, BindableObject::DEPTH_TEST, true, kel::kBlendSubtract, zon::SRC_ALPHA, true,
           false },
-        { zon::FUNC_ADD, zon::ONE, BindableObject::DEPTH_TEST_WRITE, true, kel::kBlendAdd, zon::ONE, true, true },
+        { zon::FUNC_ADD, zon::ONE, BindableObject::DEPTH_TEST_WRITE, true, kel::kBlendAdd, zon::ONE, true,
+          true },
     };
     for ( const Case& c : cases )
     {

@@ -75,9 +75,9 @@ TEST_F( SpriteMngTest, BindsOnlyWhenTheBindableChangesAndUnbindsAtTheEnd )
     DrawableHandle d3 = Drawable( "d3", 0, sheetB );
     DrawableHandle d4 = Drawable( "d4", 0, sheetA );
 
-    EXPECT_EQ( DrawPass( *m_manager, 1 ), ( Events_t{ "bind A", "draw d1 A", "draw d2 A", "unbind A", "bind B",
-                                                      "draw d3 B", "unbind B", "bind A", "draw d4 A",
-                                                      "unbind A" } ) );
+    EXPECT_EQ( DrawPass( *m_manager, 1 ),
+               ( Events_t{ "bind A", "draw d1 A", "draw d2 A", "unbind A", "bind B", "draw d3 B", "unbind B",
+                           "bind A", "draw d4 A", "unbind A" } ) );
     EXPECT_EQ( DrawPass( *m_manager, 0 ), Events_t{} );
 }
 
@@ -122,7 +122,8 @@ TEST_F( SpriteMngTest, SortsStablyByPriorityPerPass )
     std::vector<DrawableHandle> drawables;
     const unsigned priorities[] = { 2, 1, 2, 1, 3 };
     for ( int index = 0; index < 5; ++index )
-        drawables.push_back( Drawable( std::string( 1, char( 'a' + index ) ).c_str(), priorities[index], chain ) );
+        drawables.push_back(
+            Drawable( std::string( 1, char( 'a' + index ) ).c_str(), priorities[index], chain ) );
 
     for ( const Case& c : cases )
     {
