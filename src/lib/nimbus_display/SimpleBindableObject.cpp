@@ -21,18 +21,28 @@ const kel::IntrusivePtr_c<kel::Shader_c>& DeviceShader( const zon::CgShader* sta
     return stage != nullptr ? stage->getShader() : s_none;
 }
 
-// Writes values[i] (at most count of them) into the block's constant named by names[i].
+// Writes values[i] (at most count of them) into the block's constant named by names[i],
+// through the cached index of each name.
 template <class Name, class Value>
-void WriteNamed( kel::ConstantBuffer_c& block, const std::vector<Name>& names, const Value* values,
-                 int count )
+void WriteNamed( kel::ConstantBuffer_c& block, const std::vector<Name>& names, const Value* values, int count,
+                 SimpleBindableObject::CachedIndex* cache )
 {
     const int written = std::min( int( names.size() ), count );
     for ( int index = 0; index < written; ++index )
     {
-        const int constant = block.GetIndex( names[size_t( index )].id );
-        if ( constant >= 0 )
-            block.Set( constant, &values[index], int( sizeof( Value ) ) );
+        const kel::StrId_c& id = names[size_t( index )].id;
+        SimpleBindableObject::CachedIndex& cached = cache[index];
+        if ( cached.layout != block.GetLayout() || cached.id != id )
+            cached = { block.GetLayout(), id, block.GetIndex( id ) };
+        if ( cached.index >= 0 )
+            block.Set( cached.index, &values[index], int( sizeof( Value ) ) );
     }
+}
+
+template <size_t N> void Forget( SimpleBindableObject::CachedIndex ( &cache )[N] )
+{
+    for ( SimpleBindableObject::CachedIndex& entry : cache )
+        entry = {};
 }
 
 void SwitchCap( zon::GlWrap& gl, int cap, bool on )
@@ -51,7 +61,12 @@ void SimpleBindableObject::BindProgram() const
     const kel::IntrusivePtr_c<kel::Shader_c>& pixelShader = DeviceShader( m_fragProgram.get() );
     if ( !m_program || m_program->GetVertexShader() != vertexShader ||
          m_program->GetPixelShader() != pixelShader )
+    {
         m_program = kel::GfxDevice_c::Get()->GetShaderProgram( vertexShader, pixelShader );
+        Forget( m_vertVecIndex );
+        Forget( m_fragVecIndex );
+        Forget( m_vertMatIndex );
+    }
 
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     context->BindShaderProgram( m_program );
@@ -68,15 +83,15 @@ void SimpleBindableObject::BindProgram() const
 
     if ( m_vertProgram )
     {
-        WriteNamed( vertexBlock, m_vertProgram->m_vectorNames, m_vertVec, kVertexVectors );
+        WriteNamed( vertexBlock, m_vertProgram->m_vectorNames, m_vertVec, kVertexVectors, m_vertVecIndex );
         math::matrix transposed[kVertexMatrices];
         const int matrices = std::min( int( m_vertProgram->m_matrixNames.size() ), kVertexMatrices );
         for ( int index = 0; index < matrices; ++index )
             transposed[index] = m_vertMat[index].transpose();
-        WriteNamed( vertexBlock, m_vertProgram->m_matrixNames, transposed, matrices );
+        WriteNamed( vertexBlock, m_vertProgram->m_matrixNames, transposed, matrices, m_vertMatIndex );
     }
     if ( m_fragProgram )
-        WriteNamed( pixelBlock, m_fragProgram->m_vectorNames, m_fragVec, kFragmentVectors );
+        WriteNamed( pixelBlock, m_fragProgram->m_vectorNames, m_fragVec, kFragmentVectors, m_fragVecIndex );
 
     vertexBlock.Commit();
     pixelBlock.Commit();

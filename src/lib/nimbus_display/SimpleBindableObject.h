@@ -3,7 +3,9 @@
 // and matrix constants, and blend, depth, alpha-test and line-smoothing state. Sprite sheets,
 // sprite fonts and prebuilt meshes derive from it. Main thread only.
 
+#include "Core/Common/StrId.h"
 #include "Core/Container/IntrusivePtr.h"
+#include "GraphicsDevice/ConstantLayout.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/maths/Matrix.h"
@@ -61,6 +63,20 @@ public:
     math::v4 m_vertVec[kVertexVectors] = {};
     math::v4 m_fragVec[kFragmentVectors] = {};
     math::matrix m_vertMat[kVertexMatrices] = {};
+
+    // Constant index of a parameter name in the block layout it was looked up in, so that a
+    // bind looks names up again only after the program, the layout or the name changed.
+    struct CachedIndex
+    {
+        const kel::ConstantLayout_c* layout = nullptr;
+        kel::StrId_c id;
+        int index = -1;
+    };
+
+private:
+    mutable CachedIndex m_vertVecIndex[kVertexVectors];
+    mutable CachedIndex m_fragVecIndex[kFragmentVectors];
+    mutable CachedIndex m_vertMatIndex[kVertexMatrices];
 };
 
 } // namespace lumo2d

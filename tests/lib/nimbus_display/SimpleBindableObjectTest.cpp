@@ -88,6 +88,12 @@ TEST_F( SimpleBindableObjectTest, BindProgramWritesNamedConstantsUpToTheStoredVa
     EXPECT_EQ( vertex[8 + 4], 0.0f );
     const float* pixel = Words( context->GetPixelConstants( -1 ) );
     EXPECT_EQ( std::vector<float>( pixel, pixel + 4 ), ( std::vector<float>{ 9, 8, 7, 6 } ) );
+
+    // A name changed between binds is looked up again.
+    bindable->m_vertProgram->m_vectorNames[0].Set( "Extra" );
+    bindable->BindProgram();
+    vertex = Words( context->GetVertexConstants( -1 ) );
+    EXPECT_EQ( std::vector<float>( vertex + 4, vertex + 8 ), ( std::vector<float>{ 1, 2, 3, 4 } ) );
 }
 
 TEST_F( SimpleBindableObjectTest, ProgramIsLinkedAgainOnlyWhenAStageChanges )
