@@ -7,6 +7,7 @@
 #include "GraphicsDevice/NullBuffer.h"
 #include "engine/lib/zon/VramManager.h"
 
+#include <string>
 #include <vector>
 
 using lumo2d::BindableObject;
@@ -189,6 +190,27 @@ TEST_F( SimpleBindableObjectTest, CopySharesReferencesAndStartsUnowned )
 
     original = nullptr;
     EXPECT_NE( copy->getNextBindable(), nullptr );
+}
+
+TEST_F( SimpleBindableObjectTest, TextureSlotsBindTheirUnitAndEmptySlotsUnbindIt )
+{
+    Handle bindable( new SimpleBindableObject );
+    bindable->m_vertProgram = VertexProgram( 0, 0 );
+    bindable->m_fragProgram = FragmentProgram();
+    common::StrongHandle<zon::Texture2DObject> texture(
+        new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
+    ASSERT_TRUE( texture->allocBuffer2D( 4, 4, 17, 1, 3, 1, {} ) );
+    bindable->setTex( 2, texture );
+    bindable->setTex( 5, texture );
+    bindable->setTex( -1, texture );
+    TakeLog();
+
+    bindable->BindProgram();
+    const std::string bound = "BindPixelSampler 2 " + std::to_string( texture->getSamplerState()->GetId() );
+    EXPECT_EQ( Calls( "BindPixelSampler" ), Log_t{ bound } );
+    bindable->setTex( 2, nullptr );
+    bindable->BindProgram();
+    EXPECT_EQ( Calls( "BindPixelSampler" ), Log_t{ "BindPixelSampler 2 0" } );
 }
 
 } // namespace
