@@ -1,0 +1,82 @@
+#pragma once
+// Retained scene of one layer: the drawables registered with it, the visible ones, automatic
+// depth, and the draw commands of two passes sorted by priority. Each draw walks one pass,
+// binding a bindable only when it differs from the previous command's and flushing the shared
+// quad stream before every switch. A manager is itself a drawable, so managers nest. Main
+// thread only.
+
+#include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/common/WeakHandle.h"
+#include "lib/nimbus_display/BindableObject.h"
+#include "lib/nimbus_display/DrawableObject.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lumo2d
+{
+
+class Sprite2DDrawer;
+
+class SpriteMng : public DrawableObject
+{
+public:
+    enum StateFlags : uint32_t
+    {
+        STATE_SORT_DESCENDING = 1,
+        STATE_HAS_HOLES = 2,
+        STATE_SCISSOR = 4,
+        STATE_DIRTY = 8,
+        STATE_AUTO_Z = 16,
+    };
+
+    struct DrawCmd
+    {
+        DrawableObject* drawable;
+        // Held so that a bindable dropped from a chain outlives the commands naming it.
+        common::StrongHandle<BindableObject> bindable;
+        uint32_t priority;
+    };
+
+    explicit SpriteMng( common::StrongHandle<SpriteMng> parent );
+    ~SpriteMng() override;
+
+    int getStrongWrapperType() const override;
+    // Draws pass s_rendering_pass; the bindable is not read.
+    void draw( BindableObject* bound ) override;
+    BindableObject* getInfo() const override;
+
+    void pushObj( common::WeakHandle<DrawableObject> object );
+    void removeObj( common::WeakHandle<DrawableObject> object );
+    void markDirty() { m_stateFlags |= STATE_DIRTY; }
+
+    static bool SortFuncPriorityAscending( const DrawableObject* a, const DrawableObject* b );
+    static bool SortFuncPriorityDescending( const DrawableObject* a, const DrawableObject* b );
+    static bool SortFuncDrawAscending( const DrawCmd& a, const DrawCmd& b );
+    static bool SortFuncDrawDescending( const DrawCmd& a, const DrawCmd& b );
+
+    static Sprite2DDrawer* _drawer;       // shared quad stream; null until the shell makes it
+    static int32_t s_rendering_pass;      // pass drawn by the next draw
+    static BindableObject s_bindable_obj; // what every manager returns from getInfo
+
+    std::vector<DrawableObject*> m_objects; // registration order; null slots until compaction
+    std::vector<DrawableObject*> m_visible;
+    std::vector<DrawCmd> m_commands[2];
+    uint32_t m_stateFlags = 0;
+    int32_t m_scissor[4] = { 0, 0, 0, 0 }; // x, y, width, height in scene units
+    float m_depthStart = 0.0f;
+    float m_depthStep = -1.0f;
+    float m_depthParam3 = 0.0f; // stored for scripts only
+
+private:
+    void removeDeletedObjects();
+    void updateVisibleObjects();
+    void autoZ();
+    void prepareRenderingList();
+    void drawCommands( const std::vector<DrawCmd>& commands );
+    // The shared quad stream's frame reset and flush; nothing while there is no stream.
+    static void startStreamFrame();
+    static void flushStream();
+};
+
+} // namespace lumo2d
