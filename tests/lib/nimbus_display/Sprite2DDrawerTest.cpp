@@ -2,6 +2,8 @@
 #include "GraphicsDevice/NullBuffer.h"
 #include "VertexArrayDeviceFixture.h"
 #include "engine/lib/framework/FrameCount.h"
+#include "lib/nimbus_display/SpriteDrawerSetup.h"
+#include "lib/nimbus_display/SpriteMng.h"
 
 #include <algorithm>
 #include <cstring>
@@ -187,6 +189,26 @@ TEST_F( Sprite2DDrawerTest, WithoutInitRoomStillGrowsAndNothingIsDrawn )
     m_drawer.flush();
     EXPECT_EQ( Calls( "" ), Log_t{} );
     EXPECT_EQ( m_drawer.GetBufferPtr( -1 ), nullptr );
+}
+
+TEST_F( Sprite2DDrawerTest, StartUpMakesTheSharedStreamAndTheManagersBindableChain )
+{
+    lumo2d::BindableObject& managers = lumo2d::SpriteMng::s_bindable_obj;
+    const int32_t depthMode = managers.m_depthMode;
+    lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );
+    ASSERT_NE( lumo2d::SpriteMng::_drawer, nullptr );
+    EXPECT_EQ( lumo2d::SpriteMng::_drawer->capacity(), 2000u );
+    EXPECT_NE( lumo2d::SpriteMng::_drawer->vertexArray(), nullptr );
+    EXPECT_EQ( managers.m_depthMode, lumo2d::BindableObject::DEPTH_TEST_WRITE );
+    const lumo2d::BindableObject* next = managers.getNextBindable();
+    ASSERT_NE( next, nullptr );
+    EXPECT_EQ( next->m_depthMode, lumo2d::BindableObject::DEPTH_OFF );
+    EXPECT_EQ( next->getNextBindable(), nullptr );
+
+    lumo2d::ShutdownSpriteDrawer();
+    EXPECT_EQ( lumo2d::SpriteMng::_drawer, nullptr );
+    managers.m_depthMode = depthMode;
+    managers.setNextBindable( nullptr );
 }
 
 } // namespace
