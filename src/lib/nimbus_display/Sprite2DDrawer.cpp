@@ -84,8 +84,7 @@ void Sprite2DDrawer::grow( int64_t quads )
     std::copy( m_store.get(), m_store.get() + m_written, store.get() );
     m_store = std::move( store );
     m_capacity = uint32_t( capacity );
-    const bool onDevice = m_gpuBuffer != nullptr;
-    if ( onDevice )
+    if ( m_gpuBuffer )
         createDeviceBuffer();
 }
 
