@@ -1,6 +1,8 @@
 #include "lib/seams/PendingSubsystems.h"
 
+#include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
+#include "lib/nimbus_display/SpriteDrawerSetup.h"
 
 namespace pending
 {
@@ -10,9 +12,11 @@ void CreateAudioDevice()
 }
 void InitGameSingletons()
 {
+    lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );
 }
 void ShutdownGameSingletons()
 {
+    lumo2d::ShutdownSpriteDrawer();
 }
 void ReshapeBitmapFonts( [[maybe_unused]] int width, [[maybe_unused]] int height )
 {

@@ -23,10 +23,10 @@ namespace pending
 void CreateAudioDevice();
 
 // Before the script machine: the sprite drawer (2000 sprites, default video-memory
-// manager), the liquid globals and the soft-body manager.
+// manager); still to come, the soft-body manager.
 void InitGameSingletons();
-// After the script machine: missile trails, particle systems, the sprite drawer, the
-// liquid globals, the soft-body manager and the liquid drawers' shared state.
+// After the script machine: the sprite drawer; still to come, missile trails, particle
+// systems, the soft-body manager and the liquid drawers' shared state.
 void ShutdownGameSingletons();
 
 // The bitmap-font renderer's screen size.
