@@ -74,7 +74,7 @@ private:
     void autoZ();
     void prepareRenderingList();
     void drawCommands( const std::vector<DrawCmd>& commands );
-    // The shared quad stream's frame reset and flush; nothing while there is no stream.
+    // The shared quad stream's frame reset and flush; nothing without a stream.
     static void startStreamFrame();
     static void flushStream();
 };
