@@ -23,9 +23,7 @@ protected:
         TrivialFluidManagerBindingFixture::SetUp();
         InitVram();
         SetRadius( TFP_ROCK_A, 4.0f );
-        ASSERT_EQ(
-            RunScript( "global poly = Z.NewPolygon2dDummy( vector3( 0, 0, 0 ), 40, 1 );" ),
-            "" );
+        ASSERT_EQ( RunScript( "global poly = Z.NewPolygon2dDummy( vector3( 0, 0, 0 ), 40, 1 );" ), "" );
     }
 
     TrivialObject* Body( const char* name )

@@ -15,8 +15,8 @@ TEST( LiquidManagerBodies, TableRefusesTheBodyPastItsCapacityAndBodiesAlreadyEnt
 {
     LiquidManagerFixture liquid;
     for ( int i = 0; i < TrivialFluidManager::BODY_CAPACITY; ++i )
-        ASSERT_TRUE(
-            liquid.manager->addRigidBody( common::StrongHandle<TrivialObject>( new liquidtest::TestBody() ) ) )
+        ASSERT_TRUE( liquid.manager->addRigidBody(
+            common::StrongHandle<TrivialObject>( new liquidtest::TestBody() ) ) )
             << i;
     const common::StrongHandle<TrivialObject> extra( new liquidtest::TestBody() );
     EXPECT_FALSE( liquid.manager->addRigidBody( extra ) );
