@@ -10,21 +10,13 @@ namespace methods = fluidtest::manager_script;
 namespace fluidtest::manager_script
 {
 
-bool Material( const ScriptArgs& args, int index, TrivialFluidParticleType& material )
-{
-    int value = 0;
-    if ( !args.index( index, "type", TFP_TYPE_COUNT, value ) )
-        return false;
-    material = TrivialFluidParticleType( value );
-    return true;
-}
-
-bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager )
+bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager,
+              const char* file )
 {
     if ( manager.vram() != nullptr )
         return true;
-    thread->LogException( "*** error %s:%d\n*** error %s: no GPU data: call InitVramStuff first", __FILE__,
-                          line, signature );
+    thread->LogException( "*** error %s:%d\n*** error %s: no GPU data: call InitVramStuff first", file, line,
+                          signature );
     return false;
 }
 

@@ -61,8 +61,8 @@ int MakeRock( gmThread* thread )
     TrivialFluidParticleType type = TFP_TYPE_0;
     float edgeSpacing = 0.0f;
     float fillSpacing = 0.0f;
-    if ( polygon == nullptr || !Material( args, 2, type ) || !args.number( 3, "edgeSpacing", edgeSpacing ) ||
-         !args.number( 4, "fillSpacing", fillSpacing ) )
+    if ( polygon == nullptr || !MaterialArg( args, 2, "type", type ) ||
+         !args.number( 3, "edgeSpacing", edgeSpacing ) || !args.number( 4, "fillSpacing", fillSpacing ) )
         return GM_EXCEPTION;
     return PushBody( thread, self->makeRock( pos, common::StrongHandle<nimbus_misc::Polygon2d>( polygon ),
                                              type, edgeSpacing, fillSpacing, args.optInteger( 5, 0 ),
@@ -75,7 +75,7 @@ int MakeEmptyBody( gmThread* thread )
     SCRIPT_ARGS;
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( self == nullptr || !Material( args, 0, type ) )
+    if ( self == nullptr || !MaterialArg( args, 0, "type", type ) )
         return GM_EXCEPTION;
     return PushBody( thread, self->makeEmptyBody( type ) );
 }
@@ -87,7 +87,7 @@ int MakeBullet( gmThread* thread )
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     math::v2 pos;
     TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) || !Material( args, 1, type ) )
+    if ( self == nullptr || !args.point( 0, "pos", pos ) || !MaterialArg( args, 1, "type", type ) )
         return GM_EXCEPTION;
     return PushBody( thread, self->makeBullet( pos, type, args.optInteger( 2, 0 ) ) );
 }
@@ -101,7 +101,7 @@ int EnableBullet( gmThread* thread )
         {
             math::v2 pos;
             TrivialFluidParticleType type = TFP_TYPE_0;
-            if ( !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
+            if ( !args.point( 1, "pos", pos ) || !MaterialArg( args, 2, "type", type ) )
                 return false;
             manager.enableBullet( bullet, pos, type, args.optInteger( 3, 0 ) );
             return true;
@@ -117,7 +117,7 @@ int MakeParticleEmitter( gmThread* thread )
     math::v2 velocity;
     TrivialFluidParticleType type = TFP_TYPE_0;
     if ( self == nullptr || !args.point( 0, "pos", pos ) || !args.point( 1, "velocity", velocity ) ||
-         !Material( args, 2, type ) )
+         !MaterialArg( args, 2, "type", type ) )
         return GM_EXCEPTION;
     return PushBody( thread, self->makeParticleEmitter( pos, velocity, type ) );
 }
@@ -133,7 +133,7 @@ int EnableParticleEmitter( gmThread* thread )
             math::v2 velocity;
             TrivialFluidParticleType type = TFP_TYPE_0;
             if ( !args.point( 1, "pos", pos ) || !args.point( 2, "velocity", velocity ) ||
-                 !Material( args, 3, type ) )
+                 !MaterialArg( args, 3, "type", type ) )
                 return false;
             manager.enableParticleEmitter( emitter, pos, velocity, type );
             return true;
@@ -147,7 +147,7 @@ int MakeParticleAbsorber( gmThread* thread )
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     math::v2 pos;
     TrivialFluidParticleType type = TFP_TYPE_0;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) || !Material( args, 1, type ) )
+    if ( self == nullptr || !args.point( 0, "pos", pos ) || !MaterialArg( args, 1, "type", type ) )
         return GM_EXCEPTION;
     return PushBody( thread, self->makeParticleAbsorber( pos, type ) );
 }
@@ -161,7 +161,7 @@ int EnableParticleAbsorber( gmThread* thread )
         {
             math::v2 pos;
             TrivialFluidParticleType type = TFP_TYPE_0;
-            if ( !args.point( 1, "pos", pos ) || !Material( args, 2, type ) )
+            if ( !args.point( 1, "pos", pos ) || !MaterialArg( args, 2, "type", type ) )
                 return false;
             manager.enableParticleAbsorber( absorber, pos, type );
             return true;

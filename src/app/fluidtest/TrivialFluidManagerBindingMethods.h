@@ -2,6 +2,7 @@
 // The methods of the script type "TrivialFluidManager", split by theme over the binding's sources,
 // and the checks they share.
 
+#include "app/fluidtest/LiquidScriptArgs.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "lib/misc/ScriptArgs.h"
 
@@ -11,11 +12,10 @@ namespace fluidtest::manager_script
 inline constexpr char kClassName[] = "fluidtest::TrivialFluidManager";
 inline constexpr char kBodyClassName[] = "fluidtest::TrivialObject";
 
-// Argument index as a material; "expecting param %d (%s) as int from 0 to 22" otherwise.
-bool Material( const ScriptArgs& args, int index, TrivialFluidParticleType& material );
 // True when manager has its GPU data; otherwise logs that InitVramStuff must come first, with
-// the method's line and signature.
-bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager );
+// the method's file, line and signature.
+bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager,
+              const char* file = __builtin_FILE() );
 
 // GPU side, grid and wall fields.
 int InitVramStuff( gmThread* thread );

@@ -189,7 +189,7 @@ int PutParticle( gmThread* thread )
     math::v2 vel;
     TrivialFluidParticleType type = TFP_TYPE_0;
     if ( self == nullptr || !args.point( 0, "pos", pos ) || !args.point( 1, "vel", vel ) ||
-         !Material( args, 2, type ) )
+         !MaterialArg( args, 2, "type", type ) )
         return GM_EXCEPTION;
     if ( self->count() < self->capacity() )
         self->addParticle( NewParticle( thread, args, pos, vel, type ) );

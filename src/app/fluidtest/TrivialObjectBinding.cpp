@@ -1,5 +1,6 @@
 #include "app/fluidtest/TrivialObjectBinding.h"
 
+#include "app/fluidtest/LiquidScriptArgs.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "lib/misc/ScriptArgs.h"
@@ -87,15 +88,6 @@ bool Switch( const ScriptArgs& args, int index, const char* name, bool& on )
     if ( !args.integer( index, name, value ) )
         return false;
     on = value != 0;
-    return true;
-}
-
-bool Material( const ScriptArgs& args, int index, const char* name, TrivialFluidParticleType& material )
-{
-    int value = 0;
-    if ( !args.index( index, name, fluidtest::TFP_TYPE_COUNT, value ) )
-        return false;
-    material = TrivialFluidParticleType( value );
     return true;
 }
 
@@ -316,7 +308,7 @@ int gmTrivialObjectConvertFluid( gmThread* thread )
     uint32_t mask = 0;
     TrivialFluidParticleType material = fluidtest::TFP_TYPE_0;
     bool fixed = false;
-    if ( self == nullptr || !Mask( args, 0, mask ) || !Material( args, 1, "type", material ) ||
+    if ( self == nullptr || !Mask( args, 0, mask ) || !fluidtest::MaterialArg( args, 1, "type", material ) ||
          !Switch( args, 2, "fixed", fixed ) )
         return GM_EXCEPTION;
     self->convertFluid( mask, material, fixed );
@@ -448,7 +440,8 @@ int gmTrivialObjectSetAbsorptionType( gmThread* thread )
     TrivialObject* self = Self( args );
     TrivialFluidParticleType material = fluidtest::TFP_TYPE_0;
     bool on = false;
-    if ( self == nullptr || !Material( args, 0, "type", material ) || !Switch( args, 1, "on", on ) )
+    if ( self == nullptr || !fluidtest::MaterialArg( args, 0, "type", material ) ||
+         !Switch( args, 1, "on", on ) )
         return GM_EXCEPTION;
     self->setAbsorptionType( material, on );
     return GM_OK;
