@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -167,6 +168,8 @@ TEST_F( RigidBody, ErasingSwapsTheLastEntryInWithItsRecords )
     body->addCollidedParticle( last, liquid.at( last ), touching, liquid.at( touching ), other.get() );
     EXPECT_EQ( body->getNextCollidedParticle( -1 ), 2 );
     EXPECT_EQ( body->getNextCollidedParticle( 2 ), -1 );
+    // Any start below the first entry searches from it at once, however far below.
+    EXPECT_EQ( body->getNextCollidedParticle( std::numeric_limits<int32_t>::min() ), 2 );
 
     const int first = body->particleIndexVirtual( 0 );
     body->eraseParticle( liquid.at( first ).ownerSlot );
