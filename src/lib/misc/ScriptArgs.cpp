@@ -43,6 +43,33 @@ bool ScriptArgs::string( int index, const char* name, const char*& value ) const
     return true;
 }
 
+bool ScriptArgs::vector3( int index, const char* name, math::v3& value ) const
+{
+    const gmVariable& argument = m_thread->Param( index );
+    if ( argument.m_type != GM_VEC3 )
+        return fail( "expecting param %d (%s) as vector3", index, name );
+    value = { argument.m_value.m_vec3[0], argument.m_value.m_vec3[1], argument.m_value.m_vec3[2] };
+    return true;
+}
+
+bool ScriptArgs::vector4( int index, const char* name, math::v4& value ) const
+{
+    const auto* vector4 = static_cast<const gmVector4*>( m_thread->Param( index ).GetUserSafe( GM_VECTOR4 ) );
+    if ( vector4 == nullptr )
+        return fail( "expecting param %d (%s) as vector4", index, name );
+    value = { vector4->x, vector4->y, vector4->z, vector4->w };
+    return true;
+}
+
+bool ScriptArgs::table( int index, const char* name, gmTableObject*& value ) const
+{
+    gmTableObject* table = m_thread->ParamTable( index );
+    if ( table == nullptr )
+        return fail( "expecting param %d (%s) as table", index, name );
+    value = table;
+    return true;
+}
+
 bool ScriptArgs::vector( int index, const char* name, math::v4& value ) const
 {
     const gmVariable& argument = m_thread->Param( index );

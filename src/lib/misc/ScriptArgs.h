@@ -16,10 +16,11 @@ public:
     {
     }
 
-    // `this` as an object of the wrapped type; the wrapper's message naming className otherwise.
-    template <class T> T* self( const char* className ) const
+    // `this` as an object of the wrapped type; the wrapper's message naming className and the
+    // label ("pointer" or "ptr") otherwise.
+    template <class T> T* self( const char* className, const char* label = "pointer" ) const
     {
-        return StrongWrapper<T>::GetThis( m_thread, m_file, m_line, m_signature, className );
+        return StrongWrapper<T>::GetThis( m_thread, m_file, m_line, m_signature, className, label );
     }
     // Argument index as an object of the wrapped type; the wrapper's message otherwise.
     template <class T> T* object( int index, const char* name, const char* className ) const
@@ -35,6 +36,12 @@ public:
     bool number( int index, const char* name, float& value ) const;
     // "expecting param %d (%s) as string".
     bool string( int index, const char* name, const char*& value ) const;
+    // "expecting param %d (%s) as vector3".
+    bool vector3( int index, const char* name, math::v3& value ) const;
+    // A vector4 object; "expecting param %d (%s) as vector4".
+    bool vector4( int index, const char* name, math::v4& value ) const;
+    // "expecting param %d (%s) as table".
+    bool table( int index, const char* name, gmTableObject*& value ) const;
     // A vector3 (w 0) or a vector4; "expecting param %d (%s) as vector3 or vector4".
     bool vector( int index, const char* name, math::v4& value ) const;
     // The x and y of a vector3 or vector4; the vector message otherwise.

@@ -40,11 +40,11 @@ public:
     static void s_gmGCDestructStrongHandleWrapper( gmMachine* machine, gmUserObject* object );
 
     // For the class's own methods: the engine object that `this` holds. When `this` is not an
-    // object of this type, or has been zeroed, logs "Expecting param (pointer) as <className>"
+    // object of this type, or has been zeroed, logs "Expecting param (<label>) as <className>"
     // with the caller's file, line and signature and returns null; the method then returns
     // GM_EXCEPTION.
     static T* GetThis( gmThread* thread, const char* file, int line, const char* signature,
-                       const char* className );
+                       const char* className, const char* label = "pointer" );
     // The same check for parameter index (named name), logging "Expecting param <index> (<name>) as".
     static T* GetParam( gmThread* thread, int index, const char* name, const char* file, int line,
                         const char* signature, const char* className );
@@ -163,12 +163,12 @@ void StrongWrapper<T>::s_gmGCDestructStrongHandleWrapper( gmMachine*, gmUserObje
 
 template <class T>
 T* StrongWrapper<T>::GetThis( gmThread* thread, const char* file, int line, const char* signature,
-                              const char* className )
+                              const char* className, const char* label )
 {
     T* self = static_cast<T*>( thread->GetThis()->GetUserSafe( s_type_id ) );
     if ( self == nullptr )
         thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", file, line,
-                              signature, "pointer", className );
+                              signature, label, className );
     return self;
 }
 

@@ -1,6 +1,5 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include "binds/gmVector4.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
@@ -21,14 +20,8 @@ int gmfClearColor( gmThread* thread )
     math::v4 colour{};
     if ( thread->GetNumParams() == 1 )
     {
-        // Only a vector4 object is read as one; anything else would be read as memory it is not.
-        const auto* vector4 = static_cast<const gmVector4*>( thread->Param( 0 ).GetUserSafe( GM_VECTOR4 ) );
-        if ( vector4 == nullptr )
-        {
-            thread->LogException( "expecting param %d (%s) as vector4", 0, "colour" );
+        if ( !args.vector4( 0, "colour", colour ) )
             return GM_EXCEPTION;
-        }
-        colour = { vector4->x, vector4->y, vector4->z, vector4->w };
     }
     else if ( !args.number( 0, "x", colour.x ) || !args.number( 1, "y", colour.y ) ||
               !args.number( 2, "z", colour.z ) || !args.number( 3, "w", colour.w ) )
