@@ -19,7 +19,8 @@ struct ShippedProgram_s
 const ShippedProgram_s kTextured = { "lib/zon/default", true, true };
 const ShippedProgram_s kPlainColour = { "lib/zon/defaultPC", true, false };
 const ShippedProgram_s kBlit = { "blit", false, true };
-const ShippedProgram_s kShippedPrograms[] = { kTextured, kPlainColour, kBlit };
+const ShippedProgram_s kSprite = { "sprite", true, true };
+const ShippedProgram_s kShippedPrograms[] = { kTextured, kPlainColour, kBlit, kSprite };
 
 const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
 const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
