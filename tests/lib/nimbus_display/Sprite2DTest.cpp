@@ -1,9 +1,11 @@
 #include "lib/nimbus_display/Sprite2D.h"
 #include "VertexArrayDeviceFixture.h"
 
+#include "../misc/ScriptRunner.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
+#include "lib/nimbus_display/SpriteCallback.h"
 #include "lib/nimbus_display/SpriteGroup.h"
 #include "lib/nimbus_display/SpriteMng.h"
 
@@ -194,6 +196,30 @@ TEST_F( Sprite2DTest, GroupKeepsDuplicatesAndRemovesTheFirstEntry )
     EXPECT_EQ( group.m_sprites[1], a );
     group.removeSprite( SpriteHandle( new Sprite2D( sheet, nullptr ) ) );
     EXPECT_EQ( group.m_sprites.size(), 2u );
+}
+
+class SpriteCallbackTest : public VertexArrayDeviceFixture, public ScriptRunner
+{
+};
+
+TEST_F( SpriteCallbackTest, DrawCallsTheFunctionWithItsSelfValueAndIsDrawnInPassOne )
+{
+    MngHandle manager( new SpriteMng( nullptr ) );
+    common::StrongHandle<lumo2d::SpriteCallback> callback(
+        new lumo2d::SpriteCallback( &m_machine, manager ) );
+    EXPECT_EQ( callback->getInfo()->m_depthMode, lumo2d::BindableObject::DEPTH_OFF );
+    callback->draw( nullptr ); // no function: nothing happens
+
+    RunScript( "global g_self = { hits = 0 }; global g_fn = function() { .hits += 1; };" );
+    callback->m_selfValue = Global( "g_self" );
+    callback->m_function = Global( "g_fn" ).GetFunctionObjectSafe();
+    SpriteMng::s_rendering_pass = 0;
+    manager->draw( nullptr );
+    EXPECT_EQ( Evaluate( "g_self.hits" ).GetInt(), 0 );
+    SpriteMng::s_rendering_pass = 1;
+    manager->draw( nullptr );
+    EXPECT_EQ( Evaluate( "g_self.hits" ).GetInt(), 1 );
+    SpriteMng::s_rendering_pass = 0;
 }
 
 } // namespace
