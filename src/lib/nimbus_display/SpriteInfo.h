@@ -24,7 +24,7 @@ public:
     // Depth writes back on unless keepState.
     void unbind( bool keepState ) override;
 
-    // Tile counts are at least 1; callers refuse 0.
+    // Tile counts; a 0 binds as 1.
     uint32_t m_tileNumX = 1;
     uint32_t m_tileNumY = 1;
     uint32_t m_srcWidth = 1; // of the whole sheet; a tile is drawn m_srcWidth / m_tileNumX wide

@@ -1,0 +1,93 @@
+#include "lib/nimbus_display/Sprite2D.h"
+
+#include "lib/misc/StrongWrapper.h"
+#include "lib/nimbus_display/Sprite2DDrawer.h"
+#include "lib/nimbus_display/SpriteMng.h"
+
+#include <cmath>
+#include <utility>
+
+namespace lumo2d
+{
+
+Sprite2D::Sprite2D( common::StrongHandle<SpriteInfo> sheet, common::StrongHandle<SpriteMng> manager )
+    : DrawableObject( std::move( manager ) ), m_info( std::move( sheet ) )
+{
+}
+
+Sprite2D::~Sprite2D()
+{
+    m_info = nullptr;
+}
+
+int Sprite2D::getStrongWrapperType() const
+{
+    return StrongWrapper<Sprite2D>::s_type_id;
+}
+
+void Sprite2D::release()
+{
+    m_info = nullptr;
+    DrawableObject::release();
+}
+
+uint32_t Sprite2D::TileIndex( float frame )
+{
+    // Frames beyond the 64-bit range saturate; any value then wraps like an unsigned index.
+    constexpr float kLimit = 9.2233715e18f; // the largest float below 2^63
+    if ( std::isnan( frame ) )
+        return 0;
+    const float clamped = std::fmax( -kLimit, std::fmin( frame, kLimit ) );
+    return uint32_t( uint64_t( int64_t( clamped ) ) );
+}
+
+void Sprite2D::draw( BindableObject* )
+{
+    Sprite2DDrawer* stream = SpriteMng::_drawer;
+    Vertex_SpriteQuad* quad =
+        stream != nullptr ? stream->GetBufferPtr( Sprite2DDrawer::kVerticesPerQuad ) : nullptr;
+    if ( quad == nullptr )
+        return;
+
+    const float tw = SpriteInfo::_tile_size_x;
+    const float th = SpriteInfo::_tile_size_y;
+    const uint32_t columns = SpriteInfo::_tile_num_x;
+    const uint32_t rows = SpriteInfo::_tile_num_y;
+    const uint32_t tile = TileIndex( m_frame );
+    const uint32_t next = tile + 1;
+    const float cu = float( tile % columns ) * tw;
+    const float cv = float( ( tile / columns ) % rows ) * th;
+    const float nu = float( next % columns ) * tw;
+    const float nv = float( ( next / columns ) % rows ) * th;
+
+    const float halfWidth = SpriteInfo::_src_size_f[0] * m_scale[0];
+    const float halfHeight = SpriteInfo::_src_size_f[1] * m_scale[1];
+    const math::v4* const corners[Sprite2DDrawer::kVerticesPerQuad] = {
+        &Sprite2DDrawer::_s01, &Sprite2DDrawer::_s11, &Sprite2DDrawer::_s10, &Sprite2DDrawer::_s00 };
+    const float uv[Sprite2DDrawer::kVerticesPerQuad][4] = {
+        { cu, cv, nu, nv },
+        { cu + tw, cv, nu + tw, nv },
+        { cu + tw, cv + th, nu + tw, nv + th },
+        { cu, cv + th, nu, nv + th },
+    };
+    for ( int i = 0; i < Sprite2DDrawer::kVerticesPerQuad; ++i )
+    {
+        Vertex_SpriteQuad& vertex = quad[i];
+        const math::v4& corner = *corners[i];
+        vertex.position[0] = m_pos[0];
+        vertex.position[1] = m_pos[1];
+        vertex.position[2] = m_depth;
+        vertex.position[3] = m_angle;
+        for ( int c = 0; c < 4; ++c )
+        {
+            vertex.colour[c] = m_color[c];
+            vertex.tc1[c] = uv[i][c];
+        }
+        vertex.tc0[0] = corner.x * halfWidth;
+        vertex.tc0[1] = corner.y * halfHeight;
+        vertex.tc0[2] = corner.z * m_pivot[0];
+        vertex.tc0[3] = corner.w * m_pivot[1];
+    }
+}
+
+} // namespace lumo2d
