@@ -37,7 +37,7 @@ uint32_t Sprite2D::TileIndex( float frame )
     constexpr float kLimit = 9.2233715e18f; // the largest float below 2^63
     if ( std::isnan( frame ) )
         return 0;
-    const float clamped = std::fmax( -kLimit, std::fmin( frame, kLimit ) );
+    const float clamped = frame < -kLimit ? -kLimit : ( frame > kLimit ? kLimit : frame );
     return uint32_t( uint64_t( int64_t( clamped ) ) );
 }
 
@@ -53,12 +53,25 @@ void Sprite2D::draw( BindableObject* )
     const float th = SpriteInfo::_tile_size_y;
     const uint32_t columns = SpriteInfo::_tile_num_x;
     const uint32_t rows = SpriteInfo::_tile_num_y;
+    // One division per sprite: the next tile steps along from this one, and only frames past
+    // the last row need the second.
     const uint32_t tile = TileIndex( m_frame );
-    const uint32_t next = tile + 1;
-    const float cu = float( tile % columns ) * tw;
-    const float cv = float( ( tile / columns ) % rows ) * th;
-    const float nu = float( next % columns ) * tw;
-    const float nv = float( ( next / columns ) % rows ) * th;
+    const uint32_t line = tile / columns;
+    const uint32_t column = tile - line * columns;
+    const uint32_t row = line < rows ? line : line % rows;
+    uint32_t nextColumn = column + 1;
+    uint32_t nextRow = row;
+    if ( nextColumn == columns )
+    {
+        nextColumn = 0;
+        nextRow = row + 1 == rows ? 0 : row + 1;
+    }
+    if ( tile == UINT32_MAX ) // the index itself wraps to tile 0
+        nextColumn = nextRow = 0;
+    const float cu = float( column ) * tw;
+    const float cv = float( row ) * th;
+    const float nu = float( nextColumn ) * tw;
+    const float nv = float( nextRow ) * th;
 
     const float halfWidth = SpriteInfo::_src_size_f[0] * m_scale[0];
     const float halfHeight = SpriteInfo::_src_size_f[1] * m_scale[1];
