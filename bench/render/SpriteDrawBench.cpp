@@ -1,9 +1,10 @@
 // A steady frame of 10,000 sprites in 50 sheets over 20 sprite managers, both passes drawn
 // through the shared quad stream on the null device (recording off). Each manager holds 500
 // sprites of 5 sheets, grouped by priority, so a frame binds 100 sheets; every sheet is used by
-// two managers. The baseline writes the same 256 bytes of vertices per sprite into a buffer from
-// plain sprite data. "allocs/frame" counts heap allocations inside the timed loop after a
-// warm-up frame.
+// two managers. The sprites are made manager by manager and sheet by sheet, or (interleaved:1)
+// round robin over managers and sheets, so that the walk meets them scattered in memory. The
+// baseline writes the same 256 bytes of vertices per sprite into a buffer from plain sprite
+// data. "allocs/frame" counts heap allocations inside the timed loop after a warm-up frame.
 
 #include "Core/Common/StrId.h"
 #include "GraphicsDevice/Null/NullDevice.h"
@@ -46,7 +47,7 @@ kel::IntrusivePtr_c<kel::Shader_c> MakeShader( bool vertex, const char* name, in
 class SpriteScene
 {
 public:
-    SpriteScene()
+    explicit SpriteScene( bool interleaved )
     {
         m_wrap->init();
         m_savedWrap = std::exchange( zon::GlWrap::_context, m_wrap.get() );
@@ -78,8 +79,10 @@ public:
             m_managers.emplace_back( new lumo2d::SpriteMng( nullptr ) );
         for ( int i = 0; i < kSprites; ++i )
         {
-            const int manager = i % kManagers;
-            const int local = ( i / kManagers ) % kSheetsPerManager;
+            constexpr int kPerManager = kSprites / kManagers;
+            const int manager = interleaved ? i % kManagers : i / kPerManager;
+            const int local = interleaved ? ( i / kManagers ) % kSheetsPerManager
+                                          : ( i % kPerManager ) / ( kPerManager / kSheetsPerManager );
             const int sheet = ( manager * kSheetsPerManager / 2 + local ) % kSheets;
             common::StrongHandle<lumo2d::Sprite2D> sprite(
                 new lumo2d::Sprite2D( m_sheets[size_t( sheet )], m_managers[size_t( manager )] ) );
@@ -133,7 +136,7 @@ void ReportPerSprite( benchmark::State& state, long frames, long allocations )
 
 void BM_SpriteManagersFrame( benchmark::State& state )
 {
-    SpriteScene scene;
+    SpriteScene scene( state.range( 0 ) != 0 );
     scene.DrawFrame(); // warm-up: the stream grows to the frame's quads
     const long before = AllocationCount();
     long frames = 0;
@@ -144,7 +147,11 @@ void BM_SpriteManagersFrame( benchmark::State& state )
     }
     ReportPerSprite( state, frames, AllocationCount() - before );
 }
-BENCHMARK( BM_SpriteManagersFrame )->Unit( benchmark::kMicrosecond );
+BENCHMARK( BM_SpriteManagersFrame )
+    ->ArgName( "interleaved" )
+    ->Arg( 0 )
+    ->Arg( 1 )
+    ->Unit( benchmark::kMicrosecond );
 
 // What a sprite carries into its quad.
 struct PlainSprite
