@@ -17,12 +17,9 @@ namespace
 const char kClassName[] = "lumo2d::SpriteMng";
 constexpr int kPassCount = 2;
 
-// Sets or clears one state bit; the manager rebuilds its lists at the next draw either way.
-void SetState( SpriteMng& manager, uint32_t bit, bool on )
-{
-    manager.m_stateFlags = on ? ( manager.m_stateFlags | bit ) : ( manager.m_stateFlags & ~bit );
-    manager.markDirty();
-}
+// Labels that name `this` in the error message, per method.
+constexpr char kPointer[] = "pointer";
+constexpr char kPtr[] = "ptr";
 
 // mng.SetManager( parent )
 int gmSpriteMngSetManager( gmThread* thread )
@@ -56,14 +53,16 @@ int gmSpriteMngSetPriority( gmThread* thread )
     return GM_OK;
 }
 
-// mng.SetAutoZ( on )
-int gmSpriteMngSetAutoZ( gmThread* thread )
+// mng.SetAutoZ( on ) and mng.SetSortDescending( on ): the flag sets or clears the bit, and the
+// manager rebuilds its lists at the next draw either way.
+template <uint32_t Bit, const char* Label> int gmSpriteMngSetState( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName );
+    SpriteMng* self = args.self<SpriteMng>( kClassName, Label );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    SetState( *self, SpriteMng::STATE_AUTO_Z, args.flag( 0 ) );
+    self->m_stateFlags = args.flag( 0 ) ? ( self->m_stateFlags | Bit ) : ( self->m_stateFlags & ~Bit );
+    self->markDirty();
     return GM_OK;
 }
 
@@ -71,7 +70,7 @@ int gmSpriteMngSetAutoZ( gmThread* thread )
 int gmSpriteMngSetDepthParams( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     float start = 0.0f;
     float step = 0.0f;
     float third = 0.0f;
@@ -105,7 +104,7 @@ int gmSpriteMngMergeStaticObj( gmThread* thread )
     SCRIPT_ARGS;
     gmTableObject* vertexPrograms = nullptr;
     gmTableObject* fragmentPrograms = nullptr;
-    if ( args.self<SpriteMng>( kClassName, "ptr" ) == nullptr ||
+    if ( args.self<SpriteMng>( kClassName, kPtr ) == nullptr ||
          args.object<zon::VramManager>( 0, "vram", "zon::VramManager" ) == nullptr ||
          args.object<cg_internal::VertexProgram>( 3, "new_vp", "cg_internal::VertexProgram" ) == nullptr ||
          args.object<cg_internal::FragmentProgram>( 4, "new_fp", "cg_internal::FragmentProgram" ) ==
@@ -127,7 +126,7 @@ int gmSpriteMngClearMergedStaticObj( gmThread* thread )
 int gmSpriteMngDraw( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     int pass = 0;
     if ( self == nullptr || !args.index( 0, "pass", kPassCount, pass ) )
         return GM_EXCEPTION;
@@ -140,7 +139,7 @@ int gmSpriteMngDraw( gmThread* thread )
 int gmSpriteMngEmpty( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    const SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->PushInt( self->m_objects.empty() ? 1 : 0 );
@@ -151,21 +150,10 @@ int gmSpriteMngEmpty( gmThread* thread )
 int gmSpriteMngSize( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    const SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->PushInt( int( self->m_objects.size() ) );
-    return GM_OK;
-}
-
-// mng.SetSortDescending( on )
-int gmSpriteMngSetSortDescending( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    SetState( *self, SpriteMng::STATE_SORT_DESCENDING, args.flag( 0 ) );
     return GM_OK;
 }
 
@@ -173,7 +161,7 @@ int gmSpriteMngSetSortDescending( gmThread* thread )
 int gmSpriteMngSetScissor( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     int rectangle[4] = {};
     if ( self == nullptr || !args.integer( 0, "x", rectangle[0] ) || !args.integer( 1, "y", rectangle[1] ) ||
          !args.integer( 2, "width", rectangle[2] ) || !args.integer( 3, "height", rectangle[3] ) )
@@ -193,7 +181,7 @@ int gmSpriteMngSetDebugName( gmThread* )
 int gmSpriteMngSetCamera( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     if ( self == nullptr )
         return GM_EXCEPTION;
     lumo2d::OrthoView* camera = args.object<lumo2d::OrthoView>( 0, "camera", "lumo2d::OrthoView" );
@@ -207,7 +195,7 @@ int gmSpriteMngSetCamera( gmThread* thread )
 int gmSpriteMngGetCamera( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const SpriteMng* self = args.self<SpriteMng>( kClassName, "ptr" );
+    const SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->m_camera ) );
@@ -240,7 +228,7 @@ gmFunctionEntry StrongWrapper<SpriteMng>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( SpriteMng ),
     { "SetManager", gmSpriteMngSetManager, nullptr },
     { "SetPriority", gmSpriteMngSetPriority, nullptr },
-    { "SetAutoZ", gmSpriteMngSetAutoZ, nullptr },
+    { "SetAutoZ", gmSpriteMngSetState<SpriteMng::STATE_AUTO_Z, kPointer>, nullptr },
     { "SetDepthParams", gmSpriteMngSetDepthParams, nullptr },
     { "NotifyShaderChanged", gmSpriteMngNotifyShaderChanged, nullptr },
     { "MergeStaticObj", gmSpriteMngMergeStaticObj, nullptr },
@@ -248,7 +236,7 @@ gmFunctionEntry StrongWrapper<SpriteMng>::s_type_functions[] = {
     { "Draw", gmSpriteMngDraw, nullptr },
     { "Empty", gmSpriteMngEmpty, nullptr },
     { "Size", gmSpriteMngSize, nullptr },
-    { "SetSortDescending", gmSpriteMngSetSortDescending, nullptr },
+    { "SetSortDescending", gmSpriteMngSetState<SpriteMng::STATE_SORT_DESCENDING, kPtr>, nullptr },
     { "SetScissor", gmSpriteMngSetScissor, nullptr },
     { "SetDebugName", gmSpriteMngSetDebugName, nullptr },
     { "SetCamera", gmSpriteMngSetCamera, nullptr },
