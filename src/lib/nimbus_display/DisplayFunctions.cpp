@@ -5,6 +5,9 @@
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/GroupedSpriteBinding.h"
+#include "lib/nimbus_display/NewDrawableObject.h"
+#include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
 
@@ -57,6 +60,10 @@ namespace lumo2d
 
 void RegisterDisplayFunc( gmMachine& machine )
 {
+    RegisterSpriteGroup( machine );
+    RegisterTouchRect( machine );
+    RegisterNewDrawableObject( machine );
+
     static const gmFunctionEntry s_functions[] = {
         { "ClearColor", gmfClearColor, nullptr },
         { "Clear", gmfClear, nullptr },
