@@ -1,4 +1,5 @@
-// Grouped sprites natively and as the script type "SpriteGroup", and the script type "TouchRect".
+// Grouped sprites natively and as the script type "SpriteGroup", the script type "TouchRect" and
+// Z.NewDrawableObject.
 
 #include "lib/nimbus_display/GroupedSprite.h"
 
@@ -7,12 +8,14 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "lib/nimbus_display/TouchRect.h"
 
 #include <string>
 #include <vector>
 
 using lumo2d::GroupedSprite;
 using lumo2d::Sprite2D;
+using lumo2d::SpriteMng;
 
 namespace
 {
@@ -68,7 +71,7 @@ TEST( GroupedSpriteTest, HoldsOneReferencePerEntryUntilCleanedOrDestroyed )
     EXPECT_EQ( sprite->strong_count(), 1 );
 }
 
-class GroupedSpriteScriptTest : public ::testing::Test, public ScriptRunner
+class SpriteScriptTypesTest : public ::testing::Test, public ScriptRunner
 {
 protected:
     void SetUp() override
@@ -76,14 +79,14 @@ protected:
         gmBindStandardLibraries( &m_machine );
         lumo2d::RegisterDisplayFunc( m_machine );
     }
-    GroupedSprite* Group( const char* name )
+    template <class T> T* Object( const char* name )
     {
-        return static_cast<GroupedSprite*>(
-            Global( name ).GetUserSafe( StrongWrapper<GroupedSprite>::s_type_id ) );
+        return static_cast<T*>( Global( name ).GetUserSafe( StrongWrapper<T>::s_type_id ) );
     }
+    GroupedSprite* Group( const char* name ) { return Object<GroupedSprite>( name ); }
 };
 
-TEST_F( GroupedSpriteScriptTest, NewSpriteGroupMakesAnEmptyGroupedSpriteWhoseSettersDoNothing )
+TEST_F( SpriteScriptTypesTest, NewSpriteGroupMakesAnEmptyGroupedSpriteWhoseSettersDoNothing )
 {
     EXPECT_EQ( RunScript( "global g = Z.NewSpriteGroup();"
                           "g.SetColor( vector4( 1, 0, 0, 1 ) ); g.SetRGB( vector3( 1, 0, 0 ) );"
@@ -97,26 +100,80 @@ TEST_F( GroupedSpriteScriptTest, NewSpriteGroupMakesAnEmptyGroupedSpriteWhoseSet
         ExpectErrorStops( call, "Attempt to call non function type" );
 }
 
-TEST_F( GroupedSpriteScriptTest, WrongThisNamesTheMethodsLabel )
+TEST_F( SpriteScriptTypesTest, WrongThisNamesTheMethodsLabel )
 {
     const struct
     {
         const char* method;
         const char* label;
     } cases[] = {
-        { "Add", "pointer" },     { "Clean", "pointer" },    { "SetColor", "pointer" }, { "SetRGB", "ptr" },
-        { "SetAlpha", "ptr" },    { "SetAngle", "pointer" }, { "SetFrame", "pointer" },
+        { "Add", "pointer" },  { "Clean", "pointer" },    { "SetColor", "pointer" }, { "SetRGB", "ptr" },
+        { "SetAlpha", "ptr" }, { "SetAngle", "pointer" }, { "SetFrame", "pointer" },
     };
     RunScript( "global g = Z.NewSpriteGroup();" );
     for ( const auto& c : cases )
     {
         const std::string log =
             RunScript( std::string( "local f = g." ) + c.method + "; local t = table(); t:f();" );
-        EXPECT_TRUE( log.ends_with( std::string( ": Expecting param (" ) + c.label +
-                                    ") as lumo2d::GroupedSprite\n" ) )
+        EXPECT_TRUE(
+            log.ends_with( std::string( ": Expecting param (" ) + c.label + ") as lumo2d::GroupedSprite\n" ) )
             << c.method << "\n"
             << log;
     }
+}
+
+TEST_F( SpriteScriptTypesTest, NewTouchRectNeedsAManagerAndMakesAMemberThatGetsNoCommand )
+{
+    RunScript( "global m = Z.NewSpriteMng(); global zeroed = Z.NewSpriteMng(); zeroed.Zero();" );
+    SpriteMng* manager = Object<SpriteMng>( "m" );
+    ASSERT_NE( manager, nullptr );
+    for ( const char* call :
+          { "global r = Z.NewTouchRect();", "global r = Z.NewTouchRect( 5, m );",
+            "global r = Z.NewTouchRect( Z.NewSpriteGroup() );", "global r = Z.NewTouchRect( zeroed );" } )
+    {
+        const std::string log = RunScript( call );
+        EXPECT_TRUE( log.ends_with( ": Expecting param 0 (mng) as lumo2d::SpriteMng\n" ) ) << call << "\n"
+                                                                                           << log;
+        EXPECT_TRUE( Global( "r" ).IsNull() ) << call;
+    }
+    EXPECT_TRUE( manager->m_objects.empty() );
+
+    // Further arguments are not looked at.
+    EXPECT_EQ( RunScript( "global r = Z.NewTouchRect( m, 1, 2 );" ), "" );
+    lumo2d::TouchRect* rect = Object<lumo2d::TouchRect>( "r" );
+    ASSERT_NE( rect, nullptr );
+    EXPECT_EQ( rect->strong_count(), 1 );
+    EXPECT_EQ( manager->m_objects, ( std::vector<lumo2d::DrawableObject*>{ rect } ) );
+    for ( const int pass : { 0, 1 } )
+    {
+        SpriteMng::s_rendering_pass = pass;
+        manager->draw( nullptr );
+    }
+    SpriteMng::s_rendering_pass = 0;
+    EXPECT_EQ( manager->m_visible, ( std::vector<lumo2d::DrawableObject*>{ rect } ) );
+    EXPECT_TRUE( manager->m_commands[0].empty() );
+    EXPECT_TRUE( manager->m_commands[1].empty() );
+}
+
+TEST_F( SpriteScriptTypesTest, NewDrawableObjectTestsTheManagerFirstAndIgnoresUnknownInfos )
+{
+    RunScript( "global m = Z.NewSpriteMng();" );
+    for ( const char* call :
+          { "global d = Z.NewDrawableObject( 5, 6 );", "global d = Z.NewDrawableObject( m );",
+            "global d = Z.NewDrawableObject( m, Z.NewSpriteGroup() );" } )
+    {
+        const std::string log = RunScript( call );
+        EXPECT_TRUE( log.ends_with( ": Expecting param 1 (mng) as lumo2d::SpriteMng\n" ) ) << call << "\n"
+                                                                                           << log;
+        EXPECT_TRUE( Global( "d" ).IsNull() ) << call;
+    }
+    for ( const char* info : { "m", "5", "null", "Z.NewSpriteGroup()" } )
+    {
+        const std::string call = std::string( "global d = Z.NewDrawableObject( " ) + info + ", m );";
+        EXPECT_EQ( RunScript( call ), "" );
+        EXPECT_TRUE( Global( "d" ).IsNull() ) << call;
+    }
+    EXPECT_TRUE( Object<SpriteMng>( "m" )->m_objects.empty() );
 }
 
 } // namespace
