@@ -122,6 +122,68 @@ TEST_F( SpriteScriptTypesTest, WrongThisNamesTheMethodsLabel )
     }
 }
 
+TEST_F( SpriteScriptTypesTest, SettersChangeEverySpriteAndRGBAndAlphaKeepTheFirstSpritesRest )
+{
+    RunScript( "global g = Z.NewSpriteGroup();" );
+    GroupedSprite* group = Group( "g" );
+    ASSERT_NE( group, nullptr );
+    const SpriteHandle a = Sprite();
+    const SpriteHandle b = Sprite();
+    a->m_color[3] = 0.3f;
+    b->m_color[3] = 0.9f;
+    group->add( a );
+    group->add( b );
+
+    EXPECT_EQ( RunScript( "g.SetRGB( vector3( 1, 0, 0 ) );" ), "" );
+    EXPECT_EQ( Color( *a ), ( std::vector<float>{ 1.0f, 0.0f, 0.0f, 0.3f } ) );
+    EXPECT_EQ( Color( *b ), ( std::vector<float>{ 1.0f, 0.0f, 0.0f, 0.3f } ) );
+
+    b->m_color[1] = 0.5f;
+    EXPECT_EQ( RunScript( "g.SetAlpha( 1 );" ), "" );
+    EXPECT_EQ( Color( *b ), ( std::vector<float>{ 1.0f, 0.0f, 0.0f, 1.0f } ) );
+
+    EXPECT_EQ(
+        RunScript( "g.SetColor( vector4( 0.25, 0.5, 0.75, 0.125 ) ); g.SetFrame( 3 ); g.SetAngle( 2 );" ),
+        "" );
+    for ( const SpriteHandle& sprite : { a, b } )
+    {
+        EXPECT_EQ( Color( *sprite ), ( std::vector<float>{ 0.25f, 0.5f, 0.75f, 0.125f } ) );
+        EXPECT_EQ( sprite->m_frame, 3.0f );
+        EXPECT_EQ( sprite->m_angle, 2.0f );
+    }
+}
+
+TEST_F( SpriteScriptTypesTest, WrongArgumentsChangeNothing )
+{
+    RunScript( "global g = Z.NewSpriteGroup();" );
+    const SpriteHandle sprite = Sprite();
+    Group( "g" )->add( sprite );
+    const struct
+    {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        { "g.SetColor( vector3( 0, 0, 0 ) );", "expecting param 0 (color) as vector4\n" },
+        { "g.SetColor();", "expecting param 0 (color) as vector4\n" },
+        { "g.SetRGB( vector4( 0, 0, 0, 0 ) );", "expecting param 0 (rgb) as vector3\n" },
+        { "g.SetAlpha( \"0\" );", "expecting param 0 (alpha) as float or int\n" },
+        { "g.SetAngle();", "expecting param 0 (angle) as float or int\n" },
+        { "g.SetFrame( 2.5 );", "expecting param 0 (frame) as int\n" },
+        { "g.Add( 5 );", ": Expecting param 0 (sprite) as lumo2d::Sprite2D\n" },
+        { "g.Add();", ": Expecting param 0 (sprite) as lumo2d::Sprite2D\n" },
+        { "g.Add( Z.NewSpriteMng() );", ": Expecting param 0 (sprite) as lumo2d::Sprite2D\n" },
+    };
+    for ( const auto& c : cases )
+    {
+        const std::string log = RunScript( c.call );
+        EXPECT_TRUE( log.ends_with( c.message ) ) << c.call << "\n" << log;
+    }
+    EXPECT_EQ( Color( *sprite ), ( std::vector<float>{ 1.0f, 1.0f, 1.0f, 1.0f } ) );
+    EXPECT_EQ( sprite->m_frame, 0.0f );
+    EXPECT_EQ( sprite->m_angle, 0.0f );
+    EXPECT_EQ( Group( "g" )->m_sprites.size(), 1u );
+}
+
 TEST_F( SpriteScriptTypesTest, NewTouchRectNeedsAManagerAndMakesAMemberThatGetsNoCommand )
 {
     RunScript( "global m = Z.NewSpriteMng(); global zeroed = Z.NewSpriteMng(); zeroed.Zero();" );
