@@ -9,6 +9,7 @@
 #include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/NewDrawableObject.h"
+#include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 
@@ -109,6 +110,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     // Script types, in this order: sprites and their sheets, managers, hierarchies, grouped
     // sprites, fonts, meshes, offscreen targets, importers, touch rectangles. Z.NewDrawableObject
     // follows them.
+    RegisterSprite2D( machine );
     RegisterSpriteMng( machine );
     RegisterSpriteGroup( machine );
     RegisterTouchRect( machine );
