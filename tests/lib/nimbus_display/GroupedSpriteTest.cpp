@@ -153,6 +153,27 @@ TEST_F( SpriteScriptTypesTest, SettersChangeEverySpriteAndRGBAndAlphaKeepTheFirs
     }
 }
 
+TEST_F( SpriteScriptTypesTest, AddHoldsOneReferencePerEntryAndCleanDropsThem )
+{
+    EXPECT_EQ( RunScript( "global m = Z.NewSpriteMng(); global s = Z.NewSprite2D( Z.NewSpriteInfo(), m );"
+                          "global g = Z.NewSpriteGroup(); g.Add( s ); g.Add( s ); g.SetFrame( 3 );" ),
+               "" );
+    Sprite2D* sprite = Object<Sprite2D>( "s" );
+    ASSERT_NE( sprite, nullptr );
+    ASSERT_EQ( Group( "g" )->m_sprites.size(), 2u );
+    EXPECT_EQ( Group( "g" )->m_sprites[0].get(), sprite );
+    EXPECT_EQ( Group( "g" )->m_sprites[1].get(), sprite );
+    EXPECT_EQ( sprite->m_frame, 3.0f );
+    EXPECT_EQ( Evaluate( "s.GetRefCount()" ).GetInt(), 3 );
+    EXPECT_EQ( RunScript( "g.Clean();" ), "" );
+    EXPECT_EQ( Evaluate( "s.GetRefCount()" ).GetInt(), 1 );
+
+    // A zeroed sprite holds nothing to add.
+    ExpectErrorStops( "local z = Z.NewSprite2D( Z.NewSpriteInfo(), m ); z.Zero(); g.Add( z );",
+                      ": Expecting param 0 (sprite) as lumo2d::Sprite2D" );
+    EXPECT_TRUE( Group( "g" )->m_sprites.empty() );
+}
+
 TEST_F( SpriteScriptTypesTest, WrongArgumentsChangeNothing )
 {
     RunScript( "global g = Z.NewSpriteGroup();" );
@@ -217,11 +238,13 @@ TEST_F( SpriteScriptTypesTest, NewTouchRectNeedsAManagerAndMakesAMemberThatGetsN
     EXPECT_TRUE( manager->m_commands[1].empty() );
 }
 
-TEST_F( SpriteScriptTypesTest, NewDrawableObjectTestsTheManagerFirstAndIgnoresUnknownInfos )
+TEST_F( SpriteScriptTypesTest, NewDrawableObjectTestsTheManagerFirstAndMakesASpriteOfASheet )
 {
-    RunScript( "global m = Z.NewSpriteMng();" );
+    RunScript( "global m = Z.NewSpriteMng(); global info = Z.NewSpriteInfo();"
+               "global zeroed = Z.NewSpriteInfo(); zeroed.Zero();" );
+    SpriteMng* manager = Object<SpriteMng>( "m" );
     for ( const char* call :
-          { "global d = Z.NewDrawableObject( 5, 6 );", "global d = Z.NewDrawableObject( m );",
+          { "global d = Z.NewDrawableObject( info, 6 );", "global d = Z.NewDrawableObject( info );",
             "global d = Z.NewDrawableObject( m, Z.NewSpriteGroup() );" } )
     {
         const std::string log = RunScript( call );
@@ -229,13 +252,21 @@ TEST_F( SpriteScriptTypesTest, NewDrawableObjectTestsTheManagerFirstAndIgnoresUn
                                                                                            << log;
         EXPECT_TRUE( Global( "d" ).IsNull() ) << call;
     }
-    for ( const char* info : { "m", "5", "null", "Z.NewSpriteGroup()" } )
+    for ( const char* info : { "m", "5", "null", "zeroed", "Z.NewSpriteGroup()" } )
     {
         const std::string call = std::string( "global d = Z.NewDrawableObject( " ) + info + ", m );";
         EXPECT_EQ( RunScript( call ), "" );
         EXPECT_TRUE( Global( "d" ).IsNull() ) << call;
     }
-    EXPECT_TRUE( Object<SpriteMng>( "m" )->m_objects.empty() );
+    EXPECT_TRUE( manager->m_objects.empty() );
+
+    EXPECT_EQ( RunScript( "global d = Z.NewDrawableObject( info, m );" ), "" );
+    Sprite2D* sprite = Object<Sprite2D>( "d" );
+    ASSERT_NE( sprite, nullptr );
+    EXPECT_EQ( sprite->strong_count(), 1 );
+    EXPECT_EQ( sprite->m_info.get(), Object<lumo2d::SpriteInfo>( "info" ) );
+    EXPECT_EQ( sprite->getManager().get(), manager );
+    EXPECT_EQ( manager->m_objects, ( std::vector<lumo2d::DrawableObject*>{ sprite } ) );
 }
 
 } // namespace
