@@ -7,7 +7,11 @@
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/GroupedSpriteBinding.h"
+#include "lib/nimbus_display/NewDrawableObject.h"
+#include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
 
@@ -106,7 +110,11 @@ void RegisterDisplayFunc( gmMachine& machine )
     // Script types, in this order: sprites and their sheets, managers, hierarchies, grouped
     // sprites, fonts, meshes, offscreen targets, importers, touch rectangles. Z.NewDrawableObject
     // follows them.
+    RegisterSprite2D( machine );
     RegisterSpriteMng( machine );
+    RegisterSpriteGroup( machine );
+    RegisterTouchRect( machine );
+    RegisterNewDrawableObject( machine );
 
     SetColourGlobals( machine );
     static const gmFunctionEntry s_functions[] = {
