@@ -13,7 +13,7 @@ using lumo2d::SpriteInfo;
 using lumo2d::SpriteMng;
 
 // [SECTION] Sprite properties
-// Each property names the value one argument gives and how that value is set on a sprite; the
+// Each property is the type of value one argument gives and how that value is set on a sprite; the
 // setters of Sprite2D and SpriteGroup and Sprite2D.SetParams share them.
 
 namespace
@@ -48,7 +48,6 @@ bool Read( const ScriptArgs& args, int index, const char*, bool& value )
 struct Colour
 {
     using Value = math::v4;
-    static constexpr const char* kName = "color";
     static void set( Sprite2D& sprite, const Value& colour )
     {
         sprite.m_color[0] = colour.x;
@@ -60,7 +59,6 @@ struct Colour
 struct Rgb
 {
     using Value = math::v3;
-    static constexpr const char* kName = "color";
     static void set( Sprite2D& sprite, const Value& colour )
     {
         sprite.m_color[0] = colour.x;
@@ -68,81 +66,52 @@ struct Rgb
         sprite.m_color[2] = colour.z;
     }
 };
+// x and y of a vector3 into the pair Point.
+template <auto Point> struct PointField
+{
+    using Value = math::v3;
+    static void set( Sprite2D& sprite, const Value& point )
+    {
+        ( sprite.*Point )[0] = point.x;
+        ( sprite.*Point )[1] = point.y;
+    }
+};
+// A number into the float Field.
+template <auto Field> struct NumberField
+{
+    using Value = float;
+    static void set( Sprite2D& sprite, const Value& number ) { sprite.*Field = number; }
+};
+
+using Pos = PointField<&Sprite2D::m_pos>;
+using Scale = PointField<&Sprite2D::m_scale>;
+using Pivot = PointField<&Sprite2D::m_pivot>;
+using Depth = NumberField<&Sprite2D::m_depth>;
+using Angle = NumberField<&Sprite2D::m_angle>;
+using Frame = NumberField<&Sprite2D::m_frame>;
 struct Alpha
 {
     using Value = float;
-    static constexpr const char* kName = "alpha";
     static void set( Sprite2D& sprite, const Value& alpha ) { sprite.m_color[3] = alpha; }
-};
-struct Pos
-{
-    using Value = math::v3;
-    static constexpr const char* kName = "pos";
-    static void set( Sprite2D& sprite, const Value& pos )
-    {
-        sprite.m_pos[0] = pos.x;
-        sprite.m_pos[1] = pos.y;
-    }
-};
-struct Depth
-{
-    using Value = float;
-    static constexpr const char* kName = "val";
-    static void set( Sprite2D& sprite, const Value& depth ) { sprite.m_depth = depth; }
 };
 struct Priority
 {
     using Value = int;
-    static constexpr const char* kName = "priority";
     static void set( Sprite2D& sprite, const Value& priority ) { sprite.setPriority( unsigned( priority ) ); }
-};
-struct Scale
-{
-    using Value = math::v3;
-    static constexpr const char* kName = "scale";
-    static void set( Sprite2D& sprite, const Value& scale )
-    {
-        sprite.m_scale[0] = scale.x;
-        sprite.m_scale[1] = scale.y;
-    }
 };
 // Mirrors by the signs of x and y (1 or -1), whatever the scale's signs were.
 struct Flip
 {
     using Value = math::v3;
-    static constexpr const char* kName = "flip";
     static void set( Sprite2D& sprite, const Value& flip )
     {
         sprite.m_scale[0] = flip.x * std::fabs( sprite.m_scale[0] );
         sprite.m_scale[1] = flip.y * std::fabs( sprite.m_scale[1] );
     }
 };
-struct Pivot
-{
-    using Value = math::v3;
-    static constexpr const char* kName = "pivot";
-    static void set( Sprite2D& sprite, const Value& pivot )
-    {
-        sprite.m_pivot[0] = pivot.x;
-        sprite.m_pivot[1] = pivot.y;
-    }
-};
-struct Angle
-{
-    using Value = float;
-    static constexpr const char* kName = "angle";
-    static void set( Sprite2D& sprite, const Value& angle ) { sprite.m_angle = angle; }
-};
-struct Frame
-{
-    using Value = float;
-    static constexpr const char* kName = "f";
-    static void set( Sprite2D& sprite, const Value& frame ) { sprite.m_frame = frame; }
-};
 struct Visible
 {
     using Value = bool;
-    static constexpr const char* kName = "visible";
     static void set( Sprite2D& sprite, const Value& visible ) { sprite.setVisible( visible ); }
 };
 
@@ -159,21 +128,21 @@ template <class Set> void ForEachSprite( SpriteGroup& group, Set&& set )
 // self.<method>( value ): the property from argument 0 on the sprite, or on every sprite of the
 // group in list order. line and signature are the bound function's.
 template <class Self, class Property>
-int SetOnSprites( gmThread* thread, int line, const char* signature, const char* label )
+int SetOnSprites( gmThread* thread, int line, const char* signature, const char* name, const char* label )
 {
     const ScriptArgs args( thread, line, signature );
     Self* self = args.self<Self>( kClassName<Self>, label );
     typename Property::Value value{};
-    if ( self == nullptr || !Read( args, 0, Property::kName, value ) )
+    if ( self == nullptr || !Read( args, 0, name, value ) )
         return GM_EXCEPTION;
     ForEachSprite( *self, [&value]( Sprite2D& sprite ) { Property::set( sprite, value ); } );
     return GM_OK;
 }
 
-#define SPRITE_SETTER( function, Self, Property, label )                                                     \
+#define SPRITE_SETTER( function, Self, Property, name, label )                                               \
     int function( gmThread* thread )                                                                         \
     {                                                                                                        \
-        return SetOnSprites<Self, Property>( thread, __LINE__, __PRETTY_FUNCTION__, label );                 \
+        return SetOnSprites<Self, Property>( thread, __LINE__, __PRETTY_FUNCTION__, name, label );           \
     }
 
 // The property from argument index unless it is null; false after logging when it has another
@@ -192,18 +161,18 @@ bool SetUnlessNull( gmThread* thread, const ScriptArgs& args, int index, const c
 
 // [SECTION] Sprite2D
 
-SPRITE_SETTER( gmSprite2DSetColor, Sprite2D, Colour, "ptr" )
-SPRITE_SETTER( gmSprite2DSetRGB, Sprite2D, Rgb, "ptr" )
-SPRITE_SETTER( gmSprite2DSetAlpha, Sprite2D, Alpha, "ptr" )
-SPRITE_SETTER( gmSprite2DSetPos, Sprite2D, Pos, "ptr" )
-SPRITE_SETTER( gmSprite2DSetDepth, Sprite2D, Depth, "pointer" )
-SPRITE_SETTER( gmSprite2DSetPriority, Sprite2D, Priority, "ptr" )
-SPRITE_SETTER( gmSprite2DSetScale, Sprite2D, Scale, "ptr" )
-SPRITE_SETTER( gmSprite2DFlip, Sprite2D, Flip, "ptr" )
-SPRITE_SETTER( gmSprite2DSetPivot, Sprite2D, Pivot, "ptr" )
-SPRITE_SETTER( gmSprite2DSetAngle, Sprite2D, Angle, "ptr" )
-SPRITE_SETTER( gmSprite2DSetFrame, Sprite2D, Frame, "ptr" )
-SPRITE_SETTER( gmSprite2DSetVisible, Sprite2D, Visible, "ptr" )
+SPRITE_SETTER( gmSprite2DSetColor, Sprite2D, Colour, "color", "ptr" )
+SPRITE_SETTER( gmSprite2DSetRGB, Sprite2D, Rgb, "color", "ptr" )
+SPRITE_SETTER( gmSprite2DSetAlpha, Sprite2D, Alpha, "alpha", "ptr" )
+SPRITE_SETTER( gmSprite2DSetPos, Sprite2D, Pos, "pos", "ptr" )
+SPRITE_SETTER( gmSprite2DSetDepth, Sprite2D, Depth, "val", "pointer" )
+SPRITE_SETTER( gmSprite2DSetPriority, Sprite2D, Priority, "priority", "ptr" )
+SPRITE_SETTER( gmSprite2DSetScale, Sprite2D, Scale, "scale", "ptr" )
+SPRITE_SETTER( gmSprite2DFlip, Sprite2D, Flip, "flip", "ptr" )
+SPRITE_SETTER( gmSprite2DSetPivot, Sprite2D, Pivot, "pivot", "ptr" )
+SPRITE_SETTER( gmSprite2DSetAngle, Sprite2D, Angle, "angle", "ptr" )
+SPRITE_SETTER( gmSprite2DSetFrame, Sprite2D, Frame, "f", "ptr" )
+SPRITE_SETTER( gmSprite2DSetVisible, Sprite2D, Visible, "visible", "ptr" )
 
 // sprite.SetParams( pos, angle, scale, colour, frame ): null arguments are skipped; the others
 // are checked and set in turn, so a wrong one fails after those before it are set.
@@ -275,11 +244,11 @@ SPRITE_METHOD( gmSprite2DVisible, "ptr", thread->PushInt( self->isVisible() ? 1 
 
 // [SECTION] SpriteGroup
 
-SPRITE_SETTER( gmSpriteGroupSetColor, SpriteGroup, Colour, "ptr" )
-SPRITE_SETTER( gmSpriteGroupSetScale, SpriteGroup, Scale, "ptr" )
-SPRITE_SETTER( gmSpriteGroupSetAngle, SpriteGroup, Angle, "ptr" )
-SPRITE_SETTER( gmSpriteGroupSetFrame, SpriteGroup, Frame, "ptr" )
-SPRITE_SETTER( gmSpriteGroupSetVisible, SpriteGroup, Visible, "ptr" )
+SPRITE_SETTER( gmSpriteGroupSetColor, SpriteGroup, Colour, "color", "ptr" )
+SPRITE_SETTER( gmSpriteGroupSetScale, SpriteGroup, Scale, "scale", "ptr" )
+SPRITE_SETTER( gmSpriteGroupSetAngle, SpriteGroup, Angle, "angle", "ptr" )
+SPRITE_SETTER( gmSpriteGroupSetFrame, SpriteGroup, Frame, "f", "ptr" )
+SPRITE_SETTER( gmSpriteGroupSetVisible, SpriteGroup, Visible, "visible", "ptr" )
 
 } // namespace
 
