@@ -16,7 +16,7 @@ template <class... Types> struct DrawableTypes
     static DrawableObject* Held( const gmVariable& value )
     {
         DrawableObject* drawable = nullptr;
-        ( ( drawable == nullptr && ( drawable = HeldAs<Types>( value ) ) != nullptr ), ... );
+        ( ( ( drawable = HeldAs<Types>( value ) ) != nullptr ) || ... );
         return drawable;
     }
 
