@@ -1,11 +1,14 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
+#include "binds/gmVector4.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
+#include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
+#include "lib/nimbus_display/SpriteMngBinding.h"
 
 #include <iterator>
 
@@ -51,6 +54,49 @@ template <void ( zon::Window::*method )()> int CallWindow( gmThread* )
     return GM_OK;
 }
 
+// [SECTION] Constant globals
+
+const struct
+{
+    const char* name;
+    float r, g, b, a;
+} kColourGlobals[] = {
+    { "g_GREY", 0.5f, 0.5f, 0.5f, 1.0f },   { "g_WHITE", 1.0f, 1.0f, 1.0f, 1.0f },
+    { "g_BLACK", 0.0f, 0.0f, 0.0f, 1.0f },  { "g_RED", 1.0f, 0.0f, 0.0f, 1.0f },
+    { "g_GREEN", 0.0f, 1.0f, 0.0f, 1.0f },  { "g_BLUE", 0.0f, 0.0f, 1.0f, 1.0f },
+    { "g_YELLOW", 1.0f, 1.0f, 0.0f, 1.0f }, { "g_MAGENTA", 1.0f, 0.0f, 1.0f, 1.0f },
+    { "g_CYAN", 0.0f, 1.0f, 1.0f, 1.0f },   { "g_ORANGE", 1.0f, 0.5f, 0.0f, 1.0f },
+};
+
+// Primitive codes of the render layer's inline drawing.
+const struct
+{
+    const char* name;
+    int code;
+} kPrimitiveGlobals[] = {
+    { "g_ZON_POINTS", 0 },       { "g_ZON_LINES", 1 },     { "g_ZON_LINE_LOOP", 1 },
+    { "g_ZON_LINE_STRIP", 2 },   { "g_ZON_TRIANGLES", 3 }, { "g_ZON_TRIANGLE_STRIP", 4 },
+    { "g_ZON_TRIANGLE_FAN", 5 }, { "g_ZON_QUADS", 6 },     { "g_ZON_QUAD_STRIP", 0 },
+    { "g_ZON_POLYGON", 4 },
+};
+
+// Each colour is its own vector4 object, so a script that changes one changes it for all readers.
+void SetColourGlobals( gmMachine& machine )
+{
+    for ( const auto& colour : kColourGlobals )
+    {
+        gmVariable value;
+        value.SetUser( gmVector4Alloc( &machine, colour.r, colour.g, colour.b, colour.a ) );
+        machine.GetGlobals()->Set( &machine, colour.name, value );
+    }
+}
+
+void SetPrimitiveGlobals( gmMachine& machine )
+{
+    for ( const auto& primitive : kPrimitiveGlobals )
+        machine.GetGlobals()->Set( &machine, primitive.name, gmVariable( primitive.code ) );
+}
+
 } // namespace
 
 namespace lumo2d
@@ -58,7 +104,13 @@ namespace lumo2d
 
 void RegisterDisplayFunc( gmMachine& machine )
 {
+    // Script types, in this order: sprites and their sheets, managers, hierarchies, grouped
+    // sprites, fonts, meshes, offscreen targets, importers, touch rectangles. Z.NewDrawableObject
+    // follows them.
+    RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
+
+    SetColourGlobals( machine );
     static const gmFunctionEntry s_functions[] = {
         { "ClearColor", gmfClearColor, nullptr },
         { "Clear", gmfClear, nullptr },
@@ -68,6 +120,7 @@ void RegisterDisplayFunc( gmMachine& machine )
         { "UnbindBackBufferNoScene", CallWindow<&zon::Window::unbindBackBufferNoScene>, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
+    SetPrimitiveGlobals( machine );
 }
 
 } // namespace lumo2d
