@@ -7,6 +7,7 @@
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
 
@@ -107,6 +108,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     // Script types, in this order: sprites and their sheets, managers, hierarchies, grouped
     // sprites, fonts, meshes, offscreen targets, importers, touch rectangles. Z.NewDrawableObject
     // follows them.
+    RegisterSprite2D( machine );
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
 
