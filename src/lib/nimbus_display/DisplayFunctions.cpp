@@ -7,9 +7,12 @@
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/GroupedSpriteBinding.h"
+#include "lib/nimbus_display/NewDrawableObject.h"
 #include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
 
@@ -111,6 +114,9 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSprite2D( machine );
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
+    RegisterSpriteGroup( machine );
+    RegisterTouchRect( machine );
+    RegisterNewDrawableObject( machine );
 
     SetColourGlobals( machine );
     static const gmFunctionEntry s_functions[] = {
