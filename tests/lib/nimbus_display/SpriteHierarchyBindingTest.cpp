@@ -1,16 +1,16 @@
 // The script type SpriteHierarchy: construction from drawables, local values, adding, finding
 // and removing nodes, and the refusals of wrong arguments. Drawables are made natively and
-// handed to scripts as objects of bare script types.
+// handed to scripts as objects of their script types.
 
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmVector4.h"
 #include "lib/misc/ScriptRunner.h"
+#include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
 
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,23 +21,13 @@ using lumo2d::SpriteHierarchy;
 namespace
 {
 
-template <class T> void RegisterBareType( gmMachine& machine, const char* name )
-{
-    StrongWrapper<T>::s_type_id = machine.CreateUserType( name );
-    machine.RegisterUserCallbacks( StrongWrapper<T>::s_type_id, nullptr,
-                                   &StrongWrapper<T>::s_gmGCDestructStrongHandleWrapper, nullptr );
-}
-
 class SpriteHierarchyBindingTest : public ::testing::Test, public ScriptRunner
 {
 protected:
     void SetUp() override
     {
         gmBindStandardLibraries( &m_machine );
-        lumo2d::RegisterSpriteHierarchy( m_machine );
-        RegisterBareType<lumo2d::Sprite2D>( m_machine, "Sprite2D" );
-        RegisterBareType<lumo2d::TouchRect>( m_machine, "TouchRect" );
-        RegisterBareType<lumo2d::SpriteMng>( m_machine, "SpriteMng" );
+        lumo2d::RegisterDisplayFunc( m_machine );
 
         m_sprite->m_pos[0] = 5.0f;
         m_sprite->m_pos[1] = 6.0f;
@@ -47,13 +37,6 @@ protected:
         SetGlobal( "touch", gmVar_strongwrapper( &m_machine, m_touch ) );
         SetGlobal( "mng", gmVar_strongwrapper( &m_machine, m_mng ) );
         RunScript( "global h = Z.NewSpriteHierarchy();" );
-    }
-    void TearDown() override
-    {
-        StrongWrapper<SpriteHierarchy>::s_type_id = GM_NULL;
-        StrongWrapper<lumo2d::Sprite2D>::s_type_id = GM_NULL;
-        StrongWrapper<lumo2d::TouchRect>::s_type_id = GM_NULL;
-        StrongWrapper<lumo2d::SpriteMng>::s_type_id = GM_NULL;
     }
 
     SpriteHierarchy* Node( const char* global )
