@@ -28,77 +28,82 @@ void SetFlag( uint32_t& flags, uint32_t bit, bool on )
 
 // [SECTION] Local values
 
+void ApplyPos( SpriteHierarchy& node, const math::v3& pos )
+{
+    node.m_localPos = { pos.x, pos.y };
+    node.m_localDepth = pos.z;
+}
+void ApplyAngle( SpriteHierarchy& node, const float& angle )
+{
+    node.m_localAngle = angle;
+}
+void ApplyScale( SpriteHierarchy& node, const math::v3& scale )
+{
+    node.m_localScale = { scale.x, scale.y };
+}
+void ApplyColor( SpriteHierarchy& node, const math::v4& color )
+{
+    node.m_localColor = color;
+}
+void ApplyRGB( SpriteHierarchy& node, const math::v3& rgb )
+{
+    node.m_localColor = { rgb.x, rgb.y, rgb.z, node.m_localColor.w };
+}
+void ApplyAlpha( SpriteHierarchy& node, const float& alpha )
+{
+    node.m_localColor.w = alpha;
+}
+
+template <class Value> using Reader = bool ( ScriptArgs::* )( int, const char*, Value& ) const;
+
+// The setters of one value: `this` checked with label, argument 0 (name) read by read, then
+// written by Apply.
+template <class Value, void ( *Apply )( SpriteHierarchy&, const Value& )>
+int Set( const ScriptArgs& args, const char* label, Reader<Value> read, const char* name )
+{
+    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName, label );
+    Value value{};
+    if ( self == nullptr || !( args.*read )( 0, name, value ) )
+        return GM_EXCEPTION;
+    Apply( *self, value );
+    return GM_OK;
+}
+
 // node.SetPos( vector3 ): x and y, and z as the depth.
 int gmSetPos( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName, "ptr" );
-    math::v3 pos;
-    if ( self == nullptr || !args.vector3( 0, "pos", pos ) )
-        return GM_EXCEPTION;
-    self->m_localPos = { pos.x, pos.y };
-    self->m_localDepth = pos.z;
-    return GM_OK;
+    return Set<math::v3, ApplyPos>( args, "ptr", &ScriptArgs::vector3, "pos" );
 }
-
 // node.SetAngle( radians )
 int gmSetAngle( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName );
-    float angle = 0.0f;
-    if ( self == nullptr || !args.number( 0, "angle", angle ) )
-        return GM_EXCEPTION;
-    self->m_localAngle = angle;
-    return GM_OK;
+    return Set<float, ApplyAngle>( args, "pointer", &ScriptArgs::number, "angle" );
 }
-
 // node.SetScale( vector3 ): z is not used.
 int gmSetScale( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName );
-    math::v3 scale;
-    if ( self == nullptr || !args.vector3( 0, "scale", scale ) )
-        return GM_EXCEPTION;
-    self->m_localScale = { scale.x, scale.y };
-    return GM_OK;
+    return Set<math::v3, ApplyScale>( args, "pointer", &ScriptArgs::vector3, "scale" );
 }
-
 // node.SetColor( vector4 )
 int gmSetColor( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName, "ptr" );
-    math::v4 color;
-    if ( self == nullptr || !args.vector4( 0, "color", color ) )
-        return GM_EXCEPTION;
-    self->m_localColor = color;
-    return GM_OK;
+    return Set<math::v4, ApplyColor>( args, "ptr", &ScriptArgs::vector4, "color" );
 }
-
 // node.SetRGB( vector3 ): the alpha stays.
 int gmSetRGB( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName, "ptr" );
-    math::v3 rgb;
-    if ( self == nullptr || !args.vector3( 0, "rgb", rgb ) )
-        return GM_EXCEPTION;
-    self->m_localColor = { rgb.x, rgb.y, rgb.z, self->m_localColor.w };
-    return GM_OK;
+    return Set<math::v3, ApplyRGB>( args, "ptr", &ScriptArgs::vector3, "rgb" );
 }
-
 // node.SetAlpha( alpha )
 int gmSetAlpha( gmThread* thread )
 {
     SCRIPT_ARGS;
-    SpriteHierarchy* self = args.self<SpriteHierarchy>( kClassName, "ptr" );
-    float alpha = 0.0f;
-    if ( self == nullptr || !args.number( 0, "alpha", alpha ) )
-        return GM_EXCEPTION;
-    self->m_localColor.w = alpha;
-    return GM_OK;
+    return Set<float, ApplyAlpha>( args, "ptr", &ScriptArgs::number, "alpha" );
 }
 
 // node.SetParams( pos, angle, scale, color ): as SetPos, SetAngle, SetScale and SetColor; a null
@@ -110,26 +115,23 @@ int gmSetParams( gmThread* thread )
     if ( self == nullptr )
         return GM_EXCEPTION;
     const auto given = [thread]( int index ) { return !thread->Param( index ).IsNull(); };
-    math::v3 pos;
+    math::v3 pos{};
     float angle = 0.0f;
-    math::v3 scale;
-    math::v4 color;
+    math::v3 scale{};
+    math::v4 color{};
     if ( ( given( 0 ) && !args.vector3( 0, "pos", pos ) ) ||
          ( given( 1 ) && !args.number( 1, "angle", angle ) ) ||
          ( given( 2 ) && !args.vector3( 2, "scale", scale ) ) ||
          ( given( 3 ) && !args.vector4( 3, "color", color ) ) )
         return GM_EXCEPTION;
     if ( given( 0 ) )
-    {
-        self->m_localPos = { pos.x, pos.y };
-        self->m_localDepth = pos.z;
-    }
+        ApplyPos( *self, pos );
     if ( given( 1 ) )
-        self->m_localAngle = angle;
+        ApplyAngle( *self, angle );
     if ( given( 2 ) )
-        self->m_localScale = { scale.x, scale.y };
+        ApplyScale( *self, scale );
     if ( given( 3 ) )
-        self->m_localColor = color;
+        ApplyColor( *self, color );
     return GM_OK;
 }
 
