@@ -4,6 +4,7 @@
 
 #include "AllocationCount.h"
 #include "lib/nimbus_display/SpriteHierarchy.h"
+#include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
 
 #include <benchmark/benchmark.h>
