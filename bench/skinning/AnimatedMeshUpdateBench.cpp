@@ -43,7 +43,7 @@ void BM_AnimatedMeshUpdate( benchmark::State& state )
                                     ( float( j / kJointGrid ) + 0.5f ) * kJointSpacing };
         skeleton->addJoint( position, 0, 1.5f * kJointSpacing );
         hierarchies.emplace_back( new lumo2d::SpriteHierarchy );
-        hierarchies.back()->m_localPos = { position.x, position.y, 0 };
+        hierarchies.back()->m_localPos = position;
         mesh->addJoint( hierarchies.back() );
     }
     if ( !skeleton->create() || !mesh->setSkeleton( skeleton ) )

@@ -79,7 +79,7 @@ void AnimatedMesh::buildTransformations() const
         // The inverse bind matrix times the hierarchy's frame.
         const math::matrix3x3& inverseBind = m_skeleton->getJoint( int( i ) ).inverseBind;
         const float angle = m_joints[i]->m_localAngle;
-        const math::v3 position = m_joints[i]->m_localPos;
+        const math::v2 position = m_joints[i]->m_localPos;
         const float c = std::cos( angle );
         const float s = std::sin( angle );
         const math::v3& b0 = inverseBind.columns[0];

@@ -6,7 +6,7 @@
 // run at once. Main thread only.
 
 #include "app/tidewell/AnimSkeleton.h"
-#include "lib/seams/SpriteHierarchy.h"
+#include "lib/nimbus_display/SpriteHierarchy.h"
 
 namespace tidewell
 {

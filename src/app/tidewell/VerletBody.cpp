@@ -75,7 +75,8 @@ void VerletBody::updateMeshHierarchies()
         }
         for ( const common::StrongHandle<lumo2d::SpriteHierarchy>& hierarchy : link.hierarchies )
         {
-            hierarchy->m_localPos = { p.x, p.y, 0.0f };
+            hierarchy->m_localPos = p;
+            hierarchy->m_localDepth = 0.0f;
             if ( turned )
                 hierarchy->m_localAngle = angle;
             hierarchy->update();

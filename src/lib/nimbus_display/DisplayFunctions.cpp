@@ -10,6 +10,7 @@
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/NewDrawableObject.h"
 #include "lib/nimbus_display/Sprite2DBinding.h"
+#include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 
@@ -112,6 +113,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     // follows them.
     RegisterSprite2D( machine );
     RegisterSpriteMng( machine );
+    RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );

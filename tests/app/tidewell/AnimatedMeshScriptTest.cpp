@@ -4,6 +4,7 @@
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "lib/nimbus_display/SpriteHierarchyBinding.h"
 
 #include <string>
 #include <vector>
@@ -20,11 +21,7 @@ protected:
     {
         ScriptRenderFixture::SetUp();
         lumo2d::RegisterNBufferedVertexArray( m_machine );
-        // The display library's hierarchy type, as far as the bindings check it.
-        using Hierarchy = StrongWrapper<lumo2d::SpriteHierarchy>;
-        Hierarchy::s_type_id = m_machine.CreateUserType( "SpriteHierarchy" );
-        m_machine.RegisterUserCallbacks( Hierarchy::s_type_id, nullptr,
-                                         &Hierarchy::s_gmGCDestructStrongHandleWrapper );
+        lumo2d::RegisterSpriteHierarchy( m_machine );
         tidewell::InitAnimatedMesh( m_machine );
         for ( int i = 0; i < 2; ++i )
         {
@@ -74,8 +71,8 @@ TEST_F( AnimatedMeshScriptTest, ScriptBindsPosesAndReadsAMesh )
     EXPECT_FLOAT_EQ( Global( "w" ).GetFloat(), 0.75f );
     EXPECT_EQ( Global( "absent" ).GetFloat(), 0.0f );
 
-    m_hierarchies[0]->m_localPos = { 14, 0, 0 };
-    m_hierarchies[1]->m_localPos = { -30, 0, 0 };
+    m_hierarchies[0]->m_localPos = { 14, 0 };
+    m_hierarchies[1]->m_localPos = { -30, 0 };
     ASSERT_EQ(
         RunScript( "m.Update(); global p0 = m.GetVertexPos( 0 ); global p1 = m.GetVertexPos( 1 );"
                    "global outside = m.GetVertexPos( 2 ); global count = m.GetVertexCount();"

@@ -57,7 +57,8 @@ protected:
     }
     static void Pose( lumo2d::SpriteHierarchy& hierarchy, math::v2 position, float angle )
     {
-        hierarchy.m_localPos = { position.x, position.y, 9.0f };
+        hierarchy.m_localPos = position;
+        hierarchy.m_localDepth = 9.0f;
         hierarchy.m_localAngle = angle;
     }
     void ExpectVertex( int i, float x, float y ) const
@@ -93,7 +94,7 @@ TEST_F( AnimatedMeshTest, BlendsFourJoints )
     for ( size_t j = 0; j < 4; ++j )
     {
         lumo2d::SpriteHierarchy& h = *m_hierarchies[j];
-        Pose( h, math::v2{ h.m_localPos.x, h.m_localPos.y } + moves[j], h.m_localAngle );
+        Pose( h, h.m_localPos + moves[j], h.m_localAngle );
     }
     m_mesh->update();
     // Weights 4/9, 2/9, 2/9 and 1/9.
@@ -122,7 +123,7 @@ TEST_F( AnimatedMeshTest, BindPoseReproducesThePlacedVerticesAndPassesTheRestThr
     // The same offset on every joint moves every bound vertex by it; the vertex beyond the
     // nearest-joint cap is unbound and stays.
     for ( const HierarchyHandle& h : m_hierarchies )
-        Pose( *h, math::v2{ h->m_localPos.x, h->m_localPos.y } + math::v2{ 7, -2 }, h->m_localAngle );
+        Pose( *h, h->m_localPos + math::v2{ 7, -2 }, h->m_localAngle );
     m_mesh->update();
     for ( int i = 0; i < 3; ++i )
         ExpectVertex( i, At( rest, i ).pos.x + 7, At( rest, i ).pos.y - 2 );

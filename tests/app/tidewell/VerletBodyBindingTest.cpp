@@ -1,7 +1,6 @@
 // The script type VerletBody and Z.VerletBodyUpdate: settings, the manager's hold on bodies the
-// scripts dropped, and the refusals of wrong arguments. The sprite-hierarchy and liquid body types,
-// whose libraries do not register them yet, are registered here as bare types, enough for the
-// argument checks.
+// scripts dropped, and the refusals of wrong arguments. The liquid body type, whose library does
+// not register it yet, is registered here as a bare type, enough for the argument checks.
 
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/fluidtest/TestBody.h"
@@ -10,6 +9,7 @@
 #include "app/verlet/VerletInit.h"
 #include "binds/gmStandardLibraries.h"
 #include "lib/misc/ScriptRunner.h"
+#include "lib/nimbus_display/SpriteHierarchyBinding.h"
 
 #include <string>
 
@@ -38,7 +38,7 @@ protected:
         tidewell::InitAnimatedMesh( m_machine );
         tidewell::InitVerletBody( m_machine );
         verlet::Init( m_machine );
-        RegisterBareType<lumo2d::SpriteHierarchy>( m_machine, "SpriteHierarchy" );
+        lumo2d::RegisterSpriteHierarchy( m_machine );
         RegisterBareType<fluidtest::TrivialObject>( m_machine, "TrivialObject" );
     }
     void TearDown() override

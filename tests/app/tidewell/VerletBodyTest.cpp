@@ -70,7 +70,7 @@ TEST_F( VerletBodyTest, StepMovesNodesThenPlacesLiquidBodiesAndHierarchies )
     const StrongHandle<fluidtest::TrivialObject> liquid( new liquidtest::TestBody() );
     body->addCollision( a, b, liquid );
     const StrongHandle<lumo2d::SpriteHierarchy> hierarchy( new lumo2d::SpriteHierarchy() );
-    hierarchy->m_localPos = { 0.0f, 0.0f, 7.0f };
+    hierarchy->m_localDepth = 7.0f;
     body->addSpriteHierarchy( a, b, a, hierarchy );
 
     // dt 0 moves no node but still posts the requests and places the hierarchy, depth 0.
@@ -83,8 +83,9 @@ TEST_F( VerletBodyTest, StepMovesNodesThenPlacesLiquidBodiesAndHierarchies )
     EXPECT_EQ( liquid->requestedDir().y, 1.0f );
     EXPECT_EQ( hierarchy->m_localPos.x, 1.0f );
     EXPECT_EQ( hierarchy->m_localPos.y, 2.0f );
-    EXPECT_EQ( hierarchy->m_localPos.z, 0.0f );
+    EXPECT_EQ( hierarchy->m_localDepth, 0.0f );
     EXPECT_FLOAT_EQ( hierarchy->m_localAngle, std::numbers::pi_v<float> / 2.0f );
+    EXPECT_EQ( hierarchy->m_absPos.y, 2.0f ); // and the hierarchy was updated
 
     // A real step: the followers read the stepped positions.
     body->update( 0.5f );
@@ -94,7 +95,7 @@ TEST_F( VerletBodyTest, StepMovesNodesThenPlacesLiquidBodiesAndHierarchies )
 
     // Paused: nothing moves or is placed, but the hierarchies can still be placed by hand.
     body->setPaused( true );
-    hierarchy->m_localPos = { 0.0f, 0.0f, 0.0f };
+    hierarchy->m_localPos = { 0.0f, 0.0f };
     body->update( 0.5f );
     EXPECT_EQ( a->pos().x, 4.0f );
     EXPECT_EQ( hierarchy->m_localPos.x, 0.0f );

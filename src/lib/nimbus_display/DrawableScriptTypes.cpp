@@ -1,0 +1,59 @@
+#include "lib/nimbus_display/DrawableScriptTypes.h"
+
+#include "lib/misc/StrongWrapper.h"
+#include "lib/nimbus_display/Sprite2D.h"
+#include "lib/nimbus_display/SpriteMng.h"
+#include "lib/nimbus_display/TouchRect.h"
+
+namespace lumo2d
+{
+
+namespace
+{
+
+template <class... Types> struct DrawableTypes
+{
+    static DrawableObject* Held( const gmVariable& value )
+    {
+        DrawableObject* drawable = nullptr;
+        ( ( ( drawable = HeldAs<Types>( value ) ) != nullptr ) || ... );
+        return drawable;
+    }
+
+    static gmVariable Wrap( gmMachine* machine, const common::StrongHandle<DrawableObject>& drawable )
+    {
+        gmVariable wrapped;
+        const int type = drawable->getStrongWrapperType();
+        ( ( type == StrongWrapper<Types>::s_type_id &&
+            ( wrapped = WrapAs<Types>( machine, drawable ), true ) ) ||
+          ... );
+        return wrapped;
+    }
+
+private:
+    template <class T> static DrawableObject* HeldAs( const gmVariable& value )
+    {
+        return static_cast<T*>( value.GetUserSafe( StrongWrapper<T>::s_type_id ) );
+    }
+    template <class T>
+    static gmVariable WrapAs( gmMachine* machine, const common::StrongHandle<DrawableObject>& drawable )
+    {
+        return gmVar_strongwrapper( machine, common::StrongHandle<T>( static_cast<T*>( drawable.get() ) ) );
+    }
+};
+
+using Drawables = DrawableTypes<Sprite2D, SpriteMng, TouchRect>;
+
+} // namespace
+
+DrawableObject* ScriptDrawable( const gmVariable& value )
+{
+    return Drawables::Held( value );
+}
+
+gmVariable gmVar_drawable( gmMachine* machine, const common::StrongHandle<DrawableObject>& drawable )
+{
+    return drawable ? Drawables::Wrap( machine, drawable ) : gmVariable();
+}
+
+} // namespace lumo2d
