@@ -5,6 +5,11 @@
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/DisplayColourFunctions.h"
+#include "lib/nimbus_display/DisplayDebugFunctions.h"
+#include "lib/nimbus_display/DisplayMatrixFunctions.h"
+#include "lib/nimbus_display/DisplayStateFunctions.h"
+#include "lib/nimbus_display/DisplayViewFunctions.h"
 
 #include <iterator>
 
@@ -66,6 +71,12 @@ void RegisterDisplayFunc( gmMachine& machine )
         { "UnbindBackBufferNoScene", CallWindow<&zon::Window::unbindBackBufferNoScene>, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
+    RegisterDisplayDebugFunctions( machine );
+    RegisterDisplayStateFunctions( machine );
+    RegisterDisplayViewFunctions( machine );
+    RegisterDisplayMatrixFunctions( machine );
+    RegisterDisplayNameFunctions( machine );
+    RegisterHsvFunctions( machine );
 }
 
 } // namespace lumo2d
