@@ -1,49 +1,22 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
+#include "binds/gmVector4.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
+#include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
 #include "lib/nimbus_display/DisplayStateFunctions.h"
 #include "lib/nimbus_display/DisplayViewFunctions.h"
+#include "lib/nimbus_display/SpriteMngBinding.h"
 
 #include <iterator>
 
 namespace
 {
-
-// [SECTION] Clear values and clears
-
-// Z.ClearColor( colour ) with one vector4, or Z.ClearColor( x, y, z, w ) with four numbers.
-int gmfClearColor( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    math::v4 colour{};
-    if ( thread->GetNumParams() == 1 )
-    {
-        if ( !args.vector4( 0, "colour", colour ) )
-            return GM_EXCEPTION;
-    }
-    else if ( !args.number( 0, "x", colour.x ) || !args.number( 1, "y", colour.y ) ||
-              !args.number( 2, "z", colour.z ) || !args.number( 3, "w", colour.w ) )
-        return GM_EXCEPTION;
-    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
-        wrap->clearColor( colour.x, colour.y, colour.z, colour.w );
-    return GM_OK;
-}
-
-// Z.Clear( mask ): a sum of COLOR_BUFFER_BIT 1, DEPTH_BUFFER_BIT 2 and STENCIL_BUFFER_BIT 4. The
-// mask is the argument's payload, whatever its type.
-int gmfClear( gmThread* thread )
-{
-    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
-        wrap->clear( thread->Param( 0 ).m_value.m_int );
-    return GM_OK;
-}
 
 // [SECTION] Render window
 
@@ -55,6 +28,49 @@ template <void ( zon::Window::*method )()> int CallWindow( gmThread* )
     return GM_OK;
 }
 
+// [SECTION] Constant globals
+
+const struct
+{
+    const char* name;
+    float r, g, b, a;
+} kColourGlobals[] = {
+    { "g_GREY", 0.5f, 0.5f, 0.5f, 1.0f },   { "g_WHITE", 1.0f, 1.0f, 1.0f, 1.0f },
+    { "g_BLACK", 0.0f, 0.0f, 0.0f, 1.0f },  { "g_RED", 1.0f, 0.0f, 0.0f, 1.0f },
+    { "g_GREEN", 0.0f, 1.0f, 0.0f, 1.0f },  { "g_BLUE", 0.0f, 0.0f, 1.0f, 1.0f },
+    { "g_YELLOW", 1.0f, 1.0f, 0.0f, 1.0f }, { "g_MAGENTA", 1.0f, 0.0f, 1.0f, 1.0f },
+    { "g_CYAN", 0.0f, 1.0f, 1.0f, 1.0f },   { "g_ORANGE", 1.0f, 0.5f, 0.0f, 1.0f },
+};
+
+// Primitive codes of the render layer's inline drawing.
+const struct
+{
+    const char* name;
+    int code;
+} kPrimitiveGlobals[] = {
+    { "g_ZON_POINTS", 0 },       { "g_ZON_LINES", 1 },     { "g_ZON_LINE_LOOP", 1 },
+    { "g_ZON_LINE_STRIP", 2 },   { "g_ZON_TRIANGLES", 3 }, { "g_ZON_TRIANGLE_STRIP", 4 },
+    { "g_ZON_TRIANGLE_FAN", 5 }, { "g_ZON_QUADS", 6 },     { "g_ZON_QUAD_STRIP", 0 },
+    { "g_ZON_POLYGON", 4 },
+};
+
+// Each colour is its own vector4 object, so a script that changes one changes it for all readers.
+void SetColourGlobals( gmMachine& machine )
+{
+    for ( const auto& colour : kColourGlobals )
+    {
+        gmVariable value;
+        value.SetUser( gmVector4Alloc( &machine, colour.r, colour.g, colour.b, colour.a ) );
+        machine.GetGlobals()->Set( &machine, colour.name, value );
+    }
+}
+
+void SetPrimitiveGlobals( gmMachine& machine )
+{
+    for ( const auto& primitive : kPrimitiveGlobals )
+        machine.GetGlobals()->Set( &machine, primitive.name, gmVariable( primitive.code ) );
+}
+
 } // namespace
 
 namespace lumo2d
@@ -62,20 +78,27 @@ namespace lumo2d
 
 void RegisterDisplayFunc( gmMachine& machine )
 {
+    // Script types, in this order: sprites and their sheets, managers, hierarchies, grouped
+    // sprites, fonts, meshes, offscreen targets, importers, touch rectangles. Z.NewDrawableObject
+    // follows them.
+    RegisterSpriteMng( machine );
+
+    SetColourGlobals( machine );
+    // The functions of Z, table by table: debug drawing, render state, clears and viewport,
+    // matrices, names, the render window.
+    RegisterDisplayDebugFunctions( machine );
+    RegisterDisplayStateFunctions( machine );
+    RegisterDisplayViewFunctions( machine );
+    RegisterDisplayMatrixFunctions( machine );
+    RegisterDisplayNameFunctions( machine );
     static const gmFunctionEntry s_functions[] = {
-        { "ClearColor", gmfClearColor, nullptr },
-        { "Clear", gmfClear, nullptr },
         { "SetScreenViewport", CallWindow<&zon::Window::setScreenViewport>, nullptr },
         { "BindBackBuffer", CallWindow<&zon::Window::bindBackBuffer>, nullptr },
         { "BindBackBufferNoScene", CallWindow<&zon::Window::bindBackBufferNoScene>, nullptr },
         { "UnbindBackBufferNoScene", CallWindow<&zon::Window::unbindBackBufferNoScene>, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
-    RegisterDisplayDebugFunctions( machine );
-    RegisterDisplayStateFunctions( machine );
-    RegisterDisplayViewFunctions( machine );
-    RegisterDisplayMatrixFunctions( machine );
-    RegisterDisplayNameFunctions( machine );
+    SetPrimitiveGlobals( machine );
     RegisterHsvFunctions( machine );
 }
 

@@ -7,10 +7,12 @@
 
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/WeakHandle.h"
+#include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/BindableObject.h"
 #include "lib/nimbus_display/DrawableObject.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lumo2d
@@ -49,6 +51,8 @@ public:
     void pushObj( common::WeakHandle<DrawableObject> object );
     void removeObj( common::WeakHandle<DrawableObject> object );
     void markDirty() { m_stateFlags |= STATE_DIRTY; }
+    // Holds camera and lets the previous one go; drawing does not read it.
+    void SetCamera( common::StrongHandle<OrthoView> camera ) { m_camera = std::move( camera ); }
 
     static bool SortFuncPriorityAscending( const DrawableObject* a, const DrawableObject* b );
     static bool SortFuncPriorityDescending( const DrawableObject* a, const DrawableObject* b );
@@ -66,7 +70,8 @@ public:
     int32_t m_scissor[4] = { 0, 0, 0, 0 }; // x, y, width, height in scene units
     float m_depthStart = 0.0f;
     float m_depthStep = -1.0f;
-    float m_depthParam3 = 0.0f; // stored for scripts only
+    float m_depthParam3 = 0.0f;               // stored for scripts only
+    common::StrongHandle<OrthoView> m_camera; // stored for scripts only
 
 private:
     void removeDeletedObjects();

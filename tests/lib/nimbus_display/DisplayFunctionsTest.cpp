@@ -1,16 +1,19 @@
-// The display library's clear and render-window functions in the table Z, on the recording null
-// device: their argument rules, and that they reach the wrapper's state and the device.
+// The display library's constant globals, and its clear and render-window functions in the table
+// Z on the recording null device: their argument rules, and that they reach the wrapper's state
+// and the device.
 
 #include "lib/nimbus_display/DisplayFunctions.h"
 
 #include "GraphicsDevice/GfxContext.h"
 #include "binds/gmStandardLibraries.h"
+#include "binds/gmVector4.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/Window.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,58 @@ protected:
 
     zon::GlWrap& m_wrap = *zon::GlWrap::_context;
 };
+
+TEST_F( DisplayFunctionsTest, ColourGlobalsAreSeparateVector4Objects )
+{
+    const struct
+    {
+        const char* name;
+        std::vector<float> rgba;
+    } colours[] = {
+        { "g_GREY", { 0.5f, 0.5f, 0.5f, 1.0f } },   { "g_WHITE", { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "g_BLACK", { 0.0f, 0.0f, 0.0f, 1.0f } },  { "g_RED", { 1.0f, 0.0f, 0.0f, 1.0f } },
+        { "g_GREEN", { 0.0f, 1.0f, 0.0f, 1.0f } },  { "g_BLUE", { 0.0f, 0.0f, 1.0f, 1.0f } },
+        { "g_YELLOW", { 1.0f, 1.0f, 0.0f, 1.0f } }, { "g_MAGENTA", { 1.0f, 0.0f, 1.0f, 1.0f } },
+        { "g_CYAN", { 0.0f, 1.0f, 1.0f, 1.0f } },   { "g_ORANGE", { 1.0f, 0.5f, 0.0f, 1.0f } },
+    };
+    std::set<const void*> objects;
+    for ( const auto& colour : colours )
+    {
+        const auto* vector = static_cast<const gmVector4*>( Global( colour.name ).GetUserSafe( GM_VECTOR4 ) );
+        ASSERT_NE( vector, nullptr ) << colour.name;
+        EXPECT_EQ( ( std::vector<float>{ vector->x, vector->y, vector->z, vector->w } ), colour.rgba )
+            << colour.name;
+        objects.insert( vector );
+    }
+    EXPECT_EQ( objects.size(), std::size( colours ) );
+    EXPECT_TRUE( m_machine.GetGlobals()
+                     ->Get( &m_machine, "Z" )
+                     .GetTableObjectSafe()
+                     ->Get( &m_machine, "g_RED" )
+                     .IsNull() )
+        << "the colours are globals, not members of Z";
+
+    // A component written through one reader is seen by every later one.
+    EXPECT_EQ( RunScript( "local c = g_WHITE; c[1] = 0.25;" ), "" );
+    EXPECT_FLOAT_EQ( Evaluate( "g_WHITE[1]" ).GetFloat(), 0.25f );
+    EXPECT_FLOAT_EQ( Evaluate( "g_GREY[1]" ).GetFloat(), 0.5f );
+}
+
+TEST_F( DisplayFunctionsTest, PrimitiveGlobalsAreInts )
+{
+    const struct
+    {
+        const char* name;
+        int code;
+    } primitives[] = {
+        { "g_ZON_POINTS", 0 },       { "g_ZON_LINES", 1 },     { "g_ZON_LINE_LOOP", 1 },
+        { "g_ZON_LINE_STRIP", 2 },   { "g_ZON_TRIANGLES", 3 }, { "g_ZON_TRIANGLE_STRIP", 4 },
+        { "g_ZON_TRIANGLE_FAN", 5 }, { "g_ZON_QUADS", 6 },     { "g_ZON_QUAD_STRIP", 0 },
+        { "g_ZON_POLYGON", 4 },
+    };
+    for ( const auto& primitive : primitives )
+        EXPECT_EQ( GlobalInt( primitive.name ), primitive.code ) << primitive.name;
+}
 
 TEST_F( DisplayFunctionsTest, ClearColorTakesOneVector4OrFourNumbers )
 {
