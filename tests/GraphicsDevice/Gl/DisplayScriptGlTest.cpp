@@ -3,9 +3,14 @@
 
 #include "GlWrapTestContext.h"
 #include "binds/gmStandardLibraries.h"
+#include "engine/lib/textures/RasterImage.h"
 #include "lib/misc/ScriptRunner.h"
+#include "lib/misc/TextureBinding.h"
+#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@ namespace
 {
 const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
 const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
+const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 
 class DisplayScriptGlTest : public GlWrapTestContext, public ScriptRunner
 {
@@ -23,6 +29,8 @@ protected:
         if ( IsSkipped() || HasFatalFailure() )
             return;
         gmBindStandardLibraries( &m_machine );
+        gm_vram_manager_init( m_machine );
+        lumo2d::gm_texture_init( m_machine );
         lumo2d::RegisterDisplayFunc( m_machine );
     }
     void TearDown() override
@@ -31,13 +39,27 @@ protected:
         GlWrapTestContext::TearDown();
     }
 
-    // True when pixel (x, y) or one of its eight neighbours has the colour: smoothed lines may
-    // fall on either side of their centre.
-    bool NearPixel( int x, int y, const std::vector<unsigned>& colour ) const
+    // A red TGA of side x side pixels in the scratch folder; its path without extension.
+    std::string WriteRedTga( int side )
+    {
+        textures::RasterImage image;
+        EXPECT_TRUE( image.make( side, side, textures::ABGR32 ) );
+        const unsigned char red[4] = { 255, 0, 0, 255 };
+        for ( int i = 0; i < side * side; ++i )
+            std::copy( red, red + 4, image.pixels() + i * 4 );
+        const std::filesystem::path folder = m_folder.Path() / "data-win32";
+        std::filesystem::create_directories( folder );
+        EXPECT_TRUE( image.saveTga( ( folder / "red.tga" ).string() ) );
+        return ( folder / "red" ).string();
+    }
+
+    // True when pixel (x, y) or one of its eight neighbours is lit green: smoothed lines may
+    // fall on either side of their centre, with partial coverage in alpha.
+    bool GreenNear( int x, int y ) const
     {
         for ( int dy = -1; dy <= 1; ++dy )
             for ( int dx = -1; dx <= 1; ++dx )
-                if ( ReadPixel( x + dx, y + dy ) == colour )
+                if ( ReadPixel( x + dx, y + dy )[1] >= 128 )
                     return true;
         return false;
     }
@@ -72,22 +94,38 @@ TEST_F( DisplayScriptGlTest, DebugLinesDisksAndCirclesAreVisible )
                           "Z.PopScreenSpace();" ),
                "" );
     // The line.
-    EXPECT_TRUE( NearPixel( 50, 10, kGreen ) );
+    EXPECT_TRUE( GreenNear( 50, 10 ) );
     EXPECT_EQ( ReadPixel( 50, 20 ), kBlack );
     EXPECT_EQ( ReadPixel( 95, 10 ), kBlack );
     // The cross's arms, and nothing between them.
-    EXPECT_TRUE( NearPixel( 135, 50, kGreen ) );
-    EXPECT_TRUE( NearPixel( 150, 65, kGreen ) );
+    EXPECT_TRUE( GreenNear( 135, 50 ) );
+    EXPECT_TRUE( GreenNear( 150, 65 ) );
     EXPECT_EQ( ReadPixel( 140, 60 ), kBlack );
     // The filled disk.
     EXPECT_EQ( ReadPixel( 50, 100 ), kGreen );
     EXPECT_EQ( ReadPixel( 60, 110 ), kGreen );
     EXPECT_EQ( ReadPixel( 50, 125 ), kBlack );
     // The outline: its rim, not its middle.
-    EXPECT_TRUE( NearPixel( 170, 150, kGreen ) );
-    EXPECT_TRUE( NearPixel( 150, 130, kGreen ) );
+    EXPECT_TRUE( GreenNear( 170, 150 ) );
+    EXPECT_TRUE( GreenNear( 150, 130 ) );
     EXPECT_EQ( ReadPixel( 150, 150 ), kBlack );
     EXPECT_EQ( ReadPixel( 160, 160 ), kBlack );
+}
+
+TEST_F( DisplayScriptGlTest, ShowTextureTakesThePositionThenTheScale )
+{
+    SetGlobal( "path", gmVariable( m_machine.AllocStringObject( WriteRedTga( 4 ).c_str() ) ) );
+    // A 4 x 4 texture four times its size, 100 pixels right of and 50 above the window's middle.
+    EXPECT_EQ( RunScript( "global vram = Z.NewVramManager(); global tex = Z.NewTexture( vram, path );"
+                          "Z.ShowTexture( tex, vector3( 100, 50, 0 ), vector3( 4, 4, 1 ) );" ),
+               "" );
+    const int x = m_width / 2 + 100;
+    const int y = m_height / 2 + 50;
+    EXPECT_EQ( ReadPixel( x, y ), kRed );
+    EXPECT_EQ( ReadPixel( x - 7, y + 7 ), kRed );
+    EXPECT_EQ( ReadPixel( x - 9, y ), kBlack );
+    EXPECT_EQ( ReadPixel( x, y + 9 ), kBlack );
+    EXPECT_EQ( ReadPixel( m_width / 2, m_height / 2 ), kBlack );
 }
 
 } // namespace

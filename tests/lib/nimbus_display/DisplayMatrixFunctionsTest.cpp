@@ -97,6 +97,9 @@ TEST_F( DisplayMatrixFunctionsTest, TransformsMultiplyTheCurrentStacksTop )
     EXPECT_EQ( RunScript( "Z.UseProjection();" ), "" );
     EXPECT_EQ( m_wrap.getMatrixMode(), zon::PROJECTION );
     const std::vector<float> projection = Top( zon::PROJECTION );
+    m_wrap.matrixMode( zon::MODELVIEW );
+    m_wrap.loadIdentity();
+    m_wrap.matrixMode( zon::PROJECTION );
     EXPECT_EQ(
         RunScript( "Z.UseModelView(); Z.PushMatrix(); Z.Translate( vector3( 1, 2, 3 ) );"
                    "Z.Rotate( vector3( 0, 0, 1 ), 3.14159265 / 2.0 ); Z.Scale( vector3( 2, 2, 2 ) );" ),
