@@ -111,20 +111,31 @@ int gmfDrawVector( gmThread* thread )
     return GM_OK;
 }
 
+// A centre, a radius and an optional width from arguments 0 to 2, of a call passing 2 or 3.
+struct Round_s
+{
+    math::v2 centre{};
+    float radius = 0.0f;
+    float w = 0.0f;
+
+    bool read( gmThread* thread, const ScriptArgs& args, float defaultWidth )
+    {
+        return ExpectParamCount( thread, 2, 3 ) && Point( args, 0, "centre", centre ) &&
+               args.number( 1, "_Radius", radius ) && OptionalNumber( args, 2, "w", defaultWidth, w );
+    }
+};
+
 // Z.DrawDisk( centre, radius [, w] ): filled for w absent or 0, else the outline.
 int gmfDrawDisk( gmThread* thread )
 {
     SCRIPT_ARGS;
-    math::v2 centre{};
-    float radius = 0.0f;
-    float w = 0.0f;
-    if ( !ExpectParamCount( thread, 2, 3 ) || !Point( args, 0, "centre", centre ) ||
-         !args.number( 1, "_Radius", radius ) || !OptionalNumber( args, 2, "w", 0.0f, w ) )
+    Round_s disk;
+    if ( !disk.read( thread, args, 0.0f ) )
         return GM_EXCEPTION;
-    if ( w == 0.0f )
-        debug_gui::DrawDisk( centre, radius, kRoundSegments );
+    if ( disk.w == 0.0f )
+        debug_gui::DrawDisk( disk.centre, disk.radius, kRoundSegments );
     else
-        debug_gui::DrawCircle( centre, radius, kRoundSegments, w );
+        debug_gui::DrawCircle( disk.centre, disk.radius, kRoundSegments, disk.w );
     return GM_OK;
 }
 
@@ -132,14 +143,13 @@ int gmfDrawDisk( gmThread* thread )
 int gmfDrawCross( gmThread* thread )
 {
     SCRIPT_ARGS;
-    math::v2 c{};
-    float r = 0.0f;
-    float w = 1.0f;
-    if ( !ExpectParamCount( thread, 2, 3 ) || !Point( args, 0, "centre", c ) ||
-         !args.number( 1, "_Radius", r ) || !OptionalNumber( args, 2, "w", 1.0f, w ) )
+    Round_s cross;
+    if ( !cross.read( thread, args, 1.0f ) )
         return GM_EXCEPTION;
-    debug_gui::DrawLineSegment( { c.x - r, c.y }, { c.x + r, c.y }, w );
-    debug_gui::DrawLineSegment( { c.x, c.y - r }, { c.x, c.y + r }, w );
+    const math::v2 c = cross.centre;
+    const float r = cross.radius;
+    debug_gui::DrawLineSegment( { c.x - r, c.y }, { c.x + r, c.y }, cross.w );
+    debug_gui::DrawLineSegment( { c.x, c.y - r }, { c.x, c.y + r }, cross.w );
     return GM_OK;
 }
 

@@ -70,14 +70,19 @@ int gmfPopMatrix( gmThread* thread, zon::GlWrap& wrap )
     return GM_OK;
 }
 
-// Z.Translate( vector3 ): top = top x translation.
-int gmfTranslate( gmThread* thread, zon::GlWrap& wrap )
+constexpr char kTranslation[] = "translation";
+constexpr char kScale[] = "scale";
+
+// Z.Translate( vector3 ): top = top x translation; Z.Scale( vector3 ): top = top x diagonal( x,
+// y, z, 1 ).
+template <void ( zon::GlMatricies::*apply )( float, float, float ), const char* name>
+int gmfApplyVector( gmThread* thread, zon::GlWrap& wrap )
 {
     SCRIPT_ARGS;
     math::v3 v{};
-    if ( !args.vector3( 0, "translation", v ) )
+    if ( !args.vector3( 0, name, v ) )
         return GM_EXCEPTION;
-    wrap.translate( v.x, v.y, v.z );
+    ( wrap.*apply )( v.x, v.y, v.z );
     return GM_OK;
 }
 
@@ -90,17 +95,6 @@ int gmfRotate( gmThread* thread, zon::GlWrap& wrap )
     if ( !args.vector3( 0, "axis", axis ) || !args.number( 1, "angle", angle ) )
         return GM_EXCEPTION;
     wrap.rotate( angle, axis.x, axis.y, axis.z );
-    return GM_OK;
-}
-
-// Z.Scale( vector3 ): top = top x diagonal( x, y, z, 1 ).
-int gmfScale( gmThread* thread, zon::GlWrap& wrap )
-{
-    SCRIPT_ARGS;
-    math::v3 v{};
-    if ( !args.vector3( 0, "scale", v ) )
-        return GM_EXCEPTION;
-    wrap.scale( v.x, v.y, v.z );
     return GM_OK;
 }
 
@@ -171,9 +165,9 @@ void RegisterDisplayMatrixFunctions( gmMachine& machine )
         { "UseProjection", WithWrap<gmfUse<zon::PROJECTION>>, nullptr },
         { "PushMatrix", WithWrap<gmfPushMatrix>, nullptr },
         { "PopMatrix", WithWrap<gmfPopMatrix>, nullptr },
-        { "Translate", WithWrap<gmfTranslate>, nullptr },
+        { "Translate", WithWrap<gmfApplyVector<&zon::GlMatricies::translate, kTranslation>>, nullptr },
         { "Rotate", WithWrap<gmfRotate>, nullptr },
-        { "Scale", WithWrap<gmfScale>, nullptr },
+        { "Scale", WithWrap<gmfApplyVector<&zon::GlMatricies::scale, kScale>>, nullptr },
         { "PushScreenSpace", WithWrap<gmfPushScreenSpace>, nullptr },
         { "PopScreenSpace", WithWrap<gmfPopScreenSpace>, nullptr },
     };

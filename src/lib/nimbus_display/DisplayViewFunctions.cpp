@@ -92,25 +92,16 @@ int gmfGetViewport( gmThread* thread, zon::GlWrap& wrap )
     return GM_OK;
 }
 
-// Z.Viewport( x, y, w, h ): the viewport and the scissor.
-int gmfViewport( gmThread* thread, zon::GlWrap& wrap )
+// Z.Viewport( x, y, w, h ): the viewport and the scissor; Z.Scissor( x, y, w, h ): the scissor
+// only.
+template <bool setViewport> int gmfViewport( gmThread* thread, zon::GlWrap& wrap )
 {
     SCRIPT_ARGS;
     int r[4];
     if ( !Rectangle( args, r ) )
         return GM_EXCEPTION;
-    wrap.viewport( r[0], r[1], r[2], r[3] );
-    wrap.scissor( r[0], r[1], r[2], r[3] );
-    return GM_OK;
-}
-
-// Z.Scissor( x, y, w, h ): the scissor only.
-int gmfScissor( gmThread* thread, zon::GlWrap& wrap )
-{
-    SCRIPT_ARGS;
-    int r[4];
-    if ( !Rectangle( args, r ) )
-        return GM_EXCEPTION;
+    if ( setViewport )
+        wrap.viewport( r[0], r[1], r[2], r[3] );
     wrap.scissor( r[0], r[1], r[2], r[3] );
     return GM_OK;
 }
@@ -125,8 +116,8 @@ void RegisterDisplayViewFunctions( gmMachine& machine )
         { "Clear", WithWrap<gmfClear<&zon::GlWrap::clear>>, nullptr },
         { "ClearNoScissor", WithWrap<gmfClear<&zon::GlWrap::clearNoScissor>>, nullptr },
         { "GetViewport", WithWrap<gmfGetViewport>, nullptr },
-        { "Viewport", WithWrap<gmfViewport>, nullptr },
-        { "Scissor", WithWrap<gmfScissor>, nullptr },
+        { "Viewport", WithWrap<gmfViewport<true>>, nullptr },
+        { "Scissor", WithWrap<gmfViewport<false>>, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
 }

@@ -2,15 +2,13 @@
 // what lands where in the back buffer, whose rows count from the bottom.
 
 #include "GlWrapTestContext.h"
+#include "SolidTgaFile.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/textures/RasterImage.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,20 +35,6 @@ protected:
     {
         m_machine.ResetAndFreeMemory();
         GlWrapTestContext::TearDown();
-    }
-
-    // A red TGA of side x side pixels in the scratch folder; its path without extension.
-    std::string WriteRedTga( int side )
-    {
-        textures::RasterImage image;
-        EXPECT_TRUE( image.make( side, side, textures::ABGR32 ) );
-        const unsigned char red[4] = { 255, 0, 0, 255 };
-        for ( int i = 0; i < side * side; ++i )
-            std::copy( red, red + 4, image.pixels() + i * 4 );
-        const std::filesystem::path folder = m_folder.Path() / "data-win32";
-        std::filesystem::create_directories( folder );
-        EXPECT_TRUE( image.saveTga( ( folder / "red.tga" ).string() ) );
-        return ( folder / "red" ).string();
     }
 
     // True when pixel (x, y) or one of its eight neighbours is lit green: smoothed lines may
@@ -114,7 +98,8 @@ TEST_F( DisplayScriptGlTest, DebugLinesDisksAndCirclesAreVisible )
 
 TEST_F( DisplayScriptGlTest, ShowTextureTakesThePositionThenTheScale )
 {
-    SetGlobal( "path", gmVariable( m_machine.AllocStringObject( WriteRedTga( 4 ).c_str() ) ) );
+    SetGlobal( "path", gmVariable( m_machine.AllocStringObject(
+                           WriteSolidTga( m_folder.Path(), "red", 4, { 255, 0, 0, 255 } ).c_str() ) ) );
     // A 4 x 4 texture four times its size, 100 pixels right of and 50 above the window's middle.
     EXPECT_EQ( RunScript( "global vram = Z.NewVramManager(); global tex = Z.NewTexture( vram, path );"
                           "Z.ShowTexture( tex, vector3( 100, 50, 0 ), vector3( 4, 4, 1 ) );" ),

@@ -2,16 +2,15 @@
 // script draws reads back as wall inside and as distance outside.
 
 #include "GlWrapTestContext.h"
+#include "SolidTgaFile.h"
 #include "app/fluidtest/FluidTest.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/textures/RasterImage.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 
-#include <filesystem>
 #include <string>
 
 namespace
@@ -37,26 +36,14 @@ protected:
         m_machine.ResetAndFreeMemory();
         GlWrapTestContext::TearDown();
     }
-
-    // A white 4 x 4 TGA in the scratch folder; its path without extension.
-    std::string WriteWhiteTga()
-    {
-        textures::RasterImage image;
-        EXPECT_TRUE( image.make( 4, 4, textures::ABGR32 ) );
-        for ( std::size_t i = 0; i < 4 * 4 * 4; ++i )
-            image.pixels()[i] = 255;
-        const std::string folder = ( m_folder.Path() / "data-win32" ).string();
-        std::filesystem::create_directories( folder );
-        EXPECT_TRUE( image.saveTga( folder + "/white.tga" ) );
-        return folder + "/white";
-    }
 };
 
 TEST_F( DistanceFieldScriptGlTest, ADrawnRectangleBecomesWall )
 {
     // A field over x 100 .. 164, y 50 .. 82 with 2 world units per cell; the wall is the
     // rectangle x 100 .. 132 drawn with a white texture.
-    SetGlobal( "path", gmVariable( m_machine.AllocStringObject( WriteWhiteTga().c_str() ) ) );
+    SetGlobal( "path", gmVariable( m_machine.AllocStringObject(
+                           WriteSolidTga( m_folder.Path(), "white", 4, { 255, 255, 255, 255 } ).c_str() ) ) );
     const std::string white = "vector4( 1, 1, 1, 1 ), ";
     ASSERT_EQ(
         RunScript( "global vram = Z.NewVramManager();"
