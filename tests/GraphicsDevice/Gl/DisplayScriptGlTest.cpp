@@ -1,12 +1,8 @@
 // The display library's screen space and debug shapes drawn by a script on the real device:
 // what lands where in the back buffer, whose rows count from the bottom.
 
-#include "GlWrapTestContext.h"
+#include "GlWrapScriptTestContext.h"
 #include "SolidTgaFile.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 
 #include <string>
@@ -18,23 +14,15 @@ const std::vector<unsigned> kBlack = { 0, 0, 0, 255 };
 const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
 const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 
-class DisplayScriptGlTest : public GlWrapTestContext, public ScriptRunner
+class DisplayScriptGlTest : public GlWrapScriptTestContext
 {
 protected:
     void SetUp() override
     {
-        GlWrapTestContext::SetUp();
+        GlWrapScriptTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        gmBindStandardLibraries( &m_machine );
-        gm_vram_manager_init( m_machine );
-        lumo2d::gm_texture_init( m_machine );
         lumo2d::RegisterDisplayFunc( m_machine );
-    }
-    void TearDown() override
-    {
-        m_machine.ResetAndFreeMemory();
-        GlWrapTestContext::TearDown();
     }
 
     // True when pixel (x, y) or one of its eight neighbours is lit green: smoothed lines may
