@@ -37,6 +37,12 @@ public:
     // Names shader files with a backend's word (static text), so that the names built from it
     // can be checked without that backend.
     void SetShaderPlatformWord( const char* word ) { m_shaderPlatformWord = word; }
+    // Takes a backend's vertical sign of render targets and pixel offset.
+    void SetScreenConventions( float renderTargetFlip, float subPixelOffset )
+    {
+        m_renderTargetFlip = renderTargetFlip;
+        m_subPixelOffset = subPixelOffset;
+    }
     const Vector_c<String_c>& GetLog() const { return m_log; }
     void ClearLog() { m_log.Clear(); }
 

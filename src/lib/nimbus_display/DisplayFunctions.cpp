@@ -6,7 +6,11 @@
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/DisplayColourFunctions.h"
+#include "lib/nimbus_display/DisplayDebugFunctions.h"
+#include "lib/nimbus_display/DisplayMatrixFunctions.h"
+#include "lib/nimbus_display/DisplayStateFunctions.h"
+#include "lib/nimbus_display/DisplayViewFunctions.h"
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/NewDrawableObject.h"
 #include "lib/nimbus_display/Sprite2DBinding.h"
@@ -18,35 +22,6 @@
 
 namespace
 {
-
-// [SECTION] Clear values and clears
-
-// Z.ClearColor( colour ) with one vector4, or Z.ClearColor( x, y, z, w ) with four numbers.
-int gmfClearColor( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    math::v4 colour{};
-    if ( thread->GetNumParams() == 1 )
-    {
-        if ( !args.vector4( 0, "colour", colour ) )
-            return GM_EXCEPTION;
-    }
-    else if ( !args.number( 0, "x", colour.x ) || !args.number( 1, "y", colour.y ) ||
-              !args.number( 2, "z", colour.z ) || !args.number( 3, "w", colour.w ) )
-        return GM_EXCEPTION;
-    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
-        wrap->clearColor( colour.x, colour.y, colour.z, colour.w );
-    return GM_OK;
-}
-
-// Z.Clear( mask ): a sum of COLOR_BUFFER_BIT 1, DEPTH_BUFFER_BIT 2 and STENCIL_BUFFER_BIT 4. The
-// mask is the argument's payload, whatever its type.
-int gmfClear( gmThread* thread )
-{
-    if ( zon::GlWrap* wrap = zon::GlWrap::_context )
-        wrap->clear( thread->Param( 0 ).m_value.m_int );
-    return GM_OK;
-}
 
 // [SECTION] Render window
 
@@ -119,9 +94,14 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterNewDrawableObject( machine );
 
     SetColourGlobals( machine );
+    // The functions of Z, table by table: debug drawing, render state, clears and viewport,
+    // matrices, names, the render window.
+    RegisterDisplayDebugFunctions( machine );
+    RegisterDisplayStateFunctions( machine );
+    RegisterDisplayViewFunctions( machine );
+    RegisterDisplayMatrixFunctions( machine );
+    RegisterDisplayNameFunctions( machine );
     static const gmFunctionEntry s_functions[] = {
-        { "ClearColor", gmfClearColor, nullptr },
-        { "Clear", gmfClear, nullptr },
         { "SetScreenViewport", CallWindow<&zon::Window::setScreenViewport>, nullptr },
         { "BindBackBuffer", CallWindow<&zon::Window::bindBackBuffer>, nullptr },
         { "BindBackBufferNoScene", CallWindow<&zon::Window::bindBackBufferNoScene>, nullptr },
@@ -129,6 +109,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Z", false );
     SetPrimitiveGlobals( machine );
+    RegisterHsvFunctions( machine );
 }
 
 } // namespace lumo2d

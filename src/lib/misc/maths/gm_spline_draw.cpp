@@ -1,7 +1,7 @@
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/maths/gm_spline.h"
-#include "lib/nimbus_debug/DrawLineSegment.h"
+#include "lib/nimbus_debug/DebugShapes.h"
 
 #include <cmath>
 

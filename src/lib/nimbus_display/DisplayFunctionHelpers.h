@@ -1,0 +1,28 @@
+#pragma once
+// Shared pieces of the display functions of the script table Z.
+
+#include "engine/lib/zon/GlWrap.h"
+#include "gm/gmThread.h"
+
+namespace lumo2d
+{
+
+// A function of Z that acts on the render-state wrapper, run with it; once the wrapper is gone
+// (after shutdown) the call does nothing.
+template <int ( *function )( gmThread*, zon::GlWrap& )> int WithWrap( gmThread* thread )
+{
+    zon::GlWrap* wrap = zon::GlWrap::_context;
+    return wrap != nullptr ? function( thread, *wrap ) : GM_OK;
+}
+
+// True when the call passes first or second arguments; "expecting %d or %d params" otherwise.
+inline bool ExpectParamCount( gmThread* thread, int first, int second )
+{
+    const int count = thread->GetNumParams();
+    if ( count == first || count == second )
+        return true;
+    thread->LogException( "expecting %d or %d params", first, second );
+    return false;
+}
+
+} // namespace lumo2d

@@ -1,0 +1,28 @@
+#pragma once
+// The render-state wrapper on the real device with a script machine that has the standard
+// libraries, video-memory managers and textures bound; tests bind the rest.
+
+#include "GlWrapTestContext.h"
+#include "binds/gmStandardLibraries.h"
+#include "lib/misc/ScriptRunner.h"
+#include "lib/misc/TextureBinding.h"
+#include "lib/misc/VramManagerBinding.h"
+
+class GlWrapScriptTestContext : public GlWrapTestContext, public ScriptRunner
+{
+protected:
+    void SetUp() override
+    {
+        GlWrapTestContext::SetUp();
+        if ( IsSkipped() || HasFatalFailure() )
+            return;
+        gmBindStandardLibraries( &m_machine );
+        gm_vram_manager_init( m_machine );
+        lumo2d::gm_texture_init( m_machine );
+    }
+    void TearDown() override
+    {
+        m_machine.ResetAndFreeMemory();
+        GlWrapTestContext::TearDown();
+    }
+};
