@@ -5,6 +5,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/GmOffscreenBinding.h"
 
 #include <iterator>
 
@@ -57,6 +58,7 @@ namespace lumo2d
 
 void RegisterDisplayFunc( gmMachine& machine )
 {
+    RegisterOffscreen( machine );
     static const gmFunctionEntry s_functions[] = {
         { "ClearColor", gmfClearColor, nullptr },
         { "Clear", gmfClear, nullptr },

@@ -29,9 +29,6 @@ void InitGameSingletons();
 // systems, the soft-body manager and the liquid drawers' shared state.
 void ShutdownGameSingletons();
 
-// The bitmap-font renderer's screen size.
-void ReshapeBitmapFonts( int width, int height );
-
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
