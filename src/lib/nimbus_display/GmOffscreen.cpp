@@ -36,6 +36,11 @@ GmOffscreen::GmOffscreen( const char* name, int width, int height, ZMode zmode,
     colour->getColourSurface()->SetName( m_name.c_str() );
 }
 
+GmOffscreen::~GmOffscreen()
+{
+    m_bits.end();
+}
+
 void GmOffscreen::begin()
 {
     m_bits.begin( nullptr, nullptr );

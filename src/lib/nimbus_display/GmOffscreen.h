@@ -29,7 +29,8 @@ public:
     // refuses, leaves the target without a colour texture.
     GmOffscreen( const char* name, int width, int height, ZMode zmode,
                  const common::StrongHandle<zon::VramManager>& vram, bool flag );
-    ~GmOffscreen() override = default;
+    // Ends drawing into the target first when a script let go of it between begin and end.
+    ~GmOffscreen() override;
 
     void begin();
     void end();

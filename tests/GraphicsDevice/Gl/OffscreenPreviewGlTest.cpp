@@ -114,9 +114,13 @@ TEST_F( OffscreenPreviewGlTest, PreviewsLandAtHalfThePositionAndSizeInTheViewpor
         EXPECT_EQ( ReadTopDown( right + 2, bottom - 1 ), kBlack ) << c.call;
         EXPECT_EQ( ReadTopDown( c.left + 1, bottom + 2 ), kBlack ) << c.call;
         if ( c.left > 1 )
+        {
             EXPECT_EQ( ReadTopDown( c.left - 2, c.top + 1 ), kBlack ) << c.call;
+        }
         if ( c.top > 1 )
+        {
             EXPECT_EQ( ReadTopDown( c.left + 1, c.top - 2 ), kBlack ) << c.call;
+        }
     }
 }
 

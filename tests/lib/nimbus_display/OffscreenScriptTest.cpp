@@ -2,6 +2,7 @@
 // resized and refused, the methods' argument rules, and the render state the preview leaves.
 
 #include "VertexArrayDeviceFixture.h"
+#include "GraphicsDevice/GfxContext.h"
 #include "binds/gmStandardLibraries.h"
 #include "engine/lib/zon/Caps.h"
 #include "lib/misc/ScriptRunner.h"
@@ -163,6 +164,11 @@ TEST_F( OffscreenScriptTest, BeginAndEndBracketTheTargetsViewport )
     EXPECT_EQ( m_wrap.m_viewport.width, 320 );
     EXPECT_EQ( m_wrap.m_viewport.height, 200 );
     EXPECT_FALSE( Offscreen( "o" )->getBits().isActive() );
+
+    // A target let go of between Begin and End ends first.
+    ASSERT_EQ( RunScript( "o.Begin(); o.Zero();" ), "" );
+    EXPECT_EQ( m_wrap.m_viewport.width, 320 );
+    EXPECT_FALSE( kel::GfxContext_c::Get()->IsSceneOpen() );
 }
 
 TEST_F( OffscreenScriptTest, MethodsCheckThisAndTheirArguments )
