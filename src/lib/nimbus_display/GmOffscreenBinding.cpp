@@ -52,23 +52,14 @@ int gmfPreviewTexture( gmThread* thread )
     return GM_OK;
 }
 
-int gmOffscreenGetWidth( gmThread* thread )
+// GetWidth and GetHeight.
+template <int ( GmOffscreen::*get )() const> int gmOffscreenGetInt( gmThread* thread )
 {
     SCRIPT_ARGS;
     const GmOffscreen* self = args.self<GmOffscreen>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    thread->PushInt( self->getWidth() );
-    return GM_OK;
-}
-
-int gmOffscreenGetHeight( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    const GmOffscreen* self = args.self<GmOffscreen>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    thread->PushInt( self->getHeight() );
+    thread->PushInt( ( self->*get )() );
     return GM_OK;
 }
 
@@ -83,23 +74,14 @@ int gmOffscreenGetTexture( gmThread* thread )
     return GM_OK;
 }
 
-int gmOffscreenBegin( gmThread* thread )
+// Begin and End.
+template <void ( GmOffscreen::*call )()> int gmOffscreenCall( gmThread* thread )
 {
     SCRIPT_ARGS;
     GmOffscreen* self = args.self<GmOffscreen>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    self->begin();
-    return GM_OK;
-}
-
-int gmOffscreenEnd( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    GmOffscreen* self = args.self<GmOffscreen>( kClassName );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    self->end();
+    ( self->*call )();
     return GM_OK;
 }
 
@@ -168,13 +150,19 @@ template <> int StrongWrapper<GmOffscreen>::gmfNew( gmThread* thread )
     return GM_OK;
 }
 
+// clang-format off
 template <>
 gmFunctionEntry StrongWrapper<GmOffscreen>::s_type_functions[] = {
-    STRONG_WRAPPER_COMMON_FUNCTIONS( GmOffscreen ), { "GetWidth", gmOffscreenGetWidth, nullptr },
-    { "GetHeight", gmOffscreenGetHeight, nullptr }, { "GetTexture", gmOffscreenGetTexture, nullptr },
-    { "Begin", gmOffscreenBegin, nullptr },         { "End", gmOffscreenEnd, nullptr },
-    { "SetZCull", gmOffscreenSetZCull, nullptr },   { "Resize", gmOffscreenResize, nullptr },
+    STRONG_WRAPPER_COMMON_FUNCTIONS( GmOffscreen ),
+    { "GetWidth", gmOffscreenGetInt<&GmOffscreen::getWidth>, nullptr },
+    { "GetHeight", gmOffscreenGetInt<&GmOffscreen::getHeight>, nullptr },
+    { "GetTexture", gmOffscreenGetTexture, nullptr },
+    { "Begin", gmOffscreenCall<&GmOffscreen::begin>, nullptr },
+    { "End", gmOffscreenCall<&GmOffscreen::end>, nullptr },
+    { "SetZCull", gmOffscreenSetZCull, nullptr },
+    { "Resize", gmOffscreenResize, nullptr },
 };
+// clang-format on
 template <> int StrongWrapper<GmOffscreen>::s_num_functions = int( std::size( s_type_functions ) );
 
 namespace lumo2d

@@ -78,6 +78,21 @@ TEST_F( OffscreenPreviewGlTest, DrawingBetweenBeginAndEndGoesIntoTheTargetAtItsV
     EXPECT_EQ( ReadPixel( 2, 2 ), kBlack );
 }
 
+TEST_F( OffscreenPreviewGlTest, TargetsWiderThanTheDevicesTexturesAreRefused )
+{
+    GLint maxSide = 0;
+    glGetIntegerv( GL_MAX_TEXTURE_SIZE, &maxSide );
+    const std::string size = std::to_string( maxSide + 1 ) + ", 16";
+    ExpectErrorStops( "global o = Z.NewOffscreen( \"wide\", " + size + ", 1, vram );",
+                      "offscreen \"wide\" of " + std::to_string( maxSide + 1 ) +
+                          " x 16: the device cannot make its colour texture" );
+    EXPECT_TRUE( Global( "o" ).IsNull() );
+    ASSERT_EQ( RunScript( "global o = Z.NewOffscreen( \"wide\", 16, 16, 1, vram );" ), "" );
+    ExpectErrorStops( "o.Resize( " + size + " );", "the device cannot make its colour texture" );
+    EXPECT_EQ( RunScript( "global w = o.GetWidth();" ), "" );
+    EXPECT_EQ( GlobalInt( "w" ), 16 );
+}
+
 TEST_F( OffscreenPreviewGlTest, PreviewsLandAtHalfThePositionAndSizeInTheViewport )
 {
     // A 32 x 32 target, green with its bottom rows (GL rows 0 .. 7, texture rows 0 .. 7) red.
