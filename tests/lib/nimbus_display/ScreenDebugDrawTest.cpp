@@ -2,6 +2,7 @@
 
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "VertexArrayDeviceFixture.h"
+#include "lib/misc/NimbusApp.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,23 @@ protected:
 
     zon::GlWrap& m_wrap = *zon::GlWrap::_context;
 };
+
+class ReshapeApp_c : public NimbusApp
+{
+public:
+    ReshapeApp_c() : NimbusApp( 0, nullptr ) {}
+    int GetLanguage() override { return 1; }
+    using NimbusApp::reshape;
+};
+
+TEST_F( ScreenDebugDrawTest, TheApplicationsReshapeRecordsTheWindowSize )
+{
+    ReshapeApp_c app;
+    app.reshape( 800, 600 );
+    EXPECT_EQ( GL_Win32_App::g_window_width, 800 );
+    EXPECT_EQ( GL_Win32_App::g_window_height, 600 );
+    EXPECT_EQ( m_wrap.m_viewport.width, 800 );
+}
 
 TEST_F( ScreenDebugDrawTest, ScreenProjectionMapsWindowPixelsAndPopsBothStacks )
 {
