@@ -14,6 +14,7 @@
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
 #include "lib/seams/PendingSubsystems.h"
@@ -118,7 +119,7 @@ void NimbusApp::reshape( int width, int height )
         wrap->viewport( 0, 0, width, height );
         wrap->scissor( 0, 0, width, height );
     }
-    pending::ReshapeBitmapFonts( width, height );
+    toklib::reshape( width, height );
 }
 
 void NimbusApp::draw()

@@ -11,6 +11,7 @@
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
 #include "lib/nimbus_display/DisplayStateFunctions.h"
 #include "lib/nimbus_display/DisplayViewFunctions.h"
+#include "lib/nimbus_display/GmOffscreenBinding.h"
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/NewDrawableObject.h"
 #include "lib/nimbus_display/Sprite2DBinding.h"
@@ -90,6 +91,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
+    RegisterOffscreen( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
 

@@ -18,9 +18,6 @@ void ShutdownGameSingletons()
 {
     lumo2d::ShutdownSpriteDrawer();
 }
-void ReshapeBitmapFonts( [[maybe_unused]] int width, [[maybe_unused]] int height )
-{
-}
 int g_graphical_quality = 0;
 void UpdateControllers()
 {

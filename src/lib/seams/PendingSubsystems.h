@@ -29,9 +29,6 @@ void InitGameSingletons();
 // systems, the soft-body manager and the liquid drawers' shared state.
 void ShutdownGameSingletons();
 
-// The bitmap-font renderer's screen size.
-void ReshapeBitmapFonts( int width, int height );
-
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
@@ -58,10 +55,10 @@ void RegisterEngineScriptFunctions( gmMachine* machine );
 // vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
 // vector fonts.
 void RegisterDisplayTypesBeforeVertexArrays( gmMachine* machine );
-// After the vertex arrays: the display library's Z functions (so far its clears and render
-// window functions); still to come, the rest of it (prebuilt meshes, offscreen targets,
-// importers, touch rectangles, its other Z functions and globals), then input, debug drawing
-// and debugger windows.
+// After the vertex arrays: the display library's Z functions (so far its offscreen targets with
+// the texture preview, its clears and render window functions); still to come, the rest of it
+// (prebuilt meshes, importers, touch rectangles, its other Z functions and globals), then input,
+// debug drawing and debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );

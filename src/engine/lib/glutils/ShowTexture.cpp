@@ -15,8 +15,7 @@ constexpr int kDisabledCaps[] = { zon::BLEND, zon::ALPHA_TEST, 260, 265, zon::DE
 bool PushMatrix( zon::GlWrap& wrap, zon::MatrixMode mode )
 {
     wrap.matrixMode( mode );
-    zon::TransformStack& stack = wrap.getStack( mode );
-    if ( stack.getDepth() == stack.getCapacity() )
+    if ( wrap.getStack( mode ).isFull() )
         return false;
     wrap.pushMatrix();
     return true;

@@ -54,6 +54,12 @@ void SharedQuad::setColour( const math::v4& colour )
     }
 }
 
+math::v4 SharedQuad::getColour() const
+{
+    const float* colour = m_vertices[0] + kColour;
+    return { colour[0], colour[1], colour[2], colour[3] };
+}
+
 void SharedQuad::upload()
 {
     if ( !m_buffer || !m_buffer->isAllocated() )

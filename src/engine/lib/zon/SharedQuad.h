@@ -30,6 +30,8 @@ public:
     void upload();
 
     const float* getVertex( int index ) const { return m_vertices[index]; }
+    // The colour of the vertices, the same in all four.
+    math::v4 getColour() const;
     const common::StrongHandle<VertexBufferRef>& getBuffer() const { return m_buffer; }
     // Null before build.
     const common::StrongHandle<VertexArray>& getArray() const { return m_array; }

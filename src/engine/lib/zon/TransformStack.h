@@ -28,6 +28,7 @@ public:
 
     int getDepth() const { return m_depth; }
     int getCapacity() const { return int( m_entries.size() ); }
+    bool isFull() const { return m_depth == getCapacity(); }
     Elem& top() { return m_entries[m_depth - 1]; }
     const Elem& top() const { return m_entries[m_depth - 1]; }
 
