@@ -16,7 +16,7 @@ template <class... Types> struct DrawableTypes
     static DrawableObject* Held( const gmVariable& value )
     {
         DrawableObject* drawable = nullptr;
-        ( ( ( drawable = HeldAs<Types>( value ) ) != nullptr ) || ... );
+        static_cast<void>( ( ( ( drawable = HeldAs<Types>( value ) ) != nullptr ) || ... ) );
         return drawable;
     }
 
@@ -42,13 +42,15 @@ private:
     }
 };
 
+// The types a hierarchy node carries from scripts, and every drawable type scripts can hold.
+using Carried = DrawableTypes<Sprite2D>;
 using Drawables = DrawableTypes<Sprite2D, SpriteMng, TouchRect>;
 
 } // namespace
 
 DrawableObject* ScriptDrawable( const gmVariable& value )
 {
-    return Drawables::Held( value );
+    return Carried::Held( value );
 }
 
 gmVariable gmVar_drawable( gmMachine* machine, const common::StrongHandle<DrawableObject>& drawable )

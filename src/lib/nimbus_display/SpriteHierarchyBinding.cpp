@@ -247,7 +247,7 @@ int gmAddNode( gmThread* thread )
         return GM_OK;
     }
     DrawableObject* drawable = lumo2d::ScriptDrawable( item );
-    if ( drawable != nullptr && item.m_type != StrongWrapper<lumo2d::TouchRect>::s_type_id )
+    if ( drawable != nullptr )
         thread->Push(
             Wrap( thread, self->addObject( name, StrongHandle<DrawableObject>( drawable ) ).get() ) );
     return GM_OK;
@@ -305,13 +305,19 @@ void ReleaseSprites( SpriteHierarchy& node )
 template <> const char* StrongWrapper<SpriteHierarchy>::s_name = "SpriteHierarchy";
 
 // Z.NewSpriteHierarchy( [drawable] ): a root named "root"; with exactly one argument it must be a
-// drawable, which the root carries and takes its local values from, else nothing is made.
+// drawable a node carries or a touch rectangle, which the root carries and takes its local values
+// from, else nothing is made.
 template <> int StrongWrapper<SpriteHierarchy>::gmfNew( gmThread* thread )
 {
     StrongHandle<DrawableObject> drawable;
     if ( thread->GetNumParams() == 1 )
     {
-        drawable = StrongHandle<DrawableObject>( lumo2d::ScriptDrawable( thread->Param( 0 ) ) );
+        const gmVariable& item = thread->Param( 0 );
+        DrawableObject* held = lumo2d::ScriptDrawable( item );
+        if ( held == nullptr )
+            held = static_cast<lumo2d::TouchRect*>(
+                item.GetUserSafe( StrongWrapper<lumo2d::TouchRect>::s_type_id ) );
+        drawable = StrongHandle<DrawableObject>( held );
         if ( !drawable )
             return GM_OK;
     }

@@ -96,12 +96,14 @@ void SpriteMng::draw( BindableObject* )
     if ( s_rendering_pass < 0 || s_rendering_pass >= kPassCount )
         return;
     const std::vector<DrawCmd>& commands = m_commands[s_rendering_pass];
-    if ( commands.empty() )
+    zon::GlWrap* gl = zon::GlWrap::_context;
+    // Without the render layer and a device there is nothing to draw with.
+    if ( commands.empty() || gl == nullptr || kel::GfxDevice_c::Get() == nullptr ||
+         kel::GfxContext_c::Get() == nullptr )
         return;
 
     startStreamFrame();
     const bool scissored = ( m_stateFlags & STATE_SCISSOR ) != 0;
-    zon::GlWrap* gl = zon::GlWrap::_context;
     const zon::GlWrap::Scissor saved = gl->m_scissor;
     if ( scissored )
     {

@@ -115,7 +115,7 @@ TEST_F( SpriteHierarchyBindingTest, TheConstructorTakesOneDrawableOrNothing )
         { "Z.NewSpriteHierarchy()", nullptr, true },
         { "Z.NewSpriteHierarchy( sprite )", m_sprite.get(), true },
         { "Z.NewSpriteHierarchy( touch )", m_touch.get(), true },
-        { "Z.NewSpriteHierarchy( mng )", m_mng.get(), true },
+        { "Z.NewSpriteHierarchy( mng )", nullptr, false },
         { "Z.NewSpriteHierarchy( sprite, sprite )", nullptr, true },
         { "Z.NewSpriteHierarchy( null )", nullptr, false },
         { "Z.NewSpriteHierarchy( 5 )", nullptr, false },
@@ -208,7 +208,7 @@ TEST_F( SpriteHierarchyBindingTest, AddNodeTakesADrawableANodeOrNothing )
     } cases[] = {
         { "h.AddNode( \"a\" )", "root a", nullptr },
         { "h.AddNode( \"a\", sprite )", "root a", m_sprite.get() },
-        { "h.AddNode( \"a\", mng )", "root a", m_mng.get() },
+        { "h.AddNode( \"a\", mng )", "root", nullptr },
         { "h.AddNode( \"a\", sprite, 1 )", "root a", nullptr },
         { "h.AddNode( \"a\", touch )", "root", nullptr },
         { "h.AddNode( \"a\", 5 )", "root", nullptr },

@@ -1,6 +1,7 @@
 #include "lib/nimbus_display/SpriteMng.h"
 #include "SceneTestObjects.h"
 #include "VertexArrayDeviceFixture.h"
+
 #include "lib/nimbus_display/SceneScissor.h"
 #include "lib/nimbus_display/TouchRect.h"
 
@@ -8,6 +9,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using lumo2d::BindableObject;
@@ -92,11 +94,16 @@ TEST_F( SpriteMngTest, ChainedBindablesSplitADrawableAcrossBothPasses )
     EXPECT_EQ( DrawPass( *m_manager, 1 ), ( Events_t{ "bind O", "draw d O", "unbind O" } ) );
 }
 
-TEST_F( SpriteMngTest, PassesOutsideZeroAndOneDrawNothing )
+TEST_F( SpriteMngTest, PassesOutsideZeroAndOneOrWithoutTheRenderLayerDrawNothing )
 {
     DrawableHandle drawable = Drawable( "d", 0, Bindable( "A", 0 ) );
     for ( int pass : { -1, 2, 1000 } )
         EXPECT_EQ( DrawPass( *m_manager, pass ), Events_t{} ) << pass;
+
+    zon::GlWrap* wrap = std::exchange( zon::GlWrap::_context, nullptr );
+    EXPECT_EQ( DrawPass( *m_manager, 1 ), Events_t{} );
+    zon::GlWrap::_context = wrap;
+    EXPECT_NE( DrawPass( *m_manager, 1 ), Events_t{} );
 }
 
 TEST_F( SpriteMngTest, SortsStablyByPriorityPerPass )
