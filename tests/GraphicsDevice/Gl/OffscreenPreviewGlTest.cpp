@@ -1,11 +1,7 @@
 // Script offscreen targets and the texture preview on the real device: a render into a target
 // read back, and previews placed on the window's pixels.
 
-#include "GlWrapTestContext.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "GlWrapScriptTestContext.h"
 #include "lib/nimbus_display/GmOffscreenBinding.h"
 
 #include <string>
@@ -18,25 +14,16 @@ const std::vector<unsigned> kRed = { 255, 0, 0, 255 };
 const std::vector<unsigned> kGreen = { 0, 255, 0, 255 };
 const std::vector<unsigned> kBlue = { 0, 0, 255, 255 };
 
-class OffscreenPreviewGlTest : public GlWrapTestContext, public ScriptRunner
+class OffscreenPreviewGlTest : public GlWrapScriptTestContext
 {
 protected:
     void SetUp() override
     {
-        GlWrapTestContext::SetUp();
+        GlWrapScriptTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        gmBindStandardLibraries( &m_machine );
-        gm_vram_manager_init( m_machine );
-        lumo2d::gm_texture_init( m_machine );
         lumo2d::RegisterOffscreen( m_machine );
         ASSERT_EQ( RunScript( "global vram = Z.NewVramManager();" ), "" );
-    }
-
-    void TearDown() override
-    {
-        m_machine.ResetAndFreeMemory();
-        GlWrapTestContext::TearDown();
     }
 
     // Clears the bound target to colour, then its rectangle from (x, y) (GL rows, from the
