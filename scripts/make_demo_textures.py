@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo's textures into data/data-win32/Textures/: "demo_tiles.tga" (64x64, 32-bit
-TGA: warm tiles with a dark border) and the JPEG pair "demo_orb_alpha.jpg"/"demo_orb_color.jpg"
+TGA: warm tiles with a dark border), the sprite sheet "demo_sprites.tga" (128x64: 4 x 2 tiles of
+distinct colours, tile n marked with n + 1 pips up to 7 and a bar n + 1 steps long) and the JPEG pair "demo_orb_alpha.jpg"/"demo_orb_color.jpg"
 (64x64: a round orb, its coverage in the alpha picture and its colours in the colour picture).
 The JPEGs are made with ImageMagick's convert from binary PGM/PPM pictures."""
 
@@ -16,7 +17,7 @@ SIZE = 64
 
 def tga(path, pixels):
     """An uncompressed 32-bit TGA of rows of (r, g, b, a), top row first, stored bottom-up."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 32, 8)
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, len(pixels[0]), len(pixels), 32, 8)
     body = bytes(c for row in reversed(pixels) for (r, g, b, a) in row for c in (b, g, r, a))
     with open(path, "wb") as out:
         out.write(header + body)
@@ -41,6 +42,23 @@ def tiles(x, y):
     return (200, 80, 30, 255)
 
 
+SHEET_COLOURS = [(220, 40, 40), (240, 150, 30), (230, 220, 40), (60, 200, 60),
+                 (40, 200, 200), (50, 90, 230), (150, 60, 220), (230, 80, 170)]
+
+
+def sprite_tile(n, x, y):
+    """Pixel (x, y) of tile n of the sprite sheet, counted from the tile's corner at texture
+    coordinate (0, 0): a dark border, the pips, the bar."""
+    if x in (0, 31) or y in (0, 31):
+        return (20, 20, 20, 255)
+    pip = (x - 3) // 4
+    if 3 <= y <= 5 and x >= 3 and (x - 3) % 4 < 3 and pip < min(n + 1, 7):
+        return (255, 255, 255, 255)
+    if 22 <= y <= 25 and 4 <= x < 4 + 3 * (n + 1):
+        return (255, 255, 255, 255)
+    return SHEET_COLOURS[n] + (255,)
+
+
 def orb(x, y):
     """Coverage 0..255 and colour of the orb at the pixel."""
     dx, dy = x + 0.5 - SIZE / 2, y + 0.5 - SIZE / 2
@@ -55,6 +73,10 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "data-win32", "Textures")
     os.makedirs(root, exist_ok=True)
     tga(os.path.join(root, "demo_tiles.tga"), [[tiles(x, y) for x in range(SIZE)] for y in range(SIZE)])
+    # The texture loader puts a TGA's first stored row at texture coordinate v = 0, where frame 0
+    # of a sheet starts: the sheet's rows go in from the last.
+    sheet = [[sprite_tile(y // 32 * 4 + x // 32, x % 32, y % 32) for x in range(128)] for y in range(64)]
+    tga(os.path.join(root, "demo_sprites.tga"), list(reversed(sheet)))
     orbs = [[orb(x, y) for x in range(SIZE)] for y in range(SIZE)]
     jpeg(os.path.join(root, "demo_orb_alpha.jpg"), b"P5", 1, [[(c,) for c, _ in row] for row in orbs])
     jpeg(os.path.join(root, "demo_orb_color.jpg"), b"P6", 3, [[rgb for _, rgb in row] for row in orbs])
