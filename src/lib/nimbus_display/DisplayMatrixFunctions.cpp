@@ -70,19 +70,25 @@ int gmfPopMatrix( gmThread* thread, zon::GlWrap& wrap )
     return GM_OK;
 }
 
-constexpr char kTranslation[] = "translation";
-constexpr char kScale[] = "scale";
-
 // Z.Translate( vector3 ): top = top x translation; Z.Scale( vector3 ): top = top x diagonal( x,
 // y, z, 1 ).
-template <void ( zon::GlMatricies::*apply )( float, float, float ), const char* name>
-int gmfApplyVector( gmThread* thread, zon::GlWrap& wrap )
+int gmfTranslate( gmThread* thread, zon::GlWrap& wrap )
 {
     SCRIPT_ARGS;
     math::v3 v{};
-    if ( !args.vector3( 0, name, v ) )
+    if ( !args.vector3( 0, "translation", v ) )
         return GM_EXCEPTION;
-    ( wrap.*apply )( v.x, v.y, v.z );
+    wrap.translate( v.x, v.y, v.z );
+    return GM_OK;
+}
+
+int gmfScale( gmThread* thread, zon::GlWrap& wrap )
+{
+    SCRIPT_ARGS;
+    math::v3 v{};
+    if ( !args.vector3( 0, "scale", v ) )
+        return GM_EXCEPTION;
+    wrap.scale( v.x, v.y, v.z );
     return GM_OK;
 }
 
@@ -165,9 +171,9 @@ void RegisterDisplayMatrixFunctions( gmMachine& machine )
         { "UseProjection", WithWrap<gmfUse<zon::PROJECTION>>, nullptr },
         { "PushMatrix", WithWrap<gmfPushMatrix>, nullptr },
         { "PopMatrix", WithWrap<gmfPopMatrix>, nullptr },
-        { "Translate", WithWrap<gmfApplyVector<&zon::GlMatricies::translate, kTranslation>>, nullptr },
+        { "Translate", WithWrap<gmfTranslate>, nullptr },
         { "Rotate", WithWrap<gmfRotate>, nullptr },
-        { "Scale", WithWrap<gmfApplyVector<&zon::GlMatricies::scale, kScale>>, nullptr },
+        { "Scale", WithWrap<gmfScale>, nullptr },
         { "PushScreenSpace", WithWrap<gmfPushScreenSpace>, nullptr },
         { "PopScreenSpace", WithWrap<gmfPopScreenSpace>, nullptr },
     };

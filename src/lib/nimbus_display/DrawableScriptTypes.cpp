@@ -24,9 +24,9 @@ template <class... Types> struct DrawableTypes
     {
         gmVariable wrapped;
         const int type = drawable->getStrongWrapperType();
-        ( ( type == StrongWrapper<Types>::s_type_id &&
-            ( wrapped = WrapAs<Types>( machine, drawable ), true ) ) ||
-          ... );
+        static_cast<void>( ( ( type == StrongWrapper<Types>::s_type_id &&
+                               ( wrapped = WrapAs<Types>( machine, drawable ), true ) ) ||
+                             ... ) );
         return wrapped;
     }
 
