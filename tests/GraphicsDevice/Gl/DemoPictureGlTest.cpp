@@ -135,7 +135,8 @@ TEST( DemoPictureGlTest, TheStartScriptDrawsThePictureAndAnimatedSprites )
     const int first = SheetTileAt( picture, 1100, 80 );
     ASSERT_NE( first, -1 ) << "no tile at the bottom row's first sprite";
     for ( int i = 1; i < 4; ++i )
-        EXPECT_EQ( SheetTileAt( picture, 1100 + 150 * i, 80 ), ( first + i ) % 8 ) << "bottom row, sprite " << i;
+        EXPECT_EQ( SheetTileAt( picture, 1100 + 150 * i, 80 ), ( first + i ) % 8 )
+            << "bottom row, sprite " << i;
     EXPECT_EQ( SheetTileAt( picture, 1010, 540 ), first ) << "spinner";
     EXPECT_EQ( SheetTileAt( picture, 300, 970, 0.5f, 1, 1 ), first ) << "cyan-tinted sprite";
     EXPECT_EQ( SheetTileAt( picture, 1600, 970, 1, 1, 1, 0.5f ), ( first + 4 ) % 8 ) << "half-seen sprite";
