@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the program on the demo data under its own Xvfb display and saves a PNG of the window.
-# Usage: scripts/screenshot.sh [OUT.png [LANTERN [SECONDS]]]
+# Usage: scripts/screenshot.sh [OUT.png [LANTERN [SECONDS [LATER.png]]]]
 #   OUT.png  where the picture goes (default docs/screenshot.png)
 #   LANTERN  the program (default build/release/src/lantern, built with scripts/run.sh)
 #   SECONDS  how long the program draws before the picture is taken (default 3)
+#   LATER    a second picture of the same run, taken two seconds after the first (default none)
 # The picture is of the program's window alone, found by its title, scaled to 640 x 360 (PNG,
 # or any other format convert knows by OUT's extension). Needs xvfb-run, xwd and ImageMagick's
 # convert (scripts/setup.sh).
@@ -12,12 +13,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshot.png}
 lantern=${2:-$root/build/release/src/lantern}
 seconds=${3:-3}
+later=${4:-}
 [ -x "$lantern" ] || { echo "screenshot.sh: no program at $lantern" >&2; exit 1; }
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+if [ -n "$later" ]; then
+  mkdir -p "$(dirname "$later")"
+  later=$(cd "$(dirname "$later")" && pwd)/$(basename "$later")
+fi
 
 # Inside the display: start the program, wait, grab its window, stop the program.
-LANTERN=$lantern WAIT_SECONDS=$seconds OUT=$out xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+LANTERN=$lantern WAIT_SECONDS=$seconds OUT=$out LATER=$later xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   set -euo pipefail
   "$LANTERN" &
   program=$!
@@ -27,7 +33,12 @@ LANTERN=$lantern WAIT_SECONDS=$seconds OUT=$out xvfb-run -a -s "-screen 0 1920x1
     echo "screenshot.sh: the program stopped before the picture was taken" >&2
     exit 1
   fi
-  xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$OUT"
+  shoot() { xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$1"; }
+  shoot "$OUT"
+  if [ -n "$LATER" ]; then
+    sleep 2
+    shoot "$LATER"
+  fi
   kill "$program"
   wait "$program" 2>/dev/null || true
 '
