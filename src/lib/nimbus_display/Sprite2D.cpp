@@ -10,6 +10,37 @@
 namespace lumo2d
 {
 
+namespace
+{
+// Quotients by the column count of the sheet bound last, through a multiply instead of a
+// division: with the multiplier the ceiling of 2^64 / divisor, the high 64 bits of
+// dividend × multiplier are the exact quotient for every 32-bit dividend and divisor above 1.
+// Sheets switch far less often than sprites draw, so the multiplier follows the divisor lazily.
+class ColumnDivider_c
+{
+public:
+    uint32_t Quotient( uint32_t dividend, uint32_t divisor )
+    {
+        if ( divisor != m_divisor )
+        {
+            m_divisor = divisor;
+            m_multiplier = divisor > 1 ? UINT64_MAX / divisor + 1 : 0;
+        }
+        if ( divisor <= 1 )
+            return dividend;
+        // The high half of the 96-bit product from two 64-bit ones; neither sum overflows.
+        const uint64_t low = ( uint64_t( dividend ) * uint32_t( m_multiplier ) ) >> 32;
+        return uint32_t( ( uint64_t( dividend ) * ( m_multiplier >> 32 ) + low ) >> 32 );
+    }
+
+private:
+    uint32_t m_divisor = 1;
+    uint64_t m_multiplier = 0;
+};
+
+ColumnDivider_c g_columnDivider;
+} // namespace
+
 Sprite2D::Sprite2D( common::StrongHandle<SpriteInfo> sheet, common::StrongHandle<SpriteMng> manager )
     : DrawableObject( std::move( manager ) ), m_info( std::move( sheet ) )
 {
@@ -56,7 +87,7 @@ void Sprite2D::draw( BindableObject* )
     // One division per sprite: the next tile steps along from this one, and only frames past
     // the last row need the second.
     const uint32_t tile = TileIndex( m_frame );
-    const uint32_t line = tile / columns;
+    const uint32_t line = g_columnDivider.Quotient( tile, columns );
     const uint32_t column = tile - line * columns;
     const uint32_t row = line < rows ? line : line % rows;
     uint32_t nextColumn = column + 1;

@@ -88,7 +88,7 @@ void Sprite2DDrawer::grow( int64_t quads )
         createDeviceBuffer();
 }
 
-Vertex_SpriteQuad* Sprite2DDrawer::GetBufferPtr( int vertices )
+Vertex_SpriteQuad* Sprite2DDrawer::growAndTake( int vertices )
 {
     if ( vertices < 0 || vertices > kMaxQuads * kVerticesPerQuad )
         return nullptr;

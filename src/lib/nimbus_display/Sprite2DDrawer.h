@@ -41,7 +41,15 @@ public:
 
     // The store's room for vertices (callers ask for one quad, 4) from the first free vertex,
     // growing the stream first when they do not fit; null for a request no stream can hold.
-    Vertex_SpriteQuad* GetBufferPtr( int vertices );
+    Vertex_SpriteQuad* GetBufferPtr( int vertices )
+    {
+        if ( vertices < 0 || int64_t( m_written ) + vertices > int64_t( m_capacity ) * kVerticesPerQuad )
+            return growAndTake( vertices );
+        Vertex_SpriteQuad* room = m_store.get() + m_written;
+        m_written += vertices;
+        ++m_pending;
+        return room;
+    }
     // Uploads the quads written since the last flush and draws them; nothing when there are none.
     void flush();
     // A new frame when the frame counter moved on since the last one: writing restarts at vertex 0.
@@ -62,6 +70,8 @@ public:
     const Vertex_SpriteQuad* store() const { return m_store.get(); }
 
 private:
+    // GetBufferPtr for a request that does not fit the store as it is.
+    Vertex_SpriteQuad* growAndTake( int vertices );
     // Room for at least quads (at most the largest stream), doubling the capacity; the current
     // frame's vertices move along.
     void grow( int64_t quads );

@@ -25,6 +25,8 @@ namespace
 
 constexpr int kPassCount = 2;
 constexpr int kSamplerUnitsUnbound = 5;
+constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kCacheLine = 64;
 } // namespace
 
 SpriteMng::SpriteMng( common::StrongHandle<SpriteMng> parent ) : DrawableObject( std::move( parent ) )
@@ -119,8 +121,18 @@ void SpriteMng::draw( BindableObject* )
 void SpriteMng::drawCommands( const std::vector<DrawCmd>& commands )
 {
     BindableObject* current = nullptr;
-    for ( const DrawCmd& command : commands )
+    const size_t count = commands.size();
+    for ( size_t i = 0; i < count; ++i )
     {
+        // Drawables lie scattered in memory: the walk fetches the ones a few commands ahead
+        // (both lines a sprite's fields span) while drawing this one.
+        if ( i + kPrefetchAhead < count )
+        {
+            const char* ahead = reinterpret_cast<const char*>( commands[i + kPrefetchAhead].drawable );
+            __builtin_prefetch( ahead );
+            __builtin_prefetch( ahead + kCacheLine );
+        }
+        const DrawCmd& command = commands[i];
         if ( command.bindable.get() != current )
         {
             flushStream();
