@@ -44,10 +44,12 @@ ColumnDivider_c g_columnDivider;
 // Four floats in one register, as a vertex field takes them.
 using Float4 = float __attribute__( ( vector_size( 16 ) ) );
 
-Float4 Load4( const float* from )
+static_assert( sizeof( math::v4 ) == sizeof( Float4 ) );
+
+Float4 Load4( const math::v4& from )
 {
     Float4 value;
-    std::memcpy( &value, from, sizeof( value ) );
+    std::memcpy( &value, &from, sizeof( value ) );
     return value;
 }
 } // namespace
@@ -95,8 +97,8 @@ void Sprite2D::draw( BindableObject* )
     const float th = SpriteInfo::_tile_size_y;
     const uint32_t columns = SpriteInfo::_tile_num_x;
     const uint32_t rows = SpriteInfo::_tile_num_y;
-    // One division per sprite: the next tile steps along from this one, and only frames past
-    // the last row need the second.
+    // No division for most sprites: the column count divides by multiply, the next tile steps
+    // along from this one, and only frames past the last row divide by the row count.
     const uint32_t tile = TileIndex( m_frame );
     const uint32_t line = g_columnDivider.Quotient( tile, columns );
     const uint32_t column = tile - line * columns;
@@ -127,7 +129,7 @@ void Sprite2D::draw( BindableObject* )
     for ( int i = 0; i < Sprite2DDrawer::kVerticesPerQuad; ++i )
     {
         Vertex_SpriteQuad& vertex = quad[i];
-        const Float4 offset = Load4( &corners[i]->x ) * extent;
+        const Float4 offset = Load4( *corners[i] ) * extent;
         std::memcpy( vertex.position, &position, sizeof( Float4 ) );
         std::memcpy( vertex.colour, &colour, sizeof( Float4 ) );
         std::memcpy( vertex.tc0, &offset, sizeof( Float4 ) );
