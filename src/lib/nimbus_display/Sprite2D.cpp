@@ -5,10 +5,54 @@
 #include "lib/nimbus_display/SpriteMng.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace lumo2d
 {
+
+namespace
+{
+// Quotients by the column count of the sheet bound last, through a multiply instead of a
+// division: with the multiplier the ceiling of 2^64 / divisor, the high 64 bits of
+// dividend × multiplier are the exact quotient for every 32-bit dividend and divisor above 1.
+// Sheets switch far less often than sprites draw, so the multiplier follows the divisor lazily.
+class ColumnDivider_c
+{
+public:
+    uint32_t Quotient( uint32_t dividend, uint32_t divisor )
+    {
+        if ( divisor != m_divisor )
+        {
+            m_divisor = divisor;
+            m_multiplier = divisor > 1 ? UINT64_MAX / divisor + 1 : 0;
+        }
+        if ( divisor <= 1 )
+            return dividend;
+        // The high half of the 96-bit product from two 64-bit ones; neither sum overflows.
+        const uint64_t low = ( uint64_t( dividend ) * uint32_t( m_multiplier ) ) >> 32;
+        return uint32_t( ( uint64_t( dividend ) * ( m_multiplier >> 32 ) + low ) >> 32 );
+    }
+
+private:
+    uint32_t m_divisor = 1;
+    uint64_t m_multiplier = 0;
+};
+
+ColumnDivider_c g_columnDivider;
+
+// Four floats in one register, as a vertex field takes them.
+using Float4 = float __attribute__( ( vector_size( 16 ) ) );
+
+static_assert( sizeof( math::v4 ) == sizeof( Float4 ) );
+
+Float4 Load4( const math::v4& from )
+{
+    Float4 value;
+    std::memcpy( &value, &from, sizeof( value ) );
+    return value;
+}
+} // namespace
 
 Sprite2D::Sprite2D( common::StrongHandle<SpriteInfo> sheet, common::StrongHandle<SpriteMng> manager )
     : DrawableObject( std::move( manager ) ), m_info( std::move( sheet ) )
@@ -53,10 +97,10 @@ void Sprite2D::draw( BindableObject* )
     const float th = SpriteInfo::_tile_size_y;
     const uint32_t columns = SpriteInfo::_tile_num_x;
     const uint32_t rows = SpriteInfo::_tile_num_y;
-    // One division per sprite: the next tile steps along from this one, and only frames past
-    // the last row need the second.
+    // No division for most sprites: the column count divides by multiply, the next tile steps
+    // along from this one, and only frames past the last row divide by the row count.
     const uint32_t tile = TileIndex( m_frame );
-    const uint32_t line = tile / columns;
+    const uint32_t line = g_columnDivider.Quotient( tile, columns );
     const uint32_t column = tile - line * columns;
     const uint32_t row = line < rows ? line : line % rows;
     uint32_t nextColumn = column + 1;
@@ -68,38 +112,28 @@ void Sprite2D::draw( BindableObject* )
     }
     if ( tile == UINT32_MAX ) // the index itself wraps to tile 0
         nextColumn = nextRow = 0;
-    const float cu = float( column ) * tw;
-    const float cv = float( row ) * th;
-    const float nu = float( nextColumn ) * tw;
-    const float nv = float( nextRow ) * th;
-
-    const float halfWidth = SpriteInfo::_src_size_f[0] * m_scale[0];
-    const float halfHeight = SpriteInfo::_src_size_f[1] * m_scale[1];
+    // Whole vertex fields at a time, all read before the first store: the quad's floats could
+    // alias this sprite's, which would reload them per vertex.
+    const Float4 position = { m_pos[0], m_pos[1], m_depth, m_angle };
+    const Float4 colour = { m_color[0], m_color[1], m_color[2], m_color[3] };
+    const Float4 extent = { SpriteInfo::_src_size_f[0] * m_scale[0], SpriteInfo::_src_size_f[1] * m_scale[1],
+                            m_pivot[0], m_pivot[1] };
+    const Float4 tileCorner = { float( column ) * tw, float( row ) * th, float( nextColumn ) * tw,
+                                float( nextRow ) * th };
+    const Float4 across = { tw, 0.0f, tw, 0.0f };
+    const Float4 down = { 0.0f, th, 0.0f, th };
     const math::v4* const corners[Sprite2DDrawer::kVerticesPerQuad] = {
         &Sprite2DDrawer::_s01, &Sprite2DDrawer::_s11, &Sprite2DDrawer::_s10, &Sprite2DDrawer::_s00 };
-    const float uv[Sprite2DDrawer::kVerticesPerQuad][4] = {
-        { cu, cv, nu, nv },
-        { cu + tw, cv, nu + tw, nv },
-        { cu + tw, cv + th, nu + tw, nv + th },
-        { cu, cv + th, nu, nv + th },
-    };
+    const Float4 uv[Sprite2DDrawer::kVerticesPerQuad] = { tileCorner, tileCorner + across,
+                                                          tileCorner + across + down, tileCorner + down };
     for ( int i = 0; i < Sprite2DDrawer::kVerticesPerQuad; ++i )
     {
         Vertex_SpriteQuad& vertex = quad[i];
-        const math::v4& corner = *corners[i];
-        vertex.position[0] = m_pos[0];
-        vertex.position[1] = m_pos[1];
-        vertex.position[2] = m_depth;
-        vertex.position[3] = m_angle;
-        for ( int c = 0; c < 4; ++c )
-        {
-            vertex.colour[c] = m_color[c];
-            vertex.tc1[c] = uv[i][c];
-        }
-        vertex.tc0[0] = corner.x * halfWidth;
-        vertex.tc0[1] = corner.y * halfHeight;
-        vertex.tc0[2] = corner.z * m_pivot[0];
-        vertex.tc0[3] = corner.w * m_pivot[1];
+        const Float4 offset = Load4( *corners[i] ) * extent;
+        std::memcpy( vertex.position, &position, sizeof( Float4 ) );
+        std::memcpy( vertex.colour, &colour, sizeof( Float4 ) );
+        std::memcpy( vertex.tc0, &offset, sizeof( Float4 ) );
+        std::memcpy( vertex.tc1, &uv[i], sizeof( Float4 ) );
     }
 }
 

@@ -25,6 +25,11 @@ namespace
 
 constexpr int kPassCount = 2;
 constexpr int kSamplerUnitsUnbound = 5;
+constexpr size_t kPrefetchAhead = 8;
+// The first bytes of a drawable that its draw reads (a sprite's fields end by byte 96), fetched
+// in steps below the 64-byte cache line so that every line they span comes, however they lie.
+constexpr size_t kPrefetchBytes = 97;
+constexpr size_t kPrefetchStep = 48;
 } // namespace
 
 SpriteMng::SpriteMng( common::StrongHandle<SpriteMng> parent ) : DrawableObject( std::move( parent ) )
@@ -121,8 +126,18 @@ void SpriteMng::draw( BindableObject* )
 void SpriteMng::drawCommands( const std::vector<DrawCmd>& commands )
 {
     BindableObject* current = nullptr;
-    for ( const DrawCmd& command : commands )
+    const size_t count = commands.size();
+    for ( size_t i = 0; i < count; ++i )
     {
+        // Drawables lie scattered in memory: the walk fetches the ones a few commands ahead
+        // while drawing this one, every line of the first bytes a sprite draws from.
+        if ( i + kPrefetchAhead < count )
+        {
+            const char* ahead = reinterpret_cast<const char*>( commands[i + kPrefetchAhead].drawable );
+            for ( size_t at = 0; at < kPrefetchBytes; at += kPrefetchStep )
+                __builtin_prefetch( ahead + at );
+        }
+        const DrawCmd& command = commands[i];
         if ( command.bindable.get() != current )
         {
             flushStream();

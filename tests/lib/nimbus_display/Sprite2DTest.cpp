@@ -79,9 +79,10 @@ TEST_F( Sprite2DTest, FramesSelectTilesAlongRowsAndPassTheNextTile )
         { 4, 2, 1e30f, 0.0f, 0.0f, 0.25f, 0.0f }, // beyond 64 bits: saturates, then wraps
         { 4, 2, -1.0f, 0.75f, 0.5f, 0.0f, 0.0f }, // a negative frame wraps like an unsigned index
         { 3, 2, -1.0f, 0.0f, 0.5f, 0.0f, 0.0f },  // the last index passes tile 0 on any grid
-        { 2, 2, 9.0f, 0.5f, 0.0f, 0.0f, 0.5f },   // past the last row: the next tile starts row 2
-        { 2, 2, 11.0f, 0.5f, 0.5f, 0.0f, 0.0f },  // past the last row, at the last tile
-        { 0, 0, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f },   // a grid of no tiles draws as one tile
+        { 7, 1, 16777213.0f, 5.0f / 7, 0.0f, 6.0f / 7, 0.0f }, // a large index on an odd grid
+        { 2, 2, 9.0f, 0.5f, 0.0f, 0.0f, 0.5f },  // past the last row: the next tile starts row 2
+        { 2, 2, 11.0f, 0.5f, 0.5f, 0.0f, 0.0f }, // past the last row, at the last tile
+        { 0, 0, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f },  // a grid of no tiles draws as one tile
     };
     for ( const Case& c : cases )
     {
