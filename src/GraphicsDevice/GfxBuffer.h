@@ -58,10 +58,6 @@ public:
     virtual void DeviceUnmap();
     // Writes size bytes of data at offset; nothing when the range lies outside the buffer.
     virtual void DeviceBufferData( const void* data, int offset, int size ) = 0;
-    // The contents in CPU memory that stays put while the buffer lives and that draws read as
-    // they are, so a writer may fill them in place and then pass the range to DeviceBufferData
-    // from the same address; null when the contents change only through map or buffer data.
-    virtual void* GetInPlaceContents() { return nullptr; }
 };
 
 // True when [offset, offset + size) lies inside a buffer of capacity bytes.

@@ -26,7 +26,7 @@ void* NullBuffer_c::DeviceMap( MapAccess_e access, int offset, int size )
 void NullBuffer_c::DeviceBufferData( const void* data, int offset, int size )
 {
     void* target = DeviceMap( offset == 0 ? kMapWriteDiscard : kMapWriteNoOverwrite, offset, size );
-    if ( target && data && target != data )
+    if ( target && data )
         std::memcpy( target, data, size_t( size ) );
 }
 

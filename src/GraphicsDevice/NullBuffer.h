@@ -19,9 +19,7 @@ public:
     // Any access but kMapRead takes a new data id.
     void* DeviceMap( MapAccess_e access, int offset, int size ) override;
     void DeviceUnmap() override {}
-    // Data already in place (at the contents' own address) is not copied.
     void DeviceBufferData( const void* data, int offset, int size ) override;
-    void* GetInPlaceContents() override { return m_bytes.Begin(); }
 
     u32 GetDataId() const { return m_dataId; }
     const u8* GetData() const { return m_bytes.Begin(); }

@@ -54,7 +54,7 @@ void Sprite2DDrawer::init( unsigned long quads, common::StrongHandle<zon::VramMa
         }
     }
     createDeviceBuffer();
-    placeVertices();
+    m_store = std::make_unique<Vertex_SpriteQuad[]>( size_t( m_capacity ) * kVerticesPerQuad );
 }
 
 void Sprite2DDrawer::release()
@@ -75,33 +75,17 @@ void Sprite2DDrawer::createDeviceBuffer()
         m_vertexArray = device->CreateVertexArray( m_declaration, &m_gpuBuffer, 1 );
 }
 
-void Sprite2DDrawer::placeVertices()
-{
-    void* inPlace = m_gpuBuffer ? m_gpuBuffer->GetInPlaceContents() : nullptr;
-    if ( inPlace != nullptr )
-    {
-        m_store = nullptr;
-        m_vertices = static_cast<Vertex_SpriteQuad*>( inPlace );
-        return;
-    }
-    m_store = std::make_unique<Vertex_SpriteQuad[]>( size_t( m_capacity ) * kVerticesPerQuad );
-    m_vertices = m_store.get();
-}
-
 void Sprite2DDrawer::grow( int64_t quads )
 {
     int64_t capacity = std::max<int64_t>( m_capacity, 1 );
     while ( capacity < quads )
         capacity = std::min( capacity * 2, kMaxQuads );
-    // The old memory lives until the frame's vertices have moved along.
-    const std::unique_ptr<Vertex_SpriteQuad[]> oldStore = std::move( m_store );
-    const kel::IntrusivePtr_c<kel::GfxBuffer_c> oldBuffer = m_gpuBuffer;
-    const Vertex_SpriteQuad* old = m_vertices;
+    auto store = std::make_unique<Vertex_SpriteQuad[]>( size_t( capacity ) * kVerticesPerQuad );
+    std::copy( m_store.get(), m_store.get() + m_written, store.get() );
+    m_store = std::move( store );
     m_capacity = uint32_t( capacity );
     if ( m_gpuBuffer )
         createDeviceBuffer();
-    placeVertices();
-    std::copy( old, old + m_written, m_vertices );
 }
 
 Vertex_SpriteQuad* Sprite2DDrawer::growAndTake( int vertices )
@@ -119,7 +103,7 @@ Vertex_SpriteQuad* Sprite2DDrawer::growAndTake( int vertices )
     const int64_t needed = QuadsFor( m_written, vertices );
     if ( needed > m_capacity )
         grow( needed );
-    Vertex_SpriteQuad* room = m_vertices + m_written;
+    Vertex_SpriteQuad* room = m_store.get() + m_written;
     m_written += vertices;
     ++m_pending;
     return room;
@@ -134,7 +118,7 @@ void Sprite2DDrawer::flush()
     if ( m_vertexArray && context != nullptr && vertices > 0 )
     {
         const int offset = m_batchFirst * int( sizeof( Vertex_SpriteQuad ) );
-        context->GetDeviceContext().BufferData( m_gpuBuffer, m_vertices + m_batchFirst, offset,
+        context->GetDeviceContext().BufferData( m_gpuBuffer, m_store.get() + m_batchFirst, offset,
                                                 vertices * int( sizeof( Vertex_SpriteQuad ) ) );
         if ( zon::GlWrap::_context != nullptr )
             zon::GlWrap::_context->flushState();

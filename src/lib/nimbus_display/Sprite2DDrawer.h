@@ -1,12 +1,10 @@
 #pragma once
 // The quad stream every sprite manager draws through: drawables take room for one quad at a
-// time, write its four vertices in place, and each flush uploads the quads written since the
-// last one and draws them in one call. The vertices go straight into the GPU buffer's contents
-// when the device keeps them in CPU memory, else into a CPU store the flush copies from. The
-// stream restarts at vertex 0 once a frame and never wraps within one: when a frame asks for
-// more room than it has, the vertex memory and the GPU buffer both double, the pending quads
-// moving along, so nothing is written past either and the pending run still goes out in one
-// draw. Main thread only.
+// time, write its four vertices in place into the CPU store, and each flush uploads the quads
+// written since the last one and draws them in one call. The stream restarts at vertex 0 once
+// a frame and never wraps within one: when a frame asks for more room than it has, the CPU
+// store and the GPU buffer both double, the pending quads moving along, so nothing is written
+// past either and the pending run still goes out in one draw. Main thread only.
 
 #include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxBuffer.h"
@@ -38,8 +36,7 @@ public:
     // Room for quads per frame and the device objects, through the device when there is one.
     // The declaration of a first init is kept by later ones.
     void init( unsigned long quads, common::StrongHandle<zon::VramManager> vram );
-    // Drops the device objects, the VRAM manager and the vertex memory: back to the state before
-    // init.
+    // Drops the device objects, the VRAM manager and the store: back to the state before init.
     void release();
 
     // The store's room for vertices (callers ask for one quad, 4) from the first free vertex,
@@ -48,7 +45,7 @@ public:
     {
         if ( vertices < 0 || int64_t( m_written ) + vertices > int64_t( m_capacity ) * kVerticesPerQuad )
             return growAndTake( vertices );
-        Vertex_SpriteQuad* room = m_vertices + m_written;
+        Vertex_SpriteQuad* room = m_store.get() + m_written;
         m_written += vertices;
         ++m_pending;
         return room;
@@ -70,8 +67,7 @@ public:
     int drawn() const { return m_drawn; }
     int batchFirst() const { return m_batchFirst; }
     int frameStamp() const { return m_frameStamp; }
-    // Where the quads are written: the GPU buffer's contents or the CPU store.
-    const Vertex_SpriteQuad* store() const { return m_vertices; }
+    const Vertex_SpriteQuad* store() const { return m_store.get(); }
 
 private:
     // GetBufferPtr for a request that does not fit the store as it is.
@@ -81,9 +77,6 @@ private:
     void grow( int64_t quads );
     // The GPU buffer and vertex array for the capacity; none without a device or declaration.
     void createDeviceBuffer();
-    // Vertex memory for the capacity: the GPU buffer's contents when it offers them in place,
-    // else a new CPU store.
-    void placeVertices();
 
     kel::IntrusivePtr_c<kel::VertexDeclaration_c> m_declaration;
     kel::IntrusivePtr_c<kel::VertexArray_c> m_vertexArray;
@@ -95,8 +88,7 @@ private:
     int m_drawn = 0;      // quads drawn this frame
     int m_batchFirst = 0; // first vertex of the pending run
     int m_frameStamp = -1;
-    std::unique_ptr<Vertex_SpriteQuad[]> m_store; // capacity × 4 vertices; none when in place
-    Vertex_SpriteQuad* m_vertices = nullptr;      // the store or the GPU buffer's contents
+    std::unique_ptr<Vertex_SpriteQuad[]> m_store; // capacity × 4 vertices
 };
 
 } // namespace lumo2d

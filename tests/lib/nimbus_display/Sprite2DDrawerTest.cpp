@@ -124,19 +124,6 @@ TEST_F( Sprite2DDrawerTest, RunsOfOneFrameAppendAndTheNextFrameStartsAtVertexZer
     EXPECT_EQ( UploadedX( 0 ), 7.0f );
 }
 
-TEST_F( Sprite2DDrawerTest, QuadsGoStraightIntoABufferKeptInCpuMemoryAndEachFlushMarksItWritten )
-{
-    m_drawer.init( 4, nullptr );
-    m_drawer.swap();
-    const auto& buffer = static_cast<const kel::NullBuffer_c&>( *m_drawer.gpuBuffer() );
-    EXPECT_EQ( static_cast<const void*>( m_drawer.store() ), buffer.GetData() );
-    const kel::u32 unwritten = buffer.GetDataId();
-    WriteQuads( 1, 5 );
-    m_drawer.flush();
-    EXPECT_NE( buffer.GetDataId(), unwritten );
-    EXPECT_EQ( UploadedX( 0 ), 5.0f );
-}
-
 TEST_F( Sprite2DDrawerTest, FlushWithoutNewQuadsUploadsAndDrawsNothing )
 {
     m_drawer.init( 4, nullptr );
