@@ -180,9 +180,16 @@ void RegisterBindings( gmMachine& machine )
     lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );
 }
 
-// Traps when a manager lists a visible object or draw command it does not hold.
+// Traps when a manager has a hole it does not know of, or lists a visible object or draw command
+// it does not hold while it has no hole and nothing that makes its next draw rebuild the lists.
 void CheckManager( const SpriteMng& manager )
 {
+    if ( ( manager.m_stateFlags & SpriteMng::STATE_HAS_HOLES ) != 0 )
+        return;
+    if ( std::find( manager.m_objects.begin(), manager.m_objects.end(), nullptr ) != manager.m_objects.end() )
+        __builtin_trap();
+    if ( ( manager.m_stateFlags & SpriteMng::STATE_DIRTY ) != 0 )
+        return;
     const auto held = [&manager]( const lumo2d::DrawableObject* object )
     { return std::find( manager.m_objects.begin(), manager.m_objects.end(), object ) != manager.m_objects.end(); };
     for ( const lumo2d::DrawableObject* object : manager.m_visible )
