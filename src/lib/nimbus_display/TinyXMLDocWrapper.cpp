@@ -1,0 +1,188 @@
+#include "lib/nimbus_display/TinyXMLDocWrapper.h"
+
+#include "engine/lib/framework/NimbusIoFile.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace lumo2d
+{
+
+namespace
+{
+
+// Longest UTF-8 sequence the parser copies at once: the text is parsed with that many zero
+// bytes behind it, so a cut-off sequence at the end is never read past the buffer.
+constexpr size_t kParsePadding = 8;
+
+bool IsNameStart( char c )
+{
+    return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_';
+}
+
+bool IsSpace( char c )
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Scans one piece of markup starting at '<' and moves text past it. Returns +1 for a start tag,
+// -1 for an end tag, 0 for anything that does not nest, or kRefused.
+constexpr int kRefused = 2;
+
+int ScanMarkup( const char*& text )
+{
+    const char* p = text;
+    auto skipTo = [&]( const char* end ) {
+        const char* found = std::strstr( p, end );
+        if ( found == nullptr )
+            return false;
+        text = found + std::strlen( end );
+        return true;
+    };
+    // Declarations and doctypes end at their first '>', as long as nothing inside could be
+    // read as markup or as a quoted '>'.
+    auto skipPlain = [&]() {
+        const size_t length = std::strcspn( p, "<>\"'" );
+        if ( p[length] != '>' )
+            return false;
+        text = p + length + 1;
+        return true;
+    };
+    if ( std::strncmp( p, "<!--", 4 ) == 0 )
+        return skipTo( "-->" ) ? 0 : kRefused;
+    if ( std::strncmp( p, "<![CDATA[", 9 ) == 0 )
+        return skipTo( "]]>" ) ? 0 : kRefused;
+    if ( p[1] == '?' || p[1] == '!' )
+        return skipPlain() ? 0 : kRefused;
+    if ( p[1] == '/' )
+    {
+        const size_t length = std::strcspn( p, "<>\"'" );
+        if ( p[length] != '>' )
+            return kRefused;
+        text = p + length + 1;
+        return -1;
+    }
+    if ( !IsNameStart( p[1] ) )
+        return kRefused;
+    // A start tag: name, then quoted attributes, then '>' or "/>".
+    p += 1;
+    while ( *p != '\0' && !IsSpace( *p ) && *p != '/' && *p != '>' && *p != '<' && *p != '"' && *p != '\'' )
+        ++p;
+    for ( ;; )
+    {
+        while ( IsSpace( *p ) )
+            ++p;
+        if ( *p == '>' )
+        {
+            text = p + 1;
+            return 1;
+        }
+        if ( p[0] == '/' && p[1] == '>' )
+        {
+            text = p + 2;
+            return 0;
+        }
+        if ( !IsNameStart( *p ) )
+            return kRefused;
+        while ( *p != '\0' && !IsSpace( *p ) && *p != '=' && *p != '/' && *p != '>' && *p != '<' &&
+                *p != '"' && *p != '\'' )
+            ++p;
+        while ( IsSpace( *p ) )
+            ++p;
+        if ( *p != '=' )
+            return kRefused;
+        ++p;
+        while ( IsSpace( *p ) )
+            ++p;
+        const char quote = *p;
+        if ( quote != '"' && quote != '\'' )
+            return kRefused;
+        const char* end = std::strchr( p + 1, quote );
+        if ( end == nullptr || std::memchr( p + 1, '<', size_t( end - p - 1 ) ) != nullptr )
+            return kRefused;
+        p = end + 1;
+    }
+}
+
+// The text with CR LF and lone CR turned into LF.
+std::string NormaliseLineEnds( const char* text )
+{
+    std::string normalised;
+    normalised.reserve( std::strlen( text ) + kParsePadding );
+    for ( const char* p = text; *p != '\0'; ++p )
+    {
+        if ( *p != '\r' )
+            normalised.push_back( *p );
+        else
+        {
+            normalised.push_back( '\n' );
+            if ( p[1] == '\n' )
+                ++p;
+        }
+    }
+    return normalised;
+}
+
+} // namespace
+
+TinyXMLDocWrapper::TinyXMLDocWrapper() = default;
+TinyXMLDocWrapper::~TinyXMLDocWrapper() = default;
+
+int TinyXMLDocWrapper::NestingDepth( const char* text )
+{
+    int depth = 0;
+    int deepest = 0;
+    for ( const char* p = std::strchr( text, '<' ); p != nullptr; p = std::strchr( p, '<' ) )
+    {
+        const int step = ScanMarkup( p );
+        if ( step == kRefused )
+            return -1;
+        depth += step;
+        if ( depth < 0 )
+            return -1;
+        deepest = depth > deepest ? depth : deepest;
+    }
+    return deepest;
+}
+
+bool TinyXMLDocWrapper::LoadFile( const char* path )
+{
+    Release();
+    nimbus_io::File file;
+    if ( path == nullptr || !file.open( path, "rb" ) )
+        return false;
+    const kel::s64 size = file.bytesize();
+    if ( size <= 0 || uint64_t( size ) >= SIZE_MAX )
+        return false;
+    std::vector<char> bytes( size_t( size ) + 1 );
+    if ( file.read( bytes.data(), size_t( size ), 1 ) != 1 )
+        return false;
+    bytes[size_t( size )] = '\0';
+    return LoadText( bytes.data() );
+}
+
+bool TinyXMLDocWrapper::LoadText( const char* text )
+{
+    Release();
+    std::string normalised = NormaliseLineEnds( text );
+    const int depth = NestingDepth( normalised.c_str() );
+    if ( depth < 0 || depth > kMaxNesting )
+        return false;
+    normalised.append( kParsePadding, '\0' );
+    auto document = std::make_unique<TiXmlDocument>();
+    if ( document->Parse( normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING ) == nullptr || document->Error() )
+        return false;
+    m_document = std::move( document );
+    return true;
+}
+
+void TinyXMLDocWrapper::Release()
+{
+    m_document.reset();
+}
+
+} // namespace lumo2d
