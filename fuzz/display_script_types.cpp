@@ -11,7 +11,6 @@
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
@@ -175,7 +174,6 @@ void RegisterBindings( gmMachine& machine )
     lumo2d::gm_shader_init( machine );
     lumo2d::gm_texture_init( machine );
     cg_internal::RegisterShaderPrograms( machine );
-    lumo2d::RegisterNBufferedVertexArray( machine );
     lumo2d::RegisterDisplayFunc( machine );
     lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );
 }

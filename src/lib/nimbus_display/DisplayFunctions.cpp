@@ -6,6 +6,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
+#include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
@@ -91,6 +92,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
+    RegisterBufferedVertex( machine );
     RegisterOffscreen( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
