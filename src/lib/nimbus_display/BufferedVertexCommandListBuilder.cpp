@@ -110,8 +110,8 @@ bool BufferedVertexCommandListBuilder::addPolygonTriangulator(
     return false;
 }
 
-int BufferedVertexCommandListBuilder::build( [[maybe_unused]] int arrayArgument,
-                                             common::StrongHandle<zon::VramManager> vram, int flags )
+int BufferedVertexCommandListBuilder::build( int arrayArgument, common::StrongHandle<zon::VramManager> vram,
+                                             int flags )
 {
     clearOutputs();
     const bool triangles = ( flags & BUILD_TRIANGLES ) != 0;
