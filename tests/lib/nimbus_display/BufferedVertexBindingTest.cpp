@@ -3,6 +3,7 @@
 // argument, index and cycle refusals that leave everything as it was.
 
 #include "DisplayScriptFixture.h"
+#include "engine/lib/zon/StringToEnum.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/TextureBinding.h"
@@ -128,7 +129,7 @@ TEST_F( BufferedVertexBindingTest, ConstructorsAndRegistrationOrder )
 
 TEST_F( BufferedVertexBindingTest, SetPaletteTakesAtMostEightVector4s )
 {
-    EXPECT_EQ( RunScript( "local a = array( 8 );"
+    EXPECT_EQ( RunScript( "local a = array( 8 ); local i;"
                           "for ( i = 0; i < 8; i += 1 ) { a[i] = vector4( i, 0.5, 0.25, 0.125 ); }"
                           "mesh.SetPalette( a );" ),
                "" );
@@ -139,7 +140,7 @@ TEST_F( BufferedVertexBindingTest, SetPaletteTakesAtMostEightVector4s )
 
     // Nine colours, or an item that is not a vector4, change nothing.
     ExpectRefusals( {
-        { "local a = array( 9 ); for ( i = 0; i < 9; i += 1 ) { a[i] = vector4( 9, 9, 9, 9 ); }"
+        { "local a = array( 9 ); local i; for ( i = 0; i < 9; i += 1 ) { a[i] = vector4( 9, 9, 9, 9 ); }"
           "mesh.SetPalette( a );",
           "expecting max 8 colors, received 9" },
         { "mesh.SetPalette( array( vector4( 9, 9, 9, 9 ), 1 ) );", "expecting param 0 (colors) item 1 as vector4" },
@@ -161,7 +162,7 @@ TEST_F( BufferedVertexBindingTest, SetPaletteTakesAtMostEightVector4s )
 
 TEST_F( BufferedVertexBindingTest, SetPaletteLerpBlendsTheColoursBothArraysHave )
 {
-    EXPECT_EQ( RunScript( "local from = array( 4 ); local to = array( 6 );"
+    EXPECT_EQ( RunScript( "local from = array( 4 ); local to = array( 6 ); local i;"
                           "for ( i = 0; i < 4; i += 1 ) { from[i] = vector4( 0, 1, i, 0 ); }"
                           "for ( i = 0; i < 6; i += 1 ) { to[i] = vector4( 1, 0, i + 2, 4 ); }"
                           "mesh.SetPaletteLerp( from, to, 0.5 );" ),
@@ -175,7 +176,7 @@ TEST_F( BufferedVertexBindingTest, SetPaletteLerpBlendsTheColoursBothArraysHave 
     EXPECT_EQ( Palette(), expected );
 
     ExpectRefusals( {
-        { "local a = array( 9 ); for ( i = 0; i < 9; i += 1 ) { a[i] = vector4( 9, 9, 9, 9 ); }"
+        { "local a = array( 9 ); local i; for ( i = 0; i < 9; i += 1 ) { a[i] = vector4( 9, 9, 9, 9 ); }"
           "mesh.SetPaletteLerp( a, a, 0.5 );",
           "expecting max 8 colors, received 9" },
         { "mesh.SetPaletteLerp( array( vector4( 9, 9, 9, 9 ) ), array( null ), 0.5 );",
