@@ -144,77 +144,72 @@ bool InChain( const BindableObject* first, const BindableObject* target )
     return false;
 }
 
-// Logs the refusal of the link to argument 0; GM_EXCEPTION.
-int RefuseCycle( gmThread* thread, const char* name )
-{
-    thread->LogException( "param 0 (%s): the link would make the chain of infos a cycle", name );
-    return GM_EXCEPTION;
-}
-
-// Argument 0 as an info, null when the argument is null and nullAllowed.
-bool InfoArgument( gmThread* thread, const ScriptArgs& args, const char* name, bool nullAllowed,
-                   BufferedVertexInfo*& info )
-{
-    info = nullptr;
-    if ( nullAllowed && thread->ParamType( 0 ) == GM_NULL )
-        return true;
-    info = args.object<BufferedVertexInfo>( 0, name, "lumo2d::BufferedVertexInfo" );
-    return info != nullptr;
-}
-
 INFO_METHOD( gmBufferedVertexInfoGetNextInfo,
              thread->Push(
                  gmVar_strongwrapper( thread->GetMachine(),
                                       common::StrongHandle<BufferedVertexInfo>(
                                           dynamic_cast<BufferedVertexInfo*>( self->getNextBindable() ) ) ) ) )
 
-// info.AddInfoBottom( info_to_add ): info_to_add follows the last info of this chain.
-int gmBufferedVertexInfoAddInfoBottom( gmThread* thread )
+// AddInfoBottom: other follows the last info of this chain.
+bool LinkAtBottom( BufferedVertexInfo& self, BufferedVertexInfo* other )
 {
-    SCRIPT_ARGS;
-    BufferedVertexInfo* self = ScriptSelf<BufferedVertexInfo>( args );
-    BufferedVertexInfo* added = nullptr;
-    if ( self == nullptr || !InfoArgument( thread, args, "info_to_add", false, added ) )
-        return GM_EXCEPTION;
-    BindableObject* last = self;
+    BindableObject* last = &self;
     while ( last->getNextBindable() != nullptr )
         last = last->getNextBindable();
-    if ( InChain( added, last ) )
-        return RefuseCycle( thread, "info_to_add" );
-    last->setNextBindable( added );
+    if ( InChain( other, last ) )
+        return false;
+    last->setNextBindable( other );
+    return true;
+}
+
+// AddInfoTop: this info takes over what followed other, and other leads:
+// other -> this -> other's former next.
+bool LinkAtTop( BufferedVertexInfo& self, BufferedVertexInfo* other )
+{
+    BindableObject* formerNext = other->getNextBindable();
+    if ( other == &self || InChain( formerNext, &self ) )
+        return false;
+    self.setNextBindable( formerNext );
+    other->setNextBindable( &self );
+    return true;
+}
+
+// SetNextInfo: other follows this info; null ends the chain here.
+bool LinkNext( BufferedVertexInfo& self, BufferedVertexInfo* other )
+{
+    if ( InChain( other, &self ) )
+        return false;
+    self.setNextBindable( other );
+    return true;
+}
+
+// info.<method>( other ): Link with the info argument 0 (or null, when NullAllowed); a link Link
+// refuses would close a cycle.
+template <bool ( *Link )( BufferedVertexInfo&, BufferedVertexInfo* ), bool NullAllowed>
+int LinkInfos( gmThread* thread, const ScriptArgs& args, const char* name )
+{
+    BufferedVertexInfo* self = ScriptSelf<BufferedVertexInfo>( args );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    BufferedVertexInfo* other = nullptr;
+    if ( !NullAllowed || thread->ParamType( 0 ) != GM_NULL )
+    {
+        other = args.object<BufferedVertexInfo>( 0, name, "lumo2d::BufferedVertexInfo" );
+        if ( other == nullptr )
+            return GM_EXCEPTION;
+    }
+    if ( !Link( *self, other ) )
+    {
+        thread->LogException( "param 0 (%s): the link would make the chain of infos a cycle", name );
+        return GM_EXCEPTION;
+    }
     return GM_OK;
 }
 
-// info.AddInfoTop( info_to_add ): this info takes over what followed info_to_add, and
-// info_to_add leads: info_to_add -> this -> its former next.
-int gmBufferedVertexInfoAddInfoTop( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    BufferedVertexInfo* self = ScriptSelf<BufferedVertexInfo>( args );
-    BufferedVertexInfo* added = nullptr;
-    if ( self == nullptr || !InfoArgument( thread, args, "info_to_add", false, added ) )
-        return GM_EXCEPTION;
-    BindableObject* formerNext = added->getNextBindable();
-    if ( added == self || InChain( formerNext, self ) )
-        return RefuseCycle( thread, "info_to_add" );
-    self->setNextBindable( formerNext );
-    added->setNextBindable( self );
-    return GM_OK;
-}
-
-// info.SetNextInfo( info_to_set ): the info that follows this one; null ends the chain here.
-int gmBufferedVertexInfoSetNextInfo( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    BufferedVertexInfo* self = ScriptSelf<BufferedVertexInfo>( args );
-    BufferedVertexInfo* next = nullptr;
-    if ( self == nullptr || !InfoArgument( thread, args, "info_to_set", true, next ) )
-        return GM_EXCEPTION;
-    if ( InChain( next, self ) )
-        return RefuseCycle( thread, "info_to_set" );
-    self->setNextBindable( next );
-    return GM_OK;
-}
+BOUND_METHOD( gmBufferedVertexInfoAddInfoBottom,
+              LinkInfos<LinkAtBottom, false>( thread, args, "info_to_add" ) )
+BOUND_METHOD( gmBufferedVertexInfoAddInfoTop, LinkInfos<LinkAtTop, false>( thread, args, "info_to_add" ) )
+BOUND_METHOD( gmBufferedVertexInfoSetNextInfo, LinkInfos<LinkNext, true>( thread, args, "info_to_set" ) )
 
 } // namespace
 

@@ -40,23 +40,6 @@ inline bool Read( const ScriptArgs& args, int index, const char*, bool& value )
 
 // [SECTION] Properties
 
-struct Colour
-{
-    using Value = math::v4;
-    static void set( DrawableObject& drawable, const Value& colour )
-    {
-        drawable.m_color[0] = colour.x;
-        drawable.m_color[1] = colour.y;
-        drawable.m_color[2] = colour.z;
-        drawable.m_color[3] = colour.w;
-    }
-    // A new vector4: changing it leaves the drawable alone.
-    static void push( gmThread* thread, const DrawableObject& drawable )
-    {
-        const float* colour = drawable.m_color;
-        thread->PushUser( gmVector4Alloc( thread, colour[0], colour[1], colour[2], colour[3] ) );
-    }
-};
 struct Rgb
 {
     using Value = math::v3;
@@ -69,6 +52,21 @@ struct Rgb
     static void push( gmThread* thread, const DrawableObject& drawable )
     {
         thread->PushVector( drawable.m_color[0], drawable.m_color[1], drawable.m_color[2] );
+    }
+};
+struct Colour
+{
+    using Value = math::v4;
+    static void set( DrawableObject& drawable, const Value& colour )
+    {
+        Rgb::set( drawable, { colour.x, colour.y, colour.z } );
+        drawable.m_color[3] = colour.w;
+    }
+    // A new vector4: changing it leaves the drawable alone.
+    static void push( gmThread* thread, const DrawableObject& drawable )
+    {
+        const float* colour = drawable.m_color;
+        thread->PushUser( gmVector4Alloc( thread, colour[0], colour[1], colour[2], colour[3] ) );
     }
 };
 struct Alpha

@@ -2,13 +2,13 @@
 // BufferedVertexCommandListBuilder on the recording null device: what each method does, and the
 // argument, index and cycle refusals that leave everything as it was.
 
+#include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "DisplayScriptFixture.h"
 #include "engine/lib/zon/StringToEnum.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 
@@ -79,8 +79,8 @@ protected:
     {
         std::string chain;
         int steps = 0;
-        for ( const lumo2d::BindableObject* info = Get<BufferedVertexInfo>( first ); info != nullptr && steps < 8;
-              info = info->getNextBindable(), ++steps )
+        for ( const lumo2d::BindableObject* info = Get<BufferedVertexInfo>( first );
+              info != nullptr && steps < 8; info = info->getNextBindable(), ++steps )
             for ( const char* name : names )
                 if ( info == Get<BufferedVertexInfo>( name ) )
                     chain += chain.empty() ? name : std::string( " > " ) + name;
@@ -103,7 +103,8 @@ TEST_F( BufferedVertexBindingTest, ConstructorsAndRegistrationOrder )
     EXPECT_EQ( Palette(), kWhite );
     EXPECT_LT( StrongWrapper<NBufferedVertexArray>::s_type_id, StrongWrapper<BufferedVertexInfo>::s_type_id );
     EXPECT_LT( StrongWrapper<BufferedVertexInfo>::s_type_id, StrongWrapper<BufferedVertex>::s_type_id );
-    EXPECT_LT( StrongWrapper<BufferedVertex>::s_type_id, StrongWrapper<BufferedVertexCommandList>::s_type_id );
+    EXPECT_LT( StrongWrapper<BufferedVertex>::s_type_id,
+               StrongWrapper<BufferedVertexCommandList>::s_type_id );
     EXPECT_LT( StrongWrapper<BufferedVertexCommandList>::s_type_id,
                StrongWrapper<lumo2d::BufferedVertexCommandListBuilder>::s_type_id );
 
@@ -118,6 +119,10 @@ TEST_F( BufferedVertexBindingTest, ConstructorsAndRegistrationOrder )
     EXPECT_EQ( GlobalInt( "sameInfo" ), 1 );
     EXPECT_EQ( GlobalInt( "merge" ), 1 );
     EXPECT_EQ( Get<lumo2d::SpriteMng>( "m" ), Get<lumo2d::SpriteMng>( "mng" ) );
+
+    // A hierarchy node carries a mesh and hands it back as a mesh.
+    EXPECT_EQ( RunScript( "global carried = Z.NewSpriteHierarchy( mesh ).Sprite();" ), "" );
+    EXPECT_EQ( Get<BufferedVertex>( "carried" ), &Mesh() );
 
     ExpectRefusals( {
         { "Z.NewBufferedVertex( mng, mng );", "Expecting param 0 (info) as lumo2d::BufferedVertexInfo" },
@@ -143,7 +148,8 @@ TEST_F( BufferedVertexBindingTest, SetPaletteTakesAtMostEightVector4s )
         { "local a = array( 9 ); local i; for ( i = 0; i < 9; i += 1 ) { a[i] = vector4( 9, 9, 9, 9 ); }"
           "mesh.SetPalette( a );",
           "expecting max 8 colors, received 9" },
-        { "mesh.SetPalette( array( vector4( 9, 9, 9, 9 ), 1 ) );", "expecting param 0 (colors) item 1 as vector4" },
+        { "mesh.SetPalette( array( vector4( 9, 9, 9, 9 ), 1 ) );",
+          "expecting param 0 (colors) item 1 as vector4" },
         { "mesh.SetPalette( array( vector4( 9, 9, 9, 9 ), vector3( 1, 2, 3 ) ) );",
           "expecting param 0 (colors) item 1 as vector4" },
         { "mesh.SetPalette( vector4( 1, 1, 1, 1 ) );", "expecting param 0 (colors) as array" },
@@ -211,8 +217,10 @@ TEST_F( BufferedVertexBindingTest, MeshSettersAndTheirRefusals )
         { "mesh.SetFrame( \"x\" );", "expecting param 0 (f) as float or int" },
         { "mesh.SetColor( 1 );", "expecting param 0 (color) as vector4" },
         { "mesh.SetColor( vector3( 0, 0, 0 ) );", "expecting param 0 (color) as vector4" },
-        { "mesh.SetPaletteColor( 8, vector4( 0, 0, 0, 0 ) );", "expecting param 0 (index) as int from 0 to 7" },
-        { "mesh.SetPaletteColor( -1, vector4( 0, 0, 0, 0 ) );", "expecting param 0 (index) as int from 0 to 7" },
+        { "mesh.SetPaletteColor( 8, vector4( 0, 0, 0, 0 ) );",
+          "expecting param 0 (index) as int from 0 to 7" },
+        { "mesh.SetPaletteColor( -1, vector4( 0, 0, 0, 0 ) );",
+          "expecting param 0 (index) as int from 0 to 7" },
         { "mesh.SetPaletteColor( 0, vector3( 0, 0, 0 ) );", "expecting param 1 (color) as vector4" },
         { "mesh.SetManager( info );", "Expecting param 0 (ptr) as lumo2d::SpriteMng" },
     } );
@@ -317,7 +325,8 @@ TEST_F( BufferedVertexBindingTest, PairsAndTheirBoundingBoxes )
         { "info.GetBoundingBox( 3 );", "expecting param 0 (frame) as int from 0 to 2" },
         { "info.SetVertexBufferArray( 3, a );", "expecting param 0 (index) as int from 0 to 2" },
         { "info.SetVertexBufferArray( -1, a );", "expecting param 0 (index) as int from 0 to 2" },
-        { "info.SetVertexBufferArray( 2, list );", "Expecting param 1 (ptr) as lumo2d::NBufferedVertexArray" },
+        { "info.SetVertexBufferArray( 2, list );",
+          "Expecting param 1 (ptr) as lumo2d::NBufferedVertexArray" },
         { "info.GetVertexBufferArray( 3 );", "expecting param 0 (index) as int from 0 to 2" },
         { "info.SetVertexBufferCommandList( 3, list );", "expecting param 0 (index) as int from 0 to 2" },
         { "info.SetVertexBufferCommandList( 2, a );",
@@ -333,7 +342,8 @@ TEST_F( BufferedVertexBindingTest, PairsAndTheirBoundingBoxes )
                "" );
     EXPECT_EQ( GlobalInt( "count" ), 0 );
     EXPECT_EQ( GlobalInt( "copies" ), 3 );
-    EXPECT_EQ( Get<BufferedVertexInfo>( "copy" )->m_buffers[0].array.get(), Get<NBufferedVertexArray>( "a" ) );
+    EXPECT_EQ( Get<BufferedVertexInfo>( "copy" )->m_buffers[0].array.get(),
+               Get<NBufferedVertexArray>( "a" ) );
 }
 
 TEST_F( BufferedVertexBindingTest, ChainsGrowAtBothEndsAndNeverCloseACycle )
@@ -346,21 +356,25 @@ TEST_F( BufferedVertexBindingTest, ChainsGrowAtBothEndsAndNeverCloseACycle )
     EXPECT_EQ( RunScript( "info.AddInfoTop( top );" ), "" );
     EXPECT_EQ( Chain( "top", names ), "top > info" );
     // AddInfoBottom on info > b adds at the end: info > b > c.
-    EXPECT_EQ( RunScript( "info.SetNextInfo( b ); info.AddInfoBottom( c ); global next = info.GetNextInfo();" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "info.SetNextInfo( b ); info.AddInfoBottom( c ); global next = info.GetNextInfo();" ),
+        "" );
     EXPECT_EQ( Chain( "top", names ), "top > info > b > c" );
     EXPECT_EQ( Get<BufferedVertexInfo>( "next" ), Get<BufferedVertexInfo>( "b" ) );
 
     // Every link that would make an info follow itself is refused, with the chain unchanged.
     ExpectRefusals( {
-        { "info.SetNextInfo( info );", "param 0 (info_to_set): the link would make the chain of infos a cycle" },
+        { "info.SetNextInfo( info );",
+          "param 0 (info_to_set): the link would make the chain of infos a cycle" },
         { "c.SetNextInfo( top );", "param 0 (info_to_set): the link would make the chain of infos a cycle" },
         { "c.AddInfoBottom( b );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
         { "c.AddInfoBottom( c );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
-        { "b.AddInfoBottom( info );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
+        { "b.AddInfoBottom( info );",
+          "param 0 (info_to_add): the link would make the chain of infos a cycle" },
         { "b.AddInfoTop( b );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
         // info would follow what followed top, which is info itself.
-        { "info.AddInfoTop( top );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
+        { "info.AddInfoTop( top );",
+          "param 0 (info_to_add): the link would make the chain of infos a cycle" },
         { "c.AddInfoTop( info );", "param 0 (info_to_add): the link would make the chain of infos a cycle" },
         { "info.AddInfoBottom( null );", "Expecting param 0 (info_to_add) as lumo2d::BufferedVertexInfo" },
         { "info.SetNextInfo( mesh );", "Expecting param 0 (info_to_set) as lumo2d::BufferedVertexInfo" },
@@ -368,8 +382,9 @@ TEST_F( BufferedVertexBindingTest, ChainsGrowAtBothEndsAndNeverCloseACycle )
     EXPECT_EQ( Chain( "top", names ), "top > info > b > c" );
 
     // AddInfoTop: this info takes over what followed the new leader: b > info > c.
-    EXPECT_EQ( RunScript( "info.SetNextInfo( null ); global next = info.GetNextInfo(); info.AddInfoTop( b );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "info.SetNextInfo( null ); global next = info.GetNextInfo(); info.AddInfoTop( b );" ),
+        "" );
     EXPECT_TRUE( Global( "next" ).IsNull() );
     EXPECT_EQ( Chain( "b", names ), "b > info > c" );
 }
@@ -414,12 +429,14 @@ TEST_F( BufferedVertexBindingTest, BuilderMergesOnlyWhenMadeWithMerging )
     };
     for ( const auto& c : cases )
     {
-        EXPECT_EQ( RunScript( std::string( "global builder = " ) + c.constructor +
-                              "; global red = vector4( 1, 0, 0, 1 );"
-                              "global firstMerged = builder.AddPolygonTriangulator( Z.NewPolygonTriangulator(), red );"
-                              "global secondMerged = builder.AddPolygonTriangulator( Z.NewPolygonTriangulator(), red );"
-                              "global merged = builder.GetEntriesMergedCount();" ),
-                   "" )
+        EXPECT_EQ(
+            RunScript(
+                std::string( "global builder = " ) + c.constructor +
+                "; global red = vector4( 1, 0, 0, 1 );"
+                "global firstMerged = builder.AddPolygonTriangulator( Z.NewPolygonTriangulator(), red );"
+                "global secondMerged = builder.AddPolygonTriangulator( Z.NewPolygonTriangulator(), red );"
+                "global merged = builder.GetEntriesMergedCount();" ),
+            "" )
             << c.constructor;
         EXPECT_EQ( GlobalInt( "firstMerged" ), 0 ) << c.constructor;
         EXPECT_EQ( GlobalInt( "secondMerged" ), c.secondMerged ) << c.constructor;
@@ -427,10 +444,11 @@ TEST_F( BufferedVertexBindingTest, BuilderMergesOnlyWhenMadeWithMerging )
     }
 
     // Nothing is built before a build, nor by a build that writes nothing.
-    EXPECT_EQ( RunScript( "global before = builder.GetVertexArray(); global beforeList = builder.GetCommandList();"
-                          "global count = builder.Build( 0, vram, 3 ); global after = builder.GetVertexArray();"
-                          "global vertices = builder.GetVertexCount();" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "global before = builder.GetVertexArray(); global beforeList = builder.GetCommandList();"
+                   "global count = builder.Build( 0, vram, 3 ); global after = builder.GetVertexArray();"
+                   "global vertices = builder.GetVertexCount();" ),
+        "" );
     EXPECT_TRUE( Global( "before" ).IsNull() );
     EXPECT_TRUE( Global( "beforeList" ).IsNull() );
     EXPECT_EQ( GlobalInt( "count" ), 0 );
@@ -438,13 +456,14 @@ TEST_F( BufferedVertexBindingTest, BuilderMergesOnlyWhenMadeWithMerging )
     EXPECT_EQ( GlobalInt( "vertices" ), 0 );
 
     // A square's two triangles: one command of 6 vertices.
-    EXPECT_EQ( RunScript( "local t = Z.NewPolygonTriangulator(); local p = t.GetPolygon();"
-                          "p.AddVertex( vector3( 0, 0, 0 ) ); p.AddVertex( vector3( 0, 1, 0 ) );"
-                          "p.AddVertex( vector3( 1, 1, 0 ) ); p.AddVertex( vector3( 1, 0, 0 ) ); t.Generate();"
-                          "builder.Clear(); builder.AddPolygonTriangulator( t, red );"
-                          "global count = builder.Build( 0, vram, 1 ); global built = builder.GetVertexArray();"
-                          "global word = builder.GetCommandList().GetCommand( 0 );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "local t = Z.NewPolygonTriangulator(); local p = t.GetPolygon();"
+                   "p.AddVertex( vector3( 0, 0, 0 ) ); p.AddVertex( vector3( 0, 1, 0 ) );"
+                   "p.AddVertex( vector3( 1, 1, 0 ) ); p.AddVertex( vector3( 1, 0, 0 ) ); t.Generate();"
+                   "builder.Clear(); builder.AddPolygonTriangulator( t, red );"
+                   "global count = builder.Build( 0, vram, 1 ); global built = builder.GetVertexArray();"
+                   "global word = builder.GetCommandList().GetCommand( 0 );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "count" ), 6 );
     ASSERT_NE( Get<NBufferedVertexArray>( "built" ), nullptr );
     EXPECT_EQ( Get<NBufferedVertexArray>( "built" )->size(), 6 );
@@ -468,7 +487,8 @@ TEST_F( BufferedVertexBindingTest, MethodsRefuseAThisOfAnotherTypeWithTheirLabel
     RunScript( "global zeroed = Z.NewBufferedVertex( info, mng ); zeroed.Zero();"
                "global builder = Z.NewBufferedVertexCommandListBuilder();" );
     ExpectRefusals( {
-        { "local f = mesh.SetPos; f( vector3( 1, 1, 0 ) );", "Expecting param (ptr) as lumo2d::BufferedVertex" },
+        { "local f = mesh.SetPos; f( vector3( 1, 1, 0 ) );",
+          "Expecting param (ptr) as lumo2d::BufferedVertex" },
         { "zeroed.SetPalette( array() );", "Expecting param (ptr) as lumo2d::BufferedVertex" },
         { "local t = { f = mesh.Frame }; t.f();", "Expecting param (ptr) as lumo2d::BufferedVertex" },
         { "local f = mesh.SetDepth; f( 1 );", "Expecting param (pointer) as lumo2d::BufferedVertex" },
@@ -477,9 +497,12 @@ TEST_F( BufferedVertexBindingTest, MethodsRefuseAThisOfAnotherTypeWithTheirLabel
           "Expecting param (pointer) as lumo2d::BufferedVertex" },
         { "local f = mesh.Manager; f();", "Expecting param (pointer) as lumo2d::BufferedVertex" },
         { "local f = info.Clone; f();", "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
-        { "local f = info.SetVertVec; f( 9, 9 );", "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
-        { "local f = info.AddInfoTop; f( info );", "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
-        { "local f = list.GetCommand; f( 0 );", "Expecting param (pointer) as lumo2d::BufferedVertexCommandList" },
+        { "local f = info.SetVertVec; f( 9, 9 );",
+          "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
+        { "local f = info.AddInfoTop; f( info );",
+          "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
+        { "local f = list.GetCommand; f( 0 );",
+          "Expecting param (pointer) as lumo2d::BufferedVertexCommandList" },
         { "local f = builder.Build; f( 0, vram, 1 );",
           "Expecting param (pointer) as lumo2d::BufferedVertexCommandListBuilder" },
     } );
