@@ -24,6 +24,22 @@ const char* Attribute( const TiXmlElement* element, const char* name )
     return element != nullptr ? element->Attribute( name ) : nullptr;
 }
 
+// Component 0 to 3 of the vector.
+float& Component( math::v4& v, size_t index )
+{
+    switch ( index )
+    {
+    case 0:
+        return v.x;
+    case 1:
+        return v.y;
+    case 2:
+        return v.z;
+    default:
+        return v.w;
+    }
+}
+
 bool IntAttribute( const TiXmlElement* element, const char* name, int& value )
 {
     return element != nullptr && element->QueryIntAttribute( name, &value ) == TIXML_SUCCESS;
@@ -72,7 +88,7 @@ bool GetSource( const TiXmlElement* source, ColladaSources& sources )
         return false;
     std::vector<math::v4> vectors( values.size() / size_t( stride ), math::v4{ 0.0f, 0.0f, 0.0f, 0.0f } );
     for ( size_t i = 0; i < values.size(); ++i )
-        ( &vectors[i / size_t( stride )].x )[i % size_t( stride )] = values[i];
+        Component( vectors[i / size_t( stride )], i % size_t( stride ) ) = values[i];
     sources[std::string( "#" ) + id] = std::move( vectors );
     return true;
 }
@@ -474,12 +490,12 @@ bool ColladaImporter::GetNodeMatrix( const TiXmlElement* element, math::matrix& 
         return false;
     // The file writes rows of a matrix for column vectors, as this engine's matrices take them;
     // the translation is scaled (its y flipped under flip).
-    const float* scale = &m_translationScale.x;
+    math::v4 scale = m_translationScale;
     for ( int row = 0; row < 4; ++row )
     {
         for ( int column = 0; column < 3; ++column )
             local.at( row, column ) = c[size_t( 4 * row + column )];
-        local.at( row, 3 ) = c[size_t( 4 * row + 3 )] * scale[row];
+        local.at( row, 3 ) = c[size_t( 4 * row + 3 )] * Component( scale, size_t( row ) );
     }
     return true;
 }
