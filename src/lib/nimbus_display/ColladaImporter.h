@@ -60,7 +60,8 @@ public:
 
     // Searches the elements below element depth first for the node named name and reads it
     // (with its descendants) under the matrices of the nodes on the way. False when there is
-    // none or a node on the way fails.
+    // none or a node on the way fails. Its recursion, like GetNode's, is bounded by the
+    // document's nesting.
     bool FindNode( const char* name, const TiXmlElement* element, common::StrongHandle<ColladaNode>& node,
                    const math::matrix& parent ) const;
 
