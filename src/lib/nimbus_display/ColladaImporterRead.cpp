@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 namespace lumo2d
@@ -119,6 +120,34 @@ bool Is( const char* text, const char* expected )
     return text != nullptr && std::strcmp( text, expected ) == 0;
 }
 
+// Where an input of one semantic puts its source.
+struct InputSlot
+{
+    const char* semantic;
+    const std::vector<math::v4>** source;
+};
+
+// Points the slots at the sources the element's inputs name. False when the element is missing,
+// or an input names a source not in the table or a semantic without a slot.
+bool ReadInputs( const TiXmlElement* element, const ColladaSources& sources,
+                 std::initializer_list<InputSlot> slots )
+{
+    if ( element == nullptr )
+        return false;
+    for ( const TiXmlElement* input = element->FirstChildElement( "input" ); input != nullptr;
+          input = input->NextSiblingElement( "input" ) )
+    {
+        const char* semantic = Attribute( input, "semantic" );
+        const std::vector<math::v4>* source = InputSource( input, sources );
+        const InputSlot* slot = std::find_if(
+            slots.begin(), slots.end(), [&]( const InputSlot& s ) { return Is( semantic, s.semantic ); } );
+        if ( source == nullptr || slot == slots.end() )
+            return false;
+        *slot->source = source;
+    }
+    return true;
+}
+
 math::v4 Flipped( math::v4 position, float flipSign )
 {
     position.y *= flipSign;
@@ -146,24 +175,8 @@ bool ColladaGeometry::Process( const TiXmlElement* mesh, float flipSign )
 
 bool ColladaGeometry::GetVerticesInfo( const TiXmlElement* mesh )
 {
-    const TiXmlElement* vertices = FirstChild( mesh, "vertices" );
-    if ( vertices == nullptr )
-        return false;
-    for ( const TiXmlElement* input = vertices->FirstChildElement( "input" ); input != nullptr;
-          input = input->NextSiblingElement( "input" ) )
-    {
-        const char* semantic = Attribute( input, "semantic" );
-        const std::vector<math::v4>* source = InputSource( input, m_sources );
-        if ( source == nullptr )
-            return false;
-        if ( Is( semantic, "POSITION" ) )
-            m_positions = source;
-        else if ( Is( semantic, "NORMAL" ) )
-            m_normals = source;
-        else
-            return false;
-    }
-    return true;
+    return ReadInputs( FirstChild( mesh, "vertices" ), m_sources,
+                       { { "POSITION", &m_positions }, { "NORMAL", &m_normals } } );
 }
 
 bool ColladaGeometry::GetPolygons( const TiXmlElement* mesh, float flipSign )
@@ -268,26 +281,9 @@ bool ColladaSpline::Process( const TiXmlElement* spline, float flipSign )
 
 bool ColladaSpline::GetControlVertices( const TiXmlElement* spline )
 {
-    const TiXmlElement* vertices = FirstChild( spline, "control_vertices" );
-    if ( vertices == nullptr )
-        return false;
-    for ( const TiXmlElement* input = vertices->FirstChildElement( "input" ); input != nullptr;
-          input = input->NextSiblingElement( "input" ) )
-    {
-        const char* semantic = Attribute( input, "semantic" );
-        const std::vector<math::v4>* source = InputSource( input, m_sources );
-        if ( source == nullptr )
-            return false;
-        if ( Is( semantic, "POSITION" ) )
-            m_positions = source;
-        else if ( Is( semantic, "WEIGHTS" ) )
-            m_weights = source;
-        else if ( Is( semantic, "KNOTS" ) )
-            m_knots = source;
-        else
-            return false;
-    }
-    return m_positions != nullptr;
+    return ReadInputs( FirstChild( spline, "control_vertices" ), m_sources,
+                       { { "POSITION", &m_positions }, { "WEIGHTS", &m_weights }, { "KNOTS", &m_knots } } ) &&
+           m_positions != nullptr;
 }
 
 bool ColladaMesh::Process( const TiXmlElement* instance )
