@@ -7,8 +7,8 @@
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/ColladaImporter.h"
-#include "lib/nimbus_display/MeshPalette.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
@@ -42,7 +42,8 @@ struct ArraySetup
     // x and y scaled, z kept, w the palette index of the colour or the scaled w.
     math::v4 position( const Vertex& vertex ) const
     {
-        const float w = palette ? float( MeshPaletteIndex( vertex.colour.x ) ) : vertex.position.w * scale.w;
+        const float w = palette ? float( BufferedVertexCommandListBuilder::paletteIndex( vertex.colour.x ) )
+                                : vertex.position.w * scale.w;
         return { vertex.position.x * scale.x, vertex.position.y * scale.y, vertex.position.z, w };
     }
 };
