@@ -7,6 +7,7 @@
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
+#include "lib/nimbus_display/ColladaImporterBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
@@ -94,6 +95,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteGroup( machine );
     RegisterBufferedVertex( machine );
     RegisterOffscreen( machine );
+    RegisterColladaImporter( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
 
