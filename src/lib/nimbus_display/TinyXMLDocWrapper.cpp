@@ -46,10 +46,10 @@ int ScanMarkup( const char*& text )
     // Declarations and doctypes end at their first '>', as long as nothing inside could be
     // read as markup or as a quoted '>'.
     auto skipPlain = [&]() {
-        const size_t length = std::strcspn( p, "<>\"'" );
-        if ( p[length] != '>' )
+        const size_t length = std::strcspn( p + 1, "<>\"'" );
+        if ( p[1 + length] != '>' )
             return false;
-        text = p + length + 1;
+        text = p + 1 + length + 1;
         return true;
     };
     if ( std::strncmp( p, "<!--", 4 ) == 0 )
@@ -60,10 +60,10 @@ int ScanMarkup( const char*& text )
         return skipPlain() ? 0 : kRefused;
     if ( p[1] == '/' )
     {
-        const size_t length = std::strcspn( p, "<>\"'" );
-        if ( p[length] != '>' )
+        const size_t length = std::strcspn( p + 1, "<>\"'" );
+        if ( p[1 + length] != '>' )
             return kRefused;
-        text = p + length + 1;
+        text = p + 1 + length + 1;
         return -1;
     }
     if ( !IsNameStart( p[1] ) )
@@ -174,7 +174,9 @@ bool TinyXMLDocWrapper::LoadText( const char* text )
         return false;
     normalised.append( kParsePadding, '\0' );
     auto document = std::make_unique<TiXmlDocument>();
-    if ( document->Parse( normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING ) == nullptr || document->Error() )
+    // Parse answers null both on an error and when the text ends right after the last markup.
+    document->Parse( normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING );
+    if ( document->Error() || document->RootElement() == nullptr )
         return false;
     m_document = std::move( document );
     return true;
