@@ -17,6 +17,7 @@
 #include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
@@ -92,6 +93,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
     RegisterOffscreen( machine );
+    RegisterSvgImporter( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
 
