@@ -33,6 +33,80 @@ template <class Read> bool EachChild( const TiXmlElement& parent, const char* na
     return true;
 }
 
+// Each primitive reader appends the shape read from one element to the layer, or answers the
+// message (formatted with the layer id) of what it could not find.
+template <class Shape>
+const char* ReadPointList( const TiXmlElement& element, std::vector<Shape>& shapes, const char* fillMessage,
+                           const char* pointsMessage )
+{
+    Shape shape;
+    if ( !SvgImporter::GetColor( element, "fill", shape.m_color ) )
+        return fillMessage;
+    if ( !SvgImporter::GetV2( element.Attribute( "points" ), shape.m_points ) )
+        return pointsMessage;
+    shapes.push_back( std::move( shape ) );
+    return nullptr;
+}
+
+const char* ReadPolygon( const TiXmlElement& element, SvgLayer& layer )
+{
+    return ReadPointList( element, layer.m_polygons, "SvgImporter: Can not find polygon.fill: %s!\n",
+                          "SvgImporter: Can not find polygon.points: %s!\n" );
+}
+
+const char* ReadPolyline( const TiXmlElement& element, SvgLayer& layer )
+{
+    return ReadPointList( element, layer.m_lines, "SvgImporter: Can not find polyline.fill: %s!\n",
+                          "SvgImporter: Can not find polyline.points: %s!\n" );
+}
+
+// x and y default to 0; the corners run (x, y), (x + width, y), (x + width, y + height),
+// (x, y + height).
+const char* ReadRect( const TiXmlElement& element, SvgLayer& layer )
+{
+    SvgPolygon polygon;
+    if ( !SvgImporter::GetColor( element, "fill", polygon.m_color ) )
+        return "SvgImporter: Can not find polygon.fill: %s!\n";
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    SvgImporter::GetV1( element, "x", x );
+    SvgImporter::GetV1( element, "y", y );
+    if ( !SvgImporter::GetV1( element, "width", width ) || !SvgImporter::GetV1( element, "height", height ) )
+        return "SvgImporter: Can not find rect.width/height: %s!\n";
+    polygon.m_points = { { x, y }, { x + width, y }, { x + width, y + height }, { x, y + height } };
+    layer.m_polygons.push_back( std::move( polygon ) );
+    return nullptr;
+}
+
+const char* ReadLine( const TiXmlElement& element, SvgLayer& layer )
+{
+    SvgLine line;
+    if ( !SvgImporter::GetColor( element, "fill", line.m_color ) )
+        return "SvgImporter: Can not find line.fill: %s!\n";
+    math::v2 from{};
+    math::v2 to{};
+    if ( !SvgImporter::GetV1( element, "x1", from.x ) || !SvgImporter::GetV1( element, "y1", from.y ) ||
+         !SvgImporter::GetV1( element, "x2", to.x ) || !SvgImporter::GetV1( element, "y2", to.y ) )
+        return "SvgImporter: Can not find line.x1/y1/x2/y2: %s!\n";
+    line.m_points = { from, to };
+    layer.m_lines.push_back( std::move( line ) );
+    return nullptr;
+}
+
+// Primitives are read kind by kind in this order, whatever the order of the file.
+const struct PrimitiveReader
+{
+    const char* element;
+    const char* ( *read )( const TiXmlElement& element, SvgLayer& layer );
+} kPrimitiveReaders[] = {
+    { "polygon", ReadPolygon },
+    { "rect", ReadRect },
+    { "polyline", ReadPolyline },
+    { "line", ReadLine },
+};
+
 } // namespace
 
 bool SvgImporter::LoadResult( bool loaded )
@@ -143,73 +217,20 @@ bool SvgImporter::GetLayer( const TiXmlElement& group, SvgLayer& layer, const st
 
 bool SvgImporter::GetPrimitives( const TiXmlElement& group, SvgLayer& layer )
 {
-    const char* id = layer.m_id.c_str();
-    const auto fail = [&]( const char* format )
+    for ( const PrimitiveReader& reader : kPrimitiveReaders )
     {
-        LogError( format, id );
-        return false;
-    };
-    const bool polygons = EachChild( group, "polygon",
+        const bool read = EachChild( group, reader.element,
                                      [&]( const TiXmlElement& element )
                                      {
-                                         SvgPolygon polygon;
-                                         if ( !GetColor( element, "fill", polygon.m_color ) )
-                                             return fail( "SvgImporter: Can not find polygon.fill: %s!\n" );
-                                         if ( !GetV2( element.Attribute( "points" ), polygon.m_points ) )
-                                             return fail( "SvgImporter: Can not find polygon.points: %s!\n" );
-                                         layer.m_polygons.push_back( std::move( polygon ) );
-                                         return true;
+                                         const char* missing = reader.read( element, layer );
+                                         if ( missing != nullptr )
+                                             LogError( missing, layer.m_id.c_str() );
+                                         return missing == nullptr;
                                      } );
-    const bool rects =
-        polygons &&
-        EachChild( group, "rect",
-                   [&]( const TiXmlElement& element )
-                   {
-                       SvgPolygon polygon;
-                       if ( !GetColor( element, "fill", polygon.m_color ) )
-                           return fail( "SvgImporter: Can not find polygon.fill: %s!\n" );
-                       float x = 0.0f;
-                       float y = 0.0f;
-                       float width = 0.0f;
-                       float height = 0.0f;
-                       GetV1( element, "x", x );
-                       GetV1( element, "y", y );
-                       if ( !GetV1( element, "width", width ) || !GetV1( element, "height", height ) )
-                           return fail( "SvgImporter: Can not find rect.width/height: %s!\n" );
-                       polygon.m_points = {
-                           { x, y }, { x + width, y }, { x + width, y + height }, { x, y + height } };
-                       layer.m_polygons.push_back( std::move( polygon ) );
-                       return true;
-                   } );
-    const bool polylines =
-        rects && EachChild( group, "polyline",
-                            [&]( const TiXmlElement& element )
-                            {
-                                SvgLine line;
-                                if ( !GetColor( element, "fill", line.m_color ) )
-                                    return fail( "SvgImporter: Can not find polyline.fill: %s!\n" );
-                                if ( !GetV2( element.Attribute( "points" ), line.m_points ) )
-                                    return fail( "SvgImporter: Can not find polyline.points: %s!\n" );
-                                layer.m_lines.push_back( std::move( line ) );
-                                return true;
-                            } );
-    return polylines && EachChild( group, "line",
-                                   [&]( const TiXmlElement& element )
-                                   {
-                                       SvgLine line;
-                                       if ( !GetColor( element, "fill", line.m_color ) )
-                                           return fail( "SvgImporter: Can not find line.fill: %s!\n" );
-                                       float x1 = 0.0f;
-                                       float y1 = 0.0f;
-                                       float x2 = 0.0f;
-                                       float y2 = 0.0f;
-                                       if ( !GetV1( element, "x1", x1 ) || !GetV1( element, "y1", y1 ) ||
-                                            !GetV1( element, "x2", x2 ) || !GetV1( element, "y2", y2 ) )
-                                           return fail( "SvgImporter: Can not find line.x1/y1/x2/y2: %s!\n" );
-                                       line.m_points = { { x1, y1 }, { x2, y2 } };
-                                       layer.m_lines.push_back( std::move( line ) );
-                                       return true;
-                                   } );
+        if ( !read )
+            return false;
+    }
+    return true;
 }
 
 void SvgImporter::GetPivot( const TiXmlElement& group, SvgLayer& layer )
