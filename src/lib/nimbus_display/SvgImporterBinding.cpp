@@ -4,6 +4,9 @@
 #include "binds/gmUserArray.h"
 #include "binds/gmVector4.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
+#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/SvgImporter.h"
 
 #include <iterator>
@@ -120,12 +123,63 @@ int gmfSvgLoadPolygons( gmThread* thread )
     return GM_OK;
 }
 
+// The table of one layer: its triangles as "vertex_array" and its outlines as "silhouette";
+// null when the layer yields no triangle.
+gmTableObject* LayerVertices( gmMachine& machine, const SvgObject& object, int layerIndex, int arrayArgument,
+                              const common::StrongHandle<zon::VramManager>& vram, bool palette )
+{
+    using Builder = BufferedVertexCommandListBuilder;
+    const int paletteFlag = palette ? Builder::BUILD_PALETTE : 0;
+    const common::StrongHandle<Builder> builder = object.CreateVertexArrayBuilder( layerIndex );
+    if ( builder->build( arrayArgument, vram, Builder::BUILD_TRIANGLES | paletteFlag ) <= 0 )
+        return nullptr;
+    gmTableObject* table = machine.AllocTableObject();
+    table->Set( &machine, "vertex_array", gmVar_strongwrapper( &machine, builder->m_vertexArray ) );
+    if ( builder->build( arrayArgument, vram, Builder::BUILD_EDGES | paletteFlag ) > 0 )
+        table->Set( &machine, "silhouette", gmVar_strongwrapper( &machine, builder->m_vertexArray ) );
+    return table;
+}
+
+// Svg.LoadVertices( file, layer name, n, vram [, palette] )
+int gmfSvgLoadVertices( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    zon::VramManager* vram = args.object<zon::VramManager>( 3, "a_vram", "zon::VramManager" );
+    const char* file = nullptr;
+    int arrayArgument = 0;
+    if ( vram == nullptr || !args.string( 0, "a_file", file ) || !args.integer( 2, "a_n", arrayArgument ) )
+        return GM_EXCEPTION;
+    const char* layerName = thread->ParamType( 1 ) == GM_STRING ? thread->ParamString( 1 ) : nullptr;
+    const bool palette = args.flag( 4 );
+
+    SvgImporter importer;
+    SvgObject object;
+    if ( !importer.LoadFile( file ) || !importer.GetObject( object, layerName ) )
+        return GM_OK;
+    gmMachine& machine = *thread->GetMachine();
+    const CollectionPause pause( machine );
+    std::vector<gmTableObject*> tables;
+    for ( int index = 0; index < int( object.m_layers.size() ); ++index )
+        if ( gmTableObject* table = LayerVertices( machine, object, index, arrayArgument,
+                                                   common::StrongHandle<zon::VramManager>( vram ), palette ) )
+            tables.push_back( table );
+    gmVariable result;
+    gmUserArray* array = tables.empty() ? nullptr : NewArray( machine, tables.size(), result );
+    if ( array == nullptr )
+        return GM_OK;
+    for ( size_t i = 0; i < tables.size(); ++i )
+        array->Set( &machine, int( i ), gmVariable( tables[i] ) );
+    thread->Push( result );
+    return GM_OK;
+}
+
 } // namespace
 
 void RegisterSvgImporter( gmMachine& machine )
 {
     static const gmFunctionEntry s_functions[] = {
         { "LoadPolygons", gmfSvgLoadPolygons, nullptr },
+        { "LoadVertices", gmfSvgLoadVertices, nullptr },
     };
     machine.RegisterLibrary( s_functions, int( std::size( s_functions ) ), "Svg", false );
 }

@@ -1,12 +1,16 @@
-// The script library Svg: the result tables of Svg.LoadPolygons and their argument rules.
+// The script library Svg: the result tables of Svg.LoadPolygons and Svg.LoadVertices and their
+// argument rules.
 
 #include "DisplayScriptFixture.h"
 #include "SvgFixtures.h"
 
 #include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
+#include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -15,6 +19,14 @@ namespace
 class SvgScriptTest : public DisplayScriptFixture
 {
 protected:
+    void SetUp() override
+    {
+        DisplayScriptFixture::SetUp();
+        gm_vram_manager_init( m_machine );
+        lumo2d::RegisterNBufferedVertexArray( m_machine );
+        RunScript( "global vram = Z.NewVramManager();" );
+    }
+
     // Runs "global r = <call>;" with the fixture's path as the first argument.
     void Load( const std::string& function, const char* fixture, const std::string& more = "" )
     {
@@ -119,10 +131,74 @@ TEST_F( SvgScriptTest, LoadPolygonsReportsErrorsInTheTable )
     EXPECT_EQ( String( Field( result, "errors" ) ), "SvgImporter: Can not parse path.d: Layer!\n" );
 }
 
-TEST_F( SvgScriptTest, FileMustBeAString )
+// Vertex count and preset of a vertex array value; (-1, -1) for anything else.
+std::pair<int, int> VertexArray( const gmVariable& value )
+{
+    const auto* array = static_cast<const lumo2d::NBufferedVertexArray*>(
+        value.GetUserSafe( StrongWrapper<lumo2d::NBufferedVertexArray>::s_type_id ) );
+    return array != nullptr ? std::pair<int, int>( array->size(), int( array->getPreset() ) )
+                            : std::pair<int, int>( -1, -1 );
+}
+
+TEST_F( SvgScriptTest, LoadVerticesGivesTrianglesAndOutlinesPerLayer )
+{
+    constexpr int kColoured = int( zon::VertexArraySpec::POSITION_4F_COLOR_4H );
+    Load( "LoadVertices", "art.svg", ", null, 0, vram" );
+    // "Strokes" holds only lines and yields no table.
+    const gmUserArray* layers = Array( Global( "r" ) );
+    ASSERT_NE( layers, nullptr );
+    ASSERT_EQ( layers->m_count, 2 );
+    // Four triangles and ten outline edges, then one triangle and three edges.
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 0 ) ), "vertex_array" ) ),
+               std::make_pair( 12, kColoured ) );
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 0 ) ), "silhouette" ) ),
+               std::make_pair( 20, kColoured ) );
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 1 ) ), "vertex_array" ) ),
+               std::make_pair( 3, kColoured ) );
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 1 ) ), "silhouette" ) ),
+               std::make_pair( 6, kColoured ) );
+
+    // A layer name and the palette: position-only arrays.
+    constexpr int kPalette = int( zon::VertexArraySpec::POSITION_4F );
+    Load( "LoadVertices", "art.svg", ", \"Back\", 0, vram, 1" );
+    layers = Array( Global( "r" ) );
+    ASSERT_NE( layers, nullptr );
+    ASSERT_EQ( layers->m_count, 1 );
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 0 ) ), "vertex_array" ) ),
+               std::make_pair( 3, kPalette ) );
+    EXPECT_EQ( VertexArray( Field( Table( layers->Get( 0 ) ), "silhouette" ) ),
+               std::make_pair( 6, kPalette ) );
+}
+
+TEST_F( SvgScriptTest, LoadVerticesGivesNullWithoutTriangles )
+{
+    const struct
+    {
+        const char* file;
+        const char* more;
+    } cases[] = {
+        { "art.svg", ", \"Nowhere\", 0, vram" }, // no such layer
+        { "art.svg", ", \"Strokes\", 0, vram" }, // lines only
+        { "absent.svg", ", null, 0, vram" },
+        { "fill_none.svg", ", null, 0, vram" },
+    };
+    for ( const auto& c : cases )
+    {
+        SetGlobal( "r", gmVariable( 1 ) );
+        Load( "LoadVertices", c.file, c.more );
+        EXPECT_TRUE( Global( "r" ).IsNull() ) << c.file << c.more;
+    }
+}
+
+TEST_F( SvgScriptTest, ArgumentsAreChecked )
 {
     ExpectErrorStops( "Svg.LoadPolygons( 5 );", "expecting param 0 (a_file) as string" );
     ExpectErrorStops( "Svg.LoadPolygons();", "expecting param 0 (a_file) as string" );
+    // The VRAM manager is checked first.
+    ExpectErrorStops( "Svg.LoadVertices( 5, null, 0, 5 );", "a_vram" );
+    ExpectErrorStops( "Svg.LoadVertices( \"x.svg\", null, 0 );", "zon::VramManager" );
+    ExpectErrorStops( "Svg.LoadVertices( 5, null, 0, vram );", "expecting param 0 (a_file) as string" );
+    ExpectErrorStops( "Svg.LoadVertices( \"x.svg\", null, 0.5, vram );", "expecting param 2 (a_n) as int" );
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "SvgFixtures.h"
 
+#include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/SvgImporter.h"
 #include "lib/nimbus_display/SvgImporterDump.h"
 
@@ -225,6 +226,58 @@ TEST( SvgImporter, LogErrorCutsAt512Bytes )
     importer.LogError( "%s", std::string( 600, 'a' ).c_str() );
     importer.LogError( "%d!", 7 );
     EXPECT_EQ( importer.getErrors(), std::string( 511, 'a' ) + "7!" );
+}
+
+SvgObject ReadObject( const char* fixture )
+{
+    SvgImporter importer;
+    SvgObject object;
+    EXPECT_TRUE( importer.LoadFile( SvgFixture( fixture ).c_str() ) && importer.GetObject( object, nullptr ) )
+        << fixture;
+    return object;
+}
+
+TEST( SvgImporterBuilder, EachColourChangeStepsTheDepthBack )
+{
+    // Polygons coloured A, A, B in file order, visited last to first: B at -4e-7, then both A
+    // at -8e-7, merged into one entry.
+    const SvgObject object = ReadObject( "depths.svg" );
+    const auto builder = object.CreateVertexArrayBuilder( 0 );
+    EXPECT_TRUE( builder->m_mergeSameColor );
+    ASSERT_EQ( builder->m_entries.size(), 2u );
+    const auto& b = builder->m_entries[0];
+    const auto& a = builder->m_entries[1];
+    EXPECT_EQ( b.color.z, 1.0f );
+    ASSERT_EQ( b.triangulators.size(), 1u );
+    EXPECT_FLOAT_EQ( b.triangulators[0]->getDepth(), -4e-7f );
+    EXPECT_EQ( a.color.x, 1.0f );
+    ASSERT_EQ( a.triangulators.size(), 2u );
+    for ( const auto& triangulator : a.triangulators )
+    {
+        EXPECT_FLOAT_EQ( triangulator->getDepth(), -8e-7f );
+        EXPECT_EQ( triangulator->getTriangles().size(), 1u );
+    }
+    EXPECT_EQ( a.triangulators[0]->getPolygon()->points()[0].x, 20.0f ); // the second A first
+
+    EXPECT_TRUE( object.CreateVertexArrayBuilder( 1 )->m_entries.empty() );
+    EXPECT_TRUE( object.CreateVertexArrayBuilder( -2 )->m_entries.empty() );
+}
+
+TEST( SvgImporterBuilder, AllLayersLastToFirstEachFromDepthZero )
+{
+    const SvgObject object = ReadObject( "art.svg" );
+    const auto builder = object.CreateVertexArrayBuilder( -1 );
+    // "Strokes" has lines only; then "Back", then the three polygons of "Layer 1" backwards.
+    ASSERT_EQ( builder->m_entries.size(), 4u );
+    const float depths[] = { -4e-7f, -4e-7f, -8e-7f, -12e-7f };
+    const float greens[] = { Channel( 32 ), Channel( 128 ), 1.0f, 0.0f };
+    for ( size_t i = 0; i < 4; ++i )
+    {
+        EXPECT_EQ( builder->m_entries[i].color.y, greens[i] ) << i;
+        ASSERT_EQ( builder->m_entries[i].triangulators.size(), 1u ) << i;
+        EXPECT_FLOAT_EQ( builder->m_entries[i].triangulators[0]->getDepth(), depths[i] ) << i;
+    }
+    EXPECT_EQ( builder->m_entries[2].triangulators[0]->getTriangles().size(), 2u ); // the rect
 }
 
 TEST( SvgImporterValues, NumbersAndPointLists )
