@@ -158,10 +158,11 @@ int gmfSvgLoadVertices( gmThread* thread )
         return GM_OK;
     gmMachine& machine = *thread->GetMachine();
     const CollectionPause pause( machine );
+    const common::StrongHandle<zon::VramManager> vramHandle( vram );
     std::vector<gmTableObject*> tables;
     for ( int index = 0; index < int( object.m_layers.size() ); ++index )
-        if ( gmTableObject* table = LayerVertices( machine, object, index, arrayArgument,
-                                                   common::StrongHandle<zon::VramManager>( vram ), palette ) )
+        if ( gmTableObject* table =
+                 LayerVertices( machine, object, index, arrayArgument, vramHandle, palette ) )
             tables.push_back( table );
     gmVariable result;
     gmUserArray* array = tables.empty() ? nullptr : NewArray( machine, tables.size(), result );
