@@ -12,14 +12,7 @@ namespace
 {
 
 constexpr float kDepthStep = 4e-7f;              // per colour band, towards the back
-constexpr float kColourTolerance = 1e-6f;        // per channel
 constexpr float kDuplicatePointDistance = 1e-4f; // user units
-
-bool SameColour( const math::v4& a, const math::v4& b )
-{
-    return std::fabs( a.x - b.x ) < kColourTolerance && std::fabs( a.y - b.y ) < kColourTolerance &&
-           std::fabs( a.z - b.z ) < kColourTolerance && std::fabs( a.w - b.w ) < kColourTolerance;
-}
 
 void AddLayer( BufferedVertexCommandListBuilder& builder, const SvgLayer& layer )
 {
@@ -27,7 +20,7 @@ void AddLayer( BufferedVertexCommandListBuilder& builder, const SvgLayer& layer 
     math::v4 previous{ -1.0f, -1.0f, -1.0f, -1.0f };
     for ( auto polygon = layer.m_polygons.rbegin(); polygon != layer.m_polygons.rend(); ++polygon )
     {
-        if ( !SameColour( polygon->m_color, previous ) )
+        if ( !BufferedVertexCommandListBuilder::SameColour( polygon->m_color, previous ) )
         {
             depth -= kDepthStep;
             previous = polygon->m_color;
