@@ -3,8 +3,6 @@
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/SvgImporter.h"
 
-#include <cmath>
-
 namespace lumo2d
 {
 
