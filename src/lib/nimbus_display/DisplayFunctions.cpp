@@ -19,6 +19,7 @@
 #include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
@@ -96,6 +97,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterBufferedVertex( machine );
     RegisterOffscreen( machine );
     RegisterColladaImporter( machine );
+    RegisterSvgImporter( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
 
