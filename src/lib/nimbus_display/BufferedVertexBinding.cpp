@@ -129,7 +129,9 @@ int gmBufferedVertexSetPaletteColor( gmThread* thread )
 
 BOUND_METHOD( gmBufferedVertexRelease, Release<BufferedVertex>( thread, args ) )
 BOUND_METHOD( gmBufferedVertexSetPos, Set<BufferedVertex, Pos>( thread, args, "pos", "ptr" ) )
-BOUND_METHOD( gmBufferedVertexSetDepth, Set<BufferedVertex, Depth>( thread, args, "val", "pointer" ) )
+BOUND_METHOD( gmBufferedVertexSetDepth,
+              Set<BufferedVertex, Depth>( thread, args, "val", "pointer",
+                                          lumo2d::kValueCheckOrder<BufferedVertex> ) )
 BOUND_METHOD( gmBufferedVertexSetManager, SetManager<BufferedVertex>( thread, args ) )
 BOUND_METHOD( gmBufferedVertexSetPriority, Set<BufferedVertex, Priority>( thread, args, "priority", "ptr" ) )
 BOUND_METHOD( gmBufferedVertexSetScale, Set<BufferedVertex, Scale>( thread, args, "scale", "ptr" ) )

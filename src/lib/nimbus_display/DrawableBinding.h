@@ -176,11 +176,13 @@ template <class Self, class SetOne> void ForEachDrawable( Self& self, SetOne&& s
 
 // self.<method>( value ): the property from argument 0.
 template <class Self, class Property>
-int Set( gmThread*, const ScriptArgs& args, const char* name, const char* label )
+int Set( gmThread*, const ScriptArgs& args, const char* name, const char* label,
+         CheckOrder order = CheckOrder::SelfFirst )
 {
-    Self* self = ScriptSelf<Self>( args, label );
     typename Property::Value value{};
-    if ( self == nullptr || !Read( args, 0, name, value ) )
+    Self* self =
+        ScriptSelfAndArguments<Self>( args, label, order, [&] { return Read( args, 0, name, value ); } );
+    if ( self == nullptr )
         return GM_EXCEPTION;
     ForEachDrawable( *self, [&value]( auto& drawable ) { Property::set( drawable, value ); } );
     return GM_OK;

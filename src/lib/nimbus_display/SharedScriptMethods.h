@@ -6,6 +6,8 @@
 
 #include "lib/misc/ScriptArgs.h"
 
+#include <type_traits>
+
 namespace lumo2d
 {
 
@@ -35,6 +37,32 @@ inline constexpr const char* kScriptClassName<BufferedVertexCommandListBuilder> 
 template <class T> T* ScriptSelf( const ScriptArgs& args, const char* label = "pointer" )
 {
     return args.self<T>( kScriptClassName<T>, label );
+}
+
+// Which a method checks first: `this` or its arguments. Checked arguments first, a call wrong in
+// both respects reports the argument.
+enum class CheckOrder
+{
+    SelfFirst,
+    ArgumentsFirst,
+};
+
+// The mesh types check the values of SetDepth, SetVertVec, SetFragVec, BlendColor and
+// PolygonOffset before `this`.
+template <class T>
+constexpr CheckOrder kValueCheckOrder =
+    std::is_same_v<T, BufferedVertex> || std::is_same_v<T, BufferedVertexInfo> ? CheckOrder::ArgumentsFirst
+                                                                               : CheckOrder::SelfFirst;
+
+// `this` as a T, checked with label, and the arguments, checked by check, in the given order;
+// null when either fails.
+template <class T, class Check>
+T* ScriptSelfAndArguments( const ScriptArgs& args, const char* label, CheckOrder order, Check&& check )
+{
+    if ( order == CheckOrder::ArgumentsFirst )
+        return check() ? ScriptSelf<T>( args, label ) : nullptr;
+    T* self = ScriptSelf<T>( args, label );
+    return self != nullptr && check() ? self : nullptr;
 }
 
 } // namespace lumo2d

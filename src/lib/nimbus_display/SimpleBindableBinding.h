@@ -1,7 +1,8 @@
 #pragma once
 // Script methods of the bindables derived from SimpleBindableObject (SpriteInfo,
 // BufferedVertexInfo): copy, textures, programs, vector constants, and blend, depth and alpha
-// state. Each checks `this` as an Info (label "pointer") first, then its arguments; a failed
+// state. Each checks `this` as an Info (label "pointer") first, then its arguments (the mesh info
+// checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a failed
 // check logs its message and changes nothing. Bound through BOUND_METHOD.
 
 #include "binds/gmVector4.h"
@@ -11,7 +12,7 @@
 #include "lib/nimbus_display/SharedScriptMethods.h"
 #include "lib/nimbus_display/SimpleBindableObject.h"
 
-#include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace lumo2d::bindable_methods
@@ -62,11 +63,14 @@ template <class Info> int GetTexture( gmThread* thread, const ScriptArgs& args )
 // info.Set<Stage>Vec( index, vec ) into the constant array Vectors: a vector3 stores w 0.
 template <class Info, auto Vectors> int SetVector( gmThread*, const ScriptArgs& args )
 {
-    Info* self = ScriptSelf<Info>( args );
+    constexpr int kCount =
+        int( std::extent_v<std::remove_reference_t<decltype( std::declval<Info&>().*Vectors )>> );
     int index = 0;
     math::v4 vector{};
-    if ( self == nullptr || !args.index( 0, "index", int( std::size( self->*Vectors ) ), index ) ||
-         !args.vector( 1, "vec", vector ) )
+    Info* self = ScriptSelfAndArguments<Info>(
+        args, "pointer", kValueCheckOrder<Info>,
+        [&] { return args.index( 0, "index", kCount, index ) && args.vector( 1, "vec", vector ); } );
+    if ( self == nullptr )
         return GM_EXCEPTION;
     ( self->*Vectors )[index] = vector;
     return GM_OK;
@@ -89,9 +93,10 @@ int SetProgram( gmThread*, const ScriptArgs& args, const char* className )
 // info.BlendColor( color ): a vector3 stores alpha 0.
 template <class Info> int BlendColor( gmThread*, const ScriptArgs& args )
 {
-    Info* self = ScriptSelf<Info>( args );
     math::v4 colour{};
-    if ( self == nullptr || !args.vector( 0, "color", colour ) )
+    Info* self = ScriptSelfAndArguments<Info>( args, "pointer", kValueCheckOrder<Info>,
+                                               [&] { return args.vector( 0, "color", colour ); } );
+    if ( self == nullptr )
         return GM_EXCEPTION;
     self->m_blendColor[0] = colour.x;
     self->m_blendColor[1] = colour.y;
@@ -178,10 +183,12 @@ template <class Info, auto Field> int GetInteger( gmThread* thread, const Script
 // info.PolygonOffset( factor, units )
 template <class Info> int PolygonOffset( gmThread*, const ScriptArgs& args )
 {
-    Info* self = ScriptSelf<Info>( args );
     float factor = 0.0f;
     float units = 0.0f;
-    if ( self == nullptr || !args.number( 0, "factor", factor ) || !args.number( 1, "units", units ) )
+    Info* self = ScriptSelfAndArguments<Info>(
+        args, "pointer", kValueCheckOrder<Info>,
+        [&] { return args.number( 0, "factor", factor ) && args.number( 1, "units", units ); } );
+    if ( self == nullptr )
         return GM_EXCEPTION;
     self->m_polygonOffsetFactor = factor;
     self->m_polygonOffsetUnits = units;

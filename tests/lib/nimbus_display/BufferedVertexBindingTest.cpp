@@ -497,7 +497,7 @@ TEST_F( BufferedVertexBindingTest, MethodsRefuseAThisOfAnotherTypeWithTheirLabel
           "Expecting param (pointer) as lumo2d::BufferedVertex" },
         { "local f = mesh.Manager; f();", "Expecting param (pointer) as lumo2d::BufferedVertex" },
         { "local f = info.Clone; f();", "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
-        { "local f = info.SetVertVec; f( 9, 9 );",
+        { "local f = info.SetVertVec; f( 1, vector3( 1, 2, 3 ) );",
           "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
         { "local f = info.AddInfoTop; f( info );",
           "Expecting param (pointer) as lumo2d::BufferedVertexInfo" },
@@ -505,6 +505,18 @@ TEST_F( BufferedVertexBindingTest, MethodsRefuseAThisOfAnotherTypeWithTheirLabel
           "Expecting param (pointer) as lumo2d::BufferedVertexCommandList" },
         { "local f = builder.Build; f( 0, vram, 1 );",
           "Expecting param (pointer) as lumo2d::BufferedVertexCommandListBuilder" },
+    } );
+}
+
+TEST_F( BufferedVertexBindingTest, ValueSettersCheckTheirValuesBeforeThis )
+{
+    ExpectRefusals( {
+        { "local f = mesh.SetDepth; f( \"x\" );", "expecting param 0 (val) as float or int" },
+        { "local f = info.SetVertVec; f( 1, 9 );", "expecting param 1 (vec) as vector3 or vector4" },
+        { "local f = info.SetFragVec; f( 9, vector3( 1, 2, 3 ) );",
+          "expecting param 0 (index) as int from 0 to 3" },
+        { "local f = info.BlendColor; f( 1 );", "expecting param 0 (color) as vector3 or vector4" },
+        { "local f = info.PolygonOffset; f( 1, \"x\" );", "expecting param 1 (units) as float or int" },
     } );
 }
 
