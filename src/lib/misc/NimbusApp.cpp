@@ -61,7 +61,6 @@ void NimbusApp::init_gm()
     SetPlatformGlobals( m_machine, GetLanguage() );
     pending::RegisterEngineScriptFunctions( m_machine );
     RegisterCurvesGm( *m_machine );
-    pending::RegisterDisplayTypesBeforeVertexArrays( m_machine );
     cg_internal::RegisterShaderPrograms( *m_machine );
     pending::RegisterDisplayScriptFunctions( m_machine );
     RegisterHostFunctions( m_machine );

@@ -40,9 +40,6 @@ void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const c
 void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterDisplayTypesBeforeVertexArrays( [[maybe_unused]] gmMachine* machine )
-{
-}
 void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
     lumo2d::RegisterDisplayFunc( *machine );

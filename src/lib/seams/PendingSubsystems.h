@@ -51,14 +51,9 @@ void ProfilerScopeStop( const char* name );
 // Script registrars of the engine subsystems before the curves: trophies, rankings, manual,
 // dialogs and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
-// After the curves: the display library's types that come before its vertex arrays (after the
-// vertex and fragment programs): sprites, sprite managers, hierarchies, grouped sprites and
-// vector fonts.
-void RegisterDisplayTypesBeforeVertexArrays( gmMachine* machine );
-// After the vertex arrays: the display library's Z functions (so far its offscreen targets with
-// the texture preview, its clears and render window functions); still to come, the rest of it
-// (prebuilt meshes, importers, touch rectangles, its other Z functions and globals), then input,
-// debug drawing and debugger windows.
+// After the vertex and fragment programs: the display library's script types, libraries,
+// functions and globals; still to come, its vector fonts, then input, debug drawing and
+// debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
