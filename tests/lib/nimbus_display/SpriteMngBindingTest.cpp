@@ -331,7 +331,7 @@ TEST_F( SpriteMngBindingTest, MergeStaticObjTakesItsProgramSetsFromTheTables )
         bool merged;
     } cases[] = {
         { "{ vp }, { fp }", true },
-        { "{ vp, 3, vp }, { null, fp }", true },
+        { "{ vp, 3, vp }, { fp, fp }", true },
         // A value that is not a program adds an entry that matches no mesh.
         { "{ 3 }, { fp }", false },
         { "{ vp }, { vp }", false },
