@@ -29,7 +29,7 @@ public:
     // The static flag is not recomputed.
     void setInfo( BufferedVertexInfo* info );
 
-    // Colour index (0..7) as r, g, b, a; index outside 0..7 is the caller's fault.
+    // Colour index (0..7) as r, g, b, a; an index outside 0..7 changes and reads nothing.
     void setPaletteColour( int index, const float colour[4] );
     void getPaletteColour( int index, float colour[4] ) const;
 

@@ -48,6 +48,11 @@ void VertexArray::Draw( GlWrap& wrap, int primitive, int first, int count )
     context->GetDeviceContext().Draw( primitive, first, count );
 }
 
+void VertexArray::DrawArrays( [[maybe_unused]] GlWrap& wrap, [[maybe_unused]] int primitive,
+                              [[maybe_unused]] int first, [[maybe_unused]] int count )
+{
+}
+
 void VertexArray::enable( GlWrap& wrap ) const
 {
     m_spec->apply_state( wrap );

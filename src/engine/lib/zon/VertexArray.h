@@ -23,6 +23,9 @@ public:
     // Flushes the wrapper's state and draws count vertices from first with the program bound at
     // the time; nothing without an allocated buffer or when the vertices run past its end.
     void Draw( GlWrap& wrap, int primitive, int first, int count );
+    // The draw of a command list's run. It is an empty operation: command lists bind their
+    // program, constants and array but put nothing on screen.
+    void DrawArrays( GlWrap& wrap, int primitive, int first, int count );
     // Marks the layout's slots used in the wrapper and, with a buffer, binds the device
     // vertex array; disable clears the slots.
     void enable( GlWrap& wrap ) const;
