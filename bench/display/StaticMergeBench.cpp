@@ -1,7 +1,8 @@
 // Merging 1,000 static prebuilt meshes of 36 vertices each (four infos, half coloured by their
 // vertices, half by their palettes) on the null device: the merge's one-time cost, and a frame of
 // the manager's depth-writing pass over the meshes unmerged and merged. "draws/frame" is the
-// number of device draw calls of one frame, counted on a recorded frame before the timed loop.
+// number of device draw calls of one frame ("Draw" lines of the device's log; the null device
+// logs each as an indexed draw as well, which is not counted), recorded before the timed loop.
 
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/zon/VertexLayout.h"
@@ -31,9 +32,11 @@ common::StrongHandle<lumo2d::NBufferedVertexArray> MeshArray( bool coloured )
     if ( coloured )
     {
         common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H> array(
-            new lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H( 1, 3 * kTriangles, vram, zon::USAGE_STATIC ) );
+            new lumo2d::NBufferedVertexArray_POSITION_4F_COLOR_4H( 1, 3 * kTriangles, vram,
+                                                                   zon::USAGE_STATIC ) );
         for ( int v = 0; v < 3 * kTriangles; ++v )
-            array->pushBack( { { float( v % 5 ), float( v % 7 ), 0, 1 }, zon::halfv4( math::v4{ 1, 0.5f, 0.25f, 1 } ) } );
+            array->pushBack(
+                { { float( v % 5 ), float( v % 7 ), 0, 1 }, zon::halfv4( math::v4{ 1, 0.5f, 0.25f, 1 } ) } );
         array->end();
         return array;
     }
@@ -104,7 +107,7 @@ public:
         drawFrame();
         int draws = 0;
         for ( const kel::String_c& line : m_device->GetLog() )
-            draws += std::string_view( line.c_str() ).starts_with( "Draw" ) ? 1 : 0;
+            draws += std::string_view( line.c_str() ).starts_with( "Draw " ) ? 1 : 0;
         m_device->SetRecording( false );
         m_device->ClearLog();
         return draws;
@@ -114,12 +117,12 @@ public:
 private:
     std::unique_ptr<kel::NullDevice_c> m_device{ kel::NullDevice_c::Create() };
     common::StrongHandle<lumo2d::SpriteMng> m_manager{ new lumo2d::SpriteMng( nullptr ) };
-    common::StrongHandle<cg_internal::VertexProgram> m_vp{ new cg_internal::VertexProgram(
-        0, 2, 0, zon::DefaultVramManager::Get() ) };
-    common::StrongHandle<cg_internal::VertexProgram> m_mergeVp{ new cg_internal::VertexProgram(
-        0, 2, 0, zon::DefaultVramManager::Get() ) };
-    common::StrongHandle<cg_internal::FragmentProgram> m_fp{ new cg_internal::FragmentProgram(
-        0, 0, 0, zon::DefaultVramManager::Get() ) };
+    common::StrongHandle<cg_internal::VertexProgram> m_vp{
+        new cg_internal::VertexProgram( 0, 2, 0, zon::DefaultVramManager::Get() ) };
+    common::StrongHandle<cg_internal::VertexProgram> m_mergeVp{
+        new cg_internal::VertexProgram( 0, 2, 0, zon::DefaultVramManager::Get() ) };
+    common::StrongHandle<cg_internal::FragmentProgram> m_fp{
+        new cg_internal::FragmentProgram( 0, 0, 0, zon::DefaultVramManager::Get() ) };
     std::vector<InfoHandle> m_infos;
     std::vector<MeshHandle> m_meshes;
 };
@@ -135,8 +138,8 @@ void BM_MergeStaticMeshes( benchmark::State& state )
         scene.merge();
     }
     state.counters["merged meshes"] = double( scene.merged() );
-    state.counters["ns/mesh"] = benchmark::Counter( double( state.iterations() ) * kMeshes,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
+    state.counters["ns/mesh"] = benchmark::Counter(
+        double( state.iterations() ) * kMeshes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
 }
 BENCHMARK( BM_MergeStaticMeshes )->Unit( benchmark::kMicrosecond );
 

@@ -127,21 +127,6 @@ PassSources CollectPass( const Run& run, bool depthWriting )
     return pass;
 }
 
-// T(pos, depth) R(angle) S(scale) T(-pivot) of the drawable: the pivot goes to the origin first.
-math::matrix Placement( const DrawableObject& drawable )
-{
-    const float c = std::cos( drawable.m_angle );
-    const float s = std::sin( drawable.m_angle );
-    const math::matrix translate( { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 },
-                                  { drawable.m_pos[0], drawable.m_pos[1], drawable.m_depth, 1 } );
-    const math::matrix rotate( { c, s, 0, 0 }, { -s, c, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } );
-    const math::matrix scale( { drawable.m_scale[0], 0, 0, 0 }, { 0, drawable.m_scale[1], 0, 0 },
-                              { 0, 0, 1, 0 }, { 0, 0, 0, 1 } );
-    const math::matrix unpivot( { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 },
-                                { -drawable.m_pivot[0], -drawable.m_pivot[1], 0, 1 } );
-    return translate * rotate * scale * unpivot;
-}
-
 // The member's palette colour of the index a palette source keeps in w, rounded, and clamped
 // to the palette (builders write indices past it).
 zon::halfv4 PaletteColour( const BufferedVertex& member, float w )
@@ -173,7 +158,7 @@ struct DepthSpan
 void AppendPlaced( MergedArray& target, const NBufferedVertexArray& source, const BufferedVertex& member,
                    DepthSpan& depth )
 {
-    const math::matrix placement = Placement( member );
+    const math::matrix placement = member.localMatrix();
     const bool coloured = source.getPreset() == zon::VertexArraySpec::POSITION_4F_COLOR_4H;
     const size_t stride = size_t( source.getStride() );
     const uint8_t* record = source.data();

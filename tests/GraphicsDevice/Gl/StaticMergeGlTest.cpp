@@ -26,7 +26,8 @@ using Frame_t = std::vector<unsigned char>;
 
 // Meshes whose vertices carry their colour; merged meshes are drawn with it too, their vertices
 // being placed already.
-constexpr char kColourVertexSource[] = R"(//var float4x4 _ModelviewProjection :  : _ModelviewProjection : 1 : 1
+constexpr char kColourVertexSource[] =
+    R"(//var float4x4 _ModelviewProjection :  : _ModelviewProjection : 1 : 1
 uniform mat4 _ModelviewProjection;
 in vec4 inPosition;
 in vec4 inColour;
@@ -39,7 +40,8 @@ void main()
 )";
 // Meshes coloured from their palette by the index in w; colours 0 to 3 are the columns of
 // _Palette0, 4 to 7 those of _Palette1.
-constexpr char kPaletteVertexSource[] = R"(//var float4x4 _ModelviewProjection :  : _ModelviewProjection : 1 : 1
+constexpr char kPaletteVertexSource[] =
+    R"(//var float4x4 _ModelviewProjection :  : _ModelviewProjection : 1 : 1
 //var float4x4 _Palette0 :  : _Palette0 : 1 : 1
 //var float4x4 _Palette1 :  : _Palette1 : 1 : 1
 uniform mat4 _ModelviewProjection;
@@ -80,8 +82,9 @@ protected:
 
         m_manager = MngHandle( new lumo2d::SpriteMng( nullptr ) );
         m_wrap->matrixMode( zon::PROJECTION );
-        m_wrap->loadMatrix( math::matrix::Ortho( float( -m_width / 2 ), float( m_width / 2 ), float( -m_height / 2 ),
-                                                 float( m_height / 2 ), -1.0f, 1.0f ) );
+        m_wrap->loadMatrix( math::matrix::Ortho( float( -m_width / 2 ), float( m_width / 2 ),
+                                                 float( -m_height / 2 ), float( m_height / 2 ), -1.0f,
+                                                 1.0f ) );
         m_wrap->matrixMode( zon::MODELVIEW );
         m_wrap->loadIdentity();
     }
@@ -98,11 +101,13 @@ protected:
     }
 
     // A program stage of the source with that many matrix names.
-    template <class Program> common::StrongHandle<Program> Stage( const char* source, const char* name, int matrices )
+    template <class Program>
+    common::StrongHandle<Program> Stage( const char* source, const char* name, int matrices )
     {
         const std::string path = std::string( "memory:shaders/" ) + name;
         EXPECT_TRUE( WriteFile( *kel::FileSystem_c::Get(), path.c_str(), source ) );
-        common::StrongHandle<Program> program( new Program( 0, matrices, 0, zon::DefaultVramManager::Get() ) );
+        common::StrongHandle<Program> program(
+            new Program( 0, matrices, 0, zon::DefaultVramManager::Get() ) );
         program->load( program->isVertex() ? m_device->GetVertexShader( path.c_str() )
                                            : m_device->GetPixelShader( path.c_str() ) );
         EXPECT_TRUE( program->getShader() ) << name;
@@ -137,7 +142,8 @@ protected:
     Frame_t DrawFrame()
     {
         framework::IncrFrameCount();
-        m_context->Clear( kel::Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 0.0f, 0, kel::kClearColour | kel::kClearDepth );
+        m_context->Clear( kel::Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 0.0f, 0,
+                          kel::kClearColour | kel::kClearDepth );
         for ( int pass : { 0, 1 } )
         {
             lumo2d::SpriteMng::s_rendering_pass = pass;
@@ -179,8 +185,9 @@ ArrayHandle ColouredQuad( float width, float height )
 ArrayHandle PaletteTriangles()
 {
     const float indices[] = { 0, 1.2f, 2.6f, 3, 4.4f, 5, 6.5f, 11 };
-    common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F> array( new lumo2d::NBufferedVertexArray_POSITION_4F(
-        1, 3 * int( std::size( indices ) ), zon::DefaultVramManager::Get(), zon::USAGE_STATIC ) );
+    common::StrongHandle<lumo2d::NBufferedVertexArray_POSITION_4F> array(
+        new lumo2d::NBufferedVertexArray_POSITION_4F( 1, 3 * int( std::size( indices ) ),
+                                                      zon::DefaultVramManager::Get(), zon::USAGE_STATIC ) );
     float x = 0.0f;
     for ( float index : indices )
     {
@@ -195,10 +202,13 @@ ArrayHandle PaletteTriangles()
 
 TEST_F( StaticMergeGlTest, MergedMeshesDrawTheSamePixelsAsTheirMembers )
 {
-    const InfoHandle quad = Info( ColouredQuad( 40.3f, 30.6f ), m_colourVp, lumo2d::BindableObject::DEPTH_TEST_WRITE );
-    const InfoHandle palette = Info( PaletteTriangles(), m_paletteVp, lumo2d::BindableObject::DEPTH_TEST_WRITE );
+    const InfoHandle quad =
+        Info( ColouredQuad( 40.3f, 30.6f ), m_colourVp, lumo2d::BindableObject::DEPTH_TEST_WRITE );
+    const InfoHandle palette =
+        Info( PaletteTriangles(), m_paletteVp, lumo2d::BindableObject::DEPTH_TEST_WRITE );
     // Drawn in the other pass, after the palette rows.
-    const InfoHandle overlay = Info( ColouredQuad( 9.7f, 7.2f ), m_colourVp, lumo2d::BindableObject::DEPTH_OFF );
+    const InfoHandle overlay =
+        Info( ColouredQuad( 9.7f, 7.2f ), m_colourVp, lumo2d::BindableObject::DEPTH_OFF );
     palette->setNextBindable( overlay.get() );
     const std::vector<MeshHandle> meshes = {
         Mesh( quad, { -80.3f, 40.2f }, 0.4f, { 1.5f, 0.8f }, { 5, 3 } ),
@@ -220,7 +230,8 @@ TEST_F( StaticMergeGlTest, MergedMeshesDrawTheSamePixelsAsTheirMembers )
         lit += unmerged[pixel] + unmerged[pixel + 1] + unmerged[pixel + 2] != 0 ? 1 : 0;
     EXPECT_GT( lit, 4000u );
 
-    m_manager->mergeStaticObj( zon::DefaultVramManager::Get(), { m_colourVp, m_paletteVp }, { m_fp }, m_mergeVp, m_fp );
+    m_manager->mergeStaticObj( zon::DefaultVramManager::Get(), { m_colourVp, m_paletteVp }, { m_fp },
+                               m_mergeVp, m_fp );
     ASSERT_EQ( m_manager->m_merged.size(), 1u );
     ASSERT_EQ( m_manager->m_objects.size(), 1u );
     const Frame_t merged = DrawFrame();
