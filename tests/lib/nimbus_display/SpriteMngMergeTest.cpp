@@ -242,6 +242,23 @@ TEST_F( SpriteMngMergeTest, CompatibleStaticNeighboursFormRunsThatTakeTheirFirst
     }
 }
 
+TEST_F( SpriteMngMergeTest, ANullEntryOfTheProgramSetsMatchesNoInfo )
+{
+    // Two infos without programs, so that only the sets can make them compatible.
+    std::vector<MeshHandle> members;
+    for ( int m = 0; m < 2; ++m )
+    {
+        const InfoHandle info = PointInfo();
+        info->setVertProgram( nullptr );
+        info->setFragProgram( nullptr );
+        members.push_back( Mesh( info ) );
+    }
+    m_manager->mergeStaticObj( zon::DefaultVramManager::Get(), { VpHandle() }, { FpHandle() }, m_mergeVp,
+                               m_mergeFp );
+    EXPECT_TRUE( m_manager->m_merged.empty() );
+    EXPECT_EQ( m_manager->m_objects.size(), 2u );
+}
+
 TEST_F( SpriteMngMergeTest, TheMergedMeshIsNotStaticAndTakesTheFirstMembersPriority )
 {
     const InfoHandle info = PointInfo();
