@@ -13,19 +13,12 @@ namespace lumo2d
 namespace
 {
 
-constexpr float kSameColourTolerance = 1e-6f;
 constexpr int kPaletteColours = 8;
 constexpr int kTriangleCode = 0;
 constexpr int kLineCode = 2;
 // The largest count a word holds (19 bits with its sign) rounded down to whole triangles and
 // whole segments.
 constexpr int kLongestRun = ( 1 << 19 ) - 2;
-
-bool SameColour( const math::v4& a, const math::v4& b )
-{
-    return std::fabs( a.x - b.x ) < kSameColourTolerance && std::fabs( a.y - b.y ) < kSameColourTolerance &&
-           std::fabs( a.z - b.z ) < kSameColourTolerance && std::fabs( a.w - b.w ) < kSameColourTolerance;
-}
 
 // One word of count vertices, or as many words as a count too long for one needs.
 void AppendRun( BufferedVertexCommandList& list, int count, int code )
@@ -67,6 +60,12 @@ void WriteEntries(
 }
 
 } // namespace
+
+bool BufferedVertexCommandListBuilder::SameColour( const math::v4& a, const math::v4& b )
+{
+    return std::fabs( a.x - b.x ) < kSameColourTolerance && std::fabs( a.y - b.y ) < kSameColourTolerance &&
+           std::fabs( a.z - b.z ) < kSameColourTolerance && std::fabs( a.w - b.w ) < kSameColourTolerance;
+}
 
 BufferedVertexCommandListBuilder::BufferedVertexCommandListBuilder( bool mergeSameColor )
     : m_mergeSameColor( mergeSameColor )

@@ -47,6 +47,9 @@ public:
     // The first argument is not used.
     int build( int arrayArgument, common::StrongHandle<zon::VramManager> vram, int flags );
 
+    static constexpr float kSameColourTolerance = 1e-6f;
+    // Every channel within kSameColourTolerance.
+    static bool SameColour( const math::v4& a, const math::v4& b );
     // Palette index of an entry colour: red * 25.5 - 0.5 truncated, kept within the 8 colours
     // of a mesh palette.
     static int paletteIndex( float red );

@@ -6,6 +6,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
+#include "lib/nimbus_display/ColladaImporterBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
@@ -17,6 +18,7 @@
 #include "lib/nimbus_display/Sprite2DBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 
 #include <iterator>
@@ -92,6 +94,8 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
     RegisterOffscreen( machine );
+    RegisterColladaImporter( machine );
+    RegisterSvgImporter( machine );
     RegisterTouchRect( machine );
     RegisterNewDrawableObject( machine );
 

@@ -29,6 +29,57 @@ bool IsSpace( char c )
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool IsNameChar( char c )
+{
+    return IsNameStart( c ) || ( c >= '0' && c <= '9' ) || c == '-' || c == '.' || c == ':';
+}
+
+const char* SkipSpace( const char* p )
+{
+    while ( IsSpace( *p ) )
+        ++p;
+    return p;
+}
+
+const char* SkipName( const char* p )
+{
+    while ( IsNameChar( *p ) )
+        ++p;
+    return p;
+}
+
+// A processing instruction or declaration in the one form both readers of it end at "?>":
+// a name, then name="value" pairs whose values hold no quote, '<', '>' or '='.
+bool SkipProcessingInstruction( const char*& text )
+{
+    const char* p = text + 2;
+    if ( !IsNameStart( *p ) )
+        return false;
+    p = SkipName( p );
+    for ( ;; )
+    {
+        const char* next = SkipSpace( p );
+        if ( next[0] == '?' && next[1] == '>' )
+        {
+            text = next + 2;
+            return true;
+        }
+        if ( next == p || !IsNameStart( *next ) )
+            return false;
+        p = SkipSpace( SkipName( next ) );
+        if ( *p != '=' )
+            return false;
+        p = SkipSpace( p + 1 );
+        const char quote = *p;
+        if ( quote != '"' && quote != '\'' )
+            return false;
+        p += 1 + std::strcspn( p + 1, "\"'<>=" );
+        if ( *p != quote )
+            return false;
+        ++p;
+    }
+}
+
 // Scans one piece of markup starting at '<' and moves text past it. Returns +1 for a start tag,
 // -1 for an end tag, 0 for anything that does not nest, or kRefused.
 constexpr int kRefused = 2;
@@ -36,34 +87,38 @@ constexpr int kRefused = 2;
 int ScanMarkup( const char*& text )
 {
     const char* p = text;
-    auto skipTo = [&]( const char* end ) {
-        const char* found = std::strstr( p, end );
+    // Comments and CDATA end at the first terminator after their opening.
+    auto skipTo = [&]( size_t opening, const char* end )
+    {
+        const char* found = std::strstr( p + opening, end );
         if ( found == nullptr )
             return false;
         text = found + std::strlen( end );
         return true;
     };
-    // Declarations and doctypes end at their first '>', as long as nothing inside could be
-    // read as markup or as a quoted '>'.
-    auto skipPlain = [&]() {
-        const size_t length = std::strcspn( p, "<>\"'" );
-        if ( p[length] != '>' )
+    // Other markup that does not nest ends at its first '>', with no '<' before it.
+    auto skipToClose = [&]()
+    {
+        const size_t length = std::strcspn( p + 1, "<>" );
+        if ( p[1 + length] != '>' )
             return false;
-        text = p + length + 1;
+        text = p + 1 + length + 1;
         return true;
     };
     if ( std::strncmp( p, "<!--", 4 ) == 0 )
-        return skipTo( "-->" ) ? 0 : kRefused;
+        return skipTo( 4, "-->" ) ? 0 : kRefused;
     if ( std::strncmp( p, "<![CDATA[", 9 ) == 0 )
-        return skipTo( "]]>" ) ? 0 : kRefused;
-    if ( p[1] == '?' || p[1] == '!' )
-        return skipPlain() ? 0 : kRefused;
+        return skipTo( 9, "]]>" ) ? 0 : kRefused;
+    if ( p[1] == '?' )
+        return SkipProcessingInstruction( text ) ? 0 : kRefused;
+    if ( p[1] == '!' )
+        return skipToClose() ? 0 : kRefused;
     if ( p[1] == '/' )
     {
-        const size_t length = std::strcspn( p, "<>\"'" );
-        if ( p[length] != '>' )
+        const char* end = SkipSpace( SkipName( p + 2 ) );
+        if ( *end != '>' )
             return kRefused;
-        text = p + length + 1;
+        text = end + 1;
         return -1;
     }
     if ( !IsNameStart( p[1] ) )
@@ -108,6 +163,25 @@ int ScanMarkup( const char*& text )
     }
 }
 
+// True when every byte that starts a multi-byte UTF-8 sequence is followed by continuation
+// bytes. In UTF-8 mode the parser takes a lead byte and the bytes after it as one character,
+// so a cut sequence could swallow a '<', '>' or quote that the scan counts.
+bool SequencesComplete( const char* text )
+{
+    for ( const unsigned char* p = reinterpret_cast<const unsigned char*>( text ); *p != 0; ++p )
+    {
+        if ( *p < 0xC0 )
+            continue;
+        const int length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
+        for ( int i = 1; i < length; ++i )
+        {
+            if ( p[i] < 0x80 )
+                return false;
+        }
+    }
+    return true;
+}
+
 // The text with CR LF and lone CR turned into LF.
 std::string NormaliseLineEnds( const char* text )
 {
@@ -134,6 +208,8 @@ TinyXMLDocWrapper::~TinyXMLDocWrapper() = default;
 
 int TinyXMLDocWrapper::NestingDepth( const char* text )
 {
+    if ( !SequencesComplete( text ) )
+        return -1;
     int depth = 0;
     int deepest = 0;
     for ( const char* p = std::strchr( text, '<' ); p != nullptr; p = std::strchr( p, '<' ) )
@@ -174,7 +250,10 @@ bool TinyXMLDocWrapper::LoadText( const char* text )
         return false;
     normalised.append( kParsePadding, '\0' );
     auto document = std::make_unique<TiXmlDocument>();
-    if ( document->Parse( normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING ) == nullptr || document->Error() )
+    // The parser also returns no end position when the root element ends the text, so only its
+    // error flag tells a failed parse.
+    document->Parse( normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING );
+    if ( document->Error() )
         return false;
     m_document = std::move( document );
     return true;

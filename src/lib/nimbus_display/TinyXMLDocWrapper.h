@@ -2,8 +2,9 @@
 // One parsed XML document read through the game's file layer. Line ends are normalised to LF
 // before parsing. The text is first checked by a strict scan of its markup: elements nested
 // deeper than kMaxNesting, and markup the scan cannot follow exactly (unquoted attribute values,
-// a '<' inside a value, a declaration or a doctype), are refused unparsed, so a crafted file
-// cannot exhaust the parser's stack. Main thread only.
+// a '<' inside a value, a doctype with an internal subset, a declaration other than plain
+// name="value" pairs, a multi-byte UTF-8 sequence cut short), are refused unparsed, so a
+// crafted file cannot exhaust the parser's stack. Main thread only.
 
 #include <memory>
 
