@@ -164,7 +164,9 @@ TEST_F( SpriteMngMergeTest, CompatibleStaticNeighboursFormRunsThatTakeTheirFirst
     // S: static mesh on info A; C: static mesh on another info of the same modes and programs;
     // T: static mesh whose info draws another primitive; P: static mesh whose programs are not in
     // the sets; N: a mesh on a depth-writing info that is not mergeable; b: a sprite with only a
-    // blended bindable; X: a drawable of another kind marked static, on a depth-writing bindable.
+    // blended bindable; X: a drawable of another kind marked static, on a depth-writing bindable;
+    // D: a static mesh with two depth-writing infos compatible with A; E: one whose second
+    // depth-writing info is not.
     // A merged mesh shows the scene indices of its members, read back from its vertices.
     const struct
     {
@@ -185,6 +187,10 @@ TEST_F( SpriteMngMergeTest, CompatibleStaticNeighboursFormRunsThatTakeTheirFirst
         { "SP", "S0 P1" },
         // An info is always compatible with itself.
         { "PP", "[0 1]" },
+        // A mesh joins one run once, and only the run its last depth-writing info decides.
+        { "D", "D0" },
+        { "SD", "[0 1 1]" },
+        { "SE", "S0 E1" },
     };
     const InfoHandle a = PointInfo();
     const InfoHandle c = PointInfo();
@@ -198,7 +204,15 @@ TEST_F( SpriteMngMergeTest, CompatibleStaticNeighboursFormRunsThatTakeTheirFirst
         new TestBindable( "B", BindableObject::DEPTH_OFF, m_events ) );
     const common::StrongHandle<BindableObject> writing(
         new TestBindable( "W", BindableObject::DEPTH_TEST_WRITE, m_events ) );
-    const std::map<char, InfoHandle> infos = { { 'S', a }, { 'C', c }, { 'T', t }, { 'P', p }, { 'N', n } };
+    const InfoHandle d = PointInfo();
+    const InfoHandle d2 = PointInfo();
+    d->setNextBindable( d2.get() );
+    const InfoHandle e = PointInfo();
+    const InfoHandle e2 = PointInfo();
+    e2->m_renderMode = 1;
+    e->setNextBindable( e2.get() );
+    const std::map<char, InfoHandle> infos = { { 'S', a }, { 'C', c }, { 'T', t }, { 'P', p },
+                                               { 'N', n }, { 'D', d }, { 'E', e } };
 
     for ( const auto& test : cases )
     {
