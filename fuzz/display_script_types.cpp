@@ -1,17 +1,20 @@
 // Script calls on the 2D display types (sprites, sheets, grouped sprites, managers, hierarchies,
-// offscreen targets, touch rectangles) and the display functions of Z (render state, clears,
-// viewport, matrix stacks, colours, debug shapes, the render window), chosen by outside bytes, on
-// the null device with the shared sprite quad stream (the call encoding is in
-// support/ScriptCallFuzz.h). No call may crash or touch memory it does not own; managers list
-// only objects they hold, hierarchies stay trees and the matrix stacks stay within their capacity.
+// prebuilt meshes with their command lists and builders, offscreen targets, touch rectangles) and
+// the display functions of Z (render state, clears, viewport, matrix stacks, colours, debug
+// shapes, the render window), chosen by outside bytes, on the null device with the shared sprite
+// quad stream (the call encoding is in support/ScriptCallFuzz.h). No call may crash or touch
+// memory it does not own; managers list only objects they hold, hierarchies stay trees, chains of
+// mesh infos end and the matrix stacks stay within their capacity.
 
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VramManager.h"
+#include "lib/misc/PolygonBinding.h"
+#include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
@@ -37,6 +40,10 @@ const char* const kFunctions[] = {
     "NewSpriteGroup",
     "NewSpriteMng",
     "NewSpriteHierarchy",
+    "NewBufferedVertexInfo",
+    "NewBufferedVertex",
+    "NewBufferedVertexCommandList",
+    "NewBufferedVertexCommandListBuilder",
     "NewOffscreen",
     "NewTouchRect",
     "NewDrawableObject",
@@ -116,6 +123,23 @@ const script_call_fuzz::ScriptType kTypes[] = {
         "SetParentScale", "SetParentAngle", "Name", "Pos", "GetPosAbsoluteCurrent", "Color", "Alpha",
         "Angle", "Scale", "Visible", "Sprite", "Node", "AddNode", "Update", "Clear", "RemoveNode",
         "Print", "ReleaseSprites" } },
+    { "BufferedVertex", "Z.NewBufferedVertex( Z.NewBufferedVertexInfo(), Z.NewSpriteMng() )",
+      { "Release", "SetPos", "SetDepth", "SetManager", "SetPriority", "SetScale", "SetAngle", "SetVisible",
+        "SetParams", "SetFrame", "SetColor", "SetRGB", "SetAlpha", "SetPivot", "SetPalette", "SetPaletteLerp",
+        "SetPaletteColor", "Manager", "Pos", "Priority", "Scale", "Angle", "Visible", "SpriteInfo", "Frame",
+        "Color", "RGB", "Alpha", "Pivot" } },
+    { "BufferedVertexInfo", "Z.NewBufferedVertexInfo()",
+      { "Clone", "SetTexture", "GetTexture", "SetVertVec", "SetFragVec", "BlendColor", "BlendMode", "BlendEq",
+        "PolygonOffset", "DepthTest", "GetDepthTest", "DepthFunc", "AlphaTest", "AlphaFunc", "LineSmooth",
+        "SetVertBin", "SetFragBin", "SetMergeable", "GetMergeable", "RemoveAllVertexBuffers",
+        "AddVertexBuffer", "SetVertexBufferArray", "GetVertexBufferArray", "SetVertexBufferCommandList",
+        "GetVertexBufferCommandList", "SetRenderMode", "GetFrameCount", "GetBoundingBox", "GetNextInfo",
+        "AddInfoBottom", "AddInfoTop", "SetNextInfo" } },
+    { "BufferedVertexCommandList", "Z.NewBufferedVertexCommandList()",
+      { "Clear", "AddCommandDirect", "GetCommand", "Size", "Render" } },
+    { "BufferedVertexCommandListBuilder", "Z.NewBufferedVertexCommandListBuilder( 1 )",
+      { "Clear", "AddPolygonTriangulator", "Build", "GetVertexCount", "GetVertexArray", "GetCommandList",
+        "GetEntriesMergedCount" } },
     { "Offscreen", "Z.NewOffscreen( \"Temp\", 64, 32, 0, Z.GetDefaultVramManager() )",
       { "GetWidth", "GetHeight", "GetTexture", "Begin", "End", "SetZCull", "Resize" } },
     { "TouchRect", "Z.NewTouchRect( Z.NewSpriteMng() )", {} },
@@ -141,6 +165,9 @@ const char* const kObjects[] = {
     "Z.GetDefaultVramManager()",
     "Z.NewTexture( Z.GetDefaultVramManager(), \"missing\" )",
     "Z.NewSprite2D( Z.NewSpriteInfo(), Z.NewSpriteMng() )",
+    "Z.NewBufferedVertexInfo()",
+    "Z.NewPolygonTriangulator()",
+    "array( g_RED, g_BLUE, vector4( 0, 0, 0, 0 ) )",
     "g_RED",
 };
 
@@ -175,7 +202,8 @@ void RegisterBindings( gmMachine& machine )
     lumo2d::gm_shader_init( machine );
     lumo2d::gm_texture_init( machine );
     cg_internal::RegisterShaderPrograms( machine );
-    lumo2d::RegisterNBufferedVertexArray( machine );
+    gm_polygon_init( machine );
+    gm_polygon_triangulator_init( machine );
     lumo2d::RegisterDisplayFunc( machine );
     lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );
 }
@@ -225,6 +253,14 @@ void CheckMatrixStacks()
     }
 }
 
+// Traps when a chain of infos does not end within as many steps as there can be infos.
+void CheckChain( const lumo2d::BindableObject* info )
+{
+    for ( int steps = 0; info != nullptr; info = info->getNextBindable() )
+        if ( ++steps > 1 << 20 )
+            __builtin_trap();
+}
+
 void Check( const gmVariable& value )
 {
     CheckMatrixStacks();
@@ -237,6 +273,8 @@ void Check( const gmVariable& value )
         std::vector<const SpriteHierarchy*> path;
         CheckTree( *node, path );
     }
+    CheckChain( static_cast<const lumo2d::BufferedVertexInfo*>(
+        value.GetUserSafe( StrongWrapper<lumo2d::BufferedVertexInfo>::s_type_id ) ) );
 }
 
 const script_call_fuzz::Target kTarget = { RegisterBindings, kFunctions, kTypes, 6, Argument, Check };

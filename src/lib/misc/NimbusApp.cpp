@@ -13,7 +13,6 @@
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
@@ -64,7 +63,6 @@ void NimbusApp::init_gm()
     RegisterCurvesGm( *m_machine );
     pending::RegisterDisplayTypesBeforeVertexArrays( m_machine );
     cg_internal::RegisterShaderPrograms( *m_machine );
-    lumo2d::RegisterNBufferedVertexArray( *m_machine );
     pending::RegisterDisplayScriptFunctions( m_machine );
     RegisterHostFunctions( m_machine );
     gmInitLibsCustom( m_machine );

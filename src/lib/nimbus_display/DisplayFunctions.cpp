@@ -6,6 +6,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
+#include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/ColladaImporterBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
@@ -93,6 +94,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
+    RegisterBufferedVertex( machine );
     RegisterOffscreen( machine );
     RegisterColladaImporter( machine );
     RegisterSvgImporter( machine );

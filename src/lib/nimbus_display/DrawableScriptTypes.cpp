@@ -1,6 +1,7 @@
 #include "lib/nimbus_display/DrawableScriptTypes.h"
 
 #include "lib/misc/StrongWrapper.h"
+#include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
@@ -43,8 +44,8 @@ private:
 };
 
 // The types a hierarchy node carries from scripts, and every drawable type scripts can hold.
-using Carried = DrawableTypes<Sprite2D>;
-using Drawables = DrawableTypes<Sprite2D, SpriteMng, TouchRect>;
+using Carried = DrawableTypes<Sprite2D, BufferedVertex>;
+using Drawables = DrawableTypes<Sprite2D, BufferedVertex, SpriteMng, TouchRect>;
 
 } // namespace
 

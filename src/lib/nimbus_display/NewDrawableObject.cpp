@@ -1,6 +1,7 @@
 #include "lib/nimbus_display/NewDrawableObject.h"
 
 #include "lib/misc/ScriptArgs.h"
+#include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
@@ -26,6 +27,7 @@ template <class Info, class Drawable> bool Make( gmThread* thread, SpriteMng* ma
 // One entry per kind of drawable info.
 constexpr bool ( *kMakers[] )( gmThread*, SpriteMng* ) = {
     &Make<lumo2d::SpriteInfo, lumo2d::Sprite2D>,
+    &Make<lumo2d::BufferedVertexInfo, lumo2d::BufferedVertex>,
 };
 
 int gmfNewDrawableObject( gmThread* thread )
