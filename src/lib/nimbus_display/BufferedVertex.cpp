@@ -30,21 +30,6 @@ int FrameIndex( float frame )
     return int( frame );
 }
 
-// rotate(scale(p - pivot)) + pos at depth z.
-math::matrix LocalMatrix( const DrawableObject& object )
-{
-    const float c = std::cos( object.m_angle );
-    const float s = std::sin( object.m_angle );
-    const float sx = object.m_scale[0];
-    const float sy = object.m_scale[1];
-    const float px = object.m_pivot[0];
-    const float py = object.m_pivot[1];
-    const float tx = object.m_pos[0] - c * sx * px + s * sy * py;
-    const float ty = object.m_pos[1] - s * sx * px - c * sy * py;
-    return math::matrix( { c * sx, s * sx, 0, 0 }, { -s * sy, c * sy, 0, 0 }, { 0, 0, 1, 0 },
-                         { tx, ty, object.m_depth, 1 } );
-}
-
 math::matrix MatrixOf( const float ( &block )[16] )
 {
     math::matrix result;
@@ -90,6 +75,20 @@ void BufferedVertex::setInfo( BufferedVertexInfo* info )
     m_info = common::StrongHandle<BufferedVertexInfo>( info );
 }
 
+math::matrix BufferedVertex::localMatrix() const
+{
+    const float c = std::cos( m_angle );
+    const float s = std::sin( m_angle );
+    const float sx = m_scale[0];
+    const float sy = m_scale[1];
+    const float px = m_pivot[0];
+    const float py = m_pivot[1];
+    const float tx = m_pos[0] - c * sx * px + s * sy * py;
+    const float ty = m_pos[1] - s * sx * px - c * sy * py;
+    return math::matrix( { c * sx, s * sx, 0, 0 }, { -s * sy, c * sy, 0, 0 }, { 0, 0, 1, 0 },
+                         { tx, ty, m_depth, 1 } );
+}
+
 void BufferedVertex::setPaletteColour( int index, const float colour[4] )
 {
     if ( !IsPaletteIndex( index ) )
@@ -116,7 +115,7 @@ void BufferedVertex::draw( BindableObject* bound )
         return;
 
     info->m_vertVec[0] = { m_color[0], m_color[1], m_color[2], m_color[3] };
-    const math::matrix modelView = gl->getStack( zon::MODELVIEW ).top().matrix * LocalMatrix( *this );
+    const math::matrix modelView = gl->getStack( zon::MODELVIEW ).top().matrix * localMatrix();
     const math::matrix projected = gl->getStack( zon::PROJECTION ).top().matrix * modelView;
 
     // The palette takes the program's last two matrices; a block whose slot is past the stored

@@ -3,6 +3,7 @@
 // depth, angle, scale and pivot, and hands its colour and an 8-colour palette to the vertex
 // program. Main thread only.
 
+#include "engine/lib/maths/Matrix.h"
 #include "lib/nimbus_display/BufferedVertexInfo.h"
 #include "lib/nimbus_display/DrawableObject.h"
 
@@ -28,6 +29,8 @@ public:
     void release() override;
     // The static flag is not recomputed.
     void setInfo( BufferedVertexInfo* info );
+    // rotate(scale(p - pivot)) + pos at depth z: where the mesh puts its vertices.
+    math::matrix localMatrix() const;
 
     // Colour index (0..7) as r, g, b, a; an index outside 0..7 changes and reads nothing.
     void setPaletteColour( int index, const float colour[4] );

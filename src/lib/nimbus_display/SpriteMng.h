@@ -3,15 +3,20 @@
 // depth, and the draw commands of two passes sorted by priority. Each draw walks one pass,
 // binding a bindable only when it differs from the previous command's and flushing the shared
 // quad stream before every switch. A manager is itself a drawable, so managers nest. Main
-// thread only.
+// thread only. Runs of static prebuilt meshes can be merged into meshes the manager owns.
 
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/WeakHandle.h"
+#include "engine/lib/zon/VramManager.h"
 #include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/BindableObject.h"
+#include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/DrawableObject.h"
+#include "lib/nimbus_display/ShaderProgram.h"
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,18 @@ public:
         uint32_t priority;
     };
 
+    // Orders handles by the object they hold.
+    struct HandleOrder
+    {
+        template <class T>
+        bool operator()( const common::StrongHandle<T>& a, const common::StrongHandle<T>& b ) const
+        {
+            return std::less<const T*>()( a.get(), b.get() );
+        }
+    };
+    using VertexProgramSet = std::set<common::StrongHandle<cg_internal::VertexProgram>, HandleOrder>;
+    using FragmentProgramSet = std::set<common::StrongHandle<cg_internal::FragmentProgram>, HandleOrder>;
+
     explicit SpriteMng( common::StrongHandle<SpriteMng> parent );
     ~SpriteMng() override;
 
@@ -53,6 +70,22 @@ public:
     void markDirty() { m_stateFlags |= STATE_DIRTY; }
     // Holds camera and lets the previous one go; drawing does not read it.
     void SetCamera( common::StrongHandle<OrthoView> camera ) { m_camera = std::move( camera ); }
+
+    // Releases the meshes of an earlier merge, then replaces every run of at least two visible
+    // static meshes whose depth-writing infos are compatible with one mesh drawn by the merge
+    // programs, its vertices transformed into place on the CPU. The mesh takes the slot of the
+    // run's first member; the members leave the object list.
+    void mergeStaticObj( const common::StrongHandle<zon::VramManager>& vram,
+                         const VertexProgramSet& vertexPrograms, const FragmentProgramSet& fragmentPrograms,
+                         const common::StrongHandle<cg_internal::VertexProgram>& mergeVertexProgram,
+                         const common::StrongHandle<cg_internal::FragmentProgram>& mergeFragmentProgram );
+    // The merged meshes leave the object list and are destroyed; their members stay out.
+    void clearMergedStaticObj();
+    // True when candidate may join the run opened by reference: the same info, or the same
+    // render and depth modes with the candidate's programs in the sets.
+    static bool checkCompatibility( const BufferedVertexInfo& reference, const BufferedVertexInfo& candidate,
+                                    const VertexProgramSet& vertexPrograms,
+                                    const FragmentProgramSet& fragmentPrograms );
 
     static bool SortFuncPriorityAscending( const DrawableObject* a, const DrawableObject* b );
     static bool SortFuncPriorityDescending( const DrawableObject* a, const DrawableObject* b );
@@ -72,6 +105,9 @@ public:
     float m_depthStep = -1.0f;
     float m_depthParam3 = 0.0f;               // stored for scripts only
     common::StrongHandle<OrthoView> m_camera; // stored for scripts only
+    // Meshes of the last merge. They are registered by hand, without a manager, so that they
+    // hold no reference to this manager that would keep it alive.
+    std::vector<common::StrongHandle<BufferedVertex>> m_merged;
 
 private:
     void removeDeletedObjects();

@@ -5,9 +5,12 @@
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 
+#include "gm/gmTableObject.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <set>
 
 using lumo2d::SpriteMng;
 
@@ -95,23 +98,44 @@ int gmSpriteMngNotifyShaderChanged( gmThread* thread )
     return GM_OK;
 }
 
-// Static meshes are not merged yet: the two merge methods check their arguments and change
-// nothing.
+// The programs of the table's values under the keys 0 to its entry count - 1; a value that is
+// not such a program adds a null entry, which matches no mesh.
+template <class Program>
+std::set<common::StrongHandle<Program>, SpriteMng::HandleOrder> ProgramSet( const gmTableObject& table )
+{
+    std::set<common::StrongHandle<Program>, SpriteMng::HandleOrder> programs;
+    for ( int key = 0; key < table.Count(); ++key )
+        programs.emplace( static_cast<Program*>(
+            table.Get( gmVariable( key ) ).GetUserSafe( StrongWrapper<Program>::s_type_id ) ) );
+    return programs;
+}
 
 // mng.MergeStaticObj( vram, vertex programs, fragment programs, new_vp, new_fp )
 int gmSpriteMngMergeStaticObj( gmThread* thread )
 {
     SCRIPT_ARGS;
+    SpriteMng* self = args.self<SpriteMng>( kClassName, kPtr );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    zon::VramManager* vram = args.object<zon::VramManager>( 0, "vram", "zon::VramManager" );
+    if ( vram == nullptr )
+        return GM_EXCEPTION;
+    cg_internal::VertexProgram* mergeVertexProgram =
+        args.object<cg_internal::VertexProgram>( 3, "new_vp", "cg_internal::VertexProgram" );
+    if ( mergeVertexProgram == nullptr )
+        return GM_EXCEPTION;
+    cg_internal::FragmentProgram* mergeFragmentProgram =
+        args.object<cg_internal::FragmentProgram>( 4, "new_fp", "cg_internal::FragmentProgram" );
     gmTableObject* vertexPrograms = nullptr;
     gmTableObject* fragmentPrograms = nullptr;
-    if ( args.self<SpriteMng>( kClassName, kPtr ) == nullptr ||
-         args.object<zon::VramManager>( 0, "vram", "zon::VramManager" ) == nullptr ||
-         args.object<cg_internal::VertexProgram>( 3, "new_vp", "cg_internal::VertexProgram" ) == nullptr ||
-         args.object<cg_internal::FragmentProgram>( 4, "new_fp", "cg_internal::FragmentProgram" ) ==
-             nullptr ||
-         !args.table( 1, "vertex_programs", vertexPrograms ) ||
+    if ( mergeFragmentProgram == nullptr || !args.table( 1, "vertex_programs", vertexPrograms ) ||
          !args.table( 2, "fragment_programs", fragmentPrograms ) )
         return GM_EXCEPTION;
+    self->mergeStaticObj( common::StrongHandle<zon::VramManager>( vram ),
+                          ProgramSet<cg_internal::VertexProgram>( *vertexPrograms ),
+                          ProgramSet<cg_internal::FragmentProgram>( *fragmentPrograms ),
+                          common::StrongHandle<cg_internal::VertexProgram>( mergeVertexProgram ),
+                          common::StrongHandle<cg_internal::FragmentProgram>( mergeFragmentProgram ) );
     return GM_OK;
 }
 
@@ -119,7 +143,11 @@ int gmSpriteMngMergeStaticObj( gmThread* thread )
 int gmSpriteMngClearMergedStaticObj( gmThread* thread )
 {
     SCRIPT_ARGS;
-    return args.self<SpriteMng>( kClassName ) != nullptr ? GM_OK : GM_EXCEPTION;
+    SpriteMng* self = args.self<SpriteMng>( kClassName );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->clearMergedStaticObj();
+    return GM_OK;
 }
 
 // mng.Draw( pass ): the pass stays selected for managers drawn after this one.

@@ -8,6 +8,7 @@
 #include "lib/misc/OrthoViewBinding.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/TouchRect.h"
@@ -196,8 +197,9 @@ TEST_F( SpriteMngBindingTest, SettersSetTheirStateAndMarkTheManagerDirty )
         { "m.SetDepthParams( 2, -0.5, 7 );", F::STATE_DIRTY },
         // Clipping goes on, also with an empty rectangle; the lists need no rebuild.
         { "m.SetScissor( 0, 0, 0, 0 );", F::STATE_SCISSOR },
-        // Merging is not built: the accepted calls change nothing.
-        { "m.MergeStaticObj( vram, { vp, 3 }, {}, vp, fp ); m.ClearMergedStaticObj();", 0 },
+        // A merge rebuilds the visible list, so the next draw rebuilds the commands.
+        { "m.MergeStaticObj( vram, { vp, 3 }, {}, vp, fp );", F::STATE_DIRTY },
+        { "m.ClearMergedStaticObj();", 0 },
         { "m.SetDebugName( \"layer\" );", 0 },
     };
     SpriteMng* manager = Manager( "m" );
@@ -319,6 +321,48 @@ TEST_F( SpriteMngBindingTest, DrawDrawsNestedManagersInTheSamePass )
     EXPECT_EQ( events, Events_t{} );
     EXPECT_EQ( RunScript( "m.Draw( 1 );" ), "" );
     EXPECT_EQ( events, ( Events_t{ "bind O", "draw d O", "unbind O" } ) );
+}
+
+TEST_F( SpriteMngBindingTest, MergeStaticObjTakesItsProgramSetsFromTheTables )
+{
+    const struct
+    {
+        const char* tables;
+        bool merged;
+    } cases[] = {
+        { "{ vp }, { fp }", true },
+        { "{ vp, 3, vp }, { fp, fp }", true },
+        // A value that is not a program adds an entry that matches no mesh.
+        { "{ 3 }, { fp }", false },
+        { "{ vp }, { vp }", false },
+        { "{}, { fp }", false },
+    };
+    auto* vp = static_cast<cg_internal::VertexProgram*>(
+        Global( "vp" ).GetUserSafe( StrongWrapper<cg_internal::VertexProgram>::s_type_id ) );
+    auto* fp = static_cast<cg_internal::FragmentProgram*>(
+        Global( "fp" ).GetUserSafe( StrongWrapper<cg_internal::FragmentProgram>::s_type_id ) );
+    ASSERT_NE( vp, nullptr );
+    ASSERT_NE( fp, nullptr );
+    for ( const auto& c : cases )
+    {
+        // Two meshes on two infos of the same programs.
+        std::vector<common::StrongHandle<lumo2d::BufferedVertex>> meshes;
+        for ( int m = 0; m < 2; ++m )
+        {
+            const common::StrongHandle<lumo2d::BufferedVertexInfo> info( new lumo2d::BufferedVertexInfo );
+            info->m_depthMode = lumo2d::BindableObject::DEPTH_TEST_WRITE;
+            info->m_mergeable = true;
+            info->setVertProgram( common::StrongHandle<cg_internal::VertexProgram>( vp ) );
+            info->setFragProgram( common::StrongHandle<cg_internal::FragmentProgram>( fp ) );
+            meshes.emplace_back( new lumo2d::BufferedVertex( info, Handle( "m" ) ) );
+        }
+        EXPECT_EQ( RunScript( std::string( "m.MergeStaticObj( vram, " ) + c.tables + ", vp, fp );" ), "" )
+            << c.tables;
+        EXPECT_EQ( Manager( "m" )->m_merged.size(), c.merged ? 1u : 0u ) << c.tables;
+        EXPECT_EQ( RunScript( "m.ClearMergedStaticObj(); m.Draw( 0 );" ), "" );
+        EXPECT_TRUE( Manager( "m" )->m_merged.empty() );
+        EXPECT_EQ( Int( "m.Size()" ), c.merged ? 0 : 2 ) << c.tables;
+    }
 }
 
 } // namespace
