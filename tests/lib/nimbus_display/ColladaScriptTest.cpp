@@ -41,7 +41,6 @@ protected:
         VertexArrayDeviceFixture::SetUp();
         gmBindStandardLibraries( &m_machine );
         gm_vram_manager_init( m_machine );
-        lumo2d::RegisterNBufferedVertexArray( m_machine );
         lumo2d::RegisterDisplayFunc( m_machine );
         RunScript( "global vram = Z.NewVramManager();" );
     }
