@@ -58,7 +58,8 @@ void Blit( const Cell_s& cell, const Box_s& box, Page_s& page )
     }
 }
 
-GlyphRecord_s MakeRecord( FontKind_e kind, const Cell_s& cell, const Box_s& box, int ascender, const Page_s& page )
+GlyphRecord_s MakeRecord( FontKind_e kind, const Cell_s& cell, const Box_s& box, int ascender,
+                          const Page_s& page )
 {
     GlyphRecord_s record;
     record.code = cell.code;

@@ -38,7 +38,8 @@ bool Fits( const GlyphRecord_s& record, RecordView_e view )
     if ( !InRange( record.advance, INT16_MIN, INT16_MAX ) )
         return false;
     if ( view == kBitmapView )
-        return InRange( record.xOffset, INT16_MIN, INT16_MAX ) && InRange( record.width, INT16_MIN, INT16_MAX );
+        return InRange( record.xOffset, INT16_MIN, INT16_MAX ) &&
+               InRange( record.width, INT16_MIN, INT16_MAX );
     return InRange( record.xOffset, INT8_MIN, INT8_MAX ) && InRange( record.yOffset, INT8_MIN, INT8_MAX ) &&
            InRange( record.width, 0, UINT8_MAX ) && InRange( record.height, 0, UINT8_MAX );
 }
@@ -86,8 +87,9 @@ bool WriteGlyphFile( const GlyphFile_s& file, std::vector<std::uint8_t>& bytes, 
                     " does not fit the record's fields (offset, size or advance out of range)";
             return false;
         }
-        const bool ordered = i == 0 || ( file.layout == kLayoutRange ? records[i].code == records[i - 1].code + 1
-                                                                      : records[i].code > records[i - 1].code );
+        const bool ordered =
+            i == 0 || ( file.layout == kLayoutRange ? records[i].code == records[i - 1].code + 1
+                                                    : records[i].code > records[i - 1].code );
         if ( !ordered )
         {
             error = file.layout == kLayoutRange ? "the codes of a range must be consecutive"

@@ -31,7 +31,7 @@ struct GlyphRecord_s
 {
     float uLeft = 0, vTop = 0, uRight = 0, vBottom = 0; // texture coordinates 0..1
     int xOffset = 0;                                    // pixels from the pen to the box's left edge
-    int yOffset = 0;                                    // pixels from the line top to the box's top (sprite view)
+    int yOffset = 0; // pixels from the line top to the box's top (sprite view)
     int width = 0;
     int height = 0; // sprite view only
     int advance = 0;

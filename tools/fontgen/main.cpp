@@ -28,7 +28,8 @@ constexpr int kMaxPixels = 256;
 
 int Usage()
 {
-    std::fprintf( stderr, "usage: fontgen (--sdf | --bitmap) [--range] [--chars LIST] FONT.ttf PIXELS OUT\n" );
+    std::fprintf( stderr,
+                  "usage: fontgen (--sdf | --bitmap) [--range] [--chars LIST] FONT.ttf PIXELS OUT\n" );
     return 2;
 }
 

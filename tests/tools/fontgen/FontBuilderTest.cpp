@@ -2,8 +2,8 @@
 // nothing is drawn outside the boxes, the page loads through the engine's DDS reader, and the
 // distance field is above one half inside the outline and below it outside.
 
-#include "DdsPage.h"
 #include "FontBuilder.h"
+#include "DdsPage.h"
 #include "GlyphRaster.h"
 
 #include "GraphicsDevice/Texture.h"
@@ -122,7 +122,8 @@ TEST( FontBuilderTest, BoxesLieInsideThePageApartAndHoldEveryDrawnTexel )
             }
         }
         for ( std::size_t i = 0; i < page.values.size(); ++i )
-            EXPECT_TRUE( page.values[i] == 0 || owner[i] >= 0 ) << "texel " << i << " drawn outside every box";
+            EXPECT_TRUE( page.values[i] == 0 || owner[i] >= 0 )
+                << "texel " << i << " drawn outside every box";
     }
 }
 

@@ -14,8 +14,8 @@ using namespace fontgen;
 
 std::uint32_t U32( const std::vector<std::uint8_t>& bytes, std::size_t at )
 {
-    return std::uint32_t( bytes[at] ) | std::uint32_t( bytes[at + 1] ) << 8 | std::uint32_t( bytes[at + 2] ) << 16 |
-           std::uint32_t( bytes[at + 3] ) << 24;
+    return std::uint32_t( bytes[at] ) | std::uint32_t( bytes[at + 1] ) << 8 |
+           std::uint32_t( bytes[at + 2] ) << 16 | std::uint32_t( bytes[at + 3] ) << 24;
 }
 
 std::uint16_t U16( const std::vector<std::uint8_t>& bytes, std::size_t at )
@@ -110,9 +110,13 @@ TEST( GlyphFileTest, EachLayoutAndViewReadsBackAsWritten )
         std::vector<GlyphRecord_s> records;
     };
     const Case_s cases[] = {
-        { kLayoutCoded, kSpriteView, { Record( 35, -4, -3, 255, 40, 20 ), Record( 0x20AC, 127, -128, 0, 255, -7 ) } },
+        { kLayoutCoded,
+          kSpriteView,
+          { Record( 35, -4, -3, 255, 40, 20 ), Record( 0x20AC, 127, -128, 0, 255, -7 ) } },
         { kLayoutRange, kSpriteView, { Record( 32, -1, 30, 9, 9, 10 ), Record( 33, 2, 5, 12, 30, 11 ) } },
-        { kLayoutCoded, kBitmapView, { Record( 65, -300, 0, 1000, 0, 32767 ), Record( 0xFFFF, 0, 0, 7, 0, -32768 ) } },
+        { kLayoutCoded,
+          kBitmapView,
+          { Record( 65, -300, 0, 1000, 0, 32767 ), Record( 0xFFFF, 0, 0, 7, 0, -32768 ) } },
         { kLayoutRange, kBitmapView, { Record( 126, -2, 0, 9, 0, 11 ) } },
     };
     for ( const Case_s& test : cases )
@@ -165,9 +169,18 @@ TEST( GlyphFileTest, RefusesWhatTheFieldsCannotHold )
         { "bitmap width 32768", kLayoutCoded, kBitmapView, { Record( 65, 0, 0, 32768, 0, 10 ) } },
         { "bitmap x offset -32769", kLayoutCoded, kBitmapView, { Record( 65, -32769, 0, 10, 0, 10 ) } },
         { "advance 32768", kLayoutCoded, kSpriteView, { Record( 65, 0, 0, 10, 10, 32768 ) } },
-        { "codes falling", kLayoutCoded, kSpriteView, { Record( 66, 0, 0, 1, 1, 1 ), Record( 65, 0, 0, 1, 1, 1 ) } },
-        { "code twice", kLayoutCoded, kSpriteView, { Record( 65, 0, 0, 1, 1, 1 ), Record( 65, 0, 0, 1, 1, 1 ) } },
-        { "range with a gap", kLayoutRange, kSpriteView, { Record( 65, 0, 0, 1, 1, 1 ), Record( 67, 0, 0, 1, 1, 1 ) } },
+        { "codes falling",
+          kLayoutCoded,
+          kSpriteView,
+          { Record( 66, 0, 0, 1, 1, 1 ), Record( 65, 0, 0, 1, 1, 1 ) } },
+        { "code twice",
+          kLayoutCoded,
+          kSpriteView,
+          { Record( 65, 0, 0, 1, 1, 1 ), Record( 65, 0, 0, 1, 1, 1 ) } },
+        { "range with a gap",
+          kLayoutRange,
+          kSpriteView,
+          { Record( 65, 0, 0, 1, 1, 1 ), Record( 67, 0, 0, 1, 1, 1 ) } },
         { "empty range", kLayoutRange, kSpriteView, {} },
     };
     for ( const Case_s& test : cases )

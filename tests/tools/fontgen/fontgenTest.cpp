@@ -21,9 +21,9 @@ TEST( fontgenTest, WritesTheGlyphFileAndThePage )
     for ( const char* kind : { "--sdf", "--bitmap" } )
     {
         const std::string out = ( folder / ( std::string( kind + 2 ) + "_font" ) ).string();
-        const ChildRun_s run = RunChild( { FONTGEN_PROGRAM, kind, "--range", "--chars", "48-57", LANTERN_FONT_TTF,
-                                           "20", out },
-                                         folder.Path() );
+        const ChildRun_s run =
+            RunChild( { FONTGEN_PROGRAM, kind, "--range", "--chars", "48-57", LANTERN_FONT_TTF, "20", out },
+                      folder.Path() );
         EXPECT_EQ( run.status, 0 ) << run.errors;
         EXPECT_EQ( run.errors, "" );
         EXPECT_NE( run.output.find( "fontgen: 10 glyphs on a " ), std::string::npos ) << run.output;
@@ -48,10 +48,14 @@ TEST( fontgenTest, RefusesBadArguments )
         { { "--sdf", "--bold", LANTERN_FONT_TTF, "16", "out" }, 2, "usage: fontgen" },
         { { "--sdf", LANTERN_FONT_TTF, "3", "out" }, 1, "PIXELS must be a whole number from 4 to 256" },
         { { "--sdf", LANTERN_FONT_TTF, "16px", "out" }, 1, "PIXELS must be" },
-        { { "--sdf", "--chars", "65-", LANTERN_FONT_TTF, "16", "out" }, 1, "cannot read the character list '65-'" },
+        { { "--sdf", "--chars", "65-", LANTERN_FONT_TTF, "16", "out" },
+          1,
+          "cannot read the character list '65-'" },
         { { "--sdf", "no-such-font.ttf", "16", "out" }, 1, "cannot read the font no-such-font.ttf" },
         { { "--sdf", LANTERN_FONT_TTF, "256", "out" }, 1, "does not fit the record's fields" },
-        { { "--bitmap", LANTERN_FONT_TTF, "16", "no-such-folder/out" }, 1, "cannot write no-such-folder/out.abc" },
+        { { "--bitmap", LANTERN_FONT_TTF, "16", "no-such-folder/out" },
+          1,
+          "cannot write no-such-folder/out.abc" },
     };
     ScratchFolder_c folder;
     for ( const Case_s& test : cases )
@@ -73,14 +77,10 @@ TEST( fontgenTest, CharacterListsGiveRisingCodesOnce )
         std::vector<std::uint16_t> codes;
     };
     const Case_s cases[] = {
-        { "65", true, { 65 } },
-        { "70-72,65,71", true, { 65, 70, 71, 72 } },
-        { "65535", true, { 65535 } },
-        { "", false, {} },
-        { "65536", false, {} },
-        { "72-70", false, {} },
-        { "65,", false, {} },
-        { "65;66", false, {} },
+        { "65", true, { 65 } },       { "70-72,65,71", true, { 65, 70, 71, 72 } },
+        { "65535", true, { 65535 } }, { "", false, {} },
+        { "65536", false, {} },       { "72-70", false, {} },
+        { "65,", false, {} },         { "65;66", false, {} },
         { "-5", false, {} },
     };
     for ( const Case_s& test : cases )

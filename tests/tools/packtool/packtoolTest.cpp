@@ -52,8 +52,8 @@ TEST( packtoolTest, PacksSeveralFoldersAndRefusesAPathFoundInTwo )
     WriteWholeFile( folder / "data" / "scripts" / "modules.gm", "print(2);\n" );
     WriteWholeFile( folder / "made" / "Fonts" / "menu.abc", "glyphs" );
 
-    const ChildRun_s run = RunChild( { PACKTOOL_PROGRAM, ( folder / "data" ).string(), ( folder / "made" ).string(),
-                                       ( folder / "pack" ).string() },
+    const ChildRun_s run = RunChild( { PACKTOOL_PROGRAM, ( folder / "data" ).string(),
+                                       ( folder / "made" ).string(), ( folder / "pack" ).string() },
                                      folder.Path() );
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( run.output, "packtool: 2 files into " + ( folder / "pack" ).string() + "\n" );
