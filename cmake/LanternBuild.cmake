@@ -92,3 +92,5 @@ find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)
 # Cursor pictures are TIFF files.
 find_package(TIFF REQUIRED)
+# The font maker (tools/fontgen) renders glyphs and distance fields.
+find_package(Freetype REQUIRED)

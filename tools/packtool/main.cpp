@@ -1,7 +1,8 @@
-// packtool: builds the game's pack from a data folder.
-//   packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR
-// writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below DATA_DIR
-// under its path relative to DATA_DIR, apart from dot-files and dot-folders. By default the
+// packtool: builds the game's pack from data folders.
+//   packtool [--plain | --short-entries] [--whole] DATA_DIR... OUT_DIR
+// writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below each DATA_DIR
+// under its path relative to that DATA_DIR, apart from dot-files and dot-folders; a path found in
+// two folders is refused. By default the
 // index has 16-byte entries and each file is a zlib stream when that is smaller; --plain
 // stores every file as it is, --short-entries writes 12-byte entries (files stored as they
 // are) and --whole compresses the data file as one zlib stream.
@@ -27,7 +28,7 @@ namespace
 
 int Usage()
 {
-    std::fprintf( stderr, "usage: packtool [--plain | --short-entries] [--whole] DATA_DIR OUT_DIR\n" );
+    std::fprintf( stderr, "usage: packtool [--plain | --short-entries] [--whole] DATA_DIR... OUT_DIR\n" );
     return 2;
 }
 
@@ -85,31 +86,36 @@ int main( int argc, char** argv )
         else
             folders.push_back( argv[i] );
     }
-    if ( folders.size() != 2 )
+    if ( folders.size() < 2 )
         return Usage();
-    const fs::path dataFolder( folders[0] );
-    const fs::path outFolder( folders[1] );
+    const fs::path outFolder( folders.back() );
+    folders.pop_back();
 
-    std::vector<std::string> paths;
-    if ( !ListFiles( dataFolder, paths ) )
-        return 1;
     PackBuilder_c builder( form );
-    for ( const std::string& path : paths )
+    std::size_t fileCount = 0;
+    for ( const fs::path dataFolder : folders )
     {
-        std::vector<char> bytes;
-        if ( !ReadFile( dataFolder / path, bytes ) || bytes.size() > size_t( INT32_MAX ) )
-        {
-            std::fprintf( stderr, "packtool: cannot read '%s'\n", path.c_str() );
+        std::vector<std::string> paths;
+        if ( !ListFiles( dataFolder, paths ) )
             return 1;
-        }
-        if ( bytes.empty() )
-            std::fprintf( stderr, "packtool: warning: '%s' is empty; the pack cannot open it\n",
-                          path.c_str() );
-        if ( !builder.AddFile( path.c_str(), bytes.data(), s32( bytes.size() ) ) )
+        for ( const std::string& path : paths )
         {
-            std::fprintf( stderr, "packtool: %s\n", builder.GetError().c_str() );
-            return 1;
+            std::vector<char> bytes;
+            if ( !ReadFile( dataFolder / path, bytes ) || bytes.size() > size_t( INT32_MAX ) )
+            {
+                std::fprintf( stderr, "packtool: cannot read '%s'\n", path.c_str() );
+                return 1;
+            }
+            if ( bytes.empty() )
+                std::fprintf( stderr, "packtool: warning: '%s' is empty; the pack cannot open it\n",
+                              path.c_str() );
+            if ( !builder.AddFile( path.c_str(), bytes.data(), s32( bytes.size() ) ) )
+            {
+                std::fprintf( stderr, "packtool: %s\n", builder.GetError().c_str() );
+                return 1;
+            }
         }
+        fileCount += paths.size();
     }
     std::error_code error;
     fs::create_directories( outFolder, error );
@@ -119,6 +125,6 @@ int main( int argc, char** argv )
                       error ? error.message().c_str() : builder.GetError().c_str() );
         return 1;
     }
-    std::printf( "packtool: %zu files into %s\n", paths.size(), outFolder.c_str() );
+    std::printf( "packtool: %zu files into %s\n", fileCount, outFolder.c_str() );
     return 0;
 }

@@ -44,4 +44,32 @@ TEST( packtoolTest, SkipsDotFilesAndDotFoldersWithAWarning )
     EXPECT_FALSE( pack.DoesFileExist( "scripts/.hidden.gm" ) );
 }
 
+TEST( packtoolTest, PacksSeveralFoldersAndRefusesAPathFoundInTwo )
+{
+    ScratchFolder_c folder;
+    fs::create_directories( folder / "data" / "scripts" );
+    fs::create_directories( folder / "made" / "Fonts" );
+    WriteWholeFile( folder / "data" / "scripts" / "modules.gm", "print(2);\n" );
+    WriteWholeFile( folder / "made" / "Fonts" / "menu.abc", "glyphs" );
+
+    const ChildRun_s run = RunChild( { PACKTOOL_PROGRAM, ( folder / "data" ).string(),
+                                       ( folder / "made" ).string(), ( folder / "pack" ).string() },
+                                     folder.Path() );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( run.output, "packtool: 2 files into " + ( folder / "pack" ).string() + "\n" );
+    kel::FileSystem_c::Create();
+    kel::PackFile_c pack( ( folder / "pack" / "lantern" ).c_str(), false );
+    EXPECT_TRUE( pack.DoesFileExist( "scripts/modules.gm" ) );
+    EXPECT_TRUE( pack.DoesFileExist( "Fonts/menu.abc" ) );
+
+    fs::create_directories( folder / "made" / "scripts" );
+    WriteWholeFile( folder / "made" / "scripts" / "modules.gm", "print(3);\n" );
+    const ChildRun_s clash = RunChild( { PACKTOOL_PROGRAM, ( folder / "data" ).string(),
+                                         ( folder / "made" ).string(), ( folder / "pack2" ).string() },
+                                       folder.Path() );
+    EXPECT_EQ( clash.status, 1 );
+    EXPECT_NE( clash.errors.find( "scripts/modules.gm" ), std::string::npos ) << clash.errors;
+    EXPECT_FALSE( fs::exists( folder / "pack2" ) );
+}
+
 } // namespace

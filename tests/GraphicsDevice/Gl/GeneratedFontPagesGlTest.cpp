@@ -1,0 +1,34 @@
+// The fonts the build renders are in the data pack where the font names find them: the glyph
+// file beside its page, and the page loads through the render layer's texture load as a white
+// texture with the glyphs in alpha.
+
+#include "GlWrapTestContext.h"
+#include "engine/lib/zon/TextureObject.h"
+
+#include <string>
+#include <vector>
+
+TEST_F( GlWrapTestContext, GeneratedFontPagesLoadFromThePack )
+{
+    // "Fonts/menu_48" names the distance-field rendition "Fonts/menu_Sdf".
+    for ( const char* name : { "Fonts/menu_Sdf", "Fonts/ScreenText16" } )
+    {
+        SCOPED_TRACE( name );
+        EXPECT_TRUE( m_pack->DoesFileExist( ( std::string( "data-win32/" ) + name + ".abc" ).c_str() ) );
+        common::StrongHandle<zon::Texture2DObject> texture(
+            new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
+        ASSERT_TRUE( texture->load( name, {}, 0, 17, 0, 17, 3 ) );
+        const kel::IntrusivePtr_c<kel::Texture_c>& page = texture->getTexture();
+        ASSERT_NE( page, nullptr );
+        EXPECT_EQ( page->GetFormat(), kel::kFormatA8R8G8B8 );
+        std::vector<unsigned char> pixels( size_t( page->GetWidth() ) * size_t( page->GetHeight() ) * 4 );
+        page->Read( 0, pixels.data() );
+        int inked = 0;
+        for ( size_t i = 0; i < pixels.size(); i += 4 )
+        {
+            ASSERT_EQ( pixels[i] & pixels[i + 1] & pixels[i + 2], 255 ) << i / 4;
+            inked += pixels[i + 3] != 0;
+        }
+        EXPECT_GT( inked, 5000 );
+    }
+}
