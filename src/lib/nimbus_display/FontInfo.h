@@ -17,6 +17,9 @@
 namespace lumo2d
 {
 
+// Character codes are full 32-bit values: codes above 0xFFFF match no glyph.
+static_assert( sizeof( wchar_t ) == 4 );
+
 class FontInfo : public SimpleBindableObject
 {
 public:
