@@ -1,0 +1,105 @@
+#pragma once
+// The ".abc" glyph file: a little-endian header (layout code, font height, texture size) and
+// 24-byte glyph records, either each carrying its character code (layout kGlyphLayoutCoded) or
+// covering a range of consecutive codes (kGlyphLayoutRange). Two record views share the
+// container: tight sprite-font boxes with 8-bit offsets and sizes, and full-height bitmap-text
+// cells with a 16-bit x offset and width. Only records lying wholly within the bytes are read;
+// any other layout code has no records.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+namespace lumo2d
+{
+
+// Records are used in place, so their fields must be in the file's byte order.
+static_assert( std::endian::native == std::endian::little );
+
+constexpr uint32_t kGlyphLayoutCoded = 0x10000005;
+constexpr uint32_t kGlyphLayoutRange = 4;
+constexpr std::size_t kGlyphRecordBytes = 24;
+
+// The sprite-font view of a glyph record.
+struct GLYPH_ATTR4
+{
+    float u_left; // texture coordinates of the glyph box, 0..1
+    float v_top;
+    float u_right;
+    float v_bottom;
+    int8_t x_offset; // pixels from the pen to the box's left edge
+    int8_t y_offset; // pixels from the line top to the box's top edge
+    uint8_t width;   // box size in pixels
+    uint8_t height;
+    int16_t advance; // pen advance in pixels
+    uint16_t code;   // read in layout kGlyphLayoutCoded only
+};
+static_assert( sizeof( GLYPH_ATTR4 ) == kGlyphRecordBytes );
+
+// The header fields a font keeps; all zero for bytes shorter than them.
+struct GlyphFileHeader
+{
+    uint32_t layout = 0;
+    uint32_t fontHeight = 0; // line height in pixels before scaling
+    uint32_t texWidth = 0;   // texels
+    uint32_t texHeight = 0;
+};
+
+// Where the records of a file lie: count records of kGlyphRecordBytes from offset, the n-th for
+// code firstCode + n, or for its own code when coded. The count is clamped to the bytes.
+struct GlyphRecordSpan
+{
+    std::size_t offset = 0;
+    std::size_t count = 0;
+    uint32_t firstCode = 0;
+    bool coded = false;
+};
+
+GlyphFileHeader ReadGlyphFileHeader( const unsigned char* data, std::size_t size );
+GlyphRecordSpan LocateGlyphRecords( const unsigned char* data, std::size_t size );
+// The code a record of a coded file carries.
+uint32_t GlyphRecordCode( const unsigned char* record );
+
+// Code to record, in file order, so that a later record of a code replaces an earlier one.
+// Record views are 24 bytes of at most 4-byte alignment, and a loaded file is aligned more
+// than that, so each record is used in place.
+template <class Record>
+std::map<uint32_t, const Record*> MapGlyphRecords( const unsigned char* data, std::size_t size )
+{
+    static_assert( sizeof( Record ) == kGlyphRecordBytes && alignof( Record ) <= 4 );
+    std::map<uint32_t, const Record*> map;
+    const GlyphRecordSpan span = LocateGlyphRecords( data, size );
+    for ( std::size_t n = 0; n < span.count; ++n )
+    {
+        const unsigned char* record = data + span.offset + n * kGlyphRecordBytes;
+        const uint32_t code = span.coded ? GlyphRecordCode( record ) : span.firstCode + uint32_t( n );
+        map[code] = reinterpret_cast<const Record*>( record );
+    }
+    return map;
+}
+
+} // namespace lumo2d
+
+namespace toklib::GL
+{
+
+// The bitmap-text renderer's font; this is its view of a glyph record.
+class Font
+{
+public:
+    struct GLYPH_ATTR4
+    {
+        float u_left; // texture coordinates of the cell, 0..1
+        float v_top;
+        float u_right;
+        float v_bottom;
+        int16_t x_offset; // pixels from the pen to the cell's left edge
+        int16_t width;    // cell width in pixels
+        int16_t advance;  // pen advance measured from the cell's left edge
+        uint16_t code;    // read in layout kGlyphLayoutCoded only
+    };
+    static_assert( sizeof( GLYPH_ATTR4 ) == lumo2d::kGlyphRecordBytes );
+};
+
+} // namespace toklib::GL
