@@ -1,9 +1,10 @@
 // The fonts the build renders are in the data pack where the font names find them: the glyph
 // file beside its page, and the page loads through the render layer's texture load as a white
-// texture with the glyphs in alpha.
+// texture with the glyphs in alpha; a sprite font's name loads its distance-field rendition.
 
 #include "GlWrapTestContext.h"
 #include "engine/lib/zon/TextureObject.h"
+#include "lib/nimbus_display/FontInfo.h"
 
 #include <string>
 #include <vector>
@@ -31,4 +32,17 @@ TEST_F( GlWrapTestContext, GeneratedFontPagesLoadFromThePack )
         }
         EXPECT_GT( inked, 5000 );
     }
+}
+
+TEST_F( GlWrapTestContext, TheSpriteFontNameLoadsTheGeneratedDistanceFieldFont )
+{
+    const common::StrongHandle<lumo2d::FontInfo> font( new lumo2d::FontInfo( "Fonts/menu_48" ) );
+    EXPECT_FLOAT_EQ( font->m_fontScale, 1.5f );
+    EXPECT_EQ( font->m_texWidth, 512u );
+    EXPECT_GT( font->m_lineHeight, 48 );
+    const lumo2d::GLYPH_ATTR4* letter = font->getGlyph( L'A' );
+    ASSERT_NE( letter, nullptr );
+    EXPECT_NE( letter, font->getGlyph( L'#' ) );
+    EXPECT_GT( letter->width, 0 );
+    EXPECT_NE( font->m_tex[0]->getTexture(), nullptr );
 }
