@@ -12,47 +12,50 @@ namespace
 {
 const char* const CLASS_NAME = "Loc_DB";
 
-// `this`, the language at argument 0 and the key at argument 1; false after logging.
-bool LanguageAndKey( const ScriptArgs& args, const Loc_DB*& self, int& language, const char*& key )
+// `this`, the language at argument 0 and the key at argument 1.
+struct Lookup_s
 {
-    self = args.self<Loc_DB>( CLASS_NAME );
-    return self != nullptr && args.integer( 0, "language", language ) && args.string( 1, "key", key );
-}
+    const Loc_DB* self = nullptr;
+    int language = 0;
+    const char* key = nullptr;
+
+    // False after logging.
+    bool read( const ScriptArgs& args )
+    {
+        self = args.self<Loc_DB>( CLASS_NAME );
+        return self != nullptr && args.integer( 0, "language", language ) && args.string( 1, "key", key );
+    }
+};
 
 int gmfLocDBGet( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const Loc_DB* self = nullptr;
-    int language = 0;
-    const char* key = nullptr;
-    if ( !LanguageAndKey( args, self, language, key ) )
+    Lookup_s lookup;
+    if ( !lookup.read( args ) )
         return GM_EXCEPTION;
-    thread->Push( gmVar_wstring( thread->GetMachine(), self->getText( language, key ) ) );
+    thread->Push(
+        gmVar_wstring( thread->GetMachine(), lookup.self->getText( lookup.language, lookup.key ) ) );
     return GM_OK;
 }
 
 int gmfLocDBStrCmp( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const Loc_DB* self = nullptr;
-    int language = 0;
-    const char* key = nullptr;
+    Lookup_s lookup;
     const char* text = nullptr;
-    if ( !LanguageAndKey( args, self, language, key ) || !args.string( 2, "text", text ) )
+    if ( !lookup.read( args ) || !args.string( 2, "text", text ) )
         return GM_EXCEPTION;
-    thread->PushInt( self->getText( language, key ) == lumo2d::Widen( text ) ? 1 : 0 );
+    thread->PushInt( lookup.self->getText( lookup.language, lookup.key ) == lumo2d::Widen( text ) ? 1 : 0 );
     return GM_OK;
 }
 
 int gmfLocDBExists( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const Loc_DB* self = nullptr;
-    int language = 0;
-    const char* key = nullptr;
-    if ( !LanguageAndKey( args, self, language, key ) )
+    Lookup_s lookup;
+    if ( !lookup.read( args ) )
         return GM_EXCEPTION;
-    thread->PushInt( self->existsText( language, key ) ? 1 : 0 );
+    thread->PushInt( lookup.self->existsText( lookup.language, lookup.key ) ? 1 : 0 );
     return GM_OK;
 }
 

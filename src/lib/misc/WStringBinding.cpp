@@ -38,14 +38,20 @@ int gmfGM_WString_IsEmpty( gmThread* thread )
     return GM_OK;
 }
 
+// `this` and the WString b at argument 0; false after logging.
+bool SelfAndOther( const ScriptArgs& args, const GM_WString*& self, const GM_WString*& other )
+{
+    self = args.self<GM_WString>( CLASS_NAME );
+    other = self != nullptr ? args.object<GM_WString>( 0, "b", CLASS_NAME ) : nullptr;
+    return other != nullptr;
+}
+
 int gmfWStringMemberAdd( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const GM_WString* self = args.self<GM_WString>( CLASS_NAME );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const GM_WString* other = args.object<GM_WString>( 0, "b", CLASS_NAME );
-    if ( other == nullptr )
+    const GM_WString* self = nullptr;
+    const GM_WString* other = nullptr;
+    if ( !SelfAndOther( args, self, other ) )
         return GM_EXCEPTION;
     thread->Push( NewValue( thread, new GM_WString( self->str + other->str ) ) );
     return GM_OK;
@@ -64,11 +70,9 @@ int gmWStringFind( gmThread* thread )
 int gmfWStringMemberEquals( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const GM_WString* self = args.self<GM_WString>( CLASS_NAME );
-    if ( self == nullptr )
-        return GM_EXCEPTION;
-    const GM_WString* other = args.object<GM_WString>( 0, "b", CLASS_NAME );
-    if ( other == nullptr )
+    const GM_WString* self = nullptr;
+    const GM_WString* other = nullptr;
+    if ( !SelfAndOther( args, self, other ) )
         return GM_EXCEPTION;
     thread->PushInt( self->str == other->str ? 1 : 0 );
     return GM_OK;
