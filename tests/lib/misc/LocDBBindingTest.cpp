@@ -1,10 +1,10 @@
-// The script type LocDB over table files in a data folder, and the main database.
+// Table files in a data folder: the script type LocDB, the main database and TextCellLoader.
 
 #include "lib/misc/LocDBBinding.h"
-#include "lib/misc/ScriptHost.h"
 #include "Utf16Bytes.h"
 #include "WStringValue.h"
 #include "engine/lib/framework/FileFixture.h"
+#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/WStringBinding.h"
 
@@ -88,6 +88,24 @@ TEST_F( LocDBBindingTest, RefusesArgumentsOfOtherTypes )
     ExpectErrorStops( db + "db.Exists( 1, 2 );", "expecting param 1 (key) as string" );
     ExpectErrorStops( db + R"(db.StrCmp( 1, "hello" );)", "expecting param 2 (text) as string" );
     ExpectErrorStops( db + "local count = db.Count; count( 1 );", "Expecting param (pointer) as Loc_DB" );
+}
+
+using TextCellLoaderTest = DataFolderTest;
+
+TEST_F( TextCellLoaderTest, KeepsEveryDataLineAsARowOfCells )
+{
+    Write( "data-common/cells.tab", Utf16Bytes( u"#c\n\tskipped\n\"a\"\tb\r\n\nc" ) );
+    TextCellLoader loader;
+    ASSERT_TRUE( loader.load( "/datacom/cells.tab" ) );
+    EXPECT_EQ( loader.lines, ( std::vector<std::vector<std::wstring>>{ { L"a", L"b" }, { L"c" } } ) );
+    ASSERT_TRUE( loader.load( "/datacom/cells.tab" ) );
+    EXPECT_EQ( loader.lines.size(), 4u );
+    loader.clear();
+    EXPECT_TRUE( loader.lines.empty() );
+
+    Write( "data-common/empty.tab", "" );
+    EXPECT_FALSE( loader.load( "/datacom/empty.tab" ) );
+    EXPECT_FALSE( loader.load( "/datacom/absent.tab" ) );
 }
 
 TEST( ScriptHostTextTypesTest, TheHostLibrariesBringWideStringsAndLocalisation )
