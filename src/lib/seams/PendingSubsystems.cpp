@@ -1,6 +1,8 @@
 #include "lib/seams/PendingSubsystems.h"
 
 #include "engine/lib/zon/VramManager.h"
+#include "lib/misc/LocDBBinding.h"
+#include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 
@@ -50,8 +52,10 @@ void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 void RegisterScriptTypesBeforeStreams( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterScriptTypesAfterStreams( [[maybe_unused]] gmMachine* machine )
+void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
+    gm_wstring_init( *machine );
+    gm_loc_db_init( *machine );
 }
 void DrawCoordinateSystem()
 {

@@ -60,8 +60,8 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the video-memory managers, the Shader type and textures, and
 // before the binary streams: sound and fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
-// Script types and libraries after the binary streams: controllers, developer GUI, wide
-// strings, localisation, auto-save and files.
+// Script types and libraries after the binary streams, in order: controllers and developer GUI
+// (still to come), wide strings, localisation, then auto-save and files (still to come).
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
