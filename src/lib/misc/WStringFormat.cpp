@@ -15,7 +15,8 @@ namespace
 {
 const size_t RESULT_MAX_CHARS = 1023;
 const int FIELD_MAX = 1023;
-// A directive is at most "%", five flags, two fields of four digits, a point, "hh" and a letter.
+// Longer directives are refused: a sensible one is at most "%", five flags, two fields of four
+// digits, a point, "hh" and a letter.
 const size_t DIRECTIVE_MAX_CHARS = 24;
 // Room for a number printed under FIELD_MAX: a width of 1023, or an int precision of 1023 with a
 // sign and "0x", or a float of up to 39 integer digits with a precision of 1023.
