@@ -1,0 +1,175 @@
+// Sprite-font text, bitmap text and a sprite drawn into one frame on the real device: the sprite
+// and the sprite-font text, both given a quarter turn, turn the same way, and the bitmap text
+// reads back where its window pixels put it, from the generated fonts in the data pack.
+
+#include "GlWrapTestContext.h"
+#include "engine/lib/framework/FrameCount.h"
+#include "lib/nimbus_display/FontInfo.h"
+#include "lib/nimbus_display/ScreenDebugDraw.h"
+#include "lib/nimbus_display/ScreenTextFont.h"
+#include "lib/nimbus_display/ShaderProgram.h"
+#include "lib/nimbus_display/Sprite2D.h"
+#include "lib/nimbus_display/Sprite2DDrawer.h"
+#include "lib/nimbus_display/SpriteInfo.h"
+#include "lib/nimbus_display/SpriteMng.h"
+#include "lib/nimbus_display/VaFont.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr float kQuarterTurn = 1.5707963f;
+
+class ScreenTextGlTest : public GlWrapTestContext
+{
+protected:
+    void SetUp() override
+    {
+        GlWrapTestContext::SetUp();
+        if ( IsSkipped() || HasFatalFailure() )
+            return;
+        framework::ResetFrameCount();
+        m_vertex = common::StrongHandle<cg_internal::VertexProgram>(
+            new cg_internal::VertexProgram( 0, 1, 0, zon::DefaultVramManager::Get() ) );
+        m_fragment = common::StrongHandle<cg_internal::FragmentProgram>(
+            new cg_internal::FragmentProgram( 0, 0, 1, zon::DefaultVramManager::Get() ) );
+        ASSERT_TRUE( m_vertex->load( "sprite.vpo" ) );
+        ASSERT_TRUE( m_fragment->load( "sprite.fpo" ) );
+        m_vertex->m_matrixNames[0].Set( "ModelviewProjection" );
+        m_fragment->m_textureNames[0].Set( "Tex" );
+        m_drawer.init( 64, zon::DefaultVramManager::Get() );
+        lumo2d::SpriteMng::_drawer = &m_drawer;
+        m_manager = common::StrongHandle<lumo2d::SpriteMng>( new lumo2d::SpriteMng( nullptr ) );
+        toklib::reshape( m_width, m_height );
+
+        // The scene: y up, one unit a window pixel.
+        m_wrap->matrixMode( zon::PROJECTION );
+        m_wrap->loadMatrix(
+            math::matrix::Ortho( 0.0f, float( m_width ), 0.0f, float( m_height ), -1.0f, 1.0f ) );
+        m_wrap->matrixMode( zon::MODELVIEW );
+        m_wrap->loadIdentity();
+    }
+
+    void TearDown() override
+    {
+        m_manager = nullptr;
+        lumo2d::SpriteMng::_drawer = nullptr;
+        lumo2d::SpriteMng::s_rendering_pass = 0;
+        m_drawer.release();
+        m_vertex = nullptr;
+        m_fragment = nullptr;
+        toklib::reshape( 0, 0 );
+        GlWrapTestContext::TearDown();
+    }
+
+    // One tile of 2 x 2 texels: red, green in the first row; blue, white in the second.
+    common::StrongHandle<lumo2d::SpriteInfo> QuadrantSheet()
+    {
+        const unsigned char rgba[] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
+        common::StrongHandle<zon::Texture2DObject> texture(
+            new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
+        EXPECT_TRUE( texture->allocBuffer2D( 2, 2, 17, 1, 3, 1, {} ) );
+        EXPECT_TRUE( texture->texImage2D( 0, 2, 2, 1, 3, rgba ) );
+        texture->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
+        texture->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
+        common::StrongHandle<lumo2d::SpriteInfo> sheet( new lumo2d::SpriteInfo );
+        sheet->m_vertProgram = m_vertex;
+        sheet->m_fragProgram = m_fragment;
+        sheet->setTex( 0, texture );
+        sheet->m_tileNumX = 1;
+        sheet->m_tileNumY = 1;
+        sheet->m_srcWidth = 32;
+        sheet->m_srcHeight = 32;
+        return sheet;
+    }
+
+    // Pixels of the window rectangle [x0, x1) x [y0, y1) (from the bottom left) with any colour.
+    int Inked( int x0, int y0, int x1, int y1 ) const
+    {
+        x0 = std::max( x0, 0 );
+        y0 = std::max( y0, 0 );
+        x1 = std::min( x1, m_width );
+        y1 = std::min( y1, m_height );
+        if ( x1 <= x0 || y1 <= y0 )
+            return 0;
+        std::vector<unsigned char> pixels( size_t( x1 - x0 ) * size_t( y1 - y0 ) * 4 );
+        glReadBuffer( GL_BACK );
+        glReadPixels( x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() );
+        int inked = 0;
+        for ( size_t i = 0; i < pixels.size(); i += 4 )
+            inked += pixels[i] > 64 || pixels[i + 1] > 64 || pixels[i + 2] > 64;
+        return inked;
+    }
+
+    common::StrongHandle<cg_internal::VertexProgram> m_vertex;
+    common::StrongHandle<cg_internal::FragmentProgram> m_fragment;
+    lumo2d::Sprite2DDrawer m_drawer;
+    common::StrongHandle<lumo2d::SpriteMng> m_manager;
+};
+
+TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace )
+{
+    const int cx = m_width / 2;
+    const int cy = m_height / 2;
+
+    // The sprite: a quarter turn left takes red (top left) to the bottom left.
+    const common::StrongHandle<lumo2d::SpriteInfo> sheet = QuadrantSheet();
+    const common::StrongHandle<lumo2d::Sprite2D> sprite( new lumo2d::Sprite2D( sheet, m_manager ) );
+    sprite->m_pos[0] = float( cx );
+    sprite->m_pos[1] = float( cy );
+    sprite->m_angle = kQuarterTurn;
+
+    // The sprite-font text: a line from its position, turned the same quarter, runs upwards.
+    const common::StrongHandle<lumo2d::FontInfo> info( new lumo2d::FontInfo( "Fonts/menu_48" ) );
+    ASSERT_NE( info->getGlyph( L'H' ), nullptr );
+    info->m_vertProgram = m_vertex;
+    info->m_fragProgram = m_fragment;
+    const common::StrongHandle<lumo2d::VaFont> text( new lumo2d::VaFont( info, m_manager ) );
+    text->m_text = L"HHHH";
+    const float textX = float( cx - 200 );
+    const float textY = float( cy - 100 );
+    text->m_pos[0] = textX;
+    text->m_pos[1] = textY;
+    text->m_angle = kQuarterTurn;
+    const int runs = int( text->getWidth_ite( text->m_text.cbegin(), false ) );
+    ASSERT_GT( runs, 60 );
+
+    // The bitmap text: its page is the generated "Fonts/ScreenText16.dds".
+    const toklib::GL::Font screen( "Fonts/ScreenText16" );
+    ASSERT_NE( screen.texture->getTexture(), nullptr );
+    const int screenX = cx + 100;
+    const int screenY = 40; // window pixels from the top
+    int w = 0;
+    int h = 0;
+    screen.get_size( w, h, L"HHHH" );
+    ASSERT_GT( w, 20 );
+
+    framework::IncrFrameCount();
+    m_context->Clear( kel::Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 0.0f, 0,
+                      kel::kClearColour | kel::kClearDepth );
+    lumo2d::SpriteMng::s_rendering_pass = 1;
+    m_manager->draw( nullptr );
+    screen.draw_string_color( screenX, screenY, std::wstring( L"HHHH" ), 1, 1, 1, 1, 0, false, false );
+
+    // Sprite corners after the turn: green top left, white top right, red bottom left.
+    EXPECT_EQ( ReadPixel( cx - 12, cy + 12 ), ( std::vector<unsigned>{ 0, 255, 0, 255 } ) );
+    EXPECT_EQ( ReadPixel( cx + 12, cy + 12 ), ( std::vector<unsigned>{ 255, 255, 255, 255 } ) );
+    EXPECT_EQ( ReadPixel( cx - 12, cy - 12 ), ( std::vector<unsigned>{ 255, 0, 0, 255 } ) );
+
+    // The sprite-font line runs up from its position, not right or down.
+    const int tx = int( textX );
+    const int ty = int( textY );
+    EXPECT_GT( Inked( tx - 80, ty + 10, tx + 80, ty + runs - 10 ), 200 );
+    EXPECT_EQ( Inked( tx + 10 + 80, ty - 80, tx + runs, ty + 80 ), 0 );
+    EXPECT_EQ( Inked( tx - 80, ty - runs, tx + 80, ty - 80 ), 0 );
+
+    // The bitmap text inside its cells, counted from the window's top left, and nowhere near.
+    const int top = m_height - screenY; // window rows count from the bottom
+    EXPECT_GT( Inked( screenX, top - h, screenX + w, top ), 40 );
+    EXPECT_EQ( Inked( screenX - 40, top, screenX + w + 40, top + 40 ), 0 );
+    EXPECT_EQ( Inked( screenX - 40, top - h - 40, screenX + w + 40, top - h ), 0 );
+    EXPECT_EQ( Inked( screenX + w, top - h, screenX + w + 40, top ), 0 );
+}
+
+} // namespace
