@@ -136,7 +136,7 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
     ASSERT_GT( runs, 60 );
 
     // The bitmap text: its page is the generated "Fonts/ScreenText16.dds".
-    const toklib::GL::Font screen( "Fonts/ScreenText16" );
+    toklib::GL::Font screen( "Fonts/ScreenText16" );
     ASSERT_NE( screen.texture->getTexture(), nullptr );
     const int screenX = cx + 100;
     const int screenY = 40; // window pixels from the top
@@ -151,6 +151,11 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
     lumo2d::SpriteMng::s_rendering_pass = 1;
     m_manager->draw( nullptr );
     screen.draw_string_color( screenX, screenY, std::wstring( L"HHHH" ), 1, 1, 1, 1, 0, false, false );
+    // A soft copy through the blurring program, further down.
+    const int softY = screenY + 100;
+    screen.blurred = true;
+    screen.draw_string_color( screenX, softY, std::wstring( L"HHHH" ), 1, 1, 1, 1, 0, false, false );
+    screen.blurred = false;
 
     // Sprite corners after the turn: green top left, white top right, red bottom left.
     EXPECT_EQ( ReadPixel( cx - 12, cy + 12 ), ( std::vector<unsigned>{ 0, 255, 0, 255 } ) );
@@ -166,10 +171,13 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
 
     // The bitmap text inside its cells, counted from the window's top left, and nowhere near.
     const int top = m_height - screenY; // window rows count from the bottom
-    EXPECT_GT( Inked( screenX, top - h, screenX + w, top ), 40 );
+    const int cells = Inked( screenX, top - h, screenX + w, top );
+    EXPECT_GT( cells, 40 );
+    EXPECT_LT( cells, w * h * 3 / 4 ); // glyph shapes, not filled cells
     EXPECT_EQ( Inked( screenX - 40, top, screenX + w + 40, top + 40 ), 0 );
     EXPECT_EQ( Inked( screenX - 40, top - h - 40, screenX + w + 40, top - h ), 0 );
     EXPECT_EQ( Inked( screenX + w, top - h, screenX + w + 40, top ), 0 );
+    EXPECT_GT( Inked( screenX, m_height - softY - h, screenX + w, m_height - softY ), 40 );
 }
 
 } // namespace
