@@ -1,5 +1,5 @@
 // Bitmap text: glyph cells and their texture coordinates, measuring, line placement and
-// alignment, the '#' stand-in, damaged files and the shared programs' lifetime.
+// alignment, the '#' stand-in, damaged files, the shared programs' lifetime and long texts.
 
 #include "ScreenTextFontTestFixture.h"
 
@@ -138,6 +138,21 @@ TEST_F( ScreenTextFontTest, TheLastFontReleasesTheSharedProgramsAndTheNextMakesT
     EXPECT_FALSE( Font::s_blurred_frag_shader );
     const Font third( "c" );
     EXPECT_TRUE( Font::s_frag_shader );
+}
+
+TEST_F( ScreenTextFontTest, ALongTextDrawsAllItsGlyphsInOneBatch )
+{
+    // Program files for the null device, which names them without a platform word.
+    for ( const char* stage : { "font.fp.", "font_blurred.fp.", "lib/zon/default.vp." } )
+        Write( std::string( "data-win32/" ) + stage, "void main() {}" );
+    const auto font = Load( "cells", Cells( true ) );
+    m_device->SetRecording( true );
+    font->draw_string_color( 0, 0, std::wstring( 5000, L'A' ), 1, 1, 1, 1, 0, false, false );
+    std::vector<std::string> draws;
+    for ( const kel::String_c& line : m_device->GetLog() )
+        if ( std::string_view( line.c_str() ).starts_with( "Draw " ) )
+            draws.push_back( line.c_str() );
+    EXPECT_EQ( draws, std::vector<std::string>{ "Draw 6 0 20000" } );
 }
 
 } // namespace
