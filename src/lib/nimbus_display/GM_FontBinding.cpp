@@ -99,37 +99,58 @@ int gmfGM_Font_DrawAlign( gmThread* thread )
     return GM_OK;
 }
 
-int gmfGM_Font_Draw( gmThread* thread )
+// Draw, DrawCentered, SDraw and SDrawCentered: the text at the position, moved left by half its
+// width (before truncation) when centred, with two soft shadows when shadowed.
+template <bool Centred, bool Shadowed> int DrawText( gmThread* thread )
 {
     SCRIPT_ARGS;
     GM_Font* self = nullptr;
     math::v2 pos;
     Text_s text;
-    if ( !ReadCall( thread, args, 1, "ws", self, pos, text ) )
+    if ( !ReadCall( thread, args, 1, Centred ? "wtext" : "ws", self, pos, text ) )
         return GM_EXCEPTION;
-    DrawAt( *self, int( pos.x ), int( pos.y ), text, ScriptColour( thread->Param( 2 ) ) );
+    const double x = Centred ? double( pos.x ) - HalfWidth( *self, text ) : double( pos.x );
+    const math::v4 colour = ScriptColour( thread->Param( 2 ) );
+    if constexpr ( Shadowed )
+        DrawShadowed( *self, x, pos.y, text, colour, NumberOr( thread, 3, 1.0f ) );
+    else
+        DrawAt( *self, int( x ), int( pos.y ), text, colour );
     return GM_OK;
+}
+
+int gmfGM_Font_Draw( gmThread* thread )
+{
+    return DrawText<false, false>( thread );
 }
 
 int gmfGM_Font_Draw_Centered( gmThread* thread )
 {
-    SCRIPT_ARGS;
-    GM_Font* self = nullptr;
-    math::v2 pos;
-    Text_s text;
-    if ( !ReadCall( thread, args, 1, "wtext", self, pos, text ) )
-        return GM_EXCEPTION;
-    DrawAt( *self, int( double( pos.x ) - HalfWidth( *self, text ) ), int( pos.y ), text,
-            ScriptColour( thread->Param( 2 ) ) );
-    return GM_OK;
+    return DrawText<true, false>( thread );
+}
+
+int gmfGM_Font_DrawShadowed( gmThread* thread )
+{
+    return DrawText<false, true>( thread );
+}
+
+int gmfGM_Font_DrawShadowed_Centered( gmThread* thread )
+{
+    return DrawText<true, true>( thread );
+}
+
+// `this` and the text at argument 0, for measuring; false after logging.
+bool ReadMeasured( gmThread* thread, const ScriptArgs& args, const GM_Font*& self, Text_s& text )
+{
+    self = args.self<GM_Font>( CLASS_NAME );
+    return self != nullptr && ReadText( thread, args, 0, "wtext", text );
 }
 
 int gmfGM_Font_Get_Width( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const GM_Font* self = args.self<GM_Font>( CLASS_NAME );
+    const GM_Font* self = nullptr;
     Text_s text;
-    if ( self == nullptr || !ReadText( thread, args, 0, "wtext", text ) )
+    if ( !ReadMeasured( thread, args, self, text ) )
         return GM_EXCEPTION;
     thread->PushFloat(
         float( WithText( text, [&]( auto chars ) { return self->font.get_width( chars ); } ) ) );
@@ -139,40 +160,14 @@ int gmfGM_Font_Get_Width( gmThread* thread )
 int gmfGM_Font_Get_Size( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const GM_Font* self = args.self<GM_Font>( CLASS_NAME );
+    const GM_Font* self = nullptr;
     Text_s text;
-    if ( self == nullptr || !ReadText( thread, args, 0, "wtext", text ) )
+    if ( !ReadMeasured( thread, args, self, text ) )
         return GM_EXCEPTION;
     int w = 0;
     int h = 0;
     const int lines = WithText( text, [&]( auto chars ) { return self->getSize( w, h, chars ); } );
     thread->PushUser( gmVector4Alloc( thread->GetMachine(), float( w ), float( h ), float( lines ), 0.0f ) );
-    return GM_OK;
-}
-
-int gmfGM_Font_DrawShadowed_Centered( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    GM_Font* self = nullptr;
-    math::v2 pos;
-    Text_s text;
-    if ( !ReadCall( thread, args, 1, "wtext", self, pos, text ) )
-        return GM_EXCEPTION;
-    DrawShadowed( *self, double( pos.x ) - HalfWidth( *self, text ), pos.y, text,
-                  ScriptColour( thread->Param( 2 ) ), NumberOr( thread, 3, 1.0f ) );
-    return GM_OK;
-}
-
-int gmfGM_Font_DrawShadowed( gmThread* thread )
-{
-    SCRIPT_ARGS;
-    GM_Font* self = nullptr;
-    math::v2 pos;
-    Text_s text;
-    if ( !ReadCall( thread, args, 1, "ws", self, pos, text ) )
-        return GM_EXCEPTION;
-    DrawShadowed( *self, pos.x, pos.y, text, ScriptColour( thread->Param( 2 ) ),
-                  NumberOr( thread, 3, 1.0f ) );
     return GM_OK;
 }
 
