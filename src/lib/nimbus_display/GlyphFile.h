@@ -3,8 +3,8 @@
 // 24-byte glyph records, either each carrying its character code (layout kGlyphLayoutCoded) or
 // covering a range of consecutive codes (kGlyphLayoutRange). Two record views share the
 // container: tight sprite-font boxes with 8-bit offsets and sizes (below), and full-height
-// bitmap-text cells with a 16-bit x offset and width (ScreenTextFont.h). Only records lying wholly within the
-// bytes are read; any other layout code has no records.
+// bitmap-text cells with a 16-bit x offset and width (ScreenTextFont.h). Only records lying
+// wholly within the bytes are read; any other layout code has no records.
 
 #include <bit>
 #include <cstddef>

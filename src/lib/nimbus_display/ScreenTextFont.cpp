@@ -1,5 +1,6 @@
 #include "lib/nimbus_display/ScreenTextFont.h"
 
+#include "Core/Common/StrId.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
@@ -10,9 +11,6 @@
 #include "lib/misc/WideText.h"
 #include "lib/nimbus_display/FontBlendMode.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
-#include "lib/nimbus_display/ScreenTextShaders.h"
-
-#include "Core/Common/StrId.h"
 
 namespace toklib::GL
 {
