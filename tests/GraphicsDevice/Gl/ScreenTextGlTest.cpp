@@ -3,14 +3,13 @@
 // reads back where its window pixels put it, from the generated fonts in the data pack.
 
 #include "GlWrapTestContext.h"
+#include "SpriteProgramsGl.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "lib/nimbus_display/FontInfo.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ScreenTextFont.h"
-#include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/VaFont.h"
 
@@ -30,14 +29,7 @@ protected:
         if ( IsSkipped() || HasFatalFailure() )
             return;
         framework::ResetFrameCount();
-        m_vertex = common::StrongHandle<cg_internal::VertexProgram>(
-            new cg_internal::VertexProgram( 0, 1, 0, zon::DefaultVramManager::Get() ) );
-        m_fragment = common::StrongHandle<cg_internal::FragmentProgram>(
-            new cg_internal::FragmentProgram( 0, 0, 1, zon::DefaultVramManager::Get() ) );
-        ASSERT_TRUE( m_vertex->load( "sprite.vpo" ) );
-        ASSERT_TRUE( m_fragment->load( "sprite.fpo" ) );
-        m_vertex->m_matrixNames[0].Set( "ModelviewProjection" );
-        m_fragment->m_textureNames[0].Set( "Tex" );
+        ASSERT_TRUE( m_programs.load() );
         m_drawer.init( 64, zon::DefaultVramManager::Get() );
         lumo2d::SpriteMng::_drawer = &m_drawer;
         m_manager = common::StrongHandle<lumo2d::SpriteMng>( new lumo2d::SpriteMng( nullptr ) );
@@ -57,31 +49,9 @@ protected:
         lumo2d::SpriteMng::_drawer = nullptr;
         lumo2d::SpriteMng::s_rendering_pass = 0;
         m_drawer.release();
-        m_vertex = nullptr;
-        m_fragment = nullptr;
+        m_programs = {};
         toklib::reshape( 0, 0 );
         GlWrapTestContext::TearDown();
-    }
-
-    // One tile of 2 x 2 texels: red, green in the first row; blue, white in the second.
-    common::StrongHandle<lumo2d::SpriteInfo> QuadrantSheet()
-    {
-        const unsigned char rgba[] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
-        common::StrongHandle<zon::Texture2DObject> texture(
-            new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
-        EXPECT_TRUE( texture->allocBuffer2D( 2, 2, 17, 1, 3, 1, {} ) );
-        EXPECT_TRUE( texture->texImage2D( 0, 2, 2, 1, 3, rgba ) );
-        texture->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
-        texture->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
-        common::StrongHandle<lumo2d::SpriteInfo> sheet( new lumo2d::SpriteInfo );
-        sheet->m_vertProgram = m_vertex;
-        sheet->m_fragProgram = m_fragment;
-        sheet->setTex( 0, texture );
-        sheet->m_tileNumX = 1;
-        sheet->m_tileNumY = 1;
-        sheet->m_srcWidth = 32;
-        sheet->m_srcHeight = 32;
-        return sheet;
     }
 
     // Pixels of the window rectangle [x0, x1) x [y0, y1) (from the bottom left) with any colour.
@@ -102,8 +72,7 @@ protected:
         return inked;
     }
 
-    common::StrongHandle<cg_internal::VertexProgram> m_vertex;
-    common::StrongHandle<cg_internal::FragmentProgram> m_fragment;
+    SpritePrograms_s m_programs;
     lumo2d::Sprite2DDrawer m_drawer;
     common::StrongHandle<lumo2d::SpriteMng> m_manager;
 };
@@ -114,7 +83,9 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
     const int cy = m_height / 2;
 
     // The sprite: a quarter turn left takes red (top left) to the bottom left.
-    const common::StrongHandle<lumo2d::SpriteInfo> sheet = QuadrantSheet();
+    // One tile of 2 x 2 texels: red, green in the first row; blue, white in the second.
+    const common::StrongHandle<lumo2d::SpriteInfo> sheet = m_programs.sheet(
+        1, 1, 2, 2, { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 } );
     const common::StrongHandle<lumo2d::Sprite2D> sprite( new lumo2d::Sprite2D( sheet, m_manager ) );
     sprite->m_pos[0] = float( cx );
     sprite->m_pos[1] = float( cy );
@@ -123,8 +94,8 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
     // The sprite-font text: a line from its position, turned the same quarter, runs upwards.
     const common::StrongHandle<lumo2d::FontInfo> info( new lumo2d::FontInfo( "Fonts/menu_48" ) );
     ASSERT_NE( info->getGlyph( L'H' ), nullptr );
-    info->m_vertProgram = m_vertex;
-    info->m_fragProgram = m_fragment;
+    info->m_vertProgram = m_programs.vertex;
+    info->m_fragProgram = m_programs.fragment;
     const common::StrongHandle<lumo2d::VaFont> text( new lumo2d::VaFont( info, m_manager ) );
     text->m_text = L"HHHH";
     const float textX = float( cx - 200 );
