@@ -2,9 +2,9 @@
 // The ".abc" glyph file: a little-endian header (layout code, font height, texture size) and
 // 24-byte glyph records, either each carrying its character code (layout kGlyphLayoutCoded) or
 // covering a range of consecutive codes (kGlyphLayoutRange). Two record views share the
-// container: tight sprite-font boxes with 8-bit offsets and sizes, and full-height bitmap-text
-// cells with a 16-bit x offset and width. Only records lying wholly within the bytes are read;
-// any other layout code has no records.
+// container: tight sprite-font boxes with 8-bit offsets and sizes (below), and full-height
+// bitmap-text cells with a 16-bit x offset and width (ScreenTextFont.h). Only records lying
+// wholly within the bytes are read; any other layout code has no records.
 
 #include <bit>
 #include <cstddef>
@@ -80,26 +80,3 @@ std::map<uint32_t, const Record*> MapGlyphRecords( const unsigned char* data, st
 }
 
 } // namespace lumo2d
-
-namespace toklib::GL
-{
-
-// The bitmap-text renderer's font; this is its view of a glyph record.
-class Font
-{
-public:
-    struct GLYPH_ATTR4
-    {
-        float u_left; // texture coordinates of the cell, 0..1
-        float v_top;
-        float u_right;
-        float v_bottom;
-        int16_t x_offset; // pixels from the pen to the cell's left edge
-        int16_t width;    // cell width in pixels
-        int16_t advance;  // pen advance measured from the cell's left edge
-        uint16_t code;    // read in layout kGlyphLayoutCoded only
-    };
-    static_assert( sizeof( GLYPH_ATTR4 ) == lumo2d::kGlyphRecordBytes );
-};
-
-} // namespace toklib::GL

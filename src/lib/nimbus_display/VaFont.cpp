@@ -71,7 +71,8 @@ void VaFont::draw( BindableObject* )
     const float sx = m_scale[0] * font.m_fontScale;
     const float sy = m_scale[1] * font.m_fontScale;
     const float C = std::cos( m_angle );
-    const float S = std::sin( -m_angle );
+    // R(+angle), as sprites and meshes turn.
+    const float S = std::sin( m_angle );
 
     // Offset of the line starting at it.
     auto lineOffset = [this]( std::wstring::const_iterator it )

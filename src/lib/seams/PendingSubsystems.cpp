@@ -4,6 +4,7 @@
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
+#include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 
 namespace pending
@@ -49,8 +50,9 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
-void RegisterScriptTypesBeforeStreams( [[maybe_unused]] gmMachine* machine )
+void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 {
+    gm_font_init( *machine );
 }
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {

@@ -58,7 +58,7 @@ void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the video-memory managers, the Shader type and textures, and
-// before the binary streams: sound and fonts.
+// before the binary streams: sound (still to come) and the bitmap text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams, in order: controllers and developer GUI
 // (still to come), wide strings, localisation, then auto-save and files (still to come).

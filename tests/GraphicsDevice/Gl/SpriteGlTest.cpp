@@ -3,6 +3,7 @@
 // rotation about the pivot, scale and flips put the tile's texels.
 
 #include "GlWrapTestContext.h"
+#include "SpriteProgramsGl.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/ShaderProgram.h"
@@ -54,14 +55,7 @@ protected:
         GlWrapTestContext::SetUp();
         if ( IsSkipped() || HasFatalFailure() )
             return;
-        m_vertex = common::StrongHandle<cg_internal::VertexProgram>(
-            new cg_internal::VertexProgram( 0, 1, 0, zon::DefaultVramManager::Get() ) );
-        m_fragment = common::StrongHandle<cg_internal::FragmentProgram>(
-            new cg_internal::FragmentProgram( 0, 0, 1, zon::DefaultVramManager::Get() ) );
-        ASSERT_TRUE( m_vertex->load( "sprite.vpo" ) );
-        ASSERT_TRUE( m_fragment->load( "sprite.fpo" ) );
-        m_vertex->m_matrixNames[0].Set( "ModelviewProjection" );
-        m_fragment->m_textureNames[0].Set( "Tex" );
+        ASSERT_TRUE( m_programs.load() );
 
         m_drawer.init( 16, zon::DefaultVramManager::Get() );
         lumo2d::SpriteMng::_drawer = &m_drawer;
@@ -82,31 +76,8 @@ protected:
         lumo2d::SpriteMng::_drawer = nullptr;
         lumo2d::SpriteMng::s_rendering_pass = 0;
         m_drawer.release();
-        m_vertex = nullptr;
-        m_fragment = nullptr;
+        m_programs = {};
         GlWrapTestContext::TearDown();
-    }
-
-    // A sheet of tilesX x tilesY tiles drawn 32 x 32 units each, on a texture of width x height
-    // RGBA bytes sampled at the nearest texel.
-    SheetHandle MakeSheet( int tilesX, int tilesY, unsigned width, unsigned height,
-                           const std::vector<unsigned char>& rgba )
-    {
-        common::StrongHandle<zon::Texture2DObject> texture(
-            new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
-        EXPECT_TRUE( texture->allocBuffer2D( width, height, 17, 1, 3, 1, {} ) );
-        EXPECT_TRUE( texture->texImage2D( 0, width, height, 1, 3, rgba.data() ) );
-        texture->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
-        texture->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
-        SheetHandle sheet( new lumo2d::SpriteInfo );
-        sheet->m_vertProgram = m_vertex;
-        sheet->m_fragProgram = m_fragment;
-        sheet->setTex( 0, texture );
-        sheet->m_tileNumX = uint32_t( tilesX );
-        sheet->m_tileNumY = uint32_t( tilesY );
-        sheet->m_srcWidth = uint32_t( 32 * tilesX );
-        sheet->m_srcHeight = uint32_t( 32 * tilesY );
-        return sheet;
     }
 
     // 4 x 2 tiles of 4 x 4 texels, tile n in TileColour( n ), numbered along rows.
@@ -119,7 +90,7 @@ protected:
                 const Colour_t colour = TileColour( ( y / 4 ) * 4 + x / 4 );
                 rgba.insert( rgba.end(), colour.begin(), colour.end() );
             }
-        return MakeSheet( 4, 2, 16, 8, rgba );
+        return m_programs.sheet( 4, 2, 16, 8, rgba );
     }
 
     // One tile of 2 x 2 texels: red, green in the first row; blue, white in the second.
@@ -128,7 +99,7 @@ protected:
         std::vector<unsigned char> rgba;
         for ( const Colour_t& colour : { kRed, kGreen, kBlue, kWhite } )
             rgba.insert( rgba.end(), colour.begin(), colour.end() );
-        return MakeSheet( 1, 1, 2, 2, rgba );
+        return m_programs.sheet( 1, 1, 2, 2, rgba );
     }
 
     SpriteHandle MakeSprite( const SheetHandle& sheet, float x, float y, float frame = 0.0f )
@@ -158,8 +129,7 @@ protected:
     // The scene point (x, y) relative to the middle of the window.
     Colour_t At( float x, float y ) const { return ReadPixel( int( m_centreX + x ), int( m_centreY + y ) ); }
 
-    common::StrongHandle<cg_internal::VertexProgram> m_vertex;
-    common::StrongHandle<cg_internal::FragmentProgram> m_fragment;
+    SpritePrograms_s m_programs;
     lumo2d::Sprite2DDrawer m_drawer;
     MngHandle m_manager;
     float m_centreX = 0.0f;

@@ -2,6 +2,7 @@
 // claims more than their bytes hold.
 
 #include "GlyphFileBytes.h"
+#include "lib/nimbus_display/ScreenTextFont.h"
 
 #include <gtest/gtest.h>
 

@@ -144,8 +144,8 @@ TEST_F( VaFontTest, RotationTurnsTheBlockAboutThePosition )
     VaFont& text = *handle;
     text.m_angle = std::numbers::pi_v<float> / 2.0f;
     text.draw( nullptr );
-    // The box (1, 2) .. (9, 14) from the pen, turned: x = y, y = -x.
-    const float expected[4][2] = { { 2, -1 }, { 2, -9 }, { 14, -9 }, { 14, -1 } };
+    // The box (1, 2) .. (9, 14) from the pen, turned as sprites turn: x = -y, y = x.
+    const float expected[4][2] = { { -2, 1 }, { -2, 9 }, { -14, 9 }, { -14, 1 } };
     for ( int k = 0; k < 4; ++k )
     {
         EXPECT_NEAR( m_drawer.store()[k].position[0], expected[k][0], 1e-5f ) << k;
