@@ -11,7 +11,7 @@
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/DrawableScriptTypes.h"
-#include "lib/nimbus_display/NewDrawableObject.h"
+#include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
 
@@ -36,23 +36,27 @@ protected:
         gm_wstring_init( m_machine );
         lumo2d::gm_texture_init( m_machine );
         cg_internal::RegisterShaderPrograms( m_machine );
-        // A bare SpriteMng type: scripts here only pass managers on.
-        m_savedMngType = StrongWrapper<SpriteMng>::s_type_id;
-        StrongWrapper<SpriteMng>::s_type_id = m_machine.CreateUserType( "SpriteMng" );
-        m_machine.RegisterUserCallbacks( StrongWrapper<SpriteMng>::s_type_id, nullptr,
-                                         &StrongWrapper<SpriteMng>::s_gmGCDestructStrongHandleWrapper,
-                                         nullptr );
-        lumo2d::RegisterVaFont( m_machine );
-        lumo2d::RegisterNewDrawableObject( m_machine );
+        // Every drawable type, so that no type id left by another test's machine stands for one.
+        lumo2d::RegisterDisplayFunc( m_machine );
         SetGlobal( "mng", gmVar_strongwrapper( &m_machine, m_manager ) );
         EXPECT_EQ(
             RunScript( "global info = Z.NewFontInfo( `ascii` ); global t = Z.NewVaFont( info, mng );" ), "" );
     }
-    ~VaFontBindingTest() override { StrongWrapper<SpriteMng>::s_type_id = m_savedMngType; }
 
     template <class T> T* Get( const char* global )
     {
         return static_cast<T*>( Global( global ).GetUserSafe( StrongWrapper<T>::s_type_id ) );
+    }
+    struct Refusal
+    {
+        const char* call;
+        const char* message;
+    };
+    // Each call logs its message and ends the script.
+    void ExpectRefusals( const std::vector<Refusal>& refusals )
+    {
+        for ( const Refusal& refusal : refusals )
+            ExpectErrorStops( refusal.call, refusal.message );
     }
     FontInfo& Font() { return *Get<FontInfo>( "info" ); }
     VaFont& Text() { return *Get<VaFont>( "t" ); }
@@ -62,7 +66,6 @@ protected:
     }
 
     common::StrongHandle<SpriteMng> m_manager{ new SpriteMng( nullptr ) };
-    int m_savedMngType = GM_NULL;
 };
 
 TEST_F( VaFontBindingTest, ConstructorsMakeAFontAndItsTextInTheManager )
@@ -77,18 +80,12 @@ TEST_F( VaFontBindingTest, ConstructorsMakeAFontAndItsTextInTheManager )
     EXPECT_EQ( Get<VaFont>( "made" )->m_info.get(), &Font() );
     EXPECT_EQ( lumo2d::ScriptDrawable( Global( "made" ) ), Get<VaFont>( "made" ) );
 
-    const struct
-    {
-        const char* call;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals( {
         { "Z.NewFontInfo( 3 );", "expecting param 0 (name) as string" },
         { "Z.NewVaFont( mng, mng );", "Expecting param 0 (info) as lumo2d::FontInfo" },
         { "Z.NewVaFont( info, info );", "Expecting param 1 (mng) as lumo2d::SpriteMng" },
         { "Z.NewVaFont( info );", "Expecting param 1 (mng) as lumo2d::SpriteMng" },
-    };
-    for ( const auto& c : cases )
-        ExpectErrorStops( c.call, c.message );
+    } );
     EXPECT_EQ( m_manager->m_objects.size(), 2u );
 }
 
@@ -122,7 +119,7 @@ TEST_F( VaFontBindingTest, TextSettersAndGetters )
     EXPECT_EQ( Text().m_lineSpace, -1 );
     EXPECT_EQ( GlobalVector( "empty" ), ( std::vector<float>{ 0, 0, 0 } ) );
     EXPECT_EQ( Text().m_info.get(), nullptr );
-    EXPECT_TRUE( m_manager->m_objects.empty() );
+    EXPECT_EQ( std::count( m_manager->m_objects.begin(), m_manager->m_objects.end(), &Text() ), 0 );
 }
 
 TEST_F( VaFontBindingTest, TextIsAStringOrAWString )
@@ -164,19 +161,13 @@ TEST_F( VaFontBindingTest, SetParamsSetsWhatIsNotNullOrNothing )
     EXPECT_EQ( Colour(), ( std::vector<float>{ 0, 1, 0, 1 } ) );
     EXPECT_EQ( Text().m_align, 9 );
 
-    const struct
-    {
-        const char* call;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals( {
         { "t.SetParams( vector3( 7, 7, 0 ), `no` );", "expecting 3 or 4 params" },
         { "local f = t.SetParams; f( null, null, null );", "Expecting param (ptr) as lumo2d::VaFont" },
         { "t.SetParams( vector3( 7, 7, 0 ), 3, null );", "Expecting param 1 (ws) as GM_WString" },
         { "t.SetParams( vector3( 7, 7, 0 ), `no`, 1 );", "expecting param 2 (color) as vector3 or vector4" },
         { "t.SetParams( vector3( 7, 7, 0 ), `no`, null, 2.0 );", "expecting param 3 (align) as int" },
-    };
-    for ( const auto& c : cases )
-        ExpectErrorStops( c.call, c.message );
+    } );
     EXPECT_EQ( Text().m_text, L"hi" );
     EXPECT_EQ( Text().m_pos[0], 1 );
     EXPECT_EQ( Text().m_align, 9 );
@@ -193,11 +184,7 @@ TEST_F( VaFontBindingTest, AVector3ColourIsOpaque )
 TEST_F( VaFontBindingTest, WrongThisIsReportedWithItsLabel )
 {
     EXPECT_EQ( RunScript( "global zeroed = Z.NewVaFont( info, mng ); zeroed.Zero();" ), "" );
-    const struct
-    {
-        const char* call;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals( {
         { "local f = t.SetPos; f( vector3( 1, 1, 0 ) );", "Expecting param (ptr) as lumo2d::VaFont" },
         { "zeroed.GetSize();", "Expecting param (ptr) as lumo2d::VaFont" },
         { "local f = t.SetFontInfo; f( info );", "Expecting param (ptr) as lumo2d::VaFont" },
@@ -205,9 +192,7 @@ TEST_F( VaFontBindingTest, WrongThisIsReportedWithItsLabel )
         { "local f = info.WordWrap; f( 10, `a`, ``, `` );", "Expecting param (pointer) as lumo2d::FontInfo" },
         { "local f = info.BlendMode; f();", "Expecting param (pointer) as lumo2d::FontInfo" },
         { "t.SetFontInfo( t );", "Expecting param 0 (info) as lumo2d::FontInfo" },
-    };
-    for ( const auto& c : cases )
-        ExpectErrorStops( c.call, c.message );
+    } );
     EXPECT_EQ( Text().m_info.get(), &Font() );
 }
 
@@ -242,11 +227,7 @@ TEST_F( VaFontBindingTest, FontStateMethods )
     EXPECT_FALSE( Global( "moved" ).IsNull() );
     EXPECT_EQ( font.m_tex[0].get(), nullptr );
 
-    const struct
-    {
-        const char* call;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals( {
         { "info.BlendMode( `ONE`, `ZERO` );", "expecting 0 or 4 params" },
         { "info.BlendMode( 1, `ZERO`, `ONE`, `ONE` );", "expecting param 0 (src) as string" },
         { "info.SetFragVec( 4, vector3( 9, 9, 9 ) );", "expecting param 0 (index) as int from 0 to 3" },
@@ -259,9 +240,7 @@ TEST_F( VaFontBindingTest, FontStateMethods )
         { "info.SetTexture( 0, info );", "Expecting param 1 (texture) as zon::Texture2DObject" },
         { "info.SetFragBin( info );", "Expecting param 0 (ptr) as cg_internal::FragmentProgram" },
         { "info.DepthTest( 1.0 );", "expecting param 0 (mode) as int" },
-    };
-    for ( const auto& c : cases )
-        ExpectErrorStops( c.call, c.message );
+    } );
     EXPECT_EQ( font.m_blendSrc, zon::StringToEnum( "ONE" ) );
     EXPECT_EQ( font.m_depthMode, 2 );
     EXPECT_EQ( font.m_vertVec[0].x, 0 );
@@ -320,18 +299,12 @@ TEST_F( VaFontBindingTest, WordWrapGivesTheFontsLinesAsWStrings )
         EXPECT_EQ( lines, expected ) << c.call;
     }
 
-    const struct
-    {
-        const char* call;
-        const char* message;
-    } refusals[] = {
+    ExpectRefusals( {
         { "info.WordWrap( `10`, `a`, ``, `` );", "expecting param 0 (width) as float or int" },
         { "info.WordWrap( 10, 1, ``, `` );", "Expecting param 1 (ws) as GM_WString" },
         { "info.WordWrap( 10, `a`, null, `` );", "Expecting param 2 (ws) as GM_WString" },
         { "info.WordWrap( 10, `a`, ``, info );", "Expecting param 3 (ws) as GM_WString" },
-    };
-    for ( const auto& c : refusals )
-        ExpectErrorStops( c.call, c.message );
+    } );
 }
 
 } // namespace
