@@ -10,8 +10,8 @@
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/WStringBinding.h"
-#include "lib/nimbus_display/DrawableScriptTypes.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
+#include "lib/nimbus_display/DrawableScriptTypes.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
 
@@ -298,6 +298,10 @@ TEST_F( VaFontBindingTest, WordWrapGivesTheFontsLinesAsWStrings )
         }
         EXPECT_EQ( lines, expected ) << c.call;
     }
+    // An empty text, or width 0, wraps to no line.
+    EXPECT_EQ( Evaluate( "info.WordWrap( 45, ``, ``, `` ).Size() + info.WordWrap( 0, `aaa`, ``, `` ).Size()" )
+                   .GetInt(),
+               0 );
 
     ExpectRefusals( {
         { "info.WordWrap( `10`, `a`, ``, `` );", "expecting param 0 (width) as float or int" },
