@@ -1,10 +1,10 @@
 #pragma once
-// Script methods of the drawables scripts place one by one (Sprite2D, BufferedVertex) and of
-// the groups that set a property on each of their sprites (SpriteGroup). A property is the type
-// of value one argument gives, how it is set on a drawable and how it is read back; Set, Get
-// and SetParams apply properties to the drawable `this` holds. Each checks `this` (with the
-// label given) first, then its argument; a failed check logs its message and changes nothing.
-// Bound through BOUND_METHOD.
+// Script methods of the drawables scripts place one by one (Sprite2D, VaFont, BufferedVertex)
+// and of the groups that set a property on each of their sprites (SpriteGroup). A property is
+// the type of value one argument gives, how it is set on a drawable and how it is read back;
+// Set, Get and SetParams apply properties to the drawable `this` holds. Each checks `this` (with
+// the label given) first, then its argument; a failed check logs its message and changes
+// nothing. Bound through BOUND_METHOD.
 
 #include "binds/gmVector4.h"
 #include "lib/nimbus_display/DrawableObject.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Script methods of the bindables derived from SimpleBindableObject (SpriteInfo,
-// BufferedVertexInfo): copy, textures, programs, vector constants, and blend, depth and alpha
-// state. Each checks `this` as an Info (label "pointer") first, then its arguments (the mesh info
-// checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a failed
-// check logs its message and changes nothing. Bound through BOUND_METHOD.
+// BufferedVertexInfo, FontInfo): copy, textures, programs, vector constants, and blend, depth
+// and alpha state. Each checks `this` as an Info (label "pointer") first, then its arguments (the
+// mesh info checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a
+// failed check logs its message and changes nothing. Bound through BOUND_METHOD.
 
 #include "binds/gmVector4.h"
 #include "engine/lib/zon/StringToEnum.h"
