@@ -1,10 +1,11 @@
 // Script calls on the 2D display types (sprites, sheets, grouped sprites, managers, hierarchies,
-// prebuilt meshes with their command lists and builders, offscreen targets, touch rectangles) and
-// the display functions of Z (render state, clears, viewport, matrix stacks, colours, debug
-// shapes, the render window), chosen by outside bytes, on the null device with the shared sprite
-// quad stream (the call encoding is in support/ScriptCallFuzz.h). No call may crash or touch
-// memory it does not own; managers list only objects they hold, hierarchies stay trees, chains of
-// mesh infos end and the matrix stacks stay within their capacity.
+// prebuilt meshes with their command lists and builders, offscreen targets, touch rectangles,
+// sprite fonts and their texts) and the display functions of Z (render state, clears, viewport,
+// matrix stacks, colours, debug shapes, the render window), chosen by outside bytes, on the null
+// device with the shared sprite quad stream (the call encoding is in support/ScriptCallFuzz.h).
+// No call may crash or touch memory it does not own; managers list only objects they hold,
+// hierarchies stay trees, chains of mesh infos end and the matrix stacks stay within their
+// capacity.
 
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VramManager.h"
@@ -97,6 +98,8 @@ const char* const kFunctions[] = {
     "BindBackBuffer",
     "BindBackBufferNoScene",
     "UnbindBackBufferNoScene",
+    "NewFontInfo",
+    "NewVaFont",
 };
 
 // clang-format off
@@ -143,6 +146,14 @@ const script_call_fuzz::ScriptType kTypes[] = {
     { "Offscreen", "Z.NewOffscreen( \"Temp\", 64, 32, 0, Z.GetDefaultVramManager() )",
       { "GetWidth", "GetHeight", "GetTexture", "Begin", "End", "SetZCull", "Resize" } },
     { "TouchRect", "Z.NewTouchRect( Z.NewSpriteMng() )", {} },
+    { "FontInfo", "Z.NewFontInfo( \"missing\" )",
+      { "SetTexture", "GetTexture", "SetFragVec", "SetVertVec", "BlendColor", "BlendMode", "BlendEq",
+        "PolygonOffset", "DepthTest", "AlphaTest", "AlphaFunc", "SetFragBin", "SetVertBin", "GetFontHeight",
+        "GetStrSize", "WordWrap" } },
+    { "VaFont", "Z.NewVaFont( Z.NewFontInfo( \"missing\" ), Z.NewSpriteMng() )",
+      { "Release", "SetColor", "SetRGB", "SetAlpha", "SetPos", "SetPriority", "SetScale", "SetStr", "SetAlign",
+        "SetLineSpace", "SetVisible", "SetParams", "SetFontInfo", "Color", "RGB", "Alpha", "Pos", "Priority",
+        "Scale", "Visible", "GetSize", "GetAlign" } },
 };
 // clang-format on
 
@@ -169,6 +180,7 @@ const char* const kObjects[] = {
     "Z.NewPolygonTriangulator()",
     "array( g_RED, g_BLUE, vector4( 0, 0, 0, 0 ) )",
     "g_RED",
+    "Z.NewFontInfo( \"missing\" )",
 };
 
 // One argument: the byte's top three bits pick its type, the low five its value.

@@ -3,7 +3,9 @@
 // globals v0 to v7 hold whatever the calls make. Every call is four bytes, an operation, a name,
 // a global and an argument count, then one byte per argument:
 //   operation 0: v<global> = Z.<function>( ... );
-//   operation 1: v<global>:<type>_<method>( ... );  a method of any type, on a value of any type
+//   operation 1: v<global>:<type>_<method>( ... );  a method of any type, on a value of any type;
+//                the operation byte's bits above the two of the operation pick the 256-method
+//                block the name byte indexes, so that targets with more methods reach them all
 //   operation 2: v<global> = null;
 //   operation 3: the collector runs a full cycle.
 // Each call runs as a script of its own, so a refused call does not end the sequence. After
@@ -129,7 +131,9 @@ inline int TestOneInput( const Target& target, const uint8_t* data, size_t size 
                                arguments + ";" );
             break;
         case 1:
-            Run( *machine, global + ":" + methodGlobals[name % methodGlobals.size()] + arguments + ";" );
+            Run( *machine, global + ":" +
+                               methodGlobals[( name + 256u * ( operation >> 2u ) ) % methodGlobals.size()] +
+                               arguments + ";" );
             break;
         case 2:
             Run( *machine, "global " + global + " = null;" );

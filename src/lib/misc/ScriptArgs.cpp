@@ -1,6 +1,7 @@
 #include "lib/misc/ScriptArgs.h"
 
 #include "binds/gmVector4.h"
+#include "lib/misc/WStringBinding.h"
 
 bool ScriptArgs::integer( int index, const char* name, int& value ) const
 {
@@ -92,6 +93,24 @@ bool ScriptArgs::point( int index, const char* name, math::v2& value ) const
         return false;
     value = { full.x, full.y };
     return true;
+}
+
+bool ScriptArgs::colour( int index, const char* name, math::v4& value ) const
+{
+    if ( !vector( index, name, value ) )
+        return false;
+    if ( m_thread->ParamType( index ) == GM_VEC3 )
+        value.w = 1.0f;
+    return true;
+}
+
+bool ScriptArgs::text( int index, const char* name, std::wstring& value ) const
+{
+    if ( ScriptText( m_thread->Param( index ), value ) )
+        return true;
+    m_thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as GM_WString", m_file,
+                            m_line, m_signature, index, name );
+    return false;
 }
 
 int ScriptArgs::optInteger( int index, int fallback ) const

@@ -6,6 +6,8 @@
 #include "engine/lib/maths/Vector.h"
 #include "lib/misc/StrongWrapper.h"
 
+#include <string>
+
 class ScriptArgs
 {
 public:
@@ -46,6 +48,10 @@ public:
     bool vector( int index, const char* name, math::v4& value ) const;
     // The x and y of a vector3 or vector4; the vector message otherwise.
     bool point( int index, const char* name, math::v2& value ) const;
+    // A colour: a vector3 (opaque, alpha 1) or a vector4; the vector message otherwise.
+    bool colour( int index, const char* name, math::v4& value ) const;
+    // Text: a WString, or a narrow string widened; the object message naming GM_WString otherwise.
+    bool text( int index, const char* name, std::wstring& value ) const;
 
     // Optional arguments: argument index when the call passes it with the named type, else
     // fallback; a value of another type counts as absent (a float for an int, an int for a float).

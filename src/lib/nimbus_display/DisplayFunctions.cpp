@@ -21,6 +21,7 @@
 #include "lib/nimbus_display/SpriteMngBinding.h"
 #include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
+#include "lib/nimbus_display/VaFontBinding.h"
 
 #include <iterator>
 
@@ -94,6 +95,7 @@ void RegisterDisplayFunc( gmMachine& machine )
     RegisterSpriteMng( machine );
     RegisterSpriteHierarchy( machine );
     RegisterSpriteGroup( machine );
+    RegisterVaFont( machine );
     RegisterBufferedVertex( machine );
     RegisterOffscreen( machine );
     RegisterColladaImporter( machine );

@@ -1,15 +1,18 @@
 #pragma once
-// Script methods of the drawables scripts place one by one (Sprite2D, BufferedVertex) and of
-// the groups that set a property on each of their sprites (SpriteGroup). A property is the type
-// of value one argument gives, how it is set on a drawable and how it is read back; Set, Get
-// and SetParams apply properties to the drawable `this` holds. Each checks `this` (with the
-// label given) first, then its argument; a failed check logs its message and changes nothing.
-// Bound through BOUND_METHOD.
+// Script methods of the drawables scripts place one by one (Sprite2D, VaFont, BufferedVertex)
+// and of the groups that set a property on each of their sprites (SpriteGroup). A property is
+// the type of value one argument gives, how it is set on a drawable and how it is read back;
+// Set, Get and SetParams apply properties to the drawable `this` holds. Each checks `this` (with
+// the label given) first, then its argument; a failed check logs its message and changes
+// nothing. Bound through BOUND_METHOD.
 
 #include "binds/gmVector4.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/SharedScriptMethods.h"
 #include "lib/nimbus_display/SpriteMng.h"
+
+#include <optional>
+#include <string>
 
 namespace lumo2d::drawable_methods
 {
@@ -36,6 +39,19 @@ inline bool Read( const ScriptArgs& args, int index, const char*, bool& value )
 {
     value = args.flag( index );
     return true;
+}
+inline bool Read( const ScriptArgs& args, int index, const char* name, std::wstring& value )
+{
+    return args.text( index, name, value );
+}
+// A colour from a vector3 (opaque) or a vector4.
+struct ColourArgument
+{
+    math::v4 rgba;
+};
+inline bool Read( const ScriptArgs& args, int index, const char* name, ColourArgument& value )
+{
+    return args.colour( index, name, value.rgba );
 }
 
 // [SECTION] Properties
@@ -141,6 +157,34 @@ struct Visible
         thread->PushInt( drawable.isVisible() ? 1 : 0 );
     }
 };
+// As Colour, from a vector3 too: opaque.
+struct OpaqueColour
+{
+    using Value = ColourArgument;
+    static void set( DrawableObject& drawable, const Value& colour ) { Colour::set( drawable, colour.rgba ); }
+};
+// An int into the drawable's own Field.
+template <auto Field> struct IntegerField
+{
+    using Value = int;
+    template <class Drawable> static void set( Drawable& drawable, const Value& value )
+    {
+        drawable.*Field = value;
+    }
+    template <class Drawable> static void push( gmThread* thread, const Drawable& drawable )
+    {
+        thread->PushInt( int( drawable.*Field ) );
+    }
+};
+// The text of a drawable with text (its own field m_text), from a WString or a narrow string.
+struct Text
+{
+    using Value = std::wstring;
+    template <class Drawable> static void set( Drawable& drawable, const Value& text )
+    {
+        drawable.m_text = text;
+    }
+};
 // Read only: the manager, or null.
 struct Manager
 {
@@ -198,17 +242,28 @@ template <class Self, class Property> int Get( gmThread* thread, const ScriptArg
     return GM_OK;
 }
 
+// The property's value from argument index into value unless it is null; false after logging
+// when it has another type.
+template <class Property>
+bool ReadUnlessNull( gmThread* thread, const ScriptArgs& args, int index, const char* name,
+                     std::optional<typename Property::Value>& value )
+{
+    if ( thread->ParamType( index ) == GM_NULL )
+        return true;
+    value.emplace();
+    return Read( args, index, name, *value );
+}
+
 // The property from argument index unless it is null; false after logging when it has another
 // type.
 template <class Property, class Self>
 bool SetUnlessNull( gmThread* thread, const ScriptArgs& args, int index, const char* name, Self& self )
 {
-    if ( thread->ParamType( index ) == GM_NULL )
-        return true;
-    typename Property::Value value{};
-    if ( !Read( args, index, name, value ) )
+    std::optional<typename Property::Value> value;
+    if ( !ReadUnlessNull<Property>( thread, args, index, name, value ) )
         return false;
-    Property::set( self, value );
+    if ( value )
+        Property::set( self, *value );
     return true;
 }
 

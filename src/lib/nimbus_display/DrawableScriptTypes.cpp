@@ -5,6 +5,7 @@
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "lib/nimbus_display/VaFont.h"
 
 namespace lumo2d
 {
@@ -44,8 +45,8 @@ private:
 };
 
 // The types a hierarchy node carries from scripts, and every drawable type scripts can hold.
-using Carried = DrawableTypes<Sprite2D, BufferedVertex>;
-using Drawables = DrawableTypes<Sprite2D, BufferedVertex, SpriteMng, TouchRect>;
+using Carried = DrawableTypes<Sprite2D, VaFont, BufferedVertex>;
+using Drawables = DrawableTypes<Sprite2D, VaFont, BufferedVertex, SpriteMng, TouchRect>;
 
 } // namespace
 

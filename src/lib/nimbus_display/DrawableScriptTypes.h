@@ -14,7 +14,7 @@ namespace lumo2d
 class DrawableObject;
 
 // The drawable that value holds when it is an object of a type a hierarchy node carries from
-// scripts (Sprite2D, BufferedVertex); null for any other value and for a zeroed object.
+// scripts (Sprite2D, VaFont, BufferedVertex); null for any other value and for a zeroed object.
 DrawableObject* ScriptDrawable( const gmVariable& value );
 
 // A new script object of the drawable's own script type holding one more strong count; null

@@ -5,6 +5,7 @@
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "lib/nimbus_display/VaFont.h"
 
 using lumo2d::SpriteMng;
 
@@ -27,6 +28,7 @@ template <class Info, class Drawable> bool Make( gmThread* thread, SpriteMng* ma
 // One entry per kind of drawable info.
 constexpr bool ( *kMakers[] )( gmThread*, SpriteMng* ) = {
     &Make<lumo2d::SpriteInfo, lumo2d::Sprite2D>,
+    &Make<lumo2d::FontInfo, lumo2d::VaFont>,
     &Make<lumo2d::BufferedVertexInfo, lumo2d::BufferedVertex>,
 };
 

@@ -15,9 +15,11 @@ class BufferedVertex;
 class BufferedVertexCommandList;
 class BufferedVertexCommandListBuilder;
 class BufferedVertexInfo;
+class FontInfo;
 class Sprite2D;
 class SpriteGroup;
 class SpriteInfo;
+class VaFont;
 
 // The class a wrong `this` is reported as not being.
 template <class T> constexpr const char* kScriptClassName = nullptr;
@@ -26,6 +28,8 @@ template <> inline constexpr const char* kScriptClassName<SpriteGroup> = "lumo2d
 template <> inline constexpr const char* kScriptClassName<SpriteInfo> = "lumo2d::SpriteInfo";
 template <> inline constexpr const char* kScriptClassName<BufferedVertex> = "lumo2d::BufferedVertex";
 template <> inline constexpr const char* kScriptClassName<BufferedVertexInfo> = "lumo2d::BufferedVertexInfo";
+template <> inline constexpr const char* kScriptClassName<FontInfo> = "lumo2d::FontInfo";
+template <> inline constexpr const char* kScriptClassName<VaFont> = "lumo2d::VaFont";
 template <>
 inline constexpr const char* kScriptClassName<BufferedVertexCommandList> =
     "lumo2d::BufferedVertexCommandList";

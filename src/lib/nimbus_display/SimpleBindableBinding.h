@@ -1,9 +1,9 @@
 #pragma once
 // Script methods of the bindables derived from SimpleBindableObject (SpriteInfo,
-// BufferedVertexInfo): copy, textures, programs, vector constants, and blend, depth and alpha
-// state. Each checks `this` as an Info (label "pointer") first, then its arguments (the mesh info
-// checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a failed
-// check logs its message and changes nothing. Bound through BOUND_METHOD.
+// BufferedVertexInfo, FontInfo): copy, textures, programs, vector constants, and blend, depth
+// and alpha state. Each checks `this` as an Info (label "pointer") first, then its arguments (the
+// mesh info checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a
+// failed check logs its message and changes nothing. Bound through BOUND_METHOD.
 
 #include "binds/gmVector4.h"
 #include "engine/lib/zon/StringToEnum.h"
@@ -108,9 +108,10 @@ template <class Info> int BlendColor( gmThread*, const ScriptArgs& args )
 // info.BlendMode() sets all four factors to -1; info.BlendMode( src, dst ) and
 // info.BlendMode( src, dst, src_alpha, dst_alpha ) set the colour factors from the first two
 // names and let alpha use them too: the alpha names are checked but not used. A name the
-// conversion does not know gives factor 0.
+// conversion does not know gives factor 0. A font takes no pair and ignores the alpha names.
 template <class Info> int BlendMode( gmThread* thread, const ScriptArgs& args )
 {
+    constexpr bool kFont = std::is_same_v<Info, FontInfo>;
     Info* self = ScriptSelf<Info>( args );
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -120,14 +121,22 @@ template <class Info> int BlendMode( gmThread* thread, const ScriptArgs& args )
         self->m_blendSrc = self->m_blendDst = self->m_blendSrcAlpha = self->m_blendDstAlpha = -1;
         return GM_OK;
     }
-    if ( count != 2 && count != 4 )
+    if constexpr ( kFont )
+    {
+        if ( count != 4 )
+        {
+            thread->LogException( "expecting %d or %d params", 0, 4 );
+            return GM_EXCEPTION;
+        }
+    }
+    else if ( count != 2 && count != 4 )
     {
         thread->LogException( "expected 2 or 4 parameters ...or 0" );
         return GM_EXCEPTION;
     }
     static const char* const s_names[] = { "src", "dst", "src_alpha", "dst_alpha" };
     const char* factors[4] = {};
-    for ( int i = 0; i < count; ++i )
+    for ( int i = 0; i < ( kFont ? 2 : count ); ++i )
         if ( !args.string( i, s_names[i], factors[i] ) )
             return GM_EXCEPTION;
     self->m_blendSrc = zon::StringToEnum( factors[0] );
