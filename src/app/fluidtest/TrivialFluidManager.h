@@ -302,6 +302,36 @@ public:
     // and rock candidates; skipped while held.
     void updateParticles( float dt );
 
+    // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp) ---
+    // Builds the programs the GPU sides share, once per process.
+    static void InitTrivialFluidManager( const common::StrongHandle<zon::VramManager>& vram );
+    static void Shutdown();
+    // The per-frame drawing entry points; nothing without the GPU side.
+    void render();
+    void renderGlow();
+    void renderHaze( const common::StrongHandle<zon::TextureObject>& texture );
+    void renderBack( float depth );
+    void renderRocks( float depth );
+    void renderVapor( float depth );
+    common::StrongHandle<FluidDrawer> getFluidDrawer() const;
+    common::StrongHandle<RockDrawer> getRockDrawer() const;
+    common::StrongHandle<RockDecoDrawer> getRockDecoDrawer() const;
+    common::StrongHandle<VaporDrawer> getVaporDrawer() const;
+    void setStaticWallTex( const common::StrongHandle<zon::Texture2DObject>& texture );
+    void setDynamicWallTex( const common::StrongHandle<zon::Texture2DObject>& texture );
+
+    // --- wall-field rebuild (TrivialFluidManagerWallField.cpp) ---
+    // Re-renders the static walls into the snapshot and holds the simulation for two rebuilds.
+    void updateStaticWallTex();
+    // The last phase of render.
+    void rebuildWallField();
+    void combineWallTextures();
+    void beginUserDataPicking();
+    void endUserDataPicking();
+    void renderDebug();
+    common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>> getCombinedDistanceField() const;
+    int readBackCountdown() const { return m_readBackCountdown; }
+
     // --- GPU side ---
     // Replaces the GPU data and builds a grid of cellsX x cellsY cells from worldOffset.
     void initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset );
@@ -405,6 +435,12 @@ private:
     LiquidGrid m_grid;
     int32_t m_holdCounter = 0;
     int32_t m_frameCounter = 0;
+    int32_t m_readBackCountdown = 0;
+    const uint8_t* m_pickingImage = nullptr; // the mapped read-back of "DistField", or null
+    int32_t m_pickingStride = 256;           // texels a row
+    math::v2 m_pickingScale{ 0.0f, 0.0f };
+    math::v2 m_fieldPosition{ 0.0f, 0.0f }; // world rectangle of the combined field
+    math::v2 m_fieldSize{ 0.0f, 0.0f };
 
     int m_jobWorkers = 2;
     kel::JobManager_c::Tag_c m_hitTag;

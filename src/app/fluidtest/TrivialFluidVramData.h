@@ -3,10 +3,19 @@
 // walls) and the last read-back picture of wall-material bytes, one per cell of that field. The
 // drawers join it with the liquid renderer. Main thread only.
 
+#include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
+#include "app/fluidtest/RockCollisionDetector.h"
+#include "app/fluidtest/RockDecoDrawer.h"
+#include "app/fluidtest/RockDrawer.h"
+#include "app/fluidtest/VaporDrawer.h"
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/StrongHandledObject.h"
+#include "engine/lib/glutils/JumpFlooding.h"
+#include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/maths/Vector.h"
+#include "engine/lib/zon/TextureObject.h"
+#include "engine/lib/zon/VramManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +43,24 @@ public:
     const WallField* wallField() const { return m_wallField.get(); }
     WallField* wallField() { return m_wallField.get(); }
     void setWallField( const common::StrongHandle<WallField>& field ) { m_wallField = field; }
+
+    // The GPU side of one liquid manager, made by initVramStuff; members are released in the
+    // reverse of this order.
+    common::StrongHandle<zon::VramManager> vramManager;
+    common::StrongHandle<FluidDrawer> fluidDrawer;
+    common::StrongHandle<RockDrawer> rockDrawer;
+    common::StrongHandle<RockDecoDrawer> rockDecoDrawer;
+    common::StrongHandle<RockCollisionDetector> rockCollisionDetector;
+    common::StrongHandle<VaporDrawer> vaporDrawer;
+    common::StrongHandle<glutils::JumpFlooding> jumpFlooding;
+    common::StrongHandle<WallField> combinedField;
+    common::StrongHandle<zon::Texture2DObject> staticWallSnapshot; // 256 x 256
+    common::StrongHandle<zon::Texture2DObject> staticWallTexture;
+    common::StrongHandle<zon::Texture2DObject> dynamicWallTexture;
+    glutils::OffscreenBits distField; // "DistField"
+    glutils::OffscreenBits walls;     // "Walls"
+    int readBackIndex = 0;
+    common::StrongHandle<glutils::OffscreenBits::PixelBuffer> readBack[2];
 
 private:
     common::StrongHandle<WallField> m_wallField;

@@ -1,0 +1,58 @@
+#pragma once
+// Decorations of the liquid's rock particles: small turned sprites cut from an atlas, one quad
+// per decorated rock particle each step, drawn over the rock layer masked by "Rocks". Main
+// thread only.
+
+#include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/common/StrongHandledObject.h"
+#include "engine/lib/maths/Vector.h"
+#include "engine/lib/zon/TextureObject.h"
+#include "engine/lib/zon/VramManager.h"
+#include "lib/nimbus_display/NBufferedVertexArray.h"
+
+namespace fluidtest
+{
+
+class TrivialFluidManager;
+
+class RockDecoDrawer : public common::StrongHandledObject<RockDecoDrawer, true, false>
+{
+public:
+    static constexpr int COLOUR_ROWS = 2;
+    static constexpr int COLOUR_COLUMNS = 4;
+
+    // The atlas rectangle (left, top, width, height) of entry number + 16 x row group; entries
+    // outside the atlas give an empty rectangle.
+    static math::v4 AtlasEntry( int entry );
+
+    static void InitRockDecoDrawer( const common::StrongHandle<zon::VramManager>& vram );
+    static void Shutdown();
+
+    RockDecoDrawer( int capacity, float worldWidth, float worldHeight,
+                    const common::StrongHandle<zon::VramManager>& vram );
+    ~RockDecoDrawer() override;
+    RockDecoDrawer( const RockDecoDrawer& ) = delete;
+    RockDecoDrawer& operator=( const RockDecoDrawer& ) = delete;
+
+    void setWorldOrigin( math::v2 origin ) { m_worldOrigin = origin; }
+    math::v2 worldOrigin() const { return m_worldOrigin; }
+
+    void begin();
+    // One quad; nothing once the array holds capacity quads.
+    void putCircle( math::v2 centre, float size, const math::v4& colour, float angle, const math::v4& rectangle,
+                    float extra );
+    void end();
+    void render( TrivialFluidManager& manager, const common::StrongHandle<zon::TextureObject>& rocks, float z );
+
+    // Rows 0 .. 1, columns 0 .. 3; callers check the range.
+    const math::v4& colour( int row, int column ) const { return m_colours[row][column]; }
+    void setColour( int row, int column, const math::v4& colour ) { m_colours[row][column] = colour; }
+    const common::StrongHandle<lumo2d::NBufferedVertexArray>& vertexArray() const { return m_vertices; }
+
+private:
+    math::v2 m_worldOrigin{ 0.0f, 0.0f };
+    math::v4 m_colours[COLOUR_ROWS][COLOUR_COLUMNS] = {};
+    common::StrongHandle<lumo2d::NBufferedVertexArray> m_vertices;
+};
+
+} // namespace fluidtest
