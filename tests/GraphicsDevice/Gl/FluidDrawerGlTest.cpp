@@ -120,8 +120,11 @@ TEST_F( FluidDrawerGlTest, HazeSampledOutsideItsAreaGivesTheBorderColour )
                                             "uniform vec2 uv;\n"
                                             "void main() { gl_FragColor = texture2D( picture, uv ); }\n" );
     ASSERT_NE( program, 0u );
+    // Haze 0 is sampled through its texture's own parameters, haze 1 through a sampler object.
     for ( int i = 0; i < 2; ++i )
     {
+        ChangeCaps( [&]( kel::GlCaps_s& caps ) { caps.samplerObjects = i == 1; } );
+        glBindSampler( 0, 0 );
         const common::StrongHandle<zon::Texture2DObject>& haze = m_drawer->hazeTarget( i ).getColourTexture();
         Fill( *haze, { 255, 0, 0, 255 } );
         haze->bind_to_unit( 0 );
