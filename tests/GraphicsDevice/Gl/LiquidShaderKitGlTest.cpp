@@ -26,6 +26,12 @@ const KitProgram_s kKit[] = {
     { "jump_flooding2", "jump_flooding_init_flip_data_non_colored", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_1pass", { "_ModelviewProjection" }, { "_Step" } },
     { "jump_flooding2", "jump_flooding_decode_distance_signed", { "_ModelviewProjection" }, { "_Params" } },
+    // Rock drawer.
+    { "RockDrawerRender", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRenderExt", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerBinarize", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerOffscreen", { "_MVP" }, { "_Param0", "_Param1" } },
+    { "IceHiliteRender", "IceHiliteRender", { "_VParam0", "_MV", "_MVP" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.
