@@ -26,6 +26,20 @@ const KitProgram_s kKit[] = {
     { "jump_flooding2", "jump_flooding_init_flip_data_non_colored", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_1pass", { "_ModelviewProjection" }, { "_Step" } },
     { "jump_flooding2", "jump_flooding_decode_distance_signed", { "_ModelviewProjection" }, { "_Params" } },
+    // Fluid drawer.
+    { "FluidDrawerDefault", "FluidDrawerGenerateMrt", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerGenerate", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerVelocity", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerBlur", { "_ModelviewProjection" }, {} },
+    { "lib/zon/default", "FluidDrawerResample", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerOffscreen", "FluidDrawerStream", { "_Proj" }, { "_StreamShapeParam", "_Proj2" } },
+    { "FluidDrawerOffscreen", "FluidDrawerFinal", { "_Proj" }, { "_Param0", "_Param1" } },
+    { "FluidDrawerOffscreen", "FluidDrawerFinal_with_mercury", { "_Proj" }, { "_Param0", "_Param1" } },
+    { "lib/zon/default", "FluidDrawerOffscreenBack", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerOffscreen", "FluidDrawerGlow", { "_Proj" }, { "_StreamShapeParam" } },
+    { "FluidDrawerOffscreen", "ScreenHaze", { "_Proj" }, { "_Param0" } },
+    { "FluidDrawerDefault", "ScreenHazeFeedback", { "_ModelviewProjection" }, { "_Param0" } },
+    { "FluidDrawerDefault", "ScreenHazeDistortionEffect", { "_ModelviewProjection" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.
