@@ -273,7 +273,9 @@ void FluidDrawer::render( [[maybe_unused]] TrivialFluidManager& manager )
         SetBlend( wrap, kel::kBlendSrcAlpha, kel::kBlendInvSrcAlpha, kel::kBlendSrcAlpha,
                   kel::kBlendInvSrcAlpha );
         wrap.colorMask( true, true, true, false );
-        beginOffscreen( m_velocity, true, world );
+        // The quads go through the particle image's projection, as in the one-draw path, so
+        // both paths give the same velocity image.
+        beginOffscreen( m_velocity, true, gen );
         FillScreen( velocityFade, true );
         {
             Constants constants( s_res.velocity );

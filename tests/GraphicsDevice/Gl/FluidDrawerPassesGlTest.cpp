@@ -296,14 +296,16 @@ TEST_F( FluidDrawerPassesGlTest, PassesRestoreTheWrapperState )
     EXPECT_EQ( kel::GfxContext_c::Get()->GetMarkerNames().Size(), 0 );
 }
 
-// A final program whose _Param1 the driver trims to one element: the 32 or 64 bytes written to
-// it stay inside it, so _Param0 arrives whole.
+// A final program whose _Param1 has one element (as a driver trims an array used only at [0]):
+// the 32 or 64 bytes written to it stay inside it, so _Param0 arrives whole.
 TEST_F( FluidDrawerPassesGlTest, ConstantWritesStayInsideTrimmedConstants )
 {
     MakeDrawer( true );
     const kel::IntrusivePtr_c<kel::ShaderProgram_c> trimmed =
         MakeProgram( "in vec4 inPosition;\n"
                      "void main() { gl_Position = vec4( inPosition.xy, 0.0, 1.0 ); }\n",
+                     "//var float4 _Param1[4] :  : _Param1[0] : 1 : 1\n"
+                     "//var float4 _Param0[4] :  : _Param0[0], 4 : 1 : 1\n"
                      "uniform vec4 _Param1[4];\n"
                      "uniform vec4 _Param0[4];\n"
                      "void main() { gl_FragColor = vec4( _Param1[0].x, _Param0[0].y + _Param0[1].y,\n"
