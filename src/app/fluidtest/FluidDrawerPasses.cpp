@@ -122,7 +122,8 @@ math::v4 Finite( const math::v4& v )
     return { Finite( v.x ), Finite( v.y ), Finite( v.z ), Finite( v.w ) };
 }
 
-void BindTexture( const common::StrongHandle<zon::Texture2DObject>& texture, int unit )
+// Binds texture at unit; a missing texture leaves the unit empty.
+template <class Texture_t> void BindTexture( const common::StrongHandle<Texture_t>& texture, int unit )
 {
     if ( texture )
         texture->bind_to_unit( unit );
@@ -591,10 +592,7 @@ void FluidDrawer::renderGlow( const common::StrongHandle<zon::TextureObject>& te
         Constants constants( s_res.glow );
         constants.pixel( "_StreamShapeParam", &m_frameConstants[4], int( 2 * sizeof( math::v4 ) ) );
         BindTexture( m_blur.getColourTexture(), 0 );
-        if ( texture )
-            texture->bind_to_unit( 1 );
-        else
-            zon::TextureObject::unbind_unit( 1 );
+        BindTexture( texture, 1 );
         BindTexture( m_stream.getColourTexture(), 2 );
         constants.vertex( "_Proj", m_frameConstants, int( 4 * sizeof( math::v4 ) ) );
     }
@@ -620,10 +618,7 @@ void FluidDrawer::renderScreenHaze( const common::StrongHandle<zon::TextureObjec
     wrap.color( { m_hazeStrength, 0.0f, 0.0f, 0.0f } );
     {
         Constants constants( s_res.screenHaze );
-        if ( texture )
-            texture->bind_to_unit( 0 );
-        else
-            zon::TextureObject::unbind_unit( 0 );
+        BindTexture( texture, 0 );
         BindTexture( m_haze[m_hazeIndex].getColourTexture(), 1 );
         const math::v4 strength{ m_hazeStrength, 0.0f, 0.0f, 0.0f };
         constants.pixel( "_Param0", &strength, int( sizeof( strength ) ) );
