@@ -7,6 +7,7 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "app/fluidtest/VaporDrawerBinding.h"
 
 #include <iterator>
 
@@ -21,6 +22,7 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
+    StrongWrapper<VaporDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
@@ -32,7 +34,7 @@ void InitFluidTest( gmMachine& machine )
 
 void ShutdownFluidTest()
 {
-    // The liquid's drawers and its GPU side keep no programs shared between instances yet.
+    VaporDrawer::Shutdown();
 }
 
 } // namespace fluidtest
