@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace fluidtest
 {
@@ -113,9 +114,9 @@ void VaporDrawer::putCircle( math::v2 position, float halfSize, const math::v4& 
 {
     if ( m_vertices->room() < kVerticesPerQuad )
         return;
-    const float row = float( int( random.y * 2.999f ) );
+    const float row = std::trunc( random.y * 2.999f );
     const float u0 = 0.5f * float( atlasColumn );
-    const float u1 = 0.5f * float( atlasColumn + 1 );
+    const float u1 = u0 + 0.5f;
     const float v0 = 1.0f - 0.25f * row;
     const float v1 = 1.0f - 0.25f * ( row + 1.0f );
     const float x = position.x;
