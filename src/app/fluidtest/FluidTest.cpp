@@ -2,6 +2,7 @@
 
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
@@ -20,6 +21,7 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<TrivialObject>::Init( &machine );
     StrongWrapper<TrivialSimpleBodyGroup>::Init( &machine, &gmTraceSimpleBodyGroup );
     gm_stage_type_init( machine );
+    StrongWrapper<RockDrawer>::Init( &machine );
     StrongWrapper<VaporDrawer>::Init( &machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
@@ -35,6 +37,7 @@ void InitFluidTest( gmMachine& machine )
 void ShutdownFluidTest()
 {
     VaporDrawer::Shutdown();
+    RockDrawer::Shutdown();
 }
 
 } // namespace fluidtest

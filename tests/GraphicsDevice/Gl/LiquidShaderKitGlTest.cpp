@@ -29,6 +29,12 @@ const KitProgram_s kKit[] = {
     // Vapour drawer: the splat into "Vapor" and its composite.
     { "VaporDrawerRender", "VaporDrawerRender", { "_MVP" }, {} },
     { "lib/zon/default", "VaporDrawerOffscreen", { "_ModelviewProjection" }, { "_Param0", "_Param1" } },
+    // Rock drawer.
+    { "RockDrawerRender", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRenderExt", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerBinarize", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerOffscreen", { "_MVP" }, { "_Param0", "_Param1" } },
+    { "IceHiliteRender", "IceHiliteRender", { "_VParam0", "_MV", "_MVP" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.
