@@ -9,6 +9,7 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "app/fluidtest/VaporDrawerBinding.h"
 
 #include <iterator>
 
@@ -23,6 +24,7 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
+    StrongWrapper<VaporDrawer>::Init( &machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     gm_tfp_database_init( machine );
@@ -37,6 +39,7 @@ void InitFluidTest( gmMachine& machine )
 void ShutdownFluidTest()
 {
     FluidDrawer::Shutdown();
+    VaporDrawer::Shutdown();
     RockDrawer::Shutdown();
 }
 

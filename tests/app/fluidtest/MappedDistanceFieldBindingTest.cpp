@@ -11,6 +11,7 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "app/fluidtest/VaporDrawerBinding.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRenderFixture.h"
 
@@ -52,24 +53,26 @@ protected:
 TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
 {
     const int first = StrongWrapper<fluidtest::TrivialFluidManager>::s_type_id;
-    const char* const types[] = { "TrivialFluidManager", "TrivialObject", "TrivialSimpleBodyGroup",
-                                  "DistanceFieldMng",    "RockDrawer",    "MappedDistanceField",
-                                  "DistanceFieldWalker" };
+    const char* const types[] = { "TrivialFluidManager", "TrivialObject",      "TrivialSimpleBodyGroup",
+                                  "DistanceFieldMng",    "RockDrawer",         "VaporDrawer",
+                                  "MappedDistanceField", "DistanceFieldWalker" };
     for ( int i = 0; i < int( std::size( types ) ); ++i )
         EXPECT_STREQ( m_machine.GetTypeName( first + i ), types[i] );
     EXPECT_EQ( StrongWrapper<fluidtest::TrivialObject>::s_type_id, first + 1 );
     EXPECT_EQ( StrongWrapper<fluidtest::TrivialSimpleBodyGroup>::s_type_id, first + 2 );
     EXPECT_EQ( StrongWrapper<fluidtest::Stage>::s_type_id, first + 3 );
     EXPECT_EQ( StrongWrapper<fluidtest::RockDrawer>::s_type_id, first + 4 );
-    EXPECT_EQ( StrongWrapper<MappedDistanceField>::s_type_id, first + 5 );
-    EXPECT_EQ( StrongWrapper<DistanceFieldWalker>::s_type_id, first + 6 );
+    EXPECT_EQ( StrongWrapper<fluidtest::VaporDrawer>::s_type_id, first + 5 );
+    EXPECT_EQ( StrongWrapper<MappedDistanceField>::s_type_id, first + 6 );
+    EXPECT_EQ( StrongWrapper<DistanceFieldWalker>::s_type_id, first + 7 );
     gmTableObject* z = Global( "Z" ).GetTableObjectSafe();
     ASSERT_NE( z, nullptr );
     for ( const char* name :
           { "NewTrivialFluidManager", "NewTrivialObject", "NewTrivialSimpleBodyGroup", "NewDistanceFieldMng",
-            "NewRockDrawer", "NewMappedDistanceField", "NewDistanceFieldWalker", "SetTFPDatabase",
-            "GetTFPDatabaseParam", "SetTFPDatabaseParam", "GetTFPDatabaseMatrix", "SetTFPDatabaseMatrix",
-            "SetTFPMiscParam", "LayeredWallsSetColor", "ResetUniqueIdCounter", "DumpWeakHandledObjects" } )
+            "NewRockDrawer", "NewVaporDrawer", "NewMappedDistanceField", "NewDistanceFieldWalker",
+            "SetTFPDatabase", "GetTFPDatabaseParam", "SetTFPDatabaseParam", "GetTFPDatabaseMatrix",
+            "SetTFPDatabaseMatrix", "SetTFPMiscParam", "LayeredWallsSetColor", "ResetUniqueIdCounter",
+            "DumpWeakHandledObjects" } )
         EXPECT_EQ( z->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
     ASSERT_EQ( RunScript( "global body = Z.NewTrivialObject(); global dump = Z.DumpWeakHandledObjects();" ),
                "" );
