@@ -2,6 +2,7 @@
 
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
@@ -21,6 +22,7 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
+    StrongWrapper<RockDecoDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
@@ -32,7 +34,7 @@ void InitFluidTest( gmMachine& machine )
 
 void ShutdownFluidTest()
 {
-    // The liquid's drawers and its GPU side keep no programs shared between instances yet.
+    RockDecoDrawer::Shutdown();
 }
 
 } // namespace fluidtest

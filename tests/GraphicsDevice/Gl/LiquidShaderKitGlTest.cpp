@@ -26,6 +26,8 @@ const KitProgram_s kKit[] = {
     { "jump_flooding2", "jump_flooding_init_flip_data_non_colored", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_1pass", { "_ModelviewProjection" }, { "_Step" } },
     { "jump_flooding2", "jump_flooding_decode_distance_signed", { "_ModelviewProjection" }, { "_Params" } },
+    // Rock decorations.
+    { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
 };
 
 // True when some block of templates declares name.
