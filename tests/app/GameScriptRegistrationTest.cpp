@@ -111,6 +111,7 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     const char* const kTypes[] = { "DistanceFieldMng",
                                    "MappedDistanceField",
                                    "DistanceFieldWalker",
+                                   "RockDecoDrawer",
                                    "AnimSkeleton",
                                    "AnimatedMesh",
                                    "VerletBody",

@@ -56,7 +56,6 @@ public:
     void setRockTexture( const common::StrongHandle<zon::Texture2DObject>& texture ) { m_texture = texture; }
     const common::StrongHandle<zon::Texture2DObject>& rockTexture() const { return m_texture; }
     int capacity() const { return m_capacity; }
-    math::v2 worldSize() const { return m_worldSize; }
 
     // Rows 0 .. 3, columns 0 .. 3; callers check the range.
     const math::v4& colour( int row, int column ) const { return m_colours[row][column]; }
