@@ -111,6 +111,7 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     const char* const kTypes[] = { "DistanceFieldMng",
                                    "FluidDrawer",
                                    "RockDrawer",
+                                   "RockDecoDrawer",
                                    "VaporDrawer",
                                    "MappedDistanceField",
                                    "DistanceFieldWalker",

@@ -4,6 +4,7 @@
 #include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/RockDrawerBinding.h"
+#include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
@@ -24,6 +25,7 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
+    StrongWrapper<RockDecoDrawer>::Init( &machine );
     StrongWrapper<VaporDrawer>::Init( &machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
@@ -41,6 +43,7 @@ void ShutdownFluidTest()
     FluidDrawer::Shutdown();
     VaporDrawer::Shutdown();
     RockDrawer::Shutdown();
+    RockDecoDrawer::Shutdown();
 }
 
 } // namespace fluidtest

@@ -74,11 +74,6 @@ void TrivialFluidManager::generate()
         } );
 }
 
-void TrivialFluidManager::updateRockDeco( TrivialFluidParticle& particle )
-{
-    (void)particle; // decorations are placed by the liquid renderer
-}
-
 int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
 {
     return m_vram ? m_vram->pickUserData( p ) : 0;

@@ -49,6 +49,8 @@ const KitProgram_s kKit[] = {
     { "FluidDrawerOffscreen", "ScreenHaze", { "_Proj" }, { "_Param0" } },
     { "FluidDrawerDefault", "ScreenHazeFeedback", { "_ModelviewProjection" }, { "_Param0" } },
     { "FluidDrawerDefault", "ScreenHazeDistortionEffect", { "_ModelviewProjection" }, { "_Param0" } },
+    // Rock decorations.
+    { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
 };
 
 // True when some block of templates declares name.

@@ -53,23 +53,28 @@ protected:
 TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
 {
     const int first = StrongWrapper<fluidtest::TrivialFluidManager>::s_type_id;
-    const char* const types[] = { "TrivialFluidManager", "TrivialObject",      "TrivialSimpleBodyGroup",
-                                  "DistanceFieldMng",    "RockDrawer",         "VaporDrawer",
-                                  "MappedDistanceField", "DistanceFieldWalker" };
+    const char* const types[] = { "TrivialFluidManager", "TrivialObject",  "TrivialSimpleBodyGroup",
+                                  "DistanceFieldMng",    "FluidDrawer",    "RockDrawer",
+                                  "RockDecoDrawer",      "VaporDrawer",    "MappedDistanceField",
+                                  "DistanceFieldWalker" };
     for ( int i = 0; i < int( std::size( types ) ); ++i )
         EXPECT_STREQ( m_machine.GetTypeName( first + i ), types[i] );
-    EXPECT_EQ( StrongWrapper<fluidtest::TrivialObject>::s_type_id, first + 1 );
-    EXPECT_EQ( StrongWrapper<fluidtest::TrivialSimpleBodyGroup>::s_type_id, first + 2 );
-    EXPECT_EQ( StrongWrapper<fluidtest::Stage>::s_type_id, first + 3 );
-    EXPECT_EQ( StrongWrapper<fluidtest::RockDrawer>::s_type_id, first + 4 );
-    EXPECT_EQ( StrongWrapper<fluidtest::VaporDrawer>::s_type_id, first + 5 );
-    EXPECT_EQ( StrongWrapper<MappedDistanceField>::s_type_id, first + 6 );
-    EXPECT_EQ( StrongWrapper<DistanceFieldWalker>::s_type_id, first + 7 );
+    const int ids[] = { StrongWrapper<fluidtest::TrivialObject>::s_type_id,
+                        StrongWrapper<fluidtest::TrivialSimpleBodyGroup>::s_type_id,
+                        StrongWrapper<fluidtest::Stage>::s_type_id,
+                        StrongWrapper<fluidtest::FluidDrawer>::s_type_id,
+                        StrongWrapper<fluidtest::RockDrawer>::s_type_id,
+                        StrongWrapper<fluidtest::RockDecoDrawer>::s_type_id,
+                        StrongWrapper<fluidtest::VaporDrawer>::s_type_id,
+                        StrongWrapper<MappedDistanceField>::s_type_id,
+                        StrongWrapper<DistanceFieldWalker>::s_type_id };
+    for ( int i = 0; i < int( std::size( ids ) ); ++i )
+        EXPECT_EQ( ids[i], first + 1 + i ) << types[i + 1];
     gmTableObject* z = Global( "Z" ).GetTableObjectSafe();
     ASSERT_NE( z, nullptr );
     for ( const char* name :
           { "NewTrivialFluidManager", "NewTrivialObject", "NewTrivialSimpleBodyGroup", "NewDistanceFieldMng",
-            "NewRockDrawer", "NewVaporDrawer", "NewMappedDistanceField", "NewDistanceFieldWalker",
+            "NewFluidDrawer", "NewRockDrawer", "NewRockDecoDrawer", "NewVaporDrawer", "NewMappedDistanceField", "NewDistanceFieldWalker",
             "SetTFPDatabase", "GetTFPDatabaseParam", "SetTFPDatabaseParam", "GetTFPDatabaseMatrix",
             "SetTFPDatabaseMatrix", "SetTFPMiscParam", "LayeredWallsSetColor", "ResetUniqueIdCounter",
             "DumpWeakHandledObjects" } )
