@@ -2,6 +2,7 @@
 // hits, misses, skipped soft walls, weighted cone and capsule searches with and without wall
 // checks, refused arguments and the collector's view of registered owners and keys.
 
+#include "../fluidtest/LiquidTestDevice.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
@@ -48,7 +49,7 @@ common::StrongHandle<Field> Band()
 common::StrongHandle<TrivialFluidManager> Liquid( uint8_t byte )
 {
     common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager( 16 ) );
-    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f } );
+    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f }, liquidtest::LiquidTestDevice::Vram() );
     std::vector<uint8_t> cells( kSize * kSize, 0 );
     for ( int y = 0; y < kSize; ++y )
         for ( int x = 18; x < kSize; ++x )
@@ -108,6 +109,7 @@ TEST( RaySearchTest, MissesLeaveTheResultAndEveryMarchEnds )
 
 TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 {
+    const liquidtest::LiquidTestDevice device;
     const common::StrongHandle<Field> field = HalfPlane();
     const struct
     {
@@ -139,7 +141,10 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 
 // [SECTION] Script type and functions
 
-class TargetSearchScriptTest : public ::testing::Test, public ScriptRunner
+// The device outlives the script machine, which holds a liquid.
+class TargetSearchScriptTest : public ::testing::Test,
+                               public liquidtest::LiquidTestDevice,
+                               public ScriptRunner
 {
 protected:
     TargetSearchScriptTest()
