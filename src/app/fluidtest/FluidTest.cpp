@@ -3,6 +3,7 @@
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
@@ -23,6 +24,7 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
+    StrongWrapper<RockDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
@@ -35,6 +37,7 @@ void InitFluidTest( gmMachine& machine )
 void ShutdownFluidTest()
 {
     FluidDrawer::Shutdown();
+    RockDrawer::Shutdown();
 }
 
 } // namespace fluidtest
