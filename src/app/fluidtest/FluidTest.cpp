@@ -9,6 +9,7 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "app/fluidtest/VaporDrawerBinding.h"
 
 #include <iterator>
 
@@ -25,6 +26,7 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
+    StrongWrapper<VaporDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
@@ -38,6 +40,7 @@ void ShutdownFluidTest()
 {
     FluidDrawer::Shutdown();
     RockDrawer::Shutdown();
+    VaporDrawer::Shutdown();
 }
 
 } // namespace fluidtest
