@@ -3,6 +3,7 @@
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
@@ -26,6 +27,7 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
+    StrongWrapper<RockDecoDrawer>::Init( &machine );
     StrongWrapper<VaporDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
@@ -40,6 +42,7 @@ void ShutdownFluidTest()
 {
     FluidDrawer::Shutdown();
     RockDrawer::Shutdown();
+    RockDecoDrawer::Shutdown();
     VaporDrawer::Shutdown();
 }
 

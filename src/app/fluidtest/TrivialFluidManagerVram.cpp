@@ -189,11 +189,6 @@ void TrivialFluidManager::noteWallFieldRebuilt()
     m_frameCounter = std::min( m_frameCounter + 1, SETTLED_FRAME_CAP );
 }
 
-void TrivialFluidManager::updateRockDeco( TrivialFluidParticle& particle )
-{
-    (void)particle; // decorations are placed by the liquid renderer
-}
-
 int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
 {
     return m_vram ? m_vram->pickUserData( p ) : 0;

@@ -29,6 +29,8 @@ const KitProgram_s kKit[] = {
     // Vapour drawer: the splat into "Vapor" and its composite.
     { "VaporDrawerRender", "VaporDrawerRender", { "_MVP" }, {} },
     { "lib/zon/default", "VaporDrawerOffscreen", { "_ModelviewProjection" }, { "_Param0", "_Param1" } },
+    // Rock decorations.
+    { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
 };
 
 // True when some block of templates declares name.
