@@ -302,7 +302,8 @@ public:
     // and rock candidates; skipped while held.
     void updateParticles( float dt );
 
-    // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp) ---
+    // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp,
+    // TrivialFluidManagerRender.cpp) ---
     // Builds the programs the GPU sides share, once per process.
     static void InitTrivialFluidManager( const common::StrongHandle<zon::VramManager>& vram );
     static void Shutdown();

@@ -1,7 +1,8 @@
 #pragma once
-// The CPU side of the liquid's GPU data: the combined wall field the update samples (null: no
-// walls) and the last read-back picture of wall-material bytes, one per cell of that field. The
-// drawers join it with the liquid renderer. Main thread only.
+// The GPU-side record of one liquid manager: its drawers, the rock collision detector, the jump
+// flooding, the wall textures and targets with their read-back buffers, the combined wall field
+// the update samples (null: no walls) and the last read-back picture of wall-material bytes, one
+// per cell of that field. Main thread only.
 
 #include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
