@@ -4,6 +4,7 @@
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
@@ -32,7 +33,7 @@ void InitFluidTest( gmMachine& machine )
 
 void ShutdownFluidTest()
 {
-    // The liquid's drawers and its GPU side keep no programs shared between instances yet.
+    TrivialFluidManager::Shutdown();
 }
 
 } // namespace fluidtest

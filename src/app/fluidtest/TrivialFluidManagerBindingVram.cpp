@@ -91,7 +91,7 @@ int GetCombinedDistanceField( gmThread* thread )
     TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    const common::StrongHandle<MappedDistanceField> field( self->vram()->wallField() );
+    const common::StrongHandle<MappedDistanceField> field( self->getCombinedDistanceField() );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), field ) );
     return GM_OK;
 }
