@@ -1,13 +1,17 @@
 #include "app/fluidtest/FluidTest.h"
 
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
+#include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
+#include "app/fluidtest/RockDecoDrawerBinding.h"
+#include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "app/fluidtest/VaporDrawerBinding.h"
 
 #include <iterator>
 
@@ -22,6 +26,10 @@ void InitFluidTest( gmMachine& machine )
     gm_stage_type_init( machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
+    StrongWrapper<FluidDrawer>::Init( &machine );
+    StrongWrapper<RockDrawer>::Init( &machine );
+    StrongWrapper<RockDecoDrawer>::Init( &machine );
+    StrongWrapper<VaporDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
@@ -33,6 +41,10 @@ void InitFluidTest( gmMachine& machine )
 
 void ShutdownFluidTest()
 {
+    FluidDrawer::Shutdown();
+    RockDrawer::Shutdown();
+    RockDecoDrawer::Shutdown();
+    VaporDrawer::Shutdown();
     TrivialFluidManager::Shutdown();
 }
 

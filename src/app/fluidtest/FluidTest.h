@@ -7,10 +7,10 @@ namespace fluidtest
 {
 
 // Registers, in order, the script types TrivialFluidManager, TrivialObject,
-// TrivialSimpleBodyGroup, DistanceFieldMng, MappedDistanceField and DistanceFieldWalker, then in
-// Z the material-table functions (SetTFPDatabase .. SetTFPMiscParam), LayeredWallsSetColor,
-// ResetUniqueIdCounter and DumpWeakHandledObjects. Once per machine, before any script runs; the
-// vector4 library and the texture, video-memory manager, polygon and binary stream types must be
+// TrivialSimpleBodyGroup, DistanceFieldMng, MappedDistanceField, DistanceFieldWalker and
+// FluidDrawer, then in Z the material-table functions (SetTFPDatabase .. SetTFPMiscParam),
+// LayeredWallsSetColor, ResetUniqueIdCounter and DumpWeakHandledObjects. Once per machine, before any script
+// runs; the vector4 library and the texture, video-memory manager, polygon and binary stream types must be
 // bound.
 void InitFluidTest( gmMachine& machine );
 

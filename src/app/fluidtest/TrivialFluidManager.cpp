@@ -59,6 +59,7 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
 
 TrivialFluidManager::~TrivialFluidManager()
 {
+    endUserDataPicking();
     waitHitTest();
     for ( int i = 0; i < m_bodyCount; ++i )
         m_bodies[size_t( i )]->setTableIndex( -1 );

@@ -325,6 +325,7 @@ public:
     // The programs the GPU sides share: the wall combination and the static-wall update.
     struct DrawResources
     {
+        kel::GfxDevice_c* device = nullptr; // the programs were built on
         kel::IntrusivePtr_c<kel::ShaderProgram_c> combine;
         kel::IntrusivePtr_c<kel::ShaderProgram_c> updateStaticWall;
     };
@@ -360,12 +361,21 @@ public:
     bool settled() const { return m_frameCounter > 60; }
 
     // --- GPU side ---
-    // Replaces the GPU data and builds a grid of cellsX x cellsY cells from worldOffset.
-    void initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset );
-    // Waits for the pair-test jobs, drops the GPU data and the grid.
+    // Waits for the pair-test jobs, drops the GPU data and builds it anew: a grid of cellsX x
+    // cellsY cells of cellSize from worldOffset, the drawers, the jump flooding, "DistField" and
+    // its read-back buffers. A grid that cannot be allocated, or a size that does not fit, is
+    // reported: false, and the GPU side stays uninitialised.
+    bool initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset,
+                        const common::StrongHandle<zon::VramManager>& vram );
+    // Ends picking, waits for the pair-test jobs, drops the GPU data and the grid; nothing
+    // without the GPU side.
     void releaseVramStuff();
+    // Always empty: the jump flooding keeps no result texture.
+    common::StrongHandle<zon::Texture2DObject> getJumpFloodingTex() const;
+    math::v2 pickingScale() const { return m_pickingScale; }
     TFM_VramData* vram() const { return m_vram.get(); }
-    // Counts the live and appended particles per material into typeCount.
+    // Counts the live and appended particles per material into typeCount and writes the drawn
+    // ones into the fluid, rock, rock decoration and vapour drawers by their material's kind.
     void generate();
     // Gives a rock particle its decoration; the drawing side fills it in.
     void updateRockDeco( TrivialFluidParticle& particle );

@@ -223,6 +223,9 @@ void TrivialFluidManager::updateParticles( float dt )
             m_jobEvents[j].clear();
         }
     }
+    RockCollisionDetector* detector = m_vram->rockCollisionDetector.get();
+    if ( detector != nullptr )
+        detector->begin();
     for ( int j = 0; j < 2; ++j )
     {
         for ( int k = 0; k < m_rockCandidateCount[j]; ++k )
@@ -232,6 +235,8 @@ void TrivialFluidManager::updateParticles( float dt )
                 updateRockDeco( m_particles[size_t( q )] );
         }
     }
+    if ( detector != nullptr )
+        detector->end();
     m_times.update = MsSince( start );
 }
 

@@ -130,8 +130,10 @@ bool HasBuffer( const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>&
 
 void TrivialFluidManager::InitTrivialFluidManager( const common::StrongHandle<zon::VramManager>& )
 {
-    if ( s_res.combine && s_res.updateStaticWall )
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( s_res.device == device && s_res.combine && s_res.updateStaticWall )
         return;
+    s_res.device = device;
     s_res.combine = LoadWallProgram( "CombineDistanceFields.fpo" );
     s_res.updateStaticWall = LoadWallProgram( "UpdateStaticWallTex.fpo" );
 }
@@ -296,7 +298,7 @@ void TrivialFluidManager::beginUserDataPicking()
 
 void TrivialFluidManager::endUserDataPicking()
 {
-    if ( m_pickingImage != nullptr && m_pickingBuffer )
+    if ( m_pickingImage != nullptr && m_pickingBuffer && kel::GfxContext_c::Get() != nullptr )
         DeviceContext().Unmap( m_pickingBuffer );
     m_pickingBuffer = nullptr;
     m_pickingImage = nullptr;

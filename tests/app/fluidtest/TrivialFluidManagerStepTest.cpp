@@ -51,11 +51,12 @@ TEST( LiquidManagerStep, OneWorkerAndTwoWorkersGiveTheSameParticles )
         start.emplace_back( TFP_WATER,
                             math::v2{ 60.0f + float( i % 50 ) * 5.0f, 40.0f + float( i / 50 ) * 5.0f } );
 
+    LiquidTestDevice device;
     uint64_t hashes[2] = {};
     for ( const int workerCount : { 1, 2 } )
     {
         TrivialFluidManager m( 2048 );
-        m.initVramStuff( 8, 6, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+        m.initVramStuff( 8, 6, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f }, LiquidTestDevice::Vram() );
         m.seedRandom( 77u );
         m.setJobWorkers( workerCount );
         for ( const TrivialFluidParticle& p : start )
@@ -71,6 +72,7 @@ TEST( LiquidManagerStep, OneWorkerAndTwoWorkersGiveTheSameParticles )
 
 TEST( LiquidManagerStep, WithoutAGridTheStepDoesNothing )
 {
+    LiquidTestDevice device;
     MaterialTableGuard table;
     SetWaterMaterials();
     TrivialFluidManager m( 8 );
@@ -79,7 +81,7 @@ TEST( LiquidManagerStep, WithoutAGridTheStepDoesNothing )
     EXPECT_EQ( m.liveCount(), 0 );
     EXPECT_EQ( m.particle( 0 ).pos.y, 10.0f );
 
-    m.initVramStuff( 2, 2, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+    m.initVramStuff( 2, 2, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f }, LiquidTestDevice::Vram() );
     m.releaseVramStuff();
     m.step( DT );
     EXPECT_EQ( m.liveCount(), 0 );

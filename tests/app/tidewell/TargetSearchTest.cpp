@@ -2,6 +2,7 @@
 // hits, misses, skipped soft walls, weighted cone and capsule searches with and without wall
 // checks, refused arguments and the collector's view of registered owners and keys.
 
+#include "../fluidtest/LiquidTestDevice.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
@@ -65,7 +66,7 @@ const uint8_t* PickingImage( uint8_t byte )
 common::StrongHandle<TrivialFluidManager> Liquid( uint8_t byte )
 {
     common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager( 16 ) );
-    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f } );
+    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f }, liquidtest::LiquidTestDevice::Vram() );
     liquid->initDistanceField( { 0.0f, 0.0f }, { 256.0f, 256.0f } );
     liquid->setPickingImage( PickingImage( byte ) );
     return liquid;
@@ -122,6 +123,7 @@ TEST( RaySearchTest, MissesLeaveTheResultAndEveryMarchEnds )
 
 TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 {
+    const liquidtest::LiquidTestDevice device;
     const common::StrongHandle<Field> field = HalfPlane();
     const struct
     {
@@ -153,7 +155,10 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 
 // [SECTION] Script type and functions
 
-class TargetSearchScriptTest : public ::testing::Test, public ScriptRunner
+// The device outlives the script machine, which holds a liquid.
+class TargetSearchScriptTest : public ::testing::Test,
+                               public liquidtest::LiquidTestDevice,
+                               public ScriptRunner
 {
 protected:
     TargetSearchScriptTest()
