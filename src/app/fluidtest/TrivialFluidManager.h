@@ -24,6 +24,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace kel
+{
+class GfxDevice_c;
+} // namespace kel
+
 namespace nimbus_misc
 {
 class BinaryStreamer;
