@@ -163,13 +163,14 @@ void TrivialFluidManager::initDistanceField( math::v2 origin, math::v2 size )
     m_vram->combinedField = field;
 
     m_vram->walls.init( m_vram->vramManager, "Walls", kSide, kSide, false, true, true, 0 );
+    // The snapshot holds no walls until the first static-wall update, and picking reads none
+    // until the first combination has been read back.
+    const std::vector<uint8_t> zeros( std::size_t( kSide ) * kRowBytes, 0 );
     common::StrongHandle<zon::Texture2DObject> snapshot( new zon::Texture2DObject( m_vram->vramManager ) );
-    snapshot->allocBuffer2D( kSide, kSide, kInternalFormat, kFormatRgba8, kTypeBytes, 0, {} );
+    if ( snapshot->allocBuffer2D( kSide, kSide, kInternalFormat, kFormatRgba8, kTypeBytes, 0, {} ) )
+        snapshot->texImage2D( 0, kSide, kSide, kFormatRgba8, kTypeBytes, zeros.data() );
     SetPointClamp( *snapshot );
     m_vram->staticWallSnapshot = snapshot;
-
-    // Picking reads no wall until the first combination has been read back.
-    const std::vector<uint8_t> zeros( std::size_t( kSide ) * kRowBytes, 0 );
     for ( const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& buffer : m_vram->readBack )
         if ( HasBuffer( buffer ) )
             DeviceContext().BufferData( buffer->getBuffer(), zeros.data(), 0,
