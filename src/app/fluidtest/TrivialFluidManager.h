@@ -466,11 +466,11 @@ private:
     int32_t m_holdCounter = 0;
     int32_t m_frameCounter = 0;
     int32_t m_readBackCountdown = 0;
-    const uint8_t* m_pickingImage = nullptr; // the mapped read-back of "DistField", or null
+    const uint8_t* m_pickingImage = nullptr;               // the mapped read-back of "DistField", or null
     kel::IntrusivePtr_c<kel::GfxBuffer_c> m_pickingBuffer; // the buffer mapped as m_pickingImage
-    int32_t m_pickingStride = 256;           // texels a row
-    math::v2 m_pickingScale{ 0.0f, 0.0f };  // texels per world unit of the field rectangle
-    math::v2 m_fieldPosition{ 0.0f, 0.0f }; // world rectangle of the combined field
+    int32_t m_pickingStride = 256;                         // texels a row
+    math::v2 m_pickingScale{ 0.0f, 0.0f };                 // texels per world unit of the field rectangle
+    math::v2 m_fieldPosition{ 0.0f, 0.0f };                // world rectangle of the combined field
     math::v2 m_fieldSize{ 0.0f, 0.0f };
 
     int m_jobWorkers = 2;

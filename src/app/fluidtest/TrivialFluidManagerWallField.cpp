@@ -51,7 +51,8 @@ kel::IntrusivePtr_c<kel::ShaderProgram_c> LoadWallProgram( const char* fragment 
 }
 
 // Binds program with the wrapper's model-view-projection committed; returns its pixel block.
-kel::ConstantBuffer_c& BindWallProgram( zon::GlWrap& wrap, const kel::IntrusivePtr_c<kel::ShaderProgram_c>& program )
+kel::ConstantBuffer_c& BindWallProgram( zon::GlWrap& wrap,
+                                        const kel::IntrusivePtr_c<kel::ShaderProgram_c>& program )
 {
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     context->BindShaderProgram( program );
@@ -153,9 +154,8 @@ void TrivialFluidManager::initDistanceField( math::v2 origin, math::v2 size )
     m_fieldSize = size;
     const float longer = std::max( size.x, size.y );
     m_pickingScale = { float( kSide ) / longer, float( kSide ) / longer };
-    const auto cells = [longer]( float side ) {
-        return std::clamp( int( side * float( kSide ) / longer + 0.5f ), 1, kSide );
-    };
+    const auto cells = [longer]( float side )
+    { return std::clamp( int( side * float( kSide ) / longer + 0.5f ), 1, kSide ); };
     common::StrongHandle<TFM_VramData::WallField> field(
         new TFM_VramData::WallField( cells( size.x ), cells( size.y ), false ) );
     field->setMapping( origin, size );
@@ -210,7 +210,8 @@ void TrivialFluidManager::updateStaticWallTex()
         return;
     TFM_VramData& vram = *m_vram;
     zon::GlWrap* wrap = zon::GlWrap::_context;
-    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& readBack = vram.walls.getReadBackBuffer();
+    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& readBack =
+        vram.walls.getReadBackBuffer();
     if ( wrap != nullptr && vram.walls.isInitialised() && HasBuffer( readBack ) )
     {
         beginOffscreen( vram.walls, nullptr, math::matrix::Ortho( -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f ),
@@ -248,8 +249,8 @@ void TrivialFluidManager::combineWallTextures()
     TFM_VramData& vram = *m_vram;
     zon::GlWrap& wrap = *zon::GlWrap::_context;
     const float x = kel::GfxDevice_c::Get()->GetSubPixelOffset() / 128.0f;
-    beginOffscreen( vram.distField, nullptr, math::matrix::Ortho( -1.0f - x, 1.0f - x, x - 1.0f, x + 1.0f, -1.0f, 1.0f ),
-                    nullptr );
+    beginOffscreen( vram.distField, nullptr,
+                    math::matrix::Ortho( -1.0f - x, 1.0f - x, x - 1.0f, x + 1.0f, -1.0f, 1.0f ), nullptr );
     BeginWallPass( wrap );
     if ( s_res.combine )
     {
@@ -289,7 +290,8 @@ void TrivialFluidManager::beginUserDataPicking()
 {
     endUserDataPicking();
     m_pickingStride = kSide;
-    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& buffer = m_vram->readBack[m_vram->readBackIndex];
+    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& buffer =
+        m_vram->readBack[m_vram->readBackIndex];
     if ( !HasBuffer( buffer ) )
         return;
     m_pickingImage = MapForReading( buffer->getBuffer() );
@@ -365,7 +367,8 @@ void TrivialFluidManager::rebuildWallField()
 
 void TrivialFluidManager::copyWallField()
 {
-    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& readBack = m_vram->jumpFlooding->getReadback();
+    const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& readBack =
+        m_vram->jumpFlooding->getReadback();
     if ( !HasBuffer( readBack ) || readBack->getSize() < kSide * kRowBytes )
         return;
     const uint8_t* image = MapForReading( readBack->getBuffer() );
@@ -382,9 +385,11 @@ void TrivialFluidManager::copyWallField()
     DeviceContext().Unmap( readBack->getBuffer() );
 }
 
-common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>> TrivialFluidManager::getCombinedDistanceField() const
+common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>
+TrivialFluidManager::getCombinedDistanceField() const
 {
-    return m_vram ? m_vram->combinedField : common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>();
+    return m_vram ? m_vram->combinedField
+                  : common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>();
 }
 
 void TrivialFluidManager::renderDebug()
@@ -409,8 +414,8 @@ void TrivialFluidManager::renderDebug()
         { vram.rockDrawer ? colourOf( vram.rockDrawer->rocksBWTarget() ) : none, 5, 0 },
         { vram.rockDrawer ? colourOf( vram.rockDrawer->rocksExtTarget() ) : none, 6, 0 },
         { vram.fluidDrawer ? colourOf( vram.fluidDrawer->generationTarget() ) : none, 2, 1 },
-        { vram.fluidDrawer ? colourOf( vram.fluidDrawer->hazeTarget( vram.fluidDrawer->hazeIndex() ) ) : none, 3,
-          2 },
+        { vram.fluidDrawer ? colourOf( vram.fluidDrawer->hazeTarget( vram.fluidDrawer->hazeIndex() ) ) : none,
+          3, 2 },
     };
     for ( int i = 0; i < 9; ++i )
         if ( gDebugFlags[i] != 0 )

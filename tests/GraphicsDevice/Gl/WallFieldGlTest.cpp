@@ -30,8 +30,8 @@ common::StrongHandle<zon::Texture2DObject> WallTexture( const std::function<int(
     for ( int y = 0; y < kSide; ++y )
         for ( int x = 0; x < kSide; ++x )
             words[x + y * kSide] = unsigned( code( x, y ) ) | 0xff000000u;
-    return glutils::CreateTexture<unsigned int>( zon::DefaultVramManager::Get(), kSide, kSide, words.data(), {},
-                                                 1 );
+    return glutils::CreateTexture<unsigned int>( zon::DefaultVramManager::Get(), kSide, kSide, words.data(),
+                                                 {}, 1 );
 }
 
 bool InRect( int x, int y, int x0, int y0, int x1, int y1 )
@@ -48,10 +48,9 @@ std::vector<int> ExpectedCodes( const std::function<bool( int, int )>& wall, int
         for ( int x = 0; x < width; ++x )
         {
             const bool inside = wall( x, y );
-            const bool edge = ( x > 0 && wall( x - 1, y ) != inside ) ||
-                              ( x + 1 < width && wall( x + 1, y ) != inside ) ||
-                              ( y > 0 && wall( x, y - 1 ) != inside ) ||
-                              ( y + 1 < height && wall( x, y + 1 ) != inside );
+            const bool edge =
+                ( x > 0 && wall( x - 1, y ) != inside ) || ( x + 1 < width && wall( x + 1, y ) != inside ) ||
+                ( y > 0 && wall( x, y - 1 ) != inside ) || ( y + 1 < height && wall( x, y + 1 ) != inside );
             if ( edge )
                 edges[inside].emplace_back( x, y );
         }
@@ -64,7 +63,8 @@ std::vector<int> ExpectedCodes( const std::function<bool( int, int )>& wall, int
             for ( const auto& [ex, ey] : edges[!inside] )
                 nearest = std::min( nearest, ( ex - x ) * ( ex - x ) + ( ey - y ) * ( ey - y ) );
             const double d = std::sqrt( double( nearest ) ) - 0.5;
-            codes[x + y * width] = int( std::clamp( std::floor( 128.0 + kCellCode * ( inside ? d : -d ) ), 0.0, 255.0 ) );
+            codes[x + y * width] =
+                int( std::clamp( std::floor( 128.0 + kCellCode * ( inside ? d : -d ) ), 0.0, 255.0 ) );
         }
     return codes;
 }
@@ -131,7 +131,8 @@ TEST_F( WallFieldGlTest, AStaticWallUpdateFloodsDecodesAndCopiesWithinTheFirstHe
     const std::vector<int> expected = ExpectedCodes( wall, kSide, kSide );
     for ( int y = 0; y < kSide; ++y )
         for ( int x = 0; x < kSide; ++x )
-            ASSERT_LE( std::abs( Cell( x, y ) - expected[x + y * kSide] ), kCellCode ) << "cell " << x << ", " << y;
+            ASSERT_LE( std::abs( Cell( x, y ) - expected[x + y * kSide] ), kCellCode )
+                << "cell " << x << ", " << y;
     // Inside >= 128, outside falling by a cell's code per cell; world bottom-left is cell (0, 0).
     EXPECT_GE( Cell( 70, 35 ), 128 + 10 * kCellCode );
     EXPECT_LT( Cell( 39, 35 ), 128 );
@@ -142,7 +143,8 @@ TEST_F( WallFieldGlTest, AStaticWallUpdateFloodsDecodesAndCopiesWithinTheFirstHe
 TEST_F( WallFieldGlTest, TheRebuildRunsInThreeFrameCyclesAndHoldsTwoFramesAfterAStaticWallUpdate )
 {
     TrivialFluidManager& liquid = Liquid( { 0.0f, 0.0f }, { 256.0f, 256.0f } );
-    liquid.setStaticWallTex( WallTexture( []( int x, int y ) { return InRect( x, y, 10, 10, 30, 30 ) ? 255 : 0; } ) );
+    liquid.setStaticWallTex(
+        WallTexture( []( int x, int y ) { return InRect( x, y, 10, 10, 30, 30 ) ? 255 : 0; } ) );
     const glutils::JumpFlooding& flooding = *liquid.vram()->jumpFlooding;
 
     // Right after creation the first flood runs passes 1 to 4 as it seeds and 5 to 8 next.

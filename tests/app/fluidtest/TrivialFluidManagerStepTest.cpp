@@ -124,7 +124,8 @@ TEST( LiquidManagerStep, TheWallFieldHas256CellsAlongTheLongerSideAndNeedsAFinit
 {
     LiquidManagerFixture liquid;
     liquid.manager->initDistanceField( { -10.0f, 0.0f }, { 1000.0f, 300.0f } );
-    const common::StrongHandle<TrivialFluidVramData::WallField> field = liquid.manager->getCombinedDistanceField();
+    const common::StrongHandle<TrivialFluidVramData::WallField> field =
+        liquid.manager->getCombinedDistanceField();
     ASSERT_TRUE( field );
     EXPECT_EQ( field->width(), 256 );
     EXPECT_EQ( field->height(), 77 );
