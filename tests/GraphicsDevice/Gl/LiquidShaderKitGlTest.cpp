@@ -33,6 +33,12 @@ const KitProgram_s kKit[] = {
     { "lib/zon/default", "VaporDrawerOffscreen", { "_ModelviewProjection" }, { "_Param0", "_Param1" } },
     // Rock decorations.
     { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
+    // Rock drawer.
+    { "RockDrawerRender", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRenderExt", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerBinarize", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerOffscreen", { "_MVP" }, { "_Param0", "_Param1" } },
+    { "IceHiliteRender", "IceHiliteRender", { "_VParam0", "_MV", "_MVP" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.
