@@ -7,6 +7,7 @@
 #include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
+#include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
@@ -44,6 +45,7 @@ void ShutdownFluidTest()
     RockDrawer::Shutdown();
     RockDecoDrawer::Shutdown();
     VaporDrawer::Shutdown();
+    TrivialFluidManager::Shutdown();
 }
 
 } // namespace fluidtest

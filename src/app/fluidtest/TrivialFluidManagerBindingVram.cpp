@@ -117,7 +117,7 @@ int GetCombinedDistanceField( gmThread* thread )
     TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    const common::StrongHandle<MappedDistanceField> field( self->vram()->wallField() );
+    const common::StrongHandle<MappedDistanceField> field( self->getCombinedDistanceField() );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), field ) );
     return GM_OK;
 }
@@ -206,11 +206,15 @@ int InitDistanceField( gmThread* thread )
     return GM_OK;
 }
 
-// manager.UpdateStaticWallTex(): nothing to render into; the hold counter stays, as no rebuild
-// would lower it again
+// manager.UpdateStaticWallTex(): the static walls re-rendered; the simulation holds for two
+// rebuilds
 int UpdateStaticWallTex( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->updateStaticWallTex();
+    return GM_OK;
 }
 
 // manager.Render( flags ): bit 9 (512) sets the fluid drawer's clear-resample switch
@@ -269,7 +273,11 @@ int RenderHaze( gmThread* thread )
 // manager.RenderDebug()
 int RenderDebug( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->renderDebug();
+    return GM_OK;
 }
 
 // manager.GetFluidDrawer(), GetRockDrawer(), GetRockDecoDrawer(), GetVaporDrawer(): a new

@@ -15,8 +15,6 @@ namespace fluidtest
 namespace
 {
 
-constexpr int WALL_FIELD_CELLS = 256; // along the longer side
-constexpr int SETTLED_FRAME_CAP = 600;
 constexpr int DIST_FIELD_SIZE = 256;
 constexpr int JUMP_FLOODING_SIZE = 256;
 constexpr int FLUID_TARGET_WIDTH = 512;
@@ -50,6 +48,7 @@ bool GridFits( int cellsX, int cellsY, float cellSize )
 bool TrivialFluidManager::initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset,
                                          const common::StrongHandle<zon::VramManager>& vram )
 {
+    endUserDataPicking();
     waitHitTest();
     m_vram = nullptr;
     m_grid = LiquidGrid();
@@ -115,7 +114,7 @@ void TrivialFluidManager::releaseVramStuff()
 {
     if ( !m_vram )
         return;
-    m_vram->endUserDataPick();
+    endUserDataPicking();
     waitHitTest();
     m_vram = nullptr;
     m_grid = LiquidGrid();
@@ -157,48 +156,6 @@ void TrivialFluidManager::setDynamicWallTex( const common::StrongHandle<zon::Tex
 {
     if ( m_vram )
         m_vram->dynamicWallTexture = texture;
-}
-
-void TrivialFluidManager::initDistanceField( math::v2 origin, math::v2 size )
-{
-    if ( !m_vram || !( size.x > 0.0f ) || !( size.y > 0.0f ) || !std::isfinite( size.x ) ||
-         !std::isfinite( size.y ) )
-        return;
-    const float longer = std::max( size.x, size.y );
-    const auto cells = [longer]( float side ) {
-        return std::clamp( int( std::ceil( float( WALL_FIELD_CELLS ) * side / longer ) ), 1,
-                           WALL_FIELD_CELLS );
-    };
-    common::StrongHandle<TFM_VramData::WallField> field(
-        new TFM_VramData::WallField( cells( size.x ), cells( size.y ), true ) );
-    field->setMapping( origin, size );
-    m_vram->setWallField( field );
-}
-
-void TrivialFluidManager::setWallField(
-    const common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>& field )
-{
-    if ( m_vram )
-        m_vram->setWallField( field );
-}
-
-void TrivialFluidManager::noteWallFieldRebuilt()
-{
-    if ( m_holdCounter > 0 )
-        --m_holdCounter;
-    m_frameCounter = std::min( m_frameCounter + 1, SETTLED_FRAME_CAP );
-}
-
-int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
-{
-    return m_vram ? m_vram->pickUserData( p ) : 0;
-}
-
-void TrivialFluidManager::setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
-                                           math::v2 scale )
-{
-    if ( m_vram )
-        m_vram->setUserDataPick( std::move( cells ), width, height, origin, scale );
 }
 
 } // namespace fluidtest

@@ -21,7 +21,9 @@ struct KitProgram_s
 
 // Rows are added by the code that loads the pair.
 const KitProgram_s kKit[] = {
-    // Wall-field rebuild: the mode-1 jump flooding.
+    // Wall-field rebuild: the static-wall update, the wall combination and the mode-1 jump flooding.
+    { "lib/zon/default", "UpdateStaticWallTex", { "_ModelviewProjection" }, {} },
+    { "lib/zon/default", "CombineDistanceFields", { "_ModelviewProjection" }, { "_Vec0" } },
     { "jump_flooding2", "jump_flooding_init_seed_data_signed", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_init_flip_data_non_colored", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_1pass", { "_ModelviewProjection" }, { "_Step" } },
@@ -31,6 +33,12 @@ const KitProgram_s kKit[] = {
     { "lib/zon/default", "VaporDrawerOffscreen", { "_ModelviewProjection" }, { "_Param0", "_Param1" } },
     // Rock decorations.
     { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
+    // Rock drawer.
+    { "RockDrawerRender", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRenderExt", "RockDrawerRender", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerBinarize", { "_MVP" }, {} },
+    { "RockDrawerRender", "RockDrawerOffscreen", { "_MVP" }, { "_Param0", "_Param1" } },
+    { "IceHiliteRender", "IceHiliteRender", { "_VParam0", "_MV", "_MVP" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.

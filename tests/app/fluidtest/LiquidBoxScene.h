@@ -164,7 +164,7 @@ inline common::StrongHandle<TrivialFluidManager> MakeManager( const LiquidBoxSce
     common::StrongHandle<TrivialFluidManager> manager( new TrivialFluidManager( 0x7fff ) );
     manager->initVramStuff( scene.cellsX, scene.cellsY, kSceneCellSize, { 0.0f, 0.0f },
                             zon::DefaultVramManager::Get() );
-    manager->setWallField( MakeBoxWalls( scene.width, scene.height, kWallCellSize, kWallMargin ) );
+    manager->vram()->combinedField = MakeBoxWalls( scene.width, scene.height, kWallCellSize, kWallMargin );
     manager->seedRandom( seed );
     for ( const math::v2 pos : scene.positions )
     {

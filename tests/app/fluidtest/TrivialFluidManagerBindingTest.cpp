@@ -209,7 +209,7 @@ TEST_F( TrivialFluidManagerBindingTest, GpuMethodsNeedInitVramStuff )
     const gmVariable field = Evaluate( "fm.GetCombinedDistanceField()" );
     EXPECT_EQ( field.m_type, StrongWrapper<MappedDistanceField>::s_type_id );
     EXPECT_EQ( field.GetUserSafe( StrongWrapper<MappedDistanceField>::s_type_id ),
-               static_cast<MappedDistanceField*>( Manager()->vram()->wallField() ) );
+               static_cast<MappedDistanceField*>( Manager()->vram()->combinedField.get() ) );
 
     EXPECT_EQ( RunScript( "fm.ReleaseVramStuff();" ), "" );
     EXPECT_EQ( Manager()->vram(), nullptr );

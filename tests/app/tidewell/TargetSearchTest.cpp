@@ -13,7 +13,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 using fluidtest::MappedDistanceField;
 using fluidtest::TrivialFluidManager;
@@ -45,16 +47,28 @@ common::StrongHandle<Field> Band()
     return MakeField( []( int x ) { return 2.0f - float( std::abs( x - 22 ) ); } );
 }
 
-// A liquid whose user byte is byte from column 18 on and 0 before.
+// The picking picture of Liquid( byte ), kept while the test program runs.
+const uint8_t* PickingImage( uint8_t byte )
+{
+    static std::map<uint8_t, std::vector<uint8_t>> s_images;
+    std::vector<uint8_t>& image = s_images[byte];
+    if ( image.empty() )
+    {
+        image.assign( 256 * 256 * 4, 0 );
+        for ( int y = 0; y < 256; ++y )
+            for ( int x = 18; x < 256; ++x )
+                image[( x + y * 256 ) * 4] = byte;
+    }
+    return image.data();
+}
+
+// A liquid whose user byte is byte from column 18 on and 0 before, one column a world unit.
 common::StrongHandle<TrivialFluidManager> Liquid( uint8_t byte )
 {
     common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager( 16 ) );
     liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f }, liquidtest::LiquidTestDevice::Vram() );
-    std::vector<uint8_t> cells( kSize * kSize, 0 );
-    for ( int y = 0; y < kSize; ++y )
-        for ( int x = 18; x < kSize; ++x )
-            cells[x + y * kSize] = byte;
-    liquid->setUserDataPick( std::move( cells ), kSize, kSize, { 0.0f, 0.0f }, { 1.0f, 1.0f } );
+    liquid->initDistanceField( { 0.0f, 0.0f }, { 256.0f, 256.0f } );
+    liquid->setPickingImage( PickingImage( byte ) );
     return liquid;
 }
 
