@@ -59,7 +59,8 @@ GlSamplerStateDesc_c::GlSamplerStateDesc_c( const SamplerStateDesc_c& desc, int 
     : wrapS( GetGlWrap( desc.addressU ) ), wrapT( GetGlWrap( desc.addressV ) ),
       wrapR( GetGlWrap( desc.addressW ) ),
       magFilter( desc.magFilter == kFilterLinear ? GL_LINEAR : GL_NEAREST ),
-      minFilter( GetGlMinFilter( desc.minFilter, desc.mipFilter, textureLevels > 1 ) )
+      minFilter( GetGlMinFilter( desc.minFilter, desc.mipFilter, textureLevels > 1 ) ),
+      borderColour{ desc.borderColour[0], desc.borderColour[1], desc.borderColour[2], desc.borderColour[3] }
 {
 }
 
@@ -96,6 +97,7 @@ void Gl2SamplerState_c::Bind( int unit )
     glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint( m_desc.wrapT ) );
     glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint( m_desc.minFilter ) );
     glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint( m_desc.magFilter ) );
+    glTexParameterfv( GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, m_desc.borderColour );
 }
 
 Gl3SamplerState_c::Gl3SamplerState_c( const SamplerStateDesc_c& desc ) : GlSamplerState_c( desc.texture )
@@ -106,6 +108,7 @@ Gl3SamplerState_c::Gl3SamplerState_c( const SamplerStateDesc_c& desc ) : GlSampl
     glSamplerParameteri( m_sampler, GL_TEXTURE_WRAP_T, GLint( glDesc.wrapT ) );
     glSamplerParameteri( m_sampler, GL_TEXTURE_MIN_FILTER, GLint( glDesc.minFilter ) );
     glSamplerParameteri( m_sampler, GL_TEXTURE_MAG_FILTER, GLint( glDesc.magFilter ) );
+    glSamplerParameterfv( m_sampler, GL_TEXTURE_BORDER_COLOR, glDesc.borderColour );
 }
 
 Gl3SamplerState_c::~Gl3SamplerState_c()

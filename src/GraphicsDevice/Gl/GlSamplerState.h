@@ -26,6 +26,7 @@ public:
     u32 wrapR; // computed, never applied
     u32 magFilter;
     u32 minFilter;
+    float borderColour[4]; // read by clamping to the border
 };
 
 class GlSamplerState_c : public SamplerState_c

@@ -161,6 +161,13 @@ private:
     // pushes identity on the model-view. endOffscreen undoes it.
     void beginOffscreen( glutils::OffscreenBits& target, bool withProjection, const math::matrix& projection );
     void endOffscreen( glutils::OffscreenBits& target, bool withProjection );
+    // Steps of render (FluidDrawerPasses.cpp): the per-frame constants from the camera's
+    // model-view-projection; the particle image; its blur; the haze map with the distortion
+    // effects.
+    void computeFrameConstants( const math::matrix& camera );
+    void generate( const math::matrix& projection );
+    void blur();
+    void haze();
 
     int m_capacity;
     float m_worldWidth;

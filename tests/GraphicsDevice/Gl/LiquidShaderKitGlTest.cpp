@@ -39,6 +39,20 @@ const KitProgram_s kKit[] = {
     { "RockDrawerRender", "RockDrawerBinarize", { "_MVP" }, {} },
     { "RockDrawerRender", "RockDrawerOffscreen", { "_MVP" }, { "_Param0", "_Param1" } },
     { "IceHiliteRender", "IceHiliteRender", { "_VParam0", "_MV", "_MVP" }, { "_Param0" } },
+    // Fluid drawer.
+    { "FluidDrawerDefault", "FluidDrawerGenerateMrt", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerGenerate", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerVelocity", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerDefault", "FluidDrawerBlur", { "_ModelviewProjection" }, {} },
+    { "lib/zon/default", "FluidDrawerResample", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerOffscreen", "FluidDrawerStream", { "_Proj" }, { "_StreamShapeParam", "_Proj2" } },
+    { "FluidDrawerOffscreen", "FluidDrawerFinal", { "_Proj" }, { "_Param0", "_Param1" } },
+    { "FluidDrawerOffscreen", "FluidDrawerFinal_with_mercury", { "_Proj" }, { "_Param0", "_Param1" } },
+    { "lib/zon/default", "FluidDrawerOffscreenBack", { "_ModelviewProjection" }, {} },
+    { "FluidDrawerOffscreen", "FluidDrawerGlow", { "_Proj" }, { "_StreamShapeParam" } },
+    { "FluidDrawerOffscreen", "ScreenHaze", { "_Proj" }, { "_Param0" } },
+    { "FluidDrawerDefault", "ScreenHazeFeedback", { "_ModelviewProjection" }, { "_Param0" } },
+    { "FluidDrawerDefault", "ScreenHazeDistortionEffect", { "_ModelviewProjection" }, { "_Param0" } },
 };
 
 // True when some block of templates declares name.
