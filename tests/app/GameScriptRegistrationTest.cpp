@@ -109,6 +109,7 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
     EXPECT_GT( stage, serializer );
     const char* const kTypes[] = { "DistanceFieldMng",
+                                   "VaporDrawer",
                                    "MappedDistanceField",
                                    "DistanceFieldWalker",
                                    "AnimSkeleton",

@@ -24,12 +24,12 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<TrivialObject>::Init( &machine );
     StrongWrapper<TrivialSimpleBodyGroup>::Init( &machine, &gmTraceSimpleBodyGroup );
     gm_stage_type_init( machine );
+    StrongWrapper<VaporDrawer>::Init( &machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
     StrongWrapper<RockDecoDrawer>::Init( &machine );
-    StrongWrapper<VaporDrawer>::Init( &machine );
     gm_tfp_database_init( machine );
     gm_stage_functions_init( machine );
     static const gmFunctionEntry s_bodyFunctions[] = {
