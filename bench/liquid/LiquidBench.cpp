@@ -12,6 +12,7 @@
 #include "LiquidBenchStats.h"
 #include "LiquidBodiesBench.h"
 #include "LiquidBoxScene.h"
+#include "LiquidTestDevice.h"
 
 #include "Core/Threading/JobManager.h"
 #include "app/fluidtest/LiquidPairTest.h"
@@ -158,6 +159,7 @@ int main( int argc, char** argv )
     if ( !ParseOptions( argc, argv, options ) )
         return 2;
     SetWater();
+    const LiquidTestDevice device; // the liquid's GPU side on the null device
     kel::JobManager_c* jobs = kel::JobManager_c::Create( 2 );
     for ( const std::string& scene : options.scenes )
         for ( int workers : options.workers )

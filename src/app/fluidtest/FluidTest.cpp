@@ -44,6 +44,7 @@ void ShutdownFluidTest()
     VaporDrawer::Shutdown();
     RockDrawer::Shutdown();
     RockDecoDrawer::Shutdown();
+    TrivialFluidManager::Shutdown();
 }
 
 } // namespace fluidtest

@@ -39,6 +39,7 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
       m_bodyPairStamp( size_t( BODY_CAPACITY ) * BODY_CAPACITY, 0 ), m_random( math::Rand1Seed() )
 {
     TrivialFluidParticle::TestAlignment();
+    InitTrivialFluidManager( zon::DefaultVramManager::Get() );
     m_events.init( m_capacity / 32 );
     m_publishedEvents.init( m_capacity / 32 );
     for ( int j = 0; j < 2; ++j )
@@ -58,6 +59,7 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
 
 TrivialFluidManager::~TrivialFluidManager()
 {
+    endUserDataPicking();
     waitHitTest();
     for ( int i = 0; i < m_bodyCount; ++i )
         m_bodies[size_t( i )]->setTableIndex( -1 );

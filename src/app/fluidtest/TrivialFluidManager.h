@@ -17,11 +17,17 @@
 #include "engine/lib/common/StrongHandle.h"
 #include "engine/lib/common/StrongHandledObject.h"
 #include "engine/lib/common/WeakHandle.h"
+#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/maths/Rand1.h"
 #include "engine/lib/maths/Vector.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace kel
+{
+class GfxDevice_c;
+} // namespace kel
 
 namespace nimbus_misc
 {
@@ -302,7 +308,8 @@ public:
     // and rock candidates; skipped while held.
     void updateParticles( float dt );
 
-    // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp) ---
+    // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp,
+    // TrivialFluidManagerRender.cpp) ---
     // Builds the programs the GPU sides share, once per process.
     static void InitTrivialFluidManager( const common::StrongHandle<zon::VramManager>& vram );
     static void Shutdown();
@@ -321,47 +328,63 @@ public:
     void setDynamicWallTex( const common::StrongHandle<zon::Texture2DObject>& texture );
 
     // --- wall-field rebuild (TrivialFluidManagerWallField.cpp) ---
+    // The programs the GPU sides share: the wall combination and the static-wall update.
+    struct DrawResources
+    {
+        kel::GfxDevice_c* device = nullptr; // the programs were built on
+        kel::IntrusivePtr_c<kel::ShaderProgram_c> combine;
+        kel::IntrusivePtr_c<kel::ShaderProgram_c> updateStaticWall;
+    };
+    static DrawResources s_res;
+    // Creates the combined wall field over the world rectangle origin .. origin + size, 256
+    // cells along the longer side, with no walls, the "Walls" target and the static-wall
+    // snapshot; picking maps points through this rectangle. Nothing without the GPU side or for
+    // a size that is not finite and positive.
+    void initDistanceField( math::v2 origin, math::v2 size );
     // Re-renders the static walls into the snapshot and holds the simulation for two rebuilds.
+    // Nothing before initDistanceField.
     void updateStaticWallTex();
-    // The last phase of render.
+    // The last phase of render: combines the wall textures, advances the jump flooding and
+    // copies its decoded field into the combined field. Nothing before initDistanceField.
     void rebuildWallField();
     void combineWallTextures();
+    // Maps the current read-back buffer of "DistField" as the picking image.
     void beginUserDataPicking();
+    // Unmaps the picking image, if any.
     void endUserDataPicking();
+    // The wall material byte at world point p from the picking image; 0 while there is none.
+    int32_t pickUserData( math::v2 p ) const;
+    // Picks from image instead, a 256 x 256 picture of four bytes a texel (byte 0 the material,
+    // row 0 at the field's bottom) that the caller keeps alive; the next combination or
+    // endUserDataPicking lets it go. For tests without the GPU.
+    void setPickingImage( const uint8_t* image );
+    // Texture previews chosen by gDebugFlags.
     void renderDebug();
     common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>> getCombinedDistanceField() const;
     int readBackCountdown() const { return m_readBackCountdown; }
-
-    // --- GPU side ---
-    // Replaces the GPU data and builds a grid of cellsX x cellsY cells from worldOffset.
-    void initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset );
-    // Waits for the pair-test jobs, drops the GPU data and the grid.
-    void releaseVramStuff();
-    TFM_VramData* vram() const { return m_vram.get(); }
-    // Creates the combined wall field, 256 cells along the longer side, with no walls.
-    void initDistanceField( math::v2 origin, math::v2 size );
-    // Replaces the combined wall field (null: no walls).
-    void setWallField( const common::StrongHandle<MappedDistanceFieldAllocatable<unsigned char>>& field );
-    // The static walls changed: the simulation holds until the field has been rebuilt twice.
-    void holdForWallRebuild()
-    {
-        m_holdCounter = 2;
-        m_frameCounter = 0;
-    }
-    // The GPU side rebuilt the wall field.
-    void noteWallFieldRebuilt();
     int holdCounter() const { return m_holdCounter; }
     int frameCounter() const { return m_frameCounter; }
     bool settled() const { return m_frameCounter > 60; }
-    // Counts the live and appended particles per material into typeCount.
+
+    // --- GPU side ---
+    // Waits for the pair-test jobs, drops the GPU data and builds it anew: a grid of cellsX x
+    // cellsY cells of cellSize from worldOffset, the drawers, the jump flooding, "DistField" and
+    // its read-back buffers. A grid that cannot be allocated, or a size that does not fit, is
+    // reported: false, and the GPU side stays uninitialised.
+    bool initVramStuff( int cellsX, int cellsY, float cellSize, math::v2 worldOffset,
+                        const common::StrongHandle<zon::VramManager>& vram );
+    // Ends picking, waits for the pair-test jobs, drops the GPU data and the grid; nothing
+    // without the GPU side.
+    void releaseVramStuff();
+    // Always empty: the jump flooding keeps no result texture.
+    common::StrongHandle<zon::Texture2DObject> getJumpFloodingTex() const;
+    math::v2 pickingScale() const { return m_pickingScale; }
+    TFM_VramData* vram() const { return m_vram.get(); }
+    // Counts the live and appended particles per material into typeCount and writes the drawn
+    // ones into the fluid, rock, rock decoration and vapour drawers by their material's kind.
     void generate();
     // Gives a rock particle its decoration; the drawing side fills it in.
     void updateRockDeco( TrivialFluidParticle& particle );
-    // The wall-material byte at p from the GPU side's read-back picture; 0 without one.
-    int32_t pickUserData( math::v2 p ) const;
-    // Hands the GPU side a read-back picture (see TrivialFluidVramData); ignored without one.
-    void setUserDataPick( std::vector<uint8_t> cells, int width, int height, math::v2 origin,
-                          math::v2 scale );
 
     // Job bodies, run by the job functions.
     void hitTestJob( LiquidJobRecord& record );
@@ -394,6 +417,14 @@ private:
     // The pair of jobs over records: two jobs, or one running both, or inline without workers.
     void runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag, const char* name );
     bool held() const { return m_holdCounter > 0; }
+    // Bracket the offscreen passes: the target begun under name with its projection, the
+    // enable state and both matrix stacks saved.
+    void beginOffscreen( glutils::OffscreenBits& offscreen,
+                         const common::StrongHandle<zon::Texture2DObject>& depthTexture,
+                         const math::matrix& projection, const char* name );
+    void endOffscreen( glutils::OffscreenBits& offscreen );
+    // Copies the decoded distances of the jump flooding's read-back into the combined field.
+    void copyWallField();
 
     int32_t m_capacity;
     int32_t m_paused = 0;
@@ -436,10 +467,11 @@ private:
     int32_t m_holdCounter = 0;
     int32_t m_frameCounter = 0;
     int32_t m_readBackCountdown = 0;
-    const uint8_t* m_pickingImage = nullptr; // the mapped read-back of "DistField", or null
-    int32_t m_pickingStride = 256;           // texels a row
-    math::v2 m_pickingScale{ 0.0f, 0.0f };
-    math::v2 m_fieldPosition{ 0.0f, 0.0f }; // world rectangle of the combined field
+    const uint8_t* m_pickingImage = nullptr;               // the mapped read-back of "DistField", or null
+    kel::IntrusivePtr_c<kel::GfxBuffer_c> m_pickingBuffer; // the buffer mapped as m_pickingImage
+    int32_t m_pickingStride = 256;                         // texels a row
+    math::v2 m_pickingScale{ 0.0f, 0.0f };                 // texels per world unit of the field rectangle
+    math::v2 m_fieldPosition{ 0.0f, 0.0f };                // world rectangle of the combined field
     math::v2 m_fieldSize{ 0.0f, 0.0f };
 
     int m_jobWorkers = 2;
@@ -454,6 +486,14 @@ private:
 
     LiquidStepTimes m_times;
 };
+
+// Texture previews of renderDebug: flag i of gDebugFlags shows preview i, placed from (gDebugX,
+// gDebugY) in steps of gDebugSX across and gDebugSY down. Nothing sets the flags.
+extern uint8_t gDebugFlags[9];
+extern float gDebugX;
+extern float gDebugY;
+extern float gDebugSX;
+extern float gDebugSY;
 
 // A body's kill rule removed particle: for lava or soft wall, with probability 1/4, event 15 at
 // the particle with velocity pos - killer (zero when killer.w is 0), drawn from the manager's

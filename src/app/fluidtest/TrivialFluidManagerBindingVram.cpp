@@ -1,6 +1,5 @@
-// The manager's GPU side, grid and wall fields. Its GPU data is the CPU stand-in: the render
-// passes, the wall textures and the drawers check their arguments and that the data exists,
-// and draw nothing.
+// The manager's GPU side, grid and wall fields: the render passes, the wall textures and the
+// drawers check their arguments and that the GPU side exists.
 
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
@@ -30,24 +29,45 @@ int WithVramOnly( gmThread* thread, int line, const char* signature )
     return SelfWithVram( thread, line, signature ) != nullptr ? GM_OK : GM_EXCEPTION;
 }
 
-// A method taking one texture "ptr" and the GPU data.
-int WithTexture( gmThread* thread, int line, const char* signature )
+// `this` with its GPU data and the texture "ptr" argument; null after the error.
+TrivialFluidManager* WithTexture( gmThread* thread, int line, const char* signature,
+                                  common::StrongHandle<zon::Texture2DObject>& texture )
 {
     const ScriptArgs args( thread, line, signature );
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr || args.object<zon::Texture2DObject>( 0, "ptr", "zon::Texture2DObject" ) == nullptr )
-        return GM_EXCEPTION;
-    return HasVram( thread, line, signature, *self ) ? GM_OK : GM_EXCEPTION;
+    zon::Texture2DObject* object =
+        self == nullptr ? nullptr : args.object<zon::Texture2DObject>( 0, "ptr", "zon::Texture2DObject" );
+    if ( object == nullptr || !HasVram( thread, line, signature, *self ) )
+        return nullptr;
+    texture = common::StrongHandle<zon::Texture2DObject>( object );
+    return self;
 }
 
-// A render pass with a number "val", checked before `this`.
-int WithValue( gmThread* thread, int line, const char* signature )
+// A render pass with a number "val", checked before `this`; calls pass with the value.
+int WithValue( gmThread* thread, int line, const char* signature,
+               void ( TrivialFluidManager::*pass )( float ) )
 {
     const ScriptArgs args( thread, line, signature );
     float value = 0.0f;
     if ( !args.number( 0, "val", value ) )
         return GM_EXCEPTION;
-    return WithVramOnly( thread, line, signature );
+    TrivialFluidManager* self = SelfWithVram( thread, line, signature );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    ( self->*pass )( value );
+    return GM_OK;
+}
+
+// Pushes a new script object of the drawer the getter returns.
+template <class Drawer>
+int PushDrawer( gmThread* thread, int line, const char* signature,
+                common::StrongHandle<Drawer> ( TrivialFluidManager::*getter )() const )
+{
+    const TrivialFluidManager* self = SelfWithVram( thread, line, signature );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), ( self->*getter )() ) );
+    return GM_OK;
 }
 
 } // namespace
@@ -59,8 +79,9 @@ int InitVramStuff( gmThread* thread )
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     math::v2 offset;
     math::v2 size;
+    zon::VramManager* vram = nullptr;
     if ( self == nullptr || !args.point( 0, "offset", offset ) || !args.point( 1, "_Size", size ) ||
-         args.object<zon::VramManager>( 2, "_Vram", "zon::VramManager" ) == nullptr )
+         ( vram = args.object<zon::VramManager>( 2, "_Vram", "zon::VramManager" ) ) == nullptr )
         return GM_EXCEPTION;
     const int cellsX = LiquidGrid::CellsForSize( size.x );
     const int cellsY = LiquidGrid::CellsForSize( size.y );
@@ -70,7 +91,12 @@ int InitVramStuff( gmThread* thread )
                               int( float( MAX_GRID_CELLS ) * LiquidGrid::CELL_SIZE ) );
         return GM_EXCEPTION;
     }
-    self->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, offset );
+    if ( !self->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, offset,
+                               common::StrongHandle<zon::VramManager>( vram ) ) )
+    {
+        thread->LogException( "InitVramStuff: the liquid grid could not be allocated" );
+        return GM_EXCEPTION;
+    }
     return GM_OK;
 }
 
@@ -91,7 +117,7 @@ int GetCombinedDistanceField( gmThread* thread )
     TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    const common::StrongHandle<MappedDistanceField> field( self->vram()->wallField() );
+    const common::StrongHandle<MappedDistanceField> field( self->getCombinedDistanceField() );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), field ) );
     return GM_OK;
 }
@@ -99,19 +125,33 @@ int GetCombinedDistanceField( gmThread* thread )
 // manager.GetDistanceTexture(): null, the jump flooding gives no texture
 int GetDistanceTexture( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    const TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getJumpFloodingTex() ) );
+    return GM_OK;
 }
 
 // manager.SetStaticWallTexture( ptr )
 int SetStaticWallTexture( gmThread* thread )
 {
-    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+    common::StrongHandle<zon::Texture2DObject> texture;
+    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->setStaticWallTex( texture );
+    return GM_OK;
 }
 
 // manager.SetDynamicWallTexture( ptr )
 int SetDynamicWallTexture( gmThread* thread )
 {
-    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+    common::StrongHandle<zon::Texture2DObject> texture;
+    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->setDynamicWallTex( texture );
+    return GM_OK;
 }
 
 // manager.PickUserData( pos ): the wall material byte at pos
@@ -166,15 +206,18 @@ int InitDistanceField( gmThread* thread )
     return GM_OK;
 }
 
-// manager.UpdateStaticWallTex(): nothing to render into; the hold counter stays, as no rebuild
-// would lower it again
+// manager.UpdateStaticWallTex(): the static walls re-rendered; the simulation holds for two
+// rebuilds
 int UpdateStaticWallTex( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->updateStaticWallTex();
+    return GM_OK;
 }
 
-// manager.Render( flags ): bit 9 is the clear switch of a fluid drawer, which the GPU data does
-// not hold yet
+// manager.Render( flags ): bit 9 (512) sets the fluid drawer's clear-resample switch
 int Render( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -183,65 +226,80 @@ int Render( gmThread* thread )
     if ( self == nullptr || !args.integer( 0, "flags", flags ) ||
          !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
         return GM_EXCEPTION;
+    self->getFluidDrawer()->setClearResample( ( flags & 512 ) != 0 );
+    self->render();
     return GM_OK;
 }
 
 // manager.RenderGlow()
 int RenderGlow( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->renderGlow();
+    return GM_OK;
 }
 
 // manager.RenderBack( val )
 int RenderBack( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderBack );
 }
 
 // manager.RenderRocks( val )
 int RenderRocks( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderRocks );
 }
 
 // manager.RenderVapor( val )
 int RenderVapor( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderVapor );
 }
 
 // manager.RenderHaze( ptr )
 int RenderHaze( gmThread* thread )
 {
-    return WithTexture( thread, __LINE__, __PRETTY_FUNCTION__ );
+    common::StrongHandle<zon::Texture2DObject> texture;
+    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->renderHaze( texture );
+    return GM_OK;
 }
 
 // manager.RenderDebug()
 int RenderDebug( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    if ( self == nullptr )
+        return GM_EXCEPTION;
+    self->renderDebug();
+    return GM_OK;
 }
 
-// manager.GetFluidDrawer(), GetRockDrawer(), GetRockDecoDrawer(), GetVaporDrawer(): null, the
-// GPU data holds no drawers
+// manager.GetFluidDrawer(), GetRockDrawer(), GetRockDecoDrawer(), GetVaporDrawer(): a new
+// script object sharing the drawer
 int GetFluidDrawer( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getFluidDrawer );
 }
 
 int GetRockDrawer( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getRockDrawer );
 }
 
 int GetRockDecoDrawer( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getRockDecoDrawer );
 }
 
 int GetVaporDrawer( gmThread* thread )
 {
-    return WithVramOnly( thread, __LINE__, __PRETTY_FUNCTION__ );
+    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getVaporDrawer );
 }
 
 // manager.GetWaitingDistanceFieldUpdate(): the hold counter of the wall-field rebuild

@@ -255,7 +255,7 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
                                    m_typeCountPrev,
                                    &m_magnets,
                                    m_globalEffect,
-                                   m_vram->wallField(),
+                                   m_vram->combinedField.get(),
                                    m_grid.worldOffset(),
                                    float( m_grid.cellsX() ) * m_grid.cellSize(),
                                    float( m_grid.cellsY() ) * m_grid.cellSize(),

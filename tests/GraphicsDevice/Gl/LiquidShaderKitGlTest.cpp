@@ -26,6 +26,8 @@ const KitProgram_s kKit[] = {
     { "jump_flooding2", "jump_flooding_init_flip_data_non_colored", { "_ModelviewProjection" }, {} },
     { "jump_flooding2", "jump_flooding_1pass", { "_ModelviewProjection" }, { "_Step" } },
     { "jump_flooding2", "jump_flooding_decode_distance_signed", { "_ModelviewProjection" }, { "_Params" } },
+    { "lib/zon/default", "UpdateStaticWallTex", { "_ModelviewProjection" }, {} },
+    { "lib/zon/default", "CombineDistanceFields", { "_ModelviewProjection" }, { "_Vec0" } },
     // Vapour drawer: the splat into "Vapor" and its composite.
     { "VaporDrawerRender", "VaporDrawerRender", { "_MVP" }, {} },
     { "lib/zon/default", "VaporDrawerOffscreen", { "_ModelviewProjection" }, { "_Param0", "_Param1" } },

@@ -162,8 +162,9 @@ inline LiquidBoxScene SceneB5( int count = 32767 )
 inline common::StrongHandle<TrivialFluidManager> MakeManager( const LiquidBoxScene& scene, kel::u32 seed = 1 )
 {
     common::StrongHandle<TrivialFluidManager> manager( new TrivialFluidManager( 0x7fff ) );
-    manager->initVramStuff( scene.cellsX, scene.cellsY, kSceneCellSize, { 0.0f, 0.0f } );
-    manager->setWallField( MakeBoxWalls( scene.width, scene.height, kWallCellSize, kWallMargin ) );
+    manager->initVramStuff( scene.cellsX, scene.cellsY, kSceneCellSize, { 0.0f, 0.0f },
+                            zon::DefaultVramManager::Get() );
+    manager->vram()->combinedField = MakeBoxWalls( scene.width, scene.height, kWallCellSize, kWallMargin );
     manager->seedRandom( seed );
     for ( const math::v2 pos : scene.positions )
     {

@@ -160,8 +160,11 @@ TEST( ContactRecords, WallCodesMapToRecordsUnlessAMaterialRecordCoversThem )
 TEST_F( CollisionPool, TheWallRecordIsReadAtThePositionOnlyForAWallContact )
 {
     liquidtest::LiquidManagerFixture liquid;
-    // Two cells of 10 units: wall code 42 left, 0 right.
-    liquid.manager->setUserDataPick( { 42, 0 }, 2, 1, { 0.0f, 0.0f }, { 0.1f, 0.1f } );
+    // Picking cells of 10 units: wall code 42 in the first, 0 in the next.
+    liquid.manager->initDistanceField( { 0.0f, 0.0f }, { 2560.0f, 2560.0f } );
+    std::vector<uint8_t> image( 256 * 256 * 4, 0 );
+    image[0] = 42;
+    liquid.manager->setPickingImage( image.data() );
     CollisionList list;
     AppendWallContactRecord( list, Bit( 4 ), *liquid.manager, { 5.0f, 5.0f } );
     AppendWallContactRecord( list, WALL, *liquid.manager, { 15.0f, 5.0f } );

@@ -3,6 +3,7 @@
 // helpers to place particles, owners and reported pairs.
 
 #include "LiquidScene.h"
+#include "LiquidTestDevice.h"
 #include "TestBody.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 
@@ -16,7 +17,8 @@ struct LiquidManagerFixture
     explicit LiquidManagerFixture( int capacity = 64, int cellsX = 4, int cellsY = 4 )
         : manager( new TrivialFluidManager( capacity ) )
     {
-        manager->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+        manager->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f },
+                                LiquidTestDevice::Vram() );
         manager->seedRandom( 1u );
     }
 
@@ -58,6 +60,7 @@ struct LiquidManagerFixture
         grid.pairList( 0 )[grid.pairCount( 0 )++] = { uint16_t( a ), uint16_t( b ) };
     }
 
+    LiquidTestDevice device;
     MaterialTableGuard table;
     common::StrongHandle<TrivialFluidManager> manager;
 };

@@ -3,6 +3,7 @@
 
 #include "LiquidBoxScene.h"
 #include "LiquidScene.h"
+#include "LiquidTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ double MeanSquaredSpeed( const TrivialFluidManager& manager )
 
 TEST( LiquidSettling, DroppedWaterComesToRestInsideItsBox )
 {
+    LiquidTestDevice device;
     MaterialTableGuard guard;
     SetWater();
     // A box of 8 x 6 grid cells; the water starts 60 units above its bottom.

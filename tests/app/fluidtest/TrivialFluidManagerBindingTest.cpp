@@ -187,14 +187,29 @@ TEST_F( TrivialFluidManagerBindingTest, GpuMethodsNeedInitVramStuff )
     for ( const char* call : calls )
         EXPECT_EQ( RunScript( call ), "" ) << call;
     EXPECT_TRUE( Evaluate( "fm.GetDistanceTexture()" ).IsNull() );
-    EXPECT_TRUE( Evaluate( "fm.GetFluidDrawer()" ).IsNull() );
+    EXPECT_EQ( Evaluate( "fm.GetFluidDrawer()" ).GetUserSafe( StrongWrapper<FluidDrawer>::s_type_id ),
+               Manager()->getFluidDrawer().get() );
+    EXPECT_EQ( Evaluate( "fm.GetRockDrawer()" ).GetUserSafe( StrongWrapper<RockDrawer>::s_type_id ),
+               Manager()->getRockDrawer().get() );
+    EXPECT_EQ( Evaluate( "fm.GetRockDecoDrawer()" ).GetUserSafe( StrongWrapper<RockDecoDrawer>::s_type_id ),
+               Manager()->getRockDecoDrawer().get() );
+    EXPECT_EQ( Evaluate( "fm.GetVaporDrawer()" ).GetUserSafe( StrongWrapper<VaporDrawer>::s_type_id ),
+               Manager()->getVaporDrawer().get() );
+    // Render's bit 9 is the fluid drawer's clear-resample switch; the wall textures are kept.
+    ASSERT_EQ( RunScript( "fm.Render( 512 | 1 );" ), "" );
+    EXPECT_TRUE( Manager()->getFluidDrawer()->clearResample() );
+    ASSERT_EQ( RunScript( "fm.Render( 1 );" ), "" );
+    EXPECT_FALSE( Manager()->getFluidDrawer()->clearResample() );
+    const auto* texture = Global( "t" ).GetUserSafe( StrongWrapper<zon::Texture2DObject>::s_type_id );
+    EXPECT_EQ( Manager()->vram()->staticWallTexture.get(), texture );
+    EXPECT_EQ( Manager()->vram()->dynamicWallTexture.get(), texture );
     EXPECT_EQ( Evaluate( "fm.PickUserData( vector3( 1, 1, 0 ) )" ).GetInt(), 0 );
 
     // The combined wall field, once made, is the field the update samples.
     const gmVariable field = Evaluate( "fm.GetCombinedDistanceField()" );
     EXPECT_EQ( field.m_type, StrongWrapper<MappedDistanceField>::s_type_id );
     EXPECT_EQ( field.GetUserSafe( StrongWrapper<MappedDistanceField>::s_type_id ),
-               static_cast<MappedDistanceField*>( Manager()->vram()->wallField() ) );
+               static_cast<MappedDistanceField*>( Manager()->vram()->combinedField.get() ) );
 
     EXPECT_EQ( RunScript( "fm.ReleaseVramStuff();" ), "" );
     EXPECT_EQ( Manager()->vram(), nullptr );

@@ -43,7 +43,7 @@ struct ScanLineScene
 {
     explicit ScanLineScene( int capacity = 400 ) : liquid( capacity, 10, 10 )
     {
-        manager().initVramStuff( 10, 10, LiquidGrid::CELL_SIZE, OFFSET );
+        manager().initVramStuff( 10, 10, LiquidGrid::CELL_SIZE, OFFSET, LiquidTestDevice::Vram() );
         SetRadius( TFP_BODY_11, SPACING );
         g_tfp_misc_param[TFP_SCAN_LINE_ENABLED].i = 1;
         g_tfp_misc_param[TFP_ICICLE_DROP_INTERVAL].f = 0.1f;

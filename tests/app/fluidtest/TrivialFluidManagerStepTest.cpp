@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -49,11 +51,12 @@ TEST( LiquidManagerStep, OneWorkerAndTwoWorkersGiveTheSameParticles )
         start.emplace_back( TFP_WATER,
                             math::v2{ 60.0f + float( i % 50 ) * 5.0f, 40.0f + float( i / 50 ) * 5.0f } );
 
+    LiquidTestDevice device;
     uint64_t hashes[2] = {};
     for ( const int workerCount : { 1, 2 } )
     {
         TrivialFluidManager m( 2048 );
-        m.initVramStuff( 8, 6, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+        m.initVramStuff( 8, 6, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f }, LiquidTestDevice::Vram() );
         m.seedRandom( 77u );
         m.setJobWorkers( workerCount );
         for ( const TrivialFluidParticle& p : start )
@@ -69,6 +72,7 @@ TEST( LiquidManagerStep, OneWorkerAndTwoWorkersGiveTheSameParticles )
 
 TEST( LiquidManagerStep, WithoutAGridTheStepDoesNothing )
 {
+    LiquidTestDevice device;
     MaterialTableGuard table;
     SetWaterMaterials();
     TrivialFluidManager m( 8 );
@@ -77,7 +81,7 @@ TEST( LiquidManagerStep, WithoutAGridTheStepDoesNothing )
     EXPECT_EQ( m.liveCount(), 0 );
     EXPECT_EQ( m.particle( 0 ).pos.y, 10.0f );
 
-    m.initVramStuff( 2, 2, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+    m.initVramStuff( 2, 2, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f }, LiquidTestDevice::Vram() );
     m.releaseVramStuff();
     m.step( DT );
     EXPECT_EQ( m.liveCount(), 0 );
@@ -95,7 +99,11 @@ TEST( LiquidManagerStep, HeldOrPausedStepsMoveNothingAndBuildNoGridButServeComma
         const int doomed = liquid.add( TFP_WATER, { 80.0f, 30.0f } );
         liquid.at( doomed ).group = 4;
         if ( hold )
-            liquid.manager->holdForWallRebuild();
+        {
+            liquid.manager->initDistanceField( { 0.0f, 0.0f }, { 224.0f, 224.0f } );
+            liquid.manager->updateStaticWallTex();
+            ASSERT_EQ( liquid.manager->holdCounter(), 2 );
+        }
         else
             liquid.manager->setPaused( true );
         liquid.manager->cmdKillGroupedParticles( 4 );
@@ -112,39 +120,29 @@ TEST( LiquidManagerStep, HeldOrPausedStepsMoveNothingAndBuildNoGridButServeComma
     }
 }
 
-TEST( LiquidManagerStep, TheWallFieldHas256CellsAlongTheLongerSideAndNeedsTheGpuData )
+TEST( LiquidManagerStep, TheWallFieldHas256CellsAlongTheLongerSideAndNeedsAFiniteSizeAndTheGpuData )
 {
     LiquidManagerFixture liquid;
     liquid.manager->initDistanceField( { -10.0f, 0.0f }, { 1000.0f, 300.0f } );
-    const TrivialFluidVramData::WallField* field = liquid.manager->vram()->wallField();
-    ASSERT_NE( field, nullptr );
+    const common::StrongHandle<TrivialFluidVramData::WallField> field =
+        liquid.manager->getCombinedDistanceField();
+    ASSERT_TRUE( field );
     EXPECT_EQ( field->width(), 256 );
     EXPECT_EQ( field->height(), 77 );
     EXPECT_EQ( field->pos().x, -10.0f );
 
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for ( const math::v2 size : { math::v2{ 0.0f, 10.0f }, math::v2{ 10.0f, -1.0f }, math::v2{ kNaN, 10.0f },
+                                  math::v2{ 10.0f, kInf } } )
+    {
+        liquid.manager->initDistanceField( { 0.0f, 0.0f }, size );
+        EXPECT_EQ( liquid.manager->getCombinedDistanceField().get(), field.get() ) << size.x << " " << size.y;
+    }
+
     liquid.manager->releaseVramStuff();
     liquid.manager->initDistanceField( { 0.0f, 0.0f }, { 10.0f, 10.0f } );
     EXPECT_EQ( liquid.manager->vram(), nullptr );
-}
-
-TEST( LiquidManagerStep, WallRebuildsReleaseTheHoldAndSettleAfterSixtyFrames )
-{
-    LiquidManagerFixture liquid;
-    TrivialFluidManager& m = *liquid.manager;
-    m.holdForWallRebuild();
-    EXPECT_EQ( m.holdCounter(), 2 );
-    m.noteWallFieldRebuilt();
-    m.noteWallFieldRebuilt();
-    m.noteWallFieldRebuilt();
-    EXPECT_EQ( m.holdCounter(), 0 );
-    for ( int i = 3; i < 60; ++i )
-        m.noteWallFieldRebuilt();
-    EXPECT_FALSE( m.settled() );
-    m.noteWallFieldRebuilt();
-    EXPECT_TRUE( m.settled() );
-    for ( int i = 0; i < 1000; ++i )
-        m.noteWallFieldRebuilt();
-    EXPECT_EQ( m.frameCounter(), 600 );
 }
 
 TEST( LiquidManagerStep, EventsOfTheStepArePublishedByItAndInputsLastOneStep )

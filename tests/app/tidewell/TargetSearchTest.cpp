@@ -2,6 +2,7 @@
 // hits, misses, skipped soft walls, weighted cone and capsule searches with and without wall
 // checks, refused arguments and the collector's view of registered owners and keys.
 
+#include "../fluidtest/LiquidTestDevice.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 using fluidtest::MappedDistanceField;
 using fluidtest::TrivialFluidManager;
@@ -44,16 +47,28 @@ common::StrongHandle<Field> Band()
     return MakeField( []( int x ) { return 2.0f - float( std::abs( x - 22 ) ); } );
 }
 
-// A liquid whose user byte is byte from column 18 on and 0 before.
+// The picking picture of Liquid( byte ), kept while the test program runs.
+const uint8_t* PickingImage( uint8_t byte )
+{
+    static std::map<uint8_t, std::vector<uint8_t>> s_images;
+    std::vector<uint8_t>& image = s_images[byte];
+    if ( image.empty() )
+    {
+        image.assign( 256 * 256 * 4, 0 );
+        for ( int y = 0; y < 256; ++y )
+            for ( int x = 18; x < 256; ++x )
+                image[( x + y * 256 ) * 4] = byte;
+    }
+    return image.data();
+}
+
+// A liquid whose user byte is byte from column 18 on and 0 before, one column a world unit.
 common::StrongHandle<TrivialFluidManager> Liquid( uint8_t byte )
 {
     common::StrongHandle<TrivialFluidManager> liquid( new TrivialFluidManager( 16 ) );
-    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f } );
-    std::vector<uint8_t> cells( kSize * kSize, 0 );
-    for ( int y = 0; y < kSize; ++y )
-        for ( int x = 18; x < kSize; ++x )
-            cells[x + y * kSize] = byte;
-    liquid->setUserDataPick( std::move( cells ), kSize, kSize, { 0.0f, 0.0f }, { 1.0f, 1.0f } );
+    liquid->initVramStuff( 1, 1, 56.0f, { 0.0f, 0.0f }, liquidtest::LiquidTestDevice::Vram() );
+    liquid->initDistanceField( { 0.0f, 0.0f }, { 256.0f, 256.0f } );
+    liquid->setPickingImage( PickingImage( byte ) );
     return liquid;
 }
 
@@ -108,6 +123,7 @@ TEST( RaySearchTest, MissesLeaveTheResultAndEveryMarchEnds )
 
 TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 {
+    const liquidtest::LiquidTestDevice device;
     const common::StrongHandle<Field> field = HalfPlane();
     const struct
     {
@@ -139,7 +155,10 @@ TEST( RaySearchTest, SoftAndIceWallsAreSkipped )
 
 // [SECTION] Script type and functions
 
-class TargetSearchScriptTest : public ::testing::Test, public ScriptRunner
+// The device outlives the script machine, which holds a liquid.
+class TargetSearchScriptTest : public ::testing::Test,
+                               public liquidtest::LiquidTestDevice,
+                               public ScriptRunner
 {
 protected:
     TargetSearchScriptTest()
