@@ -290,6 +290,8 @@ void TrivialFluidManager::beginUserDataPicking()
 {
     endUserDataPicking();
     m_pickingStride = kSide;
+    if ( !m_vram )
+        return;
     const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& buffer =
         m_vram->readBack[m_vram->readBackIndex];
     if ( !HasBuffer( buffer ) )
@@ -325,7 +327,8 @@ int32_t TrivialFluidManager::pickUserData( math::v2 p ) const
 
 void TrivialFluidManager::rebuildWallField()
 {
-    if ( !m_vram || !m_vram->jumpFlooding || !m_vram->combinedField || zon::GlWrap::_context == nullptr )
+    if ( !m_vram || !m_vram->jumpFlooding || !m_vram->combinedField || zon::GlWrap::_context == nullptr ||
+         kel::GfxContext_c::Get() == nullptr )
         return;
     glutils::JumpFlooding& flooding = *m_vram->jumpFlooding;
     int passes = flooding.maxPasses();
