@@ -5,6 +5,7 @@
 // freed member, and every particle of the liquid stays at a finite position. The callbacks raise
 // no script error: an error in a destroy callback stops the program by design.
 
+#include "GraphicsDevice/Null/NullDevice.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/TrivialBullet.h"
@@ -36,6 +37,9 @@ constexpr int kCells = 4; // per side, from (0, 0)
 
 TrivialFluidManager& Liquid()
 {
+    // The liquid's GPU side is built on the null device.
+    static kel::NullDevice_c* const device = kel::NullDevice_c::Create();
+    (void)device;
     static const StrongHandle<TrivialFluidManager> manager( new TrivialFluidManager( kCapacity ) );
     return *manager;
 }
@@ -50,7 +54,8 @@ void ResetLiquid()
         fluidtest::g_tfp_database[t].word[fluidtest::MaterialRecord::INITIAL_TEMPERATURE].f = 30.0f;
     }
     Liquid().clear( 0 );
-    Liquid().initVramStuff( kCells, kCells, fluidtest::LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
+    Liquid().initVramStuff( kCells, kCells, fluidtest::LiquidGrid::CELL_SIZE, { 0.0f, 0.0f },
+                            zon::DefaultVramManager::Get() );
     Liquid().seedRandom( 1u );
 }
 

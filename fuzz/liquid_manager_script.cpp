@@ -4,6 +4,7 @@
 // No call may crash or touch memory it does not own, and a manager's particle counts stay within
 // its capacity.
 
+#include "GraphicsDevice/Null/NullDevice.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
@@ -177,6 +178,9 @@ const script_call_fuzz::Target kTarget = { RegisterBindings, kFunctions, kTypes,
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
+    // The liquid's GPU side is built on the null device.
+    static kel::NullDevice_c* const device = kel::NullDevice_c::Create();
+    (void)device;
     // Every input starts from the same material table and stream version.
     std::memset( fluidtest::g_tfp_database, 0, sizeof( fluidtest::g_tfp_database ) );
     std::memset( fluidtest::g_tfp_misc_param, 0, sizeof( fluidtest::g_tfp_misc_param ) );

@@ -23,12 +23,6 @@ TrivialFluidManager* SelfWithVram( gmThread* thread, int line, const char* signa
     return self != nullptr && HasVram( thread, line, signature, *self ) ? self : nullptr;
 }
 
-// A method that only needs the GPU data; returns null to the script.
-int WithVramOnly( gmThread* thread, int line, const char* signature )
-{
-    return SelfWithVram( thread, line, signature ) != nullptr ? GM_OK : GM_EXCEPTION;
-}
-
 // `this` with its GPU data and the texture "ptr" argument; null after the error.
 TrivialFluidManager* WithTexture( gmThread* thread, int line, const char* signature,
                                   common::StrongHandle<zon::Texture2DObject>& texture )

@@ -200,7 +200,9 @@ TEST( RockDecoration, EachDecorationTypeDrawsFromItsAtlasEntries )
         EXPECT_GE( int( seen.size() ), c.least );
         // Type 0 favours the small sprites of the lower rows.
         if ( c.decoType == 0 )
+        {
             EXPECT_GT( rows[3], rows[0] );
+        }
     }
 }
 
