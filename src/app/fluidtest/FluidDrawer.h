@@ -49,12 +49,12 @@ public:
     // Shared by every drawer; empty until the first drawer and after Shutdown.
     struct DrawResources
     {
-        common::StrongHandle<zon::Texture2DObject> falloff;      // 8 x 8 alpha
-        common::StrongHandle<zon::Texture2DObject> tooningRamp;  // 8 x 8 RGBA
-        common::StrongHandle<zon::Texture2DObject> lattice[3];   // 128 x 128 RGBA each
-        kel::IntrusivePtr_c<kel::ShaderProgram_c> generate;      // MRT form when mrtBlend exists
+        common::StrongHandle<zon::Texture2DObject> falloff;     // 8 x 8 alpha
+        common::StrongHandle<zon::Texture2DObject> tooningRamp; // 8 x 8 RGBA
+        common::StrongHandle<zon::Texture2DObject> lattice[3];  // 128 x 128 RGBA each
+        kel::IntrusivePtr_c<kel::ShaderProgram_c> generate;     // MRT form when mrtBlend exists
         kel::IntrusivePtr_c<kel::ShaderProgram_c> blur;
-        kel::IntrusivePtr_c<kel::ShaderProgram_c> velocity;      // only without mrtBlend
+        kel::IntrusivePtr_c<kel::ShaderProgram_c> velocity; // only without mrtBlend
         kel::IntrusivePtr_c<kel::ShaderProgram_c> resample;
         kel::IntrusivePtr_c<kel::ShaderProgram_c> stream;
         kel::IntrusivePtr_c<kel::ShaderProgram_c> final[FINAL_SHADER_TYPES];
@@ -159,7 +159,8 @@ public:
 private:
     // Begins target with no name; with the flag, pushes the projection and loads projection; then
     // pushes identity on the model-view. endOffscreen undoes it.
-    void beginOffscreen( glutils::OffscreenBits& target, bool withProjection, const math::matrix& projection );
+    void beginOffscreen( glutils::OffscreenBits& target, bool withProjection,
+                         const math::matrix& projection );
     void endOffscreen( glutils::OffscreenBits& target, bool withProjection );
     // Steps of render (FluidDrawerPasses.cpp): the per-frame constants from the camera's
     // model-view-projection; the particle image; its blur; the haze map with the distortion

@@ -112,6 +112,24 @@ float RenderTargetFlip()
     return device ? device->GetRenderTargetFlip() : 1.0f;
 }
 
+// K0, K1, Kmin, Kmax as "_Proj" takes them: on a device whose render targets are not flipped,
+// the texture rectangle's y range is mirrored.
+struct ProjRows
+{
+    math::v4 rows[4];
+};
+
+ProjRows MirroredProj( const math::v4* frameConstants )
+{
+    ProjRows proj{ { frameConstants[0], frameConstants[1], frameConstants[2], frameConstants[3] } };
+    if ( RenderTargetFlip() > 0.0f )
+    {
+        proj.rows[2].y = 1.0f - frameConstants[3].y;
+        proj.rows[3].y = 1.0f - frameConstants[2].y;
+    }
+    return proj;
+}
+
 float Finite( float value )
 {
     return std::isfinite( value ) ? value : 0.0f;
@@ -482,14 +500,8 @@ void FluidDrawer::drawStream( [[maybe_unused]] float x, [[maybe_unused]] float y
         BindTexture( m_velocity.getColourTexture(), 1 );
         const math::v4 scale = CameraScale( camera );
         constants.pixel( "_Proj2", &scale, int( sizeof( scale ) ) );
-        math::v4 proj[4] = { m_frameConstants[0], m_frameConstants[1], m_frameConstants[2],
-                             m_frameConstants[3] };
-        if ( RenderTargetFlip() > 0.0f )
-        {
-            proj[2].y = 1.0f - m_frameConstants[3].y;
-            proj[3].y = 1.0f - m_frameConstants[2].y;
-        }
-        constants.vertex( "_Proj", proj, int( sizeof( proj ) ) );
+        const ProjRows proj = MirroredProj( m_frameConstants );
+        constants.vertex( "_Proj", proj.rows, int( sizeof( proj.rows ) ) );
     }
     wrap.drawQuad();
     SetOverBlend( wrap );
@@ -622,14 +634,8 @@ void FluidDrawer::renderScreenHaze( const common::StrongHandle<zon::TextureObjec
         BindTexture( m_haze[m_hazeIndex].getColourTexture(), 1 );
         const math::v4 strength{ m_hazeStrength, 0.0f, 0.0f, 0.0f };
         constants.pixel( "_Param0", &strength, int( sizeof( strength ) ) );
-        math::v4 proj[4] = { m_frameConstants[0], m_frameConstants[1], m_frameConstants[2],
-                             m_frameConstants[3] };
-        if ( RenderTargetFlip() > 0.0f )
-        {
-            proj[2].y = 1.0f - m_frameConstants[3].y;
-            proj[3].y = 1.0f - m_frameConstants[2].y;
-        }
-        constants.vertex( "_Proj", proj, int( sizeof( proj ) ) );
+        const ProjRows proj = MirroredProj( m_frameConstants );
+        constants.vertex( "_Proj", proj.rows, int( sizeof( proj.rows ) ) );
     }
     wrap.drawQuad();
     UnbindUnits( 1 );

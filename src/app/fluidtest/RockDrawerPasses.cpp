@@ -8,6 +8,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "app/fluidtest/OffscreenPassState.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
@@ -80,25 +81,14 @@ void RockDrawer::beginOffscreen( glutils::OffscreenBits& target, const math::mat
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
     target.begin( nullptr, nullptr );
-    wrap.pushAttrib();
-    wrap.matrixMode( zon::PROJECTION );
-    wrap.pushMatrix();
-    wrap.loadMatrix( projection );
-    wrap.matrixMode( zon::MODELVIEW );
-    wrap.pushMatrix();
-    wrap.loadIdentity();
+    PushOffscreenPassState( wrap, projection );
     LayerState( wrap );
     wrap.disable( zon::DEPTH_TEST );
 }
 
 void RockDrawer::endOffscreen( glutils::OffscreenBits& target )
 {
-    zon::GlWrap& wrap = *zon::GlWrap::_context;
-    wrap.popMatrix();
-    wrap.matrixMode( zon::PROJECTION );
-    wrap.popMatrix();
-    wrap.matrixMode( zon::MODELVIEW );
-    wrap.popAttrib();
+    PopOffscreenPassState( *zon::GlWrap::_context );
     target.end();
 }
 

@@ -9,6 +9,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "app/fluidtest/OffscreenPassState.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/zon/GlWrap.h"
@@ -181,26 +182,13 @@ void TrivialFluidManager::beginOffscreen( glutils::OffscreenBits& offscreen,
                                           const common::StrongHandle<zon::Texture2DObject>& depthTexture,
                                           const math::matrix& projection, const char* name )
 {
-    zon::GlWrap& wrap = *zon::GlWrap::_context;
     offscreen.begin( name, depthTexture );
-    wrap.pushAttrib();
-    wrap.matrixMode( zon::PROJECTION );
-    wrap.pushMatrix();
-    wrap.loadMatrix( projection );
-    wrap.matrixMode( zon::MODELVIEW );
-    wrap.pushMatrix();
-    wrap.loadIdentity();
+    PushOffscreenPassState( *zon::GlWrap::_context, projection );
 }
 
 void TrivialFluidManager::endOffscreen( glutils::OffscreenBits& offscreen )
 {
-    zon::GlWrap& wrap = *zon::GlWrap::_context;
-    wrap.matrixMode( zon::MODELVIEW );
-    wrap.popMatrix();
-    wrap.matrixMode( zon::PROJECTION );
-    wrap.popMatrix();
-    wrap.matrixMode( zon::MODELVIEW );
-    wrap.popAttrib();
+    PopOffscreenPassState( *zon::GlWrap::_context );
     offscreen.end();
 }
 

@@ -53,9 +53,9 @@ protected:
 TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
 {
     const int first = StrongWrapper<fluidtest::TrivialFluidManager>::s_type_id;
-    const char* const types[] = { "TrivialFluidManager", "TrivialObject",  "TrivialSimpleBodyGroup",
-                                  "DistanceFieldMng",    "FluidDrawer",    "RockDrawer",
-                                  "RockDecoDrawer",      "VaporDrawer",    "MappedDistanceField",
+    const char* const types[] = { "TrivialFluidManager", "TrivialObject", "TrivialSimpleBodyGroup",
+                                  "DistanceFieldMng",    "FluidDrawer",   "RockDrawer",
+                                  "RockDecoDrawer",      "VaporDrawer",   "MappedDistanceField",
                                   "DistanceFieldWalker" };
     for ( int i = 0; i < int( std::size( types ) ); ++i )
         EXPECT_STREQ( m_machine.GetTypeName( first + i ), types[i] );
@@ -74,10 +74,10 @@ TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
     ASSERT_NE( z, nullptr );
     for ( const char* name :
           { "NewTrivialFluidManager", "NewTrivialObject", "NewTrivialSimpleBodyGroup", "NewDistanceFieldMng",
-            "NewFluidDrawer", "NewRockDrawer", "NewRockDecoDrawer", "NewVaporDrawer", "NewMappedDistanceField", "NewDistanceFieldWalker",
-            "SetTFPDatabase", "GetTFPDatabaseParam", "SetTFPDatabaseParam", "GetTFPDatabaseMatrix",
-            "SetTFPDatabaseMatrix", "SetTFPMiscParam", "LayeredWallsSetColor", "ResetUniqueIdCounter",
-            "DumpWeakHandledObjects" } )
+            "NewFluidDrawer", "NewRockDrawer", "NewRockDecoDrawer", "NewVaporDrawer",
+            "NewMappedDistanceField", "NewDistanceFieldWalker", "SetTFPDatabase", "GetTFPDatabaseParam",
+            "SetTFPDatabaseParam", "GetTFPDatabaseMatrix", "SetTFPDatabaseMatrix", "SetTFPMiscParam",
+            "LayeredWallsSetColor", "ResetUniqueIdCounter", "DumpWeakHandledObjects" } )
         EXPECT_EQ( z->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
     ASSERT_EQ( RunScript( "global body = Z.NewTrivialObject(); global dump = Z.DumpWeakHandledObjects();" ),
                "" );
