@@ -1,12 +1,12 @@
 // The end of a step: each live particle counted by material and each drawn one put into the
 // drawer its material's kind selects.
 
+#include "app/fluidtest/RockDecoWord.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace fluidtest
 {
@@ -19,16 +19,14 @@ constexpr float KIND_VAPOUR = -2.0f;
 const math::v4 ATTENUATION_COLOUR{ 0.031f, 0.02f, 0.02f, 0.02f };
 constexpr float ATTENUATION_AMOUNT = 0.05f;
 
-// Bits of the decoration word (the particle's state).
-constexpr uint32_t DECO_ENTRY_SHIFT = 0;     // 4 bits: atlas entry
-constexpr uint32_t DECO_ANGLE_SHIFT = 4;     // 8 bits: angle in 1/256 half turns
+// Bits of the particle's state word that the drawers read besides the decoration's
+// (RockDecoWord.h).
 constexpr uint32_t VAPOUR_SIZE_SHIFT = 8;    // 4 bits: size step
 constexpr uint32_t COUNTER_SHIFT = 12;       // 6 bits
 constexpr uint32_t VAPOUR_FADE_SHIFT = 18;   // 6 bits
-constexpr uint32_t DECO_GROUP_SHIFT = 25;    // 2 bits: atlas row group
 constexpr uint32_t DRAW_AS_WATER = 1u << 23; // material 21 only
 constexpr uint32_t COUNTER_UNSIGNED = 1u << 28;
-constexpr uint32_t DECO_PRESENT = 1u << 29; // rock; counter offset for vapour
+constexpr uint32_t VAPOUR_COUNTER_OFFSET = 1u << 29;
 constexpr uint32_t VAPOUR_OPAQUE = 1u << 30;
 constexpr uint32_t VAPOUR_VISIBLE = 1u << 31;
 
@@ -116,17 +114,13 @@ void TrivialFluidManager::generate()
                     p.pos, c3 * radius,
                     { c2, 0.0f, ( p.flags & TrivialFluidParticle::FLAG_NEW ) != 0 ? 1.0f : 0.0f, g },
                     p.noise );
-                if ( ( p.state & DECO_PRESENT ) == 0 )
+                if ( ( p.state & ROCK_DECO_PLACED ) == 0 )
                     return;
-                const int entry =
-                    int( Bits( p.state, DECO_ENTRY_SHIFT, 4 ) + 16 * Bits( p.state, DECO_GROUP_SHIFT, 2 ) );
-                const math::v4 rectangle = RockDecoDrawer::AtlasEntry( entry );
+                const math::v4 rectangle = RockDecoDrawer::AtlasEntry( RockDecoEntry( p.state ) );
                 const int column = p.type == TFP_ICE || p.type == TFP_ICE_CARRIER ? 1 : 0;
-                const float angle =
-                    float( Bits( p.state, DECO_ANGLE_SHIFT, 8 ) ) * std::numbers::pi_v<float> / 256.0f;
                 deco.putCircle( p.pos, radius * rectangle.w * 32.0f,
-                                Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ), angle,
-                                rectangle, c2 );
+                                Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ),
+                                RockDecoAngle( p.state ), rectangle, c2 );
                 return;
             }
             if ( kind == KIND_VAPOUR )
@@ -134,7 +128,7 @@ void TrivialFluidManager::generate()
                 if ( ( p.state & VAPOUR_VISIBLE ) == 0 )
                     return;
                 const float counter = float( Bits( p.state, COUNTER_SHIFT, 6 ) );
-                const float offset = ( p.state & DECO_PRESENT ) != 0 ? 3.0f : 0.0f;
+                const float offset = ( p.state & VAPOUR_COUNTER_OFFSET ) != 0 ? 3.0f : 0.0f;
                 const float fade =
                     ( p.state & VAPOUR_OPAQUE ) != 0 ? 1.0f : 1.0f - Clamp01( ( counter - offset ) / 60.0f );
                 const float size = ( 0.5f + 0.05f * float( Bits( p.state, VAPOUR_SIZE_SHIFT, 4 ) ) ) * 3.55f *
