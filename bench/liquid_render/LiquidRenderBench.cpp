@@ -3,6 +3,7 @@
 // of the same vertex bytes.
 
 #include "LiquidBoxScene.h"
+#include "LiquidScene.h"
 #include "LiquidTestDevice.h"
 
 #include <benchmark/benchmark.h>
