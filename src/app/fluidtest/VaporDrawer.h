@@ -46,9 +46,6 @@ public:
     VaporDrawer( const VaporDrawer& ) = delete;
     VaporDrawer& operator=( const VaporDrawer& ) = delete;
 
-    void setWorldOrigin( math::v2 origin ) { m_worldOrigin = origin; }
-    math::v2 worldOrigin() const { return m_worldOrigin; }
-
     void initOffscreen();
     // No quads.
     void clear();
@@ -95,7 +92,6 @@ private:
     int m_referenceHeight;
     int m_offscreenWidth;
     int m_offscreenHeight;
-    math::v2 m_worldOrigin{ 0.0f, 0.0f };
     math::v4 m_colours[COLOUR_ROWS][COLOUR_COLUMNS] = {};
     common::StrongHandle<zon::Texture2DObject> m_texture;
     common::StrongHandle<zon::VramManager> m_vram;
