@@ -8,6 +8,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "engine/lib/glutils/DebugMarker.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
@@ -175,8 +176,14 @@ public:
     Constants( const Constants& ) = delete;
     Constants& operator=( const Constants& ) = delete;
 
-    void vertex( const char* name, const void* data, int bytes ) { Write( *m_vertex, name, data, bytes ); }
-    void pixel( const char* name, const void* data, int bytes ) { Write( *m_pixel, name, data, bytes ); }
+    void vertex( const char* name, const void* data, int bytes )
+    {
+        glutils::SetConstant( *m_vertex, name, data, bytes );
+    }
+    void pixel( const char* name, const void* data, int bytes )
+    {
+        glutils::SetConstant( *m_pixel, name, data, bytes );
+    }
     bool hasPixelConstants() const
     {
         return m_pixel->GetLayout() != nullptr && m_pixel->GetLayout()->GetConstants().Size() > 0;
@@ -189,11 +196,6 @@ public:
     }
 
 private:
-    static void Write( kel::ConstantBuffer_c& block, const char* name, const void* data, int bytes )
-    {
-        block.Set( block.GetIndex( kel::MakeStrId( name ) ), data, bytes );
-    }
-
     kel::ConstantBuffer_c* m_vertex;
     kel::ConstantBuffer_c* m_pixel;
 };

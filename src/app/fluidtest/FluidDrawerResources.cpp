@@ -40,13 +40,6 @@ uint8_t Offset( float corner, int texel )
     return uint8_t( ( 2 * ( Round( corner ) - texel ) + 128 ) & 0xff );
 }
 
-kel::IntrusivePtr_c<kel::ShaderProgram_c> LoadProgram( kel::GfxDevice_c& device, const char* vertex,
-                                                       const char* fragment )
-{
-    return device.GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, vertex ),
-                                    framework::cgbase::loadProgramFromFile( 1, fragment ) );
-}
-
 kel::IntrusivePtr_c<kel::BlendState_c> MakeMrtBlend( kel::GfxDevice_c& device )
 {
     kel::BlendStateDesc_c descs[2];
@@ -157,21 +150,24 @@ void FluidDrawer::InitFluidDrawer( const common::StrongHandle<zon::VramManager>&
         return;
     if ( device->HasPerTargetBlending() )
         s_res.mrtBlend = MakeMrtBlend( *device );
-    s_res.generate = LoadProgram( *device, "FluidDrawerDefault.vpo",
-                                  s_res.mrtBlend ? "FluidDrawerGenerateMrt.fpo" : "FluidDrawerGenerate.fpo" );
-    s_res.blur = LoadProgram( *device, "FluidDrawerDefault.vpo", "FluidDrawerBlur.fpo" );
+    s_res.generate = framework::cgbase::loadProgramPair(
+        "FluidDrawerDefault.vpo", s_res.mrtBlend ? "FluidDrawerGenerateMrt.fpo" : "FluidDrawerGenerate.fpo" );
+    s_res.blur = framework::cgbase::loadProgramPair( "FluidDrawerDefault.vpo", "FluidDrawerBlur.fpo" );
     if ( !s_res.mrtBlend )
-        s_res.velocity = LoadProgram( *device, "FluidDrawerDefault.vpo", "FluidDrawerVelocity.fpo" );
-    s_res.resample = LoadProgram( *device, "lib/zon/default.vpo", "FluidDrawerResample.fpo" );
-    s_res.stream = LoadProgram( *device, "FluidDrawerOffscreen.vpo", "FluidDrawerStream.fpo" );
-    s_res.final[0] = LoadProgram( *device, "FluidDrawerOffscreen.vpo", "FluidDrawerFinal.fpo" );
-    s_res.final[1] = LoadProgram( *device, "FluidDrawerOffscreen.vpo", "FluidDrawerFinal_with_mercury.fpo" );
-    s_res.back = LoadProgram( *device, "lib/zon/default.vpo", "FluidDrawerOffscreenBack.fpo" );
-    s_res.glow = LoadProgram( *device, "FluidDrawerOffscreen.vpo", "FluidDrawerGlow.fpo" );
-    s_res.screenHaze = LoadProgram( *device, "FluidDrawerOffscreen.vpo", "ScreenHaze.fpo" );
-    s_res.hazeFeedback = LoadProgram( *device, "FluidDrawerDefault.vpo", "ScreenHazeFeedback.fpo" );
+        s_res.velocity =
+            framework::cgbase::loadProgramPair( "FluidDrawerDefault.vpo", "FluidDrawerVelocity.fpo" );
+    s_res.resample = framework::cgbase::loadProgramPair( "lib/zon/default.vpo", "FluidDrawerResample.fpo" );
+    s_res.stream = framework::cgbase::loadProgramPair( "FluidDrawerOffscreen.vpo", "FluidDrawerStream.fpo" );
+    s_res.final[0] = framework::cgbase::loadProgramPair( "FluidDrawerOffscreen.vpo", "FluidDrawerFinal.fpo" );
+    s_res.final[1] =
+        framework::cgbase::loadProgramPair( "FluidDrawerOffscreen.vpo", "FluidDrawerFinal_with_mercury.fpo" );
+    s_res.back = framework::cgbase::loadProgramPair( "lib/zon/default.vpo", "FluidDrawerOffscreenBack.fpo" );
+    s_res.glow = framework::cgbase::loadProgramPair( "FluidDrawerOffscreen.vpo", "FluidDrawerGlow.fpo" );
+    s_res.screenHaze = framework::cgbase::loadProgramPair( "FluidDrawerOffscreen.vpo", "ScreenHaze.fpo" );
+    s_res.hazeFeedback =
+        framework::cgbase::loadProgramPair( "FluidDrawerDefault.vpo", "ScreenHazeFeedback.fpo" );
     s_res.distortionEffect =
-        LoadProgram( *device, "FluidDrawerDefault.vpo", "ScreenHazeDistortionEffect.fpo" );
+        framework::cgbase::loadProgramPair( "FluidDrawerDefault.vpo", "ScreenHazeDistortionEffect.fpo" );
 }
 
 void FluidDrawer::Shutdown()

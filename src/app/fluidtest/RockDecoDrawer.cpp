@@ -6,6 +6,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
@@ -21,11 +22,6 @@ namespace
 {
 
 using Vertex = lumo2d::n_buffered_vertex_array_internal::DATA_POSITION_4F_COLOR_4F_TEXCOORD0_4F;
-
-void SetMatrix( kel::ConstantBuffer_c& block, const char* name, const math::matrix& matrix )
-{
-    block.Set( block.GetIndex( kel::MakeStrId( name ) ), matrix.m, int( sizeof( matrix.m ) ) );
-}
 
 // Maps a point after the model-view to its 0 .. 1 place in the world rectangle.
 math::matrix WorldToScene( math::v2 origin, math::v2 size )
@@ -43,12 +39,9 @@ math::matrix WorldToScene( math::v2 origin, math::v2 size )
 
 void RockDecoDrawer::InitRockDecoDrawer( [[maybe_unused]] const common::StrongHandle<zon::VramManager>& vram )
 {
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( s_res.program || device == nullptr )
-        return;
-    s_res.program =
-        device->GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, "RockDrawerDecoRender.vpo" ),
-                                  framework::cgbase::loadProgramFromFile( 1, "RockDrawerDecoRender.fpo" ) );
+    if ( !s_res.program )
+        s_res.program =
+            framework::cgbase::loadProgramPair( "RockDrawerDecoRender.vpo", "RockDrawerDecoRender.fpo" );
 }
 
 void RockDecoDrawer::Shutdown()
@@ -112,12 +105,12 @@ void RockDecoDrawer::render( [[maybe_unused]] TrivialFluidManager& manager,
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     context->BindShaderProgram( s_res.program );
     kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-    math::matrix modelviewProjection;
-    wrap->getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX, zon::MATRIX_TRANSPOSE );
-    SetMatrix( vertex, "_MVP", modelviewProjection );
+    const math::matrix modelviewProjection = glutils::ModelviewProjection( *wrap );
+    glutils::SetConstant( vertex, "_MVP", modelviewProjection.m, int( sizeof( modelviewProjection.m ) ) );
     const math::matrix toScene =
-        WorldToScene( m_worldOrigin, m_worldSize ) * wrap->getStack( zon::MODELVIEW ).top().matrix;
-    SetMatrix( vertex, "_ToSceneMtx", toScene.transpose() );
+        ( WorldToScene( m_worldOrigin, m_worldSize ) * wrap->getStack( zon::MODELVIEW ).top().matrix )
+            .transpose();
+    glutils::SetConstant( vertex, "_ToSceneMtx", toScene.m, int( sizeof( toScene.m ) ) );
     vertex.Commit();
 
     m_texture->bind_to_unit( 0 );

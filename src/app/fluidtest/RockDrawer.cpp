@@ -23,13 +23,6 @@ constexpr float PARALLAX[RockDrawer::BAND_COUNT] = { 1.0f, 1.4f, 1.5f, 2.1f };
 constexpr float SCROLL_DEAD_ZONE = 0.001f;
 constexpr float SCROLL_SMOOTHING = 999.99994f;
 
-kel::IntrusivePtr_c<kel::ShaderProgram_c> LoadProgram( kel::GfxDevice_c& device, const char* vertex,
-                                                       const char* fragment )
-{
-    return device.GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, vertex ),
-                                    framework::cgbase::loadProgramFromFile( 1, fragment ) );
-}
-
 } // namespace
 
 std::vector<uint8_t> RockDrawer::FalloffBytes()
@@ -69,11 +62,11 @@ void RockDrawer::InitRockDrawer( [[maybe_unused]] const common::StrongHandle<zon
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     if ( device == nullptr )
         return;
-    s_res.render = LoadProgram( *device, "RockDrawerRender.vpo", "RockDrawerRender.fpo" );
-    s_res.renderExt = LoadProgram( *device, "RockDrawerRenderExt.vpo", "RockDrawerRender.fpo" );
-    s_res.offscreen = LoadProgram( *device, "RockDrawerRender.vpo", "RockDrawerOffscreen.fpo" );
-    s_res.binarize = LoadProgram( *device, "RockDrawerRender.vpo", "RockDrawerBinarize.fpo" );
-    s_res.iceHilite = LoadProgram( *device, "IceHiliteRender.vpo", "IceHiliteRender.fpo" );
+    s_res.render = framework::cgbase::loadProgramPair( "RockDrawerRender.vpo", "RockDrawerRender.fpo" );
+    s_res.renderExt = framework::cgbase::loadProgramPair( "RockDrawerRenderExt.vpo", "RockDrawerRender.fpo" );
+    s_res.offscreen = framework::cgbase::loadProgramPair( "RockDrawerRender.vpo", "RockDrawerOffscreen.fpo" );
+    s_res.binarize = framework::cgbase::loadProgramPair( "RockDrawerRender.vpo", "RockDrawerBinarize.fpo" );
+    s_res.iceHilite = framework::cgbase::loadProgramPair( "IceHiliteRender.vpo", "IceHiliteRender.fpo" );
 }
 
 void RockDrawer::Shutdown()

@@ -10,6 +10,7 @@
 #include "GraphicsDevice/SamplerState.h"
 #include "app/fluidtest/OffscreenPassState.h"
 #include "engine/lib/glutils/DebugMarker.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 
@@ -26,29 +27,11 @@ constexpr int OFF_CAPS[] = { 257, 260, 265 };
 // Scroll measure: x translation times this aspect minus y translation.
 constexpr float SCROLL_ASPECT = 1.7777778f;
 
-void SetConstant( kel::ConstantBuffer_c& block, const char* name, const void* data, int size )
-{
-    block.Set( block.GetIndex( kel::MakeStrId( name ) ), data, size );
-}
-
 math::matrix StateMatrix( zon::GlWrap& wrap, zon::StateMatrix which )
 {
     math::matrix m;
     wrap.getStateMatrix( m, which, zon::MATRIX_TRANSPOSE );
     return m;
-}
-
-// Binds program and commits its vertex constants with "_MVP"; returns the pixel block, reserved.
-kel::ConstantBuffer_c& BindWithMvp( zon::GlWrap& wrap,
-                                    const kel::IntrusivePtr_c<kel::ShaderProgram_c>& program )
-{
-    kel::GfxContext_c* context = kel::GfxContext_c::Get();
-    context->BindShaderProgram( program );
-    kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-    const math::matrix mvp = StateMatrix( wrap, zon::MODELVIEW_PROJECTION_MATRIX );
-    SetConstant( vertex, "_MVP", mvp.m, int( sizeof( mvp.m ) ) );
-    vertex.Commit();
-    return context->ReservePixelConstants( -1, -1 );
 }
 
 // Default texture and blending on, the rock passes' capabilities off.
@@ -105,7 +88,7 @@ void RockDrawer::splatPass( const char* marker, glutils::OffscreenBits& target,
     wrap.blendEquation( zon::FUNC_MAX );
     if ( program )
     {
-        BindWithMvp( wrap, program );
+        glutils::BindWithModelviewProjection( wrap, program, "_MVP" );
         s_res.falloff->bind_to_unit( 0 );
         m_vertices->render( kel::kQuads, 0, -1, 0 );
         zon::TextureObject::unbind_unit( 0 );
@@ -125,7 +108,7 @@ void RockDrawer::binarizePass()
     wrap.blendEquation( zon::FUNC_ADD );
     if ( s_res.binarize )
     {
-        BindWithMvp( wrap, s_res.binarize );
+        glutils::BindWithModelviewProjection( wrap, s_res.binarize, "_MVP" );
         BindPair( m_rocks.getColourTexture(), m_rocksExt.getColourTexture() );
         wrap.drawQuad();
     }
@@ -181,11 +164,11 @@ void RockDrawer::drawOffscreen( float z )
     wrap.blendEquation( zon::FUNC_ADD );
     if ( s_res.offscreen )
     {
-        kel::ConstantBuffer_c& pixel = BindWithMvp( wrap, s_res.offscreen );
-        SetConstant( pixel, "_Param0", m_colours[0], int( sizeof( m_colours[0] ) ) );
-        SetConstant( pixel, "_Param1", m_colours[1], int( 3 * sizeof( math::v4 ) ) );
+        kel::ConstantBuffer_c& pixel = glutils::BindWithModelviewProjection( wrap, s_res.offscreen, "_MVP" );
+        glutils::SetConstant( pixel, "_Param0", m_colours[0], int( sizeof( m_colours[0] ) ) );
+        glutils::SetConstant( pixel, "_Param1", m_colours[1], int( 3 * sizeof( math::v4 ) ) );
         const math::v4 zeros[4] = {};
-        SetConstant( pixel, "_Param2", zeros, int( sizeof( zeros ) ) );
+        glutils::SetConstant( pixel, "_Param2", zeros, int( sizeof( zeros ) ) );
         pixel.Commit();
         BindPair( m_rocks.getColourTexture(), m_rocksExt.getColourTexture() );
         wrap.drawQuad();
@@ -256,13 +239,13 @@ void RockDrawer::drawBand( const Band& band, float z, const math::v4& mapping )
         gfx->BindShaderProgram( s_res.iceHilite );
         kel::ConstantBuffer_c& vertex = gfx->ReserveVertexConstants( -1, -1 );
         const math::matrix modelView = StateMatrix( wrap, zon::MODELVIEW_MATRIX );
-        const math::matrix mvp = StateMatrix( wrap, zon::MODELVIEW_PROJECTION_MATRIX );
-        SetConstant( vertex, "_VParam0", &mapping, int( sizeof( mapping ) ) );
-        SetConstant( vertex, "_MV", modelView.m, int( sizeof( modelView.m ) ) );
-        SetConstant( vertex, "_MVP", mvp.m, int( sizeof( mvp.m ) ) );
+        const math::matrix mvp = glutils::ModelviewProjection( wrap );
+        glutils::SetConstant( vertex, "_VParam0", &mapping, int( sizeof( mapping ) ) );
+        glutils::SetConstant( vertex, "_MV", modelView.m, int( sizeof( modelView.m ) ) );
+        glutils::SetConstant( vertex, "_MVP", mvp.m, int( sizeof( mvp.m ) ) );
         vertex.Commit();
         kel::ConstantBuffer_c& pixel = gfx->ReservePixelConstants( -1, -1 );
-        SetConstant( pixel, "_Param0", colours, int( sizeof( colours ) ) );
+        glutils::SetConstant( pixel, "_Param0", colours, int( sizeof( colours ) ) );
         pixel.Commit();
         BindPair( m_rocks.getColourTexture(), m_iceHilite );
         wrap.drawQuad();

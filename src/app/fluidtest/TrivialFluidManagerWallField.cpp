@@ -12,6 +12,7 @@
 #include "app/fluidtest/OffscreenPassState.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/PreviewTexture.h"
 
@@ -41,30 +42,6 @@ constexpr int kInternalFormat = 1;
 constexpr int kFormatRgba8 = 17;
 constexpr int kTypeBytes = 3;
 constexpr int kSignedMode = 1; // of the jump flooding: red walls, distances positive inside
-
-kel::IntrusivePtr_c<kel::ShaderProgram_c> LoadWallProgram( const char* fragment )
-{
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( device == nullptr )
-        return {};
-    return device->GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, "lib/zon/default.vpo" ),
-                                     framework::cgbase::loadProgramFromFile( 1, fragment ) );
-}
-
-// Binds program with the wrapper's model-view-projection committed; returns its pixel block.
-kel::ConstantBuffer_c& BindWallProgram( zon::GlWrap& wrap,
-                                        const kel::IntrusivePtr_c<kel::ShaderProgram_c>& program )
-{
-    kel::GfxContext_c* context = kel::GfxContext_c::Get();
-    context->BindShaderProgram( program );
-    kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-    math::matrix modelviewProjection;
-    wrap.getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX, zon::MATRIX_TRANSPOSE );
-    vertex.Set( vertex.GetIndex( kel::MakeStrId( "_ModelviewProjection" ) ), modelviewProjection.m,
-                int( sizeof( modelviewProjection.m ) ) );
-    vertex.Commit();
-    return context->ReservePixelConstants( -1, -1 );
-}
 
 // The state of both wall passes: the target cleared to 0, every channel written, no blending and
 // no tests.
@@ -136,8 +113,9 @@ void TrivialFluidManager::InitTrivialFluidManager( const common::StrongHandle<zo
     if ( s_res.device == device && s_res.combine && s_res.updateStaticWall )
         return;
     s_res.device = device;
-    s_res.combine = LoadWallProgram( "CombineDistanceFields.fpo" );
-    s_res.updateStaticWall = LoadWallProgram( "UpdateStaticWallTex.fpo" );
+    s_res.combine = framework::cgbase::loadProgramPair( "lib/zon/default.vpo", "CombineDistanceFields.fpo" );
+    s_res.updateStaticWall =
+        framework::cgbase::loadProgramPair( "lib/zon/default.vpo", "UpdateStaticWallTex.fpo" );
 }
 
 void TrivialFluidManager::Shutdown()
@@ -208,7 +186,8 @@ void TrivialFluidManager::updateStaticWallTex()
         // Without a static wall texture the snapshot holds no walls.
         if ( vram.staticWallTexture && s_res.updateStaticWall )
         {
-            BindWallProgram( *wrap, s_res.updateStaticWall ).Commit();
+            glutils::BindWithModelviewProjection( *wrap, s_res.updateStaticWall, "_ModelviewProjection" )
+                .Commit();
             vram.staticWallTexture->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
             vram.staticWallTexture->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
             vram.staticWallTexture->bind_to_unit( 0 );
@@ -242,13 +221,14 @@ void TrivialFluidManager::combineWallTextures()
     BeginWallPass( wrap );
     if ( s_res.combine )
     {
-        kel::ConstantBuffer_c& pixel = BindWallProgram( wrap, s_res.combine );
+        kel::ConstantBuffer_c& pixel =
+            glutils::BindWithModelviewProjection( wrap, s_res.combine, "_ModelviewProjection" );
         // The field's world fills its cells at the bottom-left of the target.
         const int w = vram.combinedField->width();
         const int h = vram.combinedField->height();
         const float stretch[4] = { 0.0f, 0.0f, w > h ? 1.0f : float( kSide ) / float( w ),
                                    w > h ? float( kSide ) / float( h ) : 1.0f };
-        pixel.Set( pixel.GetIndex( kel::MakeStrId( "_Vec0" ) ), stretch, int( sizeof( stretch ) ) );
+        glutils::SetConstant( pixel, "_Vec0", stretch, int( sizeof( stretch ) ) );
         pixel.Commit();
         BindOrClear( vram.staticWallSnapshot, 0 );
         BindOrClear( vram.dynamicWallTexture, 1 );

@@ -7,6 +7,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
@@ -26,20 +27,6 @@ using Vertex = lumo2d::n_buffered_vertex_array_internal::DATA_POSITION_4F_COLOR_
 
 constexpr int kVerticesPerQuad = 4;
 
-kel::IntrusivePtr_c<kel::ShaderProgram_c> LoadProgram( const char* vertex, const char* fragment )
-{
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( device == nullptr )
-        return nullptr;
-    return device->GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, vertex ),
-                                     framework::cgbase::loadProgramFromFile( 1, fragment ) );
-}
-
-void SetConstant( kel::ConstantBuffer_c& block, const char* name, const void* data, int size )
-{
-    block.Set( block.GetIndex( kel::MakeStrId( name ) ), data, size );
-}
-
 // The vertical orientation of render targets: -1 on OpenGL.
 float TargetOrientation()
 {
@@ -58,8 +45,8 @@ void VaporDrawer::InitVaporDrawer( [[maybe_unused]] const common::StrongHandle<z
 {
     if ( s_res.render )
         return;
-    s_res.render = LoadProgram( "VaporDrawerRender.vpo", "VaporDrawerRender.fpo" );
-    s_res.offscreen = LoadProgram( "lib/zon/default.vpo", "VaporDrawerOffscreen.fpo" );
+    s_res.render = framework::cgbase::loadProgramPair( "VaporDrawerRender.vpo", "VaporDrawerRender.fpo" );
+    s_res.offscreen = framework::cgbase::loadProgramPair( "lib/zon/default.vpo", "VaporDrawerOffscreen.fpo" );
 }
 
 void VaporDrawer::Shutdown()
@@ -168,13 +155,12 @@ void VaporDrawer::render( [[maybe_unused]] TrivialFluidManager& manager )
             context->BindShaderProgram( s_res.render );
             m_texture->bind_to_unit( 0 );
             kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-            math::matrix modelviewProjection;
-            wrap->getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX,
-                                  zon::MATRIX_TRANSPOSE );
+            math::matrix modelviewProjection = glutils::ModelviewProjection( *wrap );
             if ( TargetOrientation() > 0.0f )
                 for ( int i = 4; i < 8; ++i )
                     modelviewProjection.m[i] = -modelviewProjection.m[i];
-            SetConstant( vertex, "_MVP", modelviewProjection.m, int( sizeof( modelviewProjection.m ) ) );
+            glutils::SetConstant( vertex, "_MVP", modelviewProjection.m,
+                                  int( sizeof( modelviewProjection.m ) ) );
             vertex.Commit();
             renderQuads( manager );
             zon::TextureObject::unbind_unit( 0 );
@@ -218,17 +204,10 @@ void VaporDrawer::drawOffscreen( const common::StrongHandle<zon::TextureObject>&
     SetBlend( *wrap, kel::kBlendSrcAlpha, kel::kBlendInvSrcAlpha, kel::kBlendSrcAlpha, kel::kBlendInvSrcAlpha,
               kel::kBlendAdd );
 
-    kel::GfxContext_c* context = kel::GfxContext_c::Get();
-    context->BindShaderProgram( s_res.offscreen );
-    kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-    math::matrix modelviewProjection;
-    wrap->getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX, zon::MATRIX_TRANSPOSE );
-    SetConstant( vertex, "_ModelviewProjection", modelviewProjection.m,
-                 int( sizeof( modelviewProjection.m ) ) );
-    vertex.Commit();
-    kel::ConstantBuffer_c& pixel = context->ReservePixelConstants( -1, -1 );
-    SetConstant( pixel, "_Param0", &m_colours[0][0], int( 2 * sizeof( math::v4 ) ) );
-    SetConstant( pixel, "_Param1", &m_colours[1][0], int( 2 * sizeof( math::v4 ) ) );
+    kel::ConstantBuffer_c& pixel =
+        glutils::BindWithModelviewProjection( *wrap, s_res.offscreen, "_ModelviewProjection" );
+    glutils::SetConstant( pixel, "_Param0", &m_colours[0][0], int( 2 * sizeof( math::v4 ) ) );
+    glutils::SetConstant( pixel, "_Param1", &m_colours[1][0], int( 2 * sizeof( math::v4 ) ) );
     pixel.Commit();
 
     m_vapor.getColourTexture()->bind_to_unit( 0 );

@@ -7,6 +7,7 @@
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/FullTargetQuad.h"
+#include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/maths/Matrix.h"
 
@@ -21,6 +22,9 @@ int JumpFlooding::ms_saveCount = 0;
 
 namespace
 {
+
+constexpr const char* kMatrixName = "_ModelviewProjection";
+
 struct ProgramFiles
 {
     int slot;
@@ -56,27 +60,6 @@ constexpr ModePrograms kModePrograms[] = {
     { JumpFlooding::SLOT_FLIP_NON_COLORED, JumpFlooding::SLOT_SEED_UNSIGNED,
       JumpFlooding::SLOT_DECODE_UNSIGNED },
 };
-
-void SetConstant( kel::ConstantBuffer_c& block, const char* name, const void* data, int size )
-{
-    block.Set( block.GetIndex( kel::MakeStrId( name ) ), data, size );
-}
-
-// Binds program with the wrapper's model-view-projection committed; returns its default pixel
-// block, reserved for the pass's constants.
-kel::ConstantBuffer_c& BindProgram( zon::GlWrap& wrap,
-                                    const kel::IntrusivePtr_c<kel::ShaderProgram_c>& program )
-{
-    kel::GfxContext_c* context = kel::GfxContext_c::Get();
-    context->BindShaderProgram( program );
-    kel::ConstantBuffer_c& vertex = context->ReserveVertexConstants( -1, -1 );
-    math::matrix modelviewProjection;
-    wrap.getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX, zon::MATRIX_TRANSPOSE );
-    SetConstant( vertex, "_ModelviewProjection", modelviewProjection.m,
-                 int( sizeof( modelviewProjection.m ) ) );
-    vertex.Commit();
-    return context->ReservePixelConstants( -1, -1 );
-}
 
 // Counts the bits of size: floor(log2 size) + 1, 0 for 0.
 int BinaryDigits( int size )
@@ -129,13 +112,9 @@ void JumpFlooding::acquirePrograms()
 {
     if ( ms_liveCount++ > 0 )
         return;
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     for ( const ProgramFiles& files : kProgramFiles )
     {
-        if ( device != nullptr )
-            ms_programs[files.slot] =
-                device->GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, files.vertex ),
-                                          framework::cgbase::loadProgramFromFile( 1, files.fragment ) );
+        ms_programs[files.slot] = framework::cgbase::loadProgramPair( files.vertex, files.fragment );
         if ( !ms_programs[files.slot] )
             std::fprintf( stderr, "jump flooding: program %s + %s did not load; its passes are skipped\n",
                           files.vertex, files.fragment );
@@ -212,7 +191,7 @@ void JumpFlooding::seedPass( const common::StrongHandle<zon::TextureObject>& tex
     const float width = float( sourceWidth > 0 ? sourceWidth : m_size );
     const float height = float( sourceHeight > 0 ? sourceHeight : m_size );
     begin_quad( wrap, float( m_size ) / width, float( m_size ) / height );
-    kel::ConstantBuffer_c& pixel = BindProgram( wrap, ms_programs[SLOT_SEED] );
+    kel::ConstantBuffer_c& pixel = BindWithModelviewProjection( wrap, ms_programs[SLOT_SEED], kMatrixName );
     const float size[4] = { width, height, 1.0f / width, 1.0f / height };
     SetConstant( pixel, "_Size", size, int( sizeof( size ) ) );
     pixel.Commit();
@@ -234,7 +213,7 @@ void JumpFlooding::flipPass( const common::StrongHandle<zon::TextureObject>& tex
     target.begin( nullptr, nullptr );
     reset_states( wrap );
     begin_quad( wrap, 1.0f, 1.0f );
-    BindProgram( wrap, ms_programs[SLOT_FLIP] ).Commit();
+    BindWithModelviewProjection( wrap, ms_programs[SLOT_FLIP], kMatrixName ).Commit();
     latestResult()->bind_to_unit( 0 );
     draw_quad( wrap, m_size );
     end_quad( wrap );
@@ -256,7 +235,8 @@ void JumpFlooding::internal_process()
         OffscreenBits& target = m_targets[m_pingPong];
         target.begin( nullptr, nullptr );
         begin_quad( wrap, 1.0f, 1.0f );
-        kel::ConstantBuffer_c& pixel = BindProgram( wrap, ms_programs[SLOT_JUMP] );
+        kel::ConstantBuffer_c& pixel =
+            BindWithModelviewProjection( wrap, ms_programs[SLOT_JUMP], kMatrixName );
         latestResult()->bind_to_unit( 0 );
         const float step[4] = { float( m_step ), 1.0f / float( m_step ), 0.0f, 0.0f };
         const float size[4] = { float( m_size ), 1.0f / float( m_size ), 0.0f, 0.0f };
@@ -283,7 +263,8 @@ void JumpFlooding::decodeDistance( int width, int height )
     OffscreenBits& target = m_targets[m_pingPong];
     target.begin( nullptr, nullptr );
     begin_quad( *wrap, 1.0f, 1.0f );
-    kel::ConstantBuffer_c& pixel = BindProgram( *wrap, ms_programs[SLOT_DECODE] );
+    kel::ConstantBuffer_c& pixel =
+        BindWithModelviewProjection( *wrap, ms_programs[SLOT_DECODE], kMatrixName );
     SetConstant( pixel, "_Params", &m_distanceFilterArgs, int( sizeof( m_distanceFilterArgs ) ) );
     pixel.Commit();
     latestResult()->bind_to_unit( 0 );

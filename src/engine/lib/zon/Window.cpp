@@ -17,16 +17,6 @@ Window Window::_instance;
 
 namespace
 {
-// The program of the two program files, null when either does not load.
-kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgram( const char* vertexName, const char* fragmentName )
-{
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
-    if ( !device )
-        return nullptr;
-    return device->GetShaderProgram( framework::cgbase::loadProgramFromFile( 0, vertexName ),
-                                     framework::cgbase::loadProgramFromFile( 1, fragmentName ) );
-}
-
 // A static vertex array of one stream of 2D positions.
 kel::IntrusivePtr_c<kel::VertexArray_c> makeBarStrip( kel::GfxDevice_c& device, const float* positions,
                                                       int count )
@@ -70,8 +60,8 @@ int Window::setup()
     m_needsClear = true;
     m_skipPresent = false;
     framework::EnableDataPathPush( true );
-    m_blitProgram = loadProgram( "blit.vpo", "blit.fpo" );
-    m_plainProgram = loadProgram( "lib/zon/defaultPC.vpo", "lib/zon/defaultPC.fpo" );
+    m_blitProgram = framework::cgbase::loadProgramPair( "blit.vpo", "blit.fpo" );
+    m_plainProgram = framework::cgbase::loadProgramPair( "lib/zon/defaultPC.vpo", "lib/zon/defaultPC.fpo" );
     framework::EnableDataPathPop();
     if ( kel::GfxDevice_c* device = kel::GfxDevice_c::Get() )
     {

@@ -21,6 +21,15 @@ kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char*
     return profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
 }
 
+kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName )
+{
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return nullptr;
+    return device->GetShaderProgram( loadProgramFromFile( 0, vertexName ),
+                                     loadProgramFromFile( 1, fragmentName ) );
+}
+
 void destroyProgram( [[maybe_unused]] const kel::IntrusivePtr_c<kel::Shader_c>& program )
 {
 }

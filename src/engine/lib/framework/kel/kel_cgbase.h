@@ -7,6 +7,7 @@
 
 #include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/Shader.h"
+#include "GraphicsDevice/ShaderProgram.h"
 
 namespace framework::cgbase
 {
@@ -14,6 +15,8 @@ namespace framework::cgbase
 // The device shader of the program file name: profile 0 loads a vertex stage, any other a
 // fragment stage. Null when there is no device or the file does not load.
 kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name );
+// The device program of a vertex and a fragment program file; null when there is no device.
+kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName );
 
 // Nothing: programs are released with their last reference.
 void destroyProgram( const kel::IntrusivePtr_c<kel::Shader_c>& program );
