@@ -6,6 +6,7 @@
 #include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/fluidtest/StreamDrawerBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
@@ -26,6 +27,7 @@ void InitFluidTest( gmMachine& machine )
     StrongWrapper<FluidDrawer>::Init( &machine );
     StrongWrapper<RockDrawer>::Init( &machine );
     StrongWrapper<RockDecoDrawer>::Init( &machine );
+    StrongWrapper<StreamDrawer>::Init( &machine );
     StrongWrapper<VaporDrawer>::Init( &machine );
     StrongWrapper<MappedDistanceField>::Init( &machine );
     StrongWrapper<DistanceFieldWalker>::Init( &machine );
@@ -44,6 +46,7 @@ void ShutdownFluidTest()
     VaporDrawer::Shutdown();
     RockDrawer::Shutdown();
     RockDecoDrawer::Shutdown();
+    StreamDrawer::Shutdown();
     TrivialFluidManager::Shutdown();
 }
 

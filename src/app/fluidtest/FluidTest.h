@@ -7,8 +7,8 @@ namespace fluidtest
 {
 
 // Registers, in order, the script types TrivialFluidManager, TrivialObject,
-// TrivialSimpleBodyGroup, DistanceFieldMng, FluidDrawer, RockDrawer, MappedDistanceField and
-// DistanceFieldWalker, then in Z the material-table functions (SetTFPDatabase .. SetTFPMiscParam),
+// TrivialSimpleBodyGroup, DistanceFieldMng, FluidDrawer, RockDrawer, RockDecoDrawer, StreamDrawer,
+// VaporDrawer, MappedDistanceField and DistanceFieldWalker, then in Z the material-table functions (SetTFPDatabase .. SetTFPMiscParam),
 // LayeredWallsSetColor, ResetUniqueIdCounter and DumpWeakHandledObjects. Once per machine, before any script
 // runs; the vector4 library and the texture, video-memory manager, polygon and binary stream types must be
 // bound.
