@@ -24,7 +24,7 @@ void StreamObject::init( float streamWidth, int pushes )
     count = 0;
     start = 0;
     width = streamWidth;
-    life = std::clamp( pushes, 0, INT_MAX - kExtraLife ) + kExtraLife;
+    life = std::min( pushes, INT_MAX - kExtraLife ) + kExtraLife;
     pushesLeft = life;
 }
 
