@@ -53,6 +53,9 @@ const KitProgram_s kKit[] = {
     { "FluidDrawerDefault", "ScreenHazeDistortionEffect", { "_ModelviewProjection" }, { "_Param0" } },
     // Rock decorations.
     { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
+    // Stream drawer: ribbons and sprites.
+    { "StreamDrawerRender", "StreamDrawerRender", { "_MVP" }, {} },
+    { "RenderStreamSprite", "RenderStreamSprite", { "_MVP" }, {} },
 };
 
 // True when some block of templates declares name.
