@@ -112,6 +112,7 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
                                    "FluidDrawer",
                                    "RockDrawer",
                                    "RockDecoDrawer",
+                                   "StreamDrawer",
                                    "VaporDrawer",
                                    "MappedDistanceField",
                                    "DistanceFieldWalker",

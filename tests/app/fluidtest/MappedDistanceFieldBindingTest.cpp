@@ -8,6 +8,7 @@
 #include "app/fluidtest/MappedOffscreenDistanceField.h"
 #include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/fluidtest/StreamDrawerBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
@@ -53,10 +54,10 @@ protected:
 TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
 {
     const int first = StrongWrapper<fluidtest::TrivialFluidManager>::s_type_id;
-    const char* const types[] = { "TrivialFluidManager", "TrivialObject", "TrivialSimpleBodyGroup",
-                                  "DistanceFieldMng",    "FluidDrawer",   "RockDrawer",
-                                  "RockDecoDrawer",      "VaporDrawer",   "MappedDistanceField",
-                                  "DistanceFieldWalker" };
+    const char* const types[] = { "TrivialFluidManager", "TrivialObject",      "TrivialSimpleBodyGroup",
+                                  "DistanceFieldMng",    "FluidDrawer",        "RockDrawer",
+                                  "RockDecoDrawer",      "StreamDrawer",       "VaporDrawer",
+                                  "MappedDistanceField", "DistanceFieldWalker" };
     for ( int i = 0; i < int( std::size( types ) ); ++i )
         EXPECT_STREQ( m_machine.GetTypeName( first + i ), types[i] );
     const int ids[] = { StrongWrapper<fluidtest::TrivialObject>::s_type_id,
@@ -65,6 +66,7 @@ TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
                         StrongWrapper<fluidtest::FluidDrawer>::s_type_id,
                         StrongWrapper<fluidtest::RockDrawer>::s_type_id,
                         StrongWrapper<fluidtest::RockDecoDrawer>::s_type_id,
+                        StrongWrapper<fluidtest::StreamDrawer>::s_type_id,
                         StrongWrapper<fluidtest::VaporDrawer>::s_type_id,
                         StrongWrapper<MappedDistanceField>::s_type_id,
                         StrongWrapper<DistanceFieldWalker>::s_type_id };
@@ -73,11 +75,13 @@ TEST_F( MappedDistanceFieldBindingTest, RegistersTheLiquidModuleInOrder )
     gmTableObject* z = Global( "Z" ).GetTableObjectSafe();
     ASSERT_NE( z, nullptr );
     for ( const char* name :
-          { "NewTrivialFluidManager", "NewTrivialObject", "NewTrivialSimpleBodyGroup", "NewDistanceFieldMng",
-            "NewFluidDrawer", "NewRockDrawer", "NewRockDecoDrawer", "NewVaporDrawer",
-            "NewMappedDistanceField", "NewDistanceFieldWalker", "SetTFPDatabase", "GetTFPDatabaseParam",
-            "SetTFPDatabaseParam", "GetTFPDatabaseMatrix", "SetTFPDatabaseMatrix", "SetTFPMiscParam",
-            "LayeredWallsSetColor", "ResetUniqueIdCounter", "DumpWeakHandledObjects" } )
+          { "NewTrivialFluidManager", "NewTrivialObject",       "NewTrivialSimpleBodyGroup",
+            "NewDistanceFieldMng",    "NewFluidDrawer",         "NewRockDrawer",
+            "NewRockDecoDrawer",      "NewStreamDrawer",        "NewVaporDrawer",
+            "NewMappedDistanceField", "NewDistanceFieldWalker", "SetTFPDatabase",
+            "GetTFPDatabaseParam",    "SetTFPDatabaseParam",    "GetTFPDatabaseMatrix",
+            "SetTFPDatabaseMatrix",   "SetTFPMiscParam",        "LayeredWallsSetColor",
+            "ResetUniqueIdCounter",   "DumpWeakHandledObjects" } )
         EXPECT_EQ( z->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
     ASSERT_EQ( RunScript( "global body = Z.NewTrivialObject(); global dump = Z.DumpWeakHandledObjects();" ),
                "" );
