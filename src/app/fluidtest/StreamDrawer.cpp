@@ -52,8 +52,7 @@ void StreamDrawer::Shutdown()
 }
 
 StreamDrawer::StreamDrawer( int capacity, const common::StrongHandle<zon::VramManager>& vram )
-    : m_capacity( std::clamp( capacity, 0, MAX_CAPACITY ) ), m_vram( vram ),
-      m_streams( std::size_t( m_capacity ) )
+    : m_capacity( std::clamp( capacity, 0, MAX_CAPACITY ) ), m_streams( std::size_t( m_capacity ) )
 {
     InitStreamDrawer( zon::DefaultVramManager::Get() );
     for ( int i = 0; i < m_capacity; ++i )

@@ -110,7 +110,6 @@ private:
 
     int m_capacity;
     common::StrongHandle<zon::Texture2DObject> m_streamTexture;
-    common::StrongHandle<zon::VramManager> m_vram;
     common::StrongHandle<lumo2d::NBufferedVertexArray> m_ribbons;     // VERTICES_PER_STREAM x capacity
     common::StrongHandle<lumo2d::NBufferedVertexArray> m_spriteQuads; // 4 x SPRITE_CAPACITY
     std::vector<StreamObject> m_streams;
