@@ -19,7 +19,7 @@ constexpr float kSideLimit = 65536.0f;
 bool SideArg( gmThread* thread, int index, const char* name, int& value )
 {
     const gmVariable& argument = thread->Param( index );
-    const float side = argument.IsInt() ? float( argument.GetInt() )
+    const float side = argument.IsInt()     ? float( argument.GetInt() )
                        : argument.IsFloat() ? argument.GetFloat()
                                             : 0.0f;
     if ( !( side >= 1.0f ) )

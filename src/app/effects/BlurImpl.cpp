@@ -18,6 +18,14 @@ namespace
 {
 
 constexpr int kQuadVertices = kel::ResourceInterface_c::kQuadVertexCount;
+// The quads in the vertex array.
+enum Quad_e
+{
+    kDownsampleQuad = 0,
+    kBlurredQuad,
+    kPictureQuad,
+    kQuadCount,
+};
 // The composite leaves this many of every 1080 rows at the bottom of the back buffer.
 constexpr float kKeptRows = 64.0f;
 constexpr float kReferenceRows = 1080.0f;
@@ -72,8 +80,8 @@ void BlurImpl::Init( int width, int height )
 
     const kel::IntrusivePtr_c<kel::ColourSurface_c> colour =
         device->CreateColourSurface( kel::ColourSurfaceDesc_c{ width, height, kel::kFormatA8R8G8B8, 0 } );
-    const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth =
-        device->CreateDepthStencilSurface( kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
+    const kel::IntrusivePtr_c<kel::DepthStencilSurface_c> depth = device->CreateDepthStencilSurface(
+        kel::DepthStencilSurfaceDesc_c{ kel::kFormatD24S8, width, height } );
     if ( !colour || !depth )
         return;
     m_frameSampler = device->CreateSamplerState(
@@ -95,12 +103,18 @@ void BlurImpl::Init( int width, int height )
 
     float u0, v0, u1, v1;
     result.GetTexture( u0, v0, u1, v1 );
-    kel::VertexPos2Tex_s vertices[2 * kQuadVertices];
-    kel::ResourceInterface_c::CreateQuad( vertices, halfWidth, halfHeight, -1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f,
-                                          1.0f, 1.0f );
+    kel::VertexPos2Tex_s vertices[kQuadCount * kQuadVertices];
+    kel::ResourceInterface_c::CreateQuad( vertices + kDownsampleQuad * kQuadVertices, halfWidth, halfHeight,
+                                          -1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f );
     const float bottom = -1.0f + 2.0f * kKeptRows / kReferenceRows;
-    kel::ResourceInterface_c::CreateQuad( vertices + kQuadVertices, width, height, -1.0f, bottom, 1.0f, 1.0f, u0,
-                                          v0, u1, v1 );
+    kel::ResourceInterface_c::CreateQuad( vertices + kBlurredQuad * kQuadVertices, width, height, -1.0f,
+                                          bottom, 1.0f, 1.0f, u0, v0, u1, v1 );
+    // The blurred picture has been turned over by four draws, the full-size one by its own
+    // drawing alone.
+    const bool flipped = device->GetRenderTargetFlip() < 0.0f;
+    kel::ResourceInterface_c::CreateQuad( vertices + kPictureQuad * kQuadVertices, width, height, -1.0f,
+                                          bottom, 1.0f, 1.0f, 0.0f, flipped ? 1.0f : 0.0f, 1.0f,
+                                          flipped ? 0.0f : 1.0f );
     const kel::IntrusivePtr_c<kel::GfxBuffer_c> buffer = device->CreateBuffer(
         kel::GfxBufferDesc_c( kel::kBufferVertex, kel::kUsageStatic, int( sizeof( vertices ) ), vertices ) );
     if ( buffer )
@@ -134,7 +148,7 @@ void BlurImpl::End( float amount )
     CloseScene( *context );
     if ( !( amount > 0.0f ) )
     {
-        Composite( m_frameSampler );
+        Composite( m_frameSampler, kPictureQuad );
         return;
     }
 
@@ -145,7 +159,7 @@ void BlurImpl::End( float amount )
     m_blur.SetRadius( std::min( scale * scale * 8.0f * amount, kMaxRadius ), false );
     m_blur.Render();
     CloseScene( *context );
-    Composite( m_resultSampler );
+    Composite( m_resultSampler, kBlurredQuad );
 }
 
 void BlurImpl::Downsample()
@@ -159,11 +173,11 @@ void BlurImpl::Downsample()
     context->BindPixelSampler( 0, m_frameSampler );
     context->BindVertexArray( m_quads );
     context->PrepareDraw();
-    context->GetDeviceContext().Draw( kel::kTriangleStrip, 0, kQuadVertices );
+    context->GetDeviceContext().Draw( kel::kTriangleStrip, kDownsampleQuad * kQuadVertices, kQuadVertices );
     context->BindPixelSampler( 0, nullptr );
 }
 
-void BlurImpl::Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sampler )
+void BlurImpl::Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sampler, int quad )
 {
     zon::Window& window = zon::Window::_instance;
     window.bindBackBuffer();
@@ -175,7 +189,7 @@ void BlurImpl::Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sample
     context->BindVertexArray( m_quads );
     context->BindPixelSampler( 0, sampler );
     context->PrepareDraw();
-    context->GetDeviceContext().Draw( kel::kTriangleStrip, kQuadVertices, kQuadVertices );
+    context->GetDeviceContext().Draw( kel::kTriangleStrip, quad * kQuadVertices, kQuadVertices );
 }
 
 } // namespace lumo2d

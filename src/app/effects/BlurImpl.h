@@ -50,8 +50,8 @@ private:
     void Release();
     // Draws the full-size picture into region 0.
     void Downsample();
-    // Binds the back buffer and draws the texture of sampler over it.
-    void Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sampler );
+    // Binds the back buffer and draws quad of the vertex array over it with sampler.
+    void Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sampler, int quad );
 
     kel::MultiPassRenderTarget_c m_target;
     kel::GaussianBlur_c m_blur;
@@ -61,7 +61,8 @@ private:
     kel::IntrusivePtr_c<kel::FrameBuffer_c> m_frameBuffer; // full size, with depth and stencil
     kel::IntrusivePtr_c<kel::SamplerState_c> m_frameSampler;
     kel::IntrusivePtr_c<kel::ShaderProgram_c> m_blitProgram;
-    kel::IntrusivePtr_c<kel::VertexArray_c> m_quads; // the downsample quad, then the composite quad
+    // The downsample quad, then the composites of the blurred and the full-size picture.
+    kel::IntrusivePtr_c<kel::VertexArray_c> m_quads;
     kel::IntrusivePtr_c<kel::SamplerState_c> m_resultSampler; // over region 2
     kel::IntrusivePtr_c<kel::DepthStencilState_c> m_noDepth;
 };

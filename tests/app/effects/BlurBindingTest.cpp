@@ -1,8 +1,8 @@
 // The script type "Blur": Z.NewBlur makes one, Begin and End take ints or floats, and the
 // arguments they refuse end the script thread with nothing changed.
 
-#include "BlurDeviceFixture.h"
 #include "app/effects/BlurBinding.h"
+#include "BlurDeviceFixture.h"
 #include "app/effects/BlurImpl.h"
 #include "binds/gmStandardLibraries.h"
 #include "lib/misc/ScriptRunner.h"

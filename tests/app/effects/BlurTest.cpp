@@ -2,8 +2,8 @@
 // window, End blurs with the strength of the width and amount and leaves the back buffer bound,
 // and an End without an open Begin, or with no positive amount, does not blur.
 
-#include "BlurDeviceFixture.h"
 #include "app/effects/Blur.h"
+#include "BlurDeviceFixture.h"
 #include "app/effects/BlurImpl.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ TEST_F( BlurTest, TheSetUpFollowsBegin_sSizeHeldToTheWindowAndIsReusedAtTheSameS
         bool rebuilt;
     };
     const Case cases[] = {
-        { 1920, 1080, 1920, 1080, true }, { 1920, 1080, 1920, 1080, false }, { 641, 361, 641, 361, true },
+        { 1920, 1080, 1920, 1080, true }, { 1920, 1080, 1920, 1080, false },  { 641, 361, 641, 361, true },
         { 5000, 5000, 1920, 1080, true }, { 1920, 99999, 1920, 1080, false },
     };
     const BlurImpl& impl = m_blur.impl();
@@ -85,7 +85,8 @@ TEST_F( BlurTest, TheSetUpFollowsBegin_sSizeHeldToTheWindowAndIsReusedAtTheSameS
         ASSERT_TRUE( impl.IsSetUp() );
         EXPECT_TRUE( impl.IsOpen() );
         const std::string full = std::to_string( c.setUpWidth ) + " " + std::to_string( c.setUpHeight );
-        const std::string half = std::to_string( c.setUpWidth / 2 ) + " " + std::to_string( c.setUpHeight / 2 );
+        const std::string half =
+            std::to_string( c.setUpWidth / 2 ) + " " + std::to_string( c.setUpHeight / 2 );
         EXPECT_EQ( Has( log, "CreateColourSurface " + full + " 17 0" ), c.rebuilt );
         EXPECT_EQ( Has( log, "CreateDepthStencilSurface 28 " + full ), c.rebuilt );
         EXPECT_EQ( Has( log, "CreateColourSurface " + half + " 17 0" ), c.rebuilt );
@@ -106,8 +107,8 @@ TEST_F( BlurTest, ASideBelowTwoOrNoWindowSetsNothingUpAndEndThenDoesNothing )
     {
         int width, height, windowWidth;
     };
-    const Case cases[] = { { 1, 1080, 1920 }, { 1920, 1, 1920 }, { 0, 0, 1920 }, { -7, 1080, 1920 },
-                           { 1920, 1080, 0 } };
+    const Case cases[] = {
+        { 1, 1080, 1920 }, { 1920, 1, 1920 }, { 0, 0, 1920 }, { -7, 1080, 1920 }, { 1920, 1080, 0 } };
     for ( const Case& c : cases )
     {
         SCOPED_TRACE( std::to_string( c.width ) + " x " + std::to_string( c.height ) + " in " +
@@ -210,7 +211,7 @@ TEST_F( BlurTest, EndWithNoPositiveAmountDrawsTheFrameUnblurredOverTheBackBuffer
         EXPECT_TRUE( Has( log, "BindFrameBuffer 0" ) );
         EXPECT_TRUE( Has( log, "BeginScene BackBuffer" ) );
         EXPECT_EQ( PixelSampler( log, 0 ), picture );
-        EXPECT_EQ( LastDraw( log ), "Draw 4 4 4" );
+        EXPECT_EQ( LastDraw( log ), "Draw 4 8 4" ) << "the full-size picture's own quad";
         EXPECT_FALSE( m_blur.impl().IsOpen() );
         CloseBackBufferScene();
     }
