@@ -109,8 +109,9 @@ void BlurImpl::Init( int width, int height )
     const float bottom = -1.0f + 2.0f * kKeptRows / kReferenceRows;
     kel::ResourceInterface_c::CreateQuad( vertices + kBlurredQuad * kQuadVertices, width, height, -1.0f,
                                           bottom, 1.0f, 1.0f, u0, v0, u1, v1 );
-    // The blurred picture has been turned over by four draws, the full-size one by its own
-    // drawing alone.
+    // The blurred picture comes through four quads that each turn it over on a device whose
+    // targets are upside down; the full-size one comes through this quad alone, which on such a
+    // device gives the top v 1.
     const bool flipped = device->GetRenderTargetFlip() < 0.0f;
     kel::ResourceInterface_c::CreateQuad( vertices + kPictureQuad * kQuadVertices, width, height, -1.0f,
                                           bottom, 1.0f, 1.0f, 0.0f, flipped ? 1.0f : 0.0f, 1.0f,
@@ -146,7 +147,8 @@ void BlurImpl::End( float amount )
     m_open = false;
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     CloseScene( *context );
-    if ( !( amount > 0.0f ) )
+    // A Begin since the opening one may have dropped the set-up: then only the back buffer.
+    if ( !( amount > 0.0f ) || !IsSetUp() )
     {
         Composite( m_frameSampler, kPictureQuad );
         return;
@@ -182,6 +184,8 @@ void BlurImpl::Composite( const kel::IntrusivePtr_c<kel::SamplerState_c>& sample
     zon::Window& window = zon::Window::_instance;
     window.bindBackBuffer();
     window.setScreenViewport();
+    if ( !IsSetUp() )
+        return;
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     context->BindBlendState( nullptr );
     context->BindShaderProgram( m_blitProgram );

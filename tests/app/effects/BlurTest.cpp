@@ -130,7 +130,7 @@ TEST_F( BlurTest, ASideBelowTwoOrNoWindowSetsNothingUpAndEndThenDoesNothing )
     }
 }
 
-TEST_F( BlurTest, EndWithoutAnOpenBeginDoesNothing )
+TEST_F( BlurTest, EndWithoutAnOpenBeginDoesNothingAndWithoutASetUpOnlyRebindsTheBackBuffer )
 {
     m_blur.end( 1.0f );
     EXPECT_TRUE( TakeLog().empty() ) << "before any Begin";
@@ -139,6 +139,18 @@ TEST_F( BlurTest, EndWithoutAnOpenBeginDoesNothing )
     TakeLog();
     m_blur.end( 1.0f );
     EXPECT_TRUE( TakeLog().empty() ) << "a second End";
+
+    // A Begin that drops the set-up while one is open: End only binds the back buffer again.
+    CloseBackBufferScene();
+    m_blur.begin( 1920, 1080 );
+    m_blur.begin( 1, 1 );
+    TakeLog();
+    m_blur.end( 1.0f );
+    const Log_t log = TakeLog();
+    EXPECT_TRUE( Has( log, "BindFrameBuffer 0" ) );
+    EXPECT_EQ( LastDraw( log ), "" );
+    EXPECT_FALSE( m_blur.impl().IsOpen() );
+    EXPECT_TRUE( kel::GfxContext_c::Get()->IsSceneOpen() );
 }
 
 TEST_F( BlurTest, EndBlursWithTheWidthAndAmountAndDrawsOverTheBackBuffer )
