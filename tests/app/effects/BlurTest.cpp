@@ -62,7 +62,7 @@ protected:
     Blur m_blur;
 };
 
-TEST_F( BlurTest, TheSetUpFollowsBegin_sSizeHeldToTheWindowAndIsReusedAtTheSameSize )
+TEST_F( BlurTest, TheSetUpFollowsTheSizeOfBeginHeldToTheWindowAndIsReusedAtTheSameSize )
 {
     struct Case
     {
