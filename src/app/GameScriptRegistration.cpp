@@ -10,6 +10,7 @@
 #include "app/GameMaths.h"
 #include "app/PatternMatch.h"
 #include "app/ScriptValueSerializerBinding.h"
+#include "app/effects/BlurBinding.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/Physics.h"
@@ -399,6 +400,7 @@ void gm_init( gmMachine& machine )
     RegisterInZ( machine, kExit );
     gm_serializer_init( machine );
     gm_ortho_view_init( machine );
+    gm_blur_init( &machine );
     pending::RegisterGameScriptTypesBeforeLiquid( &machine );
     fluidtest::InitFluidTest( machine );
     InitAnimatedMesh( machine );

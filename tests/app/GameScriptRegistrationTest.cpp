@@ -6,6 +6,7 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
+#include "app/effects/Blur.h"
 #include "app/fluidtest/StageBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
@@ -53,6 +54,7 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
 {
     const char* const kNames[] = { "Exit",
                                    "NewScriptValueSerializer",
+                                   "NewBlur",
                                    "NewDistanceFieldMng",
                                    "NewMappedDistanceField",
                                    "NewDistanceFieldWalker",
@@ -108,6 +110,11 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     // decoration meshes, aim targets and the verlet library, in their order.
     const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
     EXPECT_GT( stage, serializer );
+    // The blur comes before the liquid's types.
+    const int blur = StrongWrapper<lumo2d::Blur>::s_type_id;
+    EXPECT_STREQ( m_machine.GetTypeName( blur ), "Blur" );
+    EXPECT_GT( blur, serializer );
+    EXPECT_LT( blur, stage );
     const char* const kTypes[] = { "DistanceFieldMng",
                                    "FluidDrawer",
                                    "RockDrawer",

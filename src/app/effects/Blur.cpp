@@ -1,0 +1,24 @@
+#include "app/effects/Blur.h"
+
+#include "app/effects/BlurImpl.h"
+
+namespace lumo2d
+{
+
+Blur::Blur() : m_impl( std::make_unique<BlurImpl>() )
+{
+}
+
+Blur::~Blur() = default;
+
+void Blur::begin( int width, int height )
+{
+    m_impl->Begin( width, height );
+}
+
+void Blur::end( float amount )
+{
+    m_impl->End( amount );
+}
+
+} // namespace lumo2d
