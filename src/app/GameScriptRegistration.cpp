@@ -17,6 +17,7 @@
 #include "app/tidewell/TargetSearchBinding.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
+#include "app/windmere/MissileTrailBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
@@ -400,6 +401,7 @@ void gm_init( gmMachine& machine )
     gm_serializer_init( machine );
     gm_ortho_view_init( machine );
     pending::RegisterGameScriptTypesBeforeLiquid( &machine );
+    windmere::InitMissileTrail( &machine );
     fluidtest::InitFluidTest( machine );
     InitAnimatedMesh( machine );
     InitVerletBody( machine );

@@ -53,6 +53,8 @@ const KitProgram_s kKit[] = {
     { "FluidDrawerDefault", "ScreenHazeDistortionEffect", { "_ModelviewProjection" }, { "_Param0" } },
     // Rock decorations.
     { "RockDrawerDecoRender", "RockDrawerDecoRender", { "_MVP", "_ToSceneMtx" }, {} },
+    // Missile trails.
+    { "missiletrail", "missiletrail", { "_ModelviewProjection", "_VParam0" }, {} },
 };
 
 // True when some block of templates declares name.
