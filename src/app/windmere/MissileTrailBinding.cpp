@@ -34,8 +34,8 @@ int gmPushNode( gmThread* thread )
     math::v2 rightVelocity = { 0.0f, 0.0f };
     if ( self == nullptr || !Point( args, 0, "left", left ) || !Point( args, 1, "right", right ) )
         return GM_EXCEPTION;
-    if ( ( args.given( 2 ) || args.given( 3 ) ) &&
-         ( !Point( args, 2, "leftVelocity", leftVelocity ) || !Point( args, 3, "rightVelocity", rightVelocity ) ) )
+    if ( ( args.given( 2 ) || args.given( 3 ) ) && ( !Point( args, 2, "leftVelocity", leftVelocity ) ||
+                                                     !Point( args, 3, "rightVelocity", rightVelocity ) ) )
         return GM_EXCEPTION;
     self->pushNode( left, right, leftVelocity, rightVelocity );
     return GM_OK;
@@ -156,14 +156,15 @@ template <> int StrongWrapper<MissileTrail>::gmfNew( gmThread* thread )
     float capacity = 0.0f;
     if ( !args.number( 0, "capacity", capacity ) )
         return GM_EXCEPTION;
-    if ( !( capacity >= float( MissileTrail::MIN_CAPACITY ) && capacity < float( MissileTrail::MAX_CAPACITY + 1 ) ) )
+    if ( !( capacity >= float( MissileTrail::MIN_CAPACITY ) &&
+            capacity < float( MissileTrail::MAX_CAPACITY + 1 ) ) )
     {
         thread->LogException( "expecting param 0 (capacity) as int from %d to %d", MissileTrail::MIN_CAPACITY,
                               MissileTrail::MAX_CAPACITY );
         return GM_EXCEPTION;
     }
-    thread->Push( gmVar_strongwrapper( thread->GetMachine(),
-                                       common::StrongHandle<MissileTrail>( new MissileTrail( int( capacity ) ) ) ) );
+    thread->Push( gmVar_strongwrapper(
+        thread->GetMachine(), common::StrongHandle<MissileTrail>( new MissileTrail( int( capacity ) ) ) ) );
     return GM_OK;
 }
 

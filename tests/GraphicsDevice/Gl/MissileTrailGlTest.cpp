@@ -117,8 +117,10 @@ TEST_F( MissileTrailGlTest, ADyingTrailFadesFrameByFrameAndShrinksFromItsTail )
         const float span = 36.0f - tailX;
         const std::vector<uint8_t> scene = Frame( { trail.get() } );
         // Opacity: alpha times the fade times 1 - t, t 0 at the head.
-        const auto alpha = [&]( int x ) {
-            return int( std::lround( 0.4f * fades[frame] * ( 1.0f - ( 36.0f - ( float( x ) + 0.5f ) ) / span ) * 255.0f ) );
+        const auto alpha = [&]( int x )
+        {
+            return int( std::lround( 0.4f * fades[frame] *
+                                     ( 1.0f - ( 36.0f - ( float( x ) + 0.5f ) ) / span ) * 255.0f ) );
         };
         ExpectNear( At( scene, 35, 16 ), { 255, 128, 64, alpha( 35 ) }, "by the head" );
         ExpectNear( At( scene, 30, 16 ), { 255, 128, 64, alpha( 30 ) }, "towards the tail" );

@@ -28,31 +28,34 @@ protected:
 
     MissileTrail* GlobalTrail( const char* name )
     {
-        return static_cast<MissileTrail*>( Global( name ).GetUserSafe( StrongWrapper<MissileTrail>::s_type_id ) );
+        return static_cast<MissileTrail*>(
+            Global( name ).GetUserSafe( StrongWrapper<MissileTrail>::s_type_id ) );
     }
 };
 
 TEST_F( MissileTrailBindingTest, AScriptFramePushesDrawsAndFadesTrails )
 {
-    ASSERT_EQ( RunScript( "global t = Z.NewMissileTrail( 4 );"
-                          "local i; for ( i = 1; i <= 6; i += 1 ) { t.PushNode( vector3( i, 0, 0 ), vector3( i, 2, 0 ) ); }"
-                          "global length = t.Length();"
-                          "global tail = t.Tail();"
-                          "t.SetColor( vector4( 1, 0.5, 0.25, 0.8 ) );"
-                          "t.SetVelFriction( 1 );"
-                          "t.SetDeath();"
-                          "global m = Z.NewMissileTrail( 2.9 );"
-                          "m.PushNode( vector3( 0, 0, 0 ), vector3( 0, 1, 0 ), vector3( 1, 0, 0 ), vector3( 0, 1, 0 ) );"
-                          "m.PushNode( vector3( 5, 0, 0 ), vector3( 5, 1, 0 ) );"
-                          "Z.InitMissileTrailDrawer();"
-                          "Z.LockMissileTrailDrawer();"
-                          "t.Draw( 0 );"
-                          "m.Draw();"
-                          "Z.UnlockMissileTrailDrawer();"
-                          "global after = t.Length();"
-                          "t.PopNode();"
-                          "global popped = t.Length();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global t = Z.NewMissileTrail( 4 );"
+            "local i; for ( i = 1; i <= 6; i += 1 ) { t.PushNode( vector3( i, 0, 0 ), vector3( i, 2, 0 ) ); }"
+            "global length = t.Length();"
+            "global tail = t.Tail();"
+            "t.SetColor( vector4( 1, 0.5, 0.25, 0.8 ) );"
+            "t.SetVelFriction( 1 );"
+            "t.SetDeath();"
+            "global m = Z.NewMissileTrail( 2.9 );"
+            "m.PushNode( vector3( 0, 0, 0 ), vector3( 0, 1, 0 ), vector3( 1, 0, 0 ), vector3( 0, 1, 0 ) );"
+            "m.PushNode( vector3( 5, 0, 0 ), vector3( 5, 1, 0 ) );"
+            "Z.InitMissileTrailDrawer();"
+            "Z.LockMissileTrailDrawer();"
+            "t.Draw( 0 );"
+            "m.Draw();"
+            "Z.UnlockMissileTrailDrawer();"
+            "global after = t.Length();"
+            "t.PopNode();"
+            "global popped = t.Length();" ),
+        "" );
     EXPECT_EQ( GlobalInt( "length" ), 4 );
     EXPECT_EQ( GlobalVector( "tail" ), ( std::vector<float>{ 3.0f, 1.0f, 0.0f } ) );
     EXPECT_EQ( GlobalInt( "after" ), 3 );
@@ -71,7 +74,9 @@ TEST_F( MissileTrailBindingTest, AScriptFramePushesDrawsAndFadesTrails )
     EXPECT_EQ( m->newest( 1 ).right.y, 2.0f ); // the right edge by its own
 
     // Non-zero numbers pause: nothing drifts and the dying trail keeps its nodes.
-    ASSERT_EQ( RunScript( "Z.LockMissileTrailDrawer(); t.Draw( 1 ); m.Draw( 0.5 ); global after = t.Length();" ), "" );
+    ASSERT_EQ(
+        RunScript( "Z.LockMissileTrailDrawer(); t.Draw( 1 ); m.Draw( 0.5 ); global after = t.Length();" ),
+        "" );
     EXPECT_EQ( GlobalInt( "after" ), 2 );
     EXPECT_EQ( m->newest( 1 ).left.x, 1.0f );
     EXPECT_EQ( drawer.queuedTrails(), 2 );
@@ -86,14 +91,17 @@ TEST_F( MissileTrailBindingTest, TheCapacityMustBeANumberFromTwoTo65536 )
     };
     const char* range = "expecting param 0 (capacity) as int from 2 to 65536";
     const char* type = "expecting param 0 (capacity) as float or int";
-    const Case cases[] = { { "0", range },        { "1", range },    { "1.99", range }, { "-3", range },
-                           { "65537", range },    { "1e12", range }, { "\"4\"", type }, { "null", type },
-                           { "vector3( 4, 4, 4 )", type }, { "", type } };
+    const Case cases[] = { { "0", range },    { "1", range },     { "1.99", range },
+                           { "-3", range },   { "65537", range }, { "1e12", range },
+                           { "\"4\"", type }, { "null", type },   { "vector3( 4, 4, 4 )", type },
+                           { "", type } };
     for ( const Case& c : cases )
-        ExpectErrorStops( std::string( "global made = Z.NewMissileTrail( " ) + c.capacity + " );", c.message );
+        ExpectErrorStops( std::string( "global made = Z.NewMissileTrail( " ) + c.capacity + " );",
+                          c.message );
     EXPECT_TRUE( Global( "made" ).IsNull() );
 
-    ASSERT_EQ( RunScript( "global big = Z.NewMissileTrail( 65536 ); global small = Z.NewMissileTrail( 2 );" ), "" );
+    ASSERT_EQ( RunScript( "global big = Z.NewMissileTrail( 65536 ); global small = Z.NewMissileTrail( 2 );" ),
+               "" );
     ASSERT_NE( GlobalTrail( "big" ), nullptr );
     EXPECT_EQ( GlobalTrail( "big" )->capacity(), 65536 );
     EXPECT_EQ( GlobalTrail( "small" )->capacity(), 2 );

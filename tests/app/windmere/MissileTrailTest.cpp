@@ -65,7 +65,8 @@ TEST_F( MissileTrailTest, TheRingKeepsTheNewestNodesAndTheTailIsTheOldestsMidpoi
     trail->popNode(); // nothing to drop
     EXPECT_EQ( trail->length(), 0 );
     for ( int i = 1; i <= 6; ++i )
-        trail->pushNode( { float( 10 * i ), 0.0f }, { float( 10 * i ), 4.0f }, { 0.0f, 0.0f }, { 0.0f, 0.0f } );
+        trail->pushNode( { float( 10 * i ), 0.0f }, { float( 10 * i ), 4.0f }, { 0.0f, 0.0f },
+                         { 0.0f, 0.0f } );
     ASSERT_EQ( trail->length(), 4 );
     for ( int k = 0; k < 4; ++k )
         EXPECT_EQ( trail->newest( k ).left.x, float( 10 * ( 6 - k ) ) ) << k;
@@ -81,7 +82,8 @@ TEST_F( MissileTrailTest, TheRingKeepsTheNewestNodesAndTheTailIsTheOldestsMidpoi
 
 TEST_F( MissileTrailTest, CapacityIsKeptWithinTwoTo65536 )
 {
-    const int cases[][2] = { { -5, 2 }, { 0, 2 }, { 1, 2 }, { 2, 2 }, { 64, 64 }, { 65536, 65536 }, { 1 << 24, 65536 } };
+    const int cases[][2] = { { -5, 2 },  { 0, 2 },         { 1, 2 },          { 2, 2 },
+                             { 64, 64 }, { 65536, 65536 }, { 1 << 24, 65536 } };
     for ( const auto& c : cases )
     {
         Handle trail = Make( c[0], 3 );
