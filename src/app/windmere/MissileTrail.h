@@ -43,8 +43,9 @@ public:
     math::v2 tail() const;
     // Queues the trail on the shared drawer when it has 2 nodes or more and a slot is free: the
     // newest nodes that fit a slot, t from 0 at the head to 1 at the last drawn node, and the
-    // colour with its alpha times the fade. Unless paused, every node then drifts by its
-    // velocities, which friction slows, and a dying trail drops its oldest node.
+    // colour with its alpha times the fade: 1 while alive, else count / ( death - 1 ), which
+    // starts above 1. Unless paused, every node then drifts by its velocities, which friction
+    // slows, and a dying trail drops its oldest node.
     void draw( bool paused );
 
     int capacity() const { return m_capacity; }
