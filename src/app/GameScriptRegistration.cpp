@@ -18,6 +18,7 @@
 #include "app/tidewell/TargetSearchBinding.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
+#include "app/windmere/MissileTrailBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
@@ -402,6 +403,7 @@ void gm_init( gmMachine& machine )
     gm_ortho_view_init( machine );
     gm_blur_init( &machine );
     pending::RegisterGameScriptTypesBeforeLiquid( &machine );
+    windmere::InitMissileTrail( &machine );
     fluidtest::InitFluidTest( machine );
     InitAnimatedMesh( machine );
     InitVerletBody( machine );

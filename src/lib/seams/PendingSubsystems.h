@@ -25,8 +25,8 @@ void CreateAudioDevice();
 // Before the script machine: the sprite drawer (2000 sprites, default video-memory
 // manager); still to come, the soft-body manager.
 void InitGameSingletons();
-// After the script machine: the sprite drawer; still to come, missile trails, particle
-// systems, the soft-body manager and the liquid drawers' shared state.
+// After the script machine: the sprite drawer; still to come, particle systems, the
+// soft-body manager and the liquid drawers' shared state.
 void ShutdownGameSingletons();
 
 // Read by the liquid's GPU set-up; 0 at start.
@@ -67,7 +67,7 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // the origin, in the current matrices.
 void DrawCoordinateSystem();
 // The hub's script types of the later subsystems before the liquid's types, in order: Blur,
-// particle systems and sprites, missile trails.
+// particle systems and sprites.
 void RegisterGameScriptTypesBeforeLiquid( gmMachine* machine );
 // The hub's reverb effect type and its constructor.
 void RegisterReverbScriptType( gmMachine* machine );

@@ -56,6 +56,8 @@ const KitProgram_s kKit[] = {
     // Stream drawer: ribbons and sprites.
     { "StreamDrawerRender", "StreamDrawerRender", { "_MVP" }, {} },
     { "RenderStreamSprite", "RenderStreamSprite", { "_MVP" }, {} },
+    // Missile trails.
+    { "missiletrail", "missiletrail", { "_ModelviewProjection", "_VParam0" }, {} },
 };
 
 // True when some block of templates declares name.
