@@ -70,7 +70,7 @@ public:
         bool inUse = false;
         int capacity;
         common::StrongHandle<zon::VramManager> vram;
-        common::StrongHandle<zon::VertexArraySpec> spec;
+        common::StrongHandle<zon::VertexArraySpec> layout;
         common::StrongHandle<zon::VertexBufferRef> buffer; // capacity x 4 vertices
         common::StrongHandle<zon::VertexArray> array;
     };
