@@ -3,6 +3,8 @@
 #include "binds/gmVector4.h"
 #include "gm/gmTableObject.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace windmere::particles::script_args
@@ -19,10 +21,10 @@ bool InRange( const gmVariable& value, int low, int high, int& result )
         result = value.GetInt();
         return true;
     }
-    if ( value.IsFloat() && std::trunc( value.GetFloat() ) >= float( low ) &&
-         std::trunc( value.GetFloat() ) <= float( high ) )
+    const double truncated = value.IsFloat() ? std::trunc( double( value.GetFloat() ) ) : 0.0;
+    if ( value.IsFloat() && truncated >= double( low ) && truncated <= double( high ) )
     {
-        result = int( std::trunc( value.GetFloat() ) );
+        result = int( truncated );
         return true;
     }
     return false;
@@ -50,6 +52,21 @@ bool Ranged( gmThread* thread, int index, const char* name, int low, int high, i
         return true;
     thread->LogException( "expecting param %d (%s) as int from %d to %d", index, name, low, high );
     return false;
+}
+
+bool Integer( gmThread* thread, int index, const char* name, int& value )
+{
+    const gmVariable& argument = thread->Param( index );
+    if ( argument.IsInt() )
+        value = argument.GetInt();
+    else if ( argument.IsFloat() && !std::isnan( argument.GetFloat() ) )
+        value = int( std::clamp( double( argument.GetFloat() ), double( INT_MIN ), double( INT_MAX ) ) );
+    else
+    {
+        thread->LogException( "expecting param %d (%s) as int", index, name );
+        return false;
+    }
+    return true;
 }
 
 float OptNumber( gmThread* thread, int index, float fallback )

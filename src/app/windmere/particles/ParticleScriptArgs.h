@@ -16,6 +16,10 @@ namespace windmere::particles::script_args
 // otherwise.
 bool Ranged( gmThread* thread, int index, const char* name, int low, int high, int& value );
 
+// Argument index as an int, or a float truncated and kept within the int range; "expecting
+// param %d (%s) as int" otherwise.
+bool Integer( gmThread* thread, int index, const char* name, int& value );
+
 // An optional number: an int or a float; fallback when absent, null or of another type.
 float OptNumber( gmThread* thread, int index, float fallback );
 
