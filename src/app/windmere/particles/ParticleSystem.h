@@ -244,6 +244,11 @@ private:
     void writeVertices( const Particle& p );
     // Whether a live colliding particle at pos enters the query tree in the prefetch mode.
     bool prefetchAccepts( math::v2 pos );
+    // Enters the switched-on magnets 0 .. 11 into the magnet tree and builds it, only while the
+    // tree is empty.
+    void fillMagnetTree();
+    // Uploads the staged vertices after those already uploaded this update.
+    void uploadStaged();
 
     std::string m_name;
     int m_printStats = 0;
