@@ -4,6 +4,7 @@
 #include "app/GameScriptRegistration.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
+#include "app/windmere/particles/ParticleSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
@@ -40,6 +41,7 @@ bool Nimbus_App::shutdown()
 {
     const bool result = NimbusApp::shutdown();
     fluidtest::ShutdownFluidTest();
+    windmere::particles::ParticleSystem::Shutdown();
     pending::ShutdownGameSingletons();
     fluidtest::s_globals.shoudown();
     return result;

@@ -4,6 +4,7 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
+#include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
 #include "gm/gmTableObject.h"
 

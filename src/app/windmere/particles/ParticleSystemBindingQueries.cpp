@@ -3,6 +3,7 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
+#include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
 #include "engine/lib/maths/Rand1.h"
 
