@@ -2,7 +2,7 @@
 // that capture and hand over their particles, and the vertices every live particle uploads.
 
 #include "ParticleSystemFixture.h"
-#include "GraphicsDevice/Null/NullBuffer.h"
+#include "GraphicsDevice/NullBuffer.h"
 
 using windmere::particles::AnimEntry;
 using windmere::particles::MagnetEntry;
@@ -94,6 +94,18 @@ TEST_F( ParticleUpdateTest, AnimationLeadingToKillFreesTheSlotAtOnce )
     EXPECT_EQ( system->lastLive(), 0 );
     EXPECT_FALSE( system->hasParticleDiedFromAge() );
     EXPECT_EQ( system->imCreateParticle(), index );
+}
+
+TEST_F( ParticleUpdateTest, LongWaitsAreBoundedInsteadOfWrappingNegative )
+{
+    const auto system = Make( 512 );
+    const int entry = AddEntry( *system, { .colour = { 1, 1, 1, 1 }, .wait = 65535, .next = 0 } );
+    Particle& p = system->particle( system->imCreateParticle() );
+    p.setAnimation( system->tables(), entry );
+    EXPECT_EQ( p._anim_wait_count, 32767 );
+    Step( *system );
+    EXPECT_EQ( p._anim_index, entry );
+    EXPECT_FALSE( p.flagSet( Particle::FREE ) );
 }
 
 TEST_F( ParticleUpdateTest, TransparentAnimationFreezesUnlessAMagnetHolds )
