@@ -113,7 +113,7 @@ TEST_F( ParticleSystemBindingTest, IndexMinusOneIsTheLastCreatedParticleUntilACr
     EXPECT_EQ( GlobalInt( "last" ), 511 );
     EXPECT_EQ( Record( 511 )._pos.x, 4.0f );
 
-    ASSERT_EQ( RunScript( "for( i = 0; i < 511; i = i + 1 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); }"
+    ASSERT_EQ( RunScript( "local i = 0; while( i < 511 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); i += 1; }"
                           "global full = ps.CreateParticle( vector3( 0, 0, 0 ) );"
                           "global last = ps.GetLastCreatedIndex();"
                           "ps.SetParticlePosition( -1, vector3( 7, 7, 0 ) ); ps.SetParticleScale( -3, 9 );" ),
@@ -284,7 +284,7 @@ TEST_F( ParticleSystemBindingTest, QueryPrefetchModeTakesOnlyItsThreeWords )
 
 TEST_F( ParticleSystemBindingTest, UsedIndicesListSlotsInUseOfOneGroupInOrder )
 {
-    ASSERT_EQ( RunScript( "for( i = 0; i < 4; i = i + 1 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); }"
+    ASSERT_EQ( RunScript( "local i = 0; while( i < 4 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); i += 1; }"
                           "ps.SetParticleGroup( 510, 2 ); ps.SetParticleGroup( 508, 2 );"
                           "global g0 = ps.GetUsedParticleIndices(); global g2 = ps.GetUsedParticleIndices( 2 );"
                           "global g3 = ps.GetUsedParticleIndices( 3 );" ),
