@@ -7,6 +7,7 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/windmere/particles/ParticleSystemBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmVector4.h"
@@ -104,10 +105,20 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     EXPECT_GT( serializer, GM_ARRAY );
     EXPECT_GT( serializer, StrongWrapper<nimbus_misc::BinaryStreamer>::s_type_id );
 
+    // The particle types and functions come among the later subsystems', before the liquid's.
+    const int particles = StrongWrapper<windmere::particles::ParticleSystem>::s_type_id;
+    EXPECT_STREQ( m_machine.GetTypeName( particles ), "ParticleSystem" );
+    EXPECT_STREQ( m_machine.GetTypeName( particles + 1 ), "ParticleSprite" );
+    EXPECT_GT( particles, serializer );
+    for ( const char* name : { "NewParticleSystem", "NewParticleSprite" } )
+        EXPECT_EQ( Z()->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
+    for ( const char* name : { "StartParticleSystemSpu", "WaitParticleSystemSpu" } )
+        EXPECT_EQ( Global( name ).m_type, GM_FUNCTION ) << name;
+
     // The liquid's types come among the later subsystems', then the meshes, soft bodies,
     // decoration meshes, aim targets and the verlet library, in their order.
     const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
-    EXPECT_GT( stage, serializer );
+    EXPECT_GT( stage, particles );
     const char* const kTypes[] = { "DistanceFieldMng",
                                    "FluidDrawer",
                                    "RockDrawer",
