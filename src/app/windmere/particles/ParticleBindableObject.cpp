@@ -11,8 +11,8 @@ void ParticleBindableObject::bind( bool )
 {
     zon::GlWrap& wrap = *zon::GlWrap::_context;
     wrap.enable( zon::BLEND );
-    wrap.m_blendDesc.SetBlendModes( kel::kBlendSrcAlpha, kel::kBlendInvSrcAlpha, kel::kBlendZero, kel::kBlendZero,
-                                    kel::kBlendAdd, kel::kBlendAdd );
+    wrap.m_blendDesc.SetBlendModes( kel::kBlendSrcAlpha, kel::kBlendInvSrcAlpha, kel::kBlendZero,
+                                    kel::kBlendZero, kel::kBlendAdd, kel::kBlendAdd );
     wrap.dropBlendState();
     wrap.depthMask( false );
     wrap.enable( zon::DEPTH_TEST );

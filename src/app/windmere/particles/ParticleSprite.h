@@ -17,7 +17,8 @@ class ParticleSprite : public lumo2d::DrawableObject
 public:
     static ParticleBindableObject s_bindable_obj;
 
-    ParticleSprite( common::StrongHandle<ParticleSystem> system, common::StrongHandle<lumo2d::SpriteMng> manager );
+    ParticleSprite( common::StrongHandle<ParticleSystem> system,
+                    common::StrongHandle<lumo2d::SpriteMng> manager );
     // Lets the system go as release does.
     ~ParticleSprite() override;
 

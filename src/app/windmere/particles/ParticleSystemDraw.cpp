@@ -33,8 +33,9 @@ void Particle::vertex( const Tables& tables, ParticleVertex& out ) const
     const AnimEntry& e = tables.anim( _anim_index );
     const AnimEntry& n = tables.anim( e.next );
     const TransformEntry& transform = tables.transform( getTransform() );
-    const float t =
-        e.next != KILL && _anim_wait_count > 0 ? 1.0f - float( _anim_wait_count ) / ( float( e.wait ) + 1e-6f ) : 0.0f;
+    const float t = e.next != KILL && _anim_wait_count > 0
+                        ? 1.0f - float( _anim_wait_count ) / ( float( e.wait ) + 1e-6f )
+                        : 0.0f;
     const float c = std::cos( transform.angle );
     const float s = std::sin( transform.angle );
 
@@ -46,10 +47,11 @@ void Particle::vertex( const Tables& tables, ParticleVertex& out ) const
     out.colour = zon::halfv4( { Lerp( e.colour.x, n.colour.x, t ), Lerp( e.colour.y, n.colour.y, t ),
                                 Lerp( e.colour.z, n.colour.z, t ), Lerp( e.colour.w, n.colour.w, t ) } );
 
-    const FrameEntry& frame = tables.frame( getUVindex() + int( Lerp( float( e.frame ), float( n.frame ), t ) ) );
+    const FrameEntry& frame =
+        tables.frame( getUVindex() + int( Lerp( float( e.frame ), float( n.frame ), t ) ) );
     const float size = _scale * tables.group( getGroup() ).scale;
-    out.cell = zon::halfv4(
-        { frame.column, frame.row, Lerp( e.scaleX, n.scaleX, t ) * size, Lerp( e.scaleY, n.scaleY, t ) * size } );
+    out.cell = zon::halfv4( { frame.column, frame.row, Lerp( e.scaleX, n.scaleX, t ) * size,
+                              Lerp( e.scaleY, n.scaleY, t ) * size } );
     out.glow = zon::halfv4( { 0.0f, Lerp( e.glow, n.glow, t ), 0.0f, 0.0f } );
 }
 
@@ -87,7 +89,8 @@ void ParticleSystem::draw_internal( bool glow )
     kel::ConstantBuffer_c& vertexBlock = context->ReserveVertexConstants( -1, -1 );
     kel::ConstantBuffer_c& pixelBlock = context->ReservePixelConstants( -1, -1 );
 
-    const float atlas[4] = { m_invAtlasColumns, m_invAtlasRows, float( m_atlasColumns ), float( m_atlasRows ) };
+    const float atlas[4] = { m_invAtlasColumns, m_invAtlasRows, float( m_atlasColumns ),
+                             float( m_atlasRows ) };
     const float edge[4] = { std::min( m_viewHeightInParticles * m_edgeAAScale, 0.3f ), 0.0f, 0.0f, 0.0f };
     glutils::SetConstant( pixelBlock, "_Vec1", &m_globalColour, int( sizeof( m_globalColour ) ) );
     glutils::SetConstant( pixelBlock, "_Vec2", atlas, int( sizeof( atlas ) ) );
@@ -101,15 +104,16 @@ void ParticleSystem::draw_internal( bool glow )
     glutils::SetConstant( vertexBlock, "_VVec0", size, int( sizeof( size ) ) );
     math::matrix modelviewProjection;
     wrap->getStateMatrix( modelviewProjection, zon::MODELVIEW_PROJECTION_MATRIX, zon::MATRIX_TRANSPOSE );
-    glutils::SetConstant( vertexBlock, "_MVP", modelviewProjection.m, int( sizeof( modelviewProjection.m ) ) );
+    glutils::SetConstant( vertexBlock, "_MVP", modelviewProjection.m,
+                          int( sizeof( modelviewProjection.m ) ) );
     vertexBlock.Commit();
     pixelBlock.Commit();
 
     m_graphics->array->Draw( *wrap, kel::kQuads, 0, m_verticesToDraw );
 }
 
-void ParticleSystem::setTexture( int slot, const common::StrongHandle<zon::Texture2DObject>& texture, int columns,
-                                 int rows )
+void ParticleSystem::setTexture( int slot, const common::StrongHandle<zon::Texture2DObject>& texture,
+                                 int columns, int rows )
 {
     if ( slot < 0 || slot >= TEXTURE_SLOTS )
         return;

@@ -2,6 +2,7 @@
 // and texture slots, the upload and quad-list draw of an update's vertices, the glow pass, and
 // the particle sprite in a sprite manager.
 
+#include "GraphicsDevice/GfxResource.h"
 #include "app/windmere/particles/ParticleSprite.h"
 #include "app/windmere/particles/ParticleSystem.h"
 #include "engine/lib/framework/FrameCount.h"
@@ -12,6 +13,7 @@
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,13 +92,18 @@ protected:
         return p;
     }
 
+    // The null device loads no program files: the shared programs are two empty ones.
     common::StrongHandle<ParticleSystem> MakeSystem()
     {
+        windmere::particles::_g.quads = m_device->CreateShaderProgram( nullptr, nullptr );
+        windmere::particles::_g.glow = m_device->CreateShaderProgram( nullptr, nullptr );
         m_system = common::StrongHandle<ParticleSystem>(
             new ParticleSystem( "test", 1, 0.0f, false, zon::DefaultVramManager::Get() ) );
         m_system->init();
         return m_system;
     }
+
+    static unsigned GlowId() { return kel::GetResourceId( windmere::particles::_g.glow.Get() ); }
 
     common::StrongHandle<lumo2d::OrthoView> m_camera{ new lumo2d::OrthoView };
     common::StrongHandle<ParticleSystem> m_system;
@@ -210,7 +217,8 @@ TEST_F( ParticleDrawTest, TextureSlotsOutsideZeroToThreeAreIgnored )
 {
     const common::StrongHandle<ParticleSystem> system = MakeSystem();
     common::StrongHandle<lumo2d::SpriteInfo> info( new lumo2d::SpriteInfo );
-    const common::StrongHandle<zon::Texture2DObject> texture( new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
+    const common::StrongHandle<zon::Texture2DObject> texture(
+        new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
     for ( int slot = 0; slot < lumo2d::SimpleBindableObject::kTextureSlots; ++slot )
         info->m_tex[slot] = texture;
     system->setTexture( 4, texture, 1, 1 );
@@ -255,7 +263,10 @@ TEST_F( ParticleDrawTest, AnUpdateUploadsItsQuadsAndDrawDrawsThemAsAQuadList )
     EXPECT_EQ( CountCalls( "Draw " ), 0 ) << "no glow before an entry with glow";
     system->setHasGlow();
     system->drawGlow();
-    EXPECT_EQ( Calls( "Draw " ), Log_t{ "Draw 6 0 8" } );
+    const Log_t glow = TakeLog();
+    EXPECT_EQ( std::count( glow.begin(), glow.end(), "Draw 6 0 8" ), 1 );
+    EXPECT_NE( std::find( glow.begin(), glow.end(), "BindShaderProgram " + std::to_string( GlowId() ) ),
+               glow.end() );
 }
 
 TEST_F( ParticleDrawTest, ASpriteDrawsItsSystemAtItsDepthWithTheParticleState )
@@ -272,8 +283,9 @@ TEST_F( ParticleDrawTest, ASpriteDrawsItsSystemAtItsDepthWithTheParticleState )
     const int depth = wrap.getStack( zon::MODELVIEW ).getDepth();
     framework::IncrFrameCount();
     TakeLog();
-    lumo2d::SpriteMng::s_rendering_pass = 0;
+    lumo2d::SpriteMng::s_rendering_pass = 1; // the pass of bindables that write no depth
     manager->draw( nullptr );
+    lumo2d::SpriteMng::s_rendering_pass = 0;
     EXPECT_EQ( Calls( "Draw " ), Log_t{ "Draw 6 0 4" } );
     EXPECT_EQ( system->lastDrawnFrame(), framework::FrameCount() );
     EXPECT_EQ( wrap.getStack( zon::MODELVIEW ).getDepth(), depth );
@@ -289,7 +301,8 @@ TEST_F( ParticleDrawTest, ASpriteDrawsItsSystemAtItsDepthWithTheParticleState )
 TEST_F( ParticleDrawTest, ReleasingASpriteEmptiesSlotsOneToThreeAndLetsTheSystemGo )
 {
     const common::StrongHandle<ParticleSystem> system = MakeSystem();
-    const common::StrongHandle<zon::Texture2DObject> texture( new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
+    const common::StrongHandle<zon::Texture2DObject> texture(
+        new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
     for ( int slot = 0; slot < ParticleSystem::TEXTURE_SLOTS; ++slot )
         system->setTexture( slot, texture, 2, 2 );
     const common::StrongHandle<lumo2d::SpriteMng> manager( new lumo2d::SpriteMng( nullptr ) );
