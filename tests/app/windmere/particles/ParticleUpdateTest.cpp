@@ -1,8 +1,8 @@
 // One update step: free fall and ageing, unmovable particles, animations that kill, magnets
 // that capture and hand over their particles, and the vertices every live particle uploads.
 
-#include "ParticleSystemFixture.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "ParticleSystemFixture.h"
 
 using windmere::particles::AnimEntry;
 using windmere::particles::MagnetEntry;
@@ -65,7 +65,8 @@ TEST_F( ParticleUpdateTest, FreeFallingParticleDiesOfAgeAndTheFlagStaysUntilClea
 TEST_F( ParticleUpdateTest, UnmovableParticleOfASwitchedOffMagnetOnlyAges )
 {
     const auto system = Make( 512 );
-    const int index = system->imCreateParticle( { 1.0f, 2.0f }, { 0.5f, 0.5f }, 1.0f, 0.3f, 0.1f, 0.001f, 0, 0 );
+    const int index =
+        system->imCreateParticle( { 1.0f, 2.0f }, { 0.5f, 0.5f }, 1.0f, 0.3f, 0.1f, 0.001f, 0, 0 );
     Particle& p = system->particle( index );
     p.setMagnet( 0 ); // force 0, no successor
     p.setFlag( Particle::UNMOVABLE, true );
@@ -113,7 +114,8 @@ TEST_F( ParticleUpdateTest, TransparentAnimationFreezesUnlessAMagnetHolds )
     const auto system = Make( 512 );
     const int entry = AddEntry( *system, { .colour = { 1, 1, 1, 0 }, .wait = 100, .next = 1 } );
     system->tables().anims[1].colour.w = 0.0f;
-    const int index = system->imCreateParticle( { 1.0f, 1.0f }, { 0.1f, 0.0f }, 1.0f, 0.0f, 0.0f, 0.01f, 0, 0 );
+    const int index =
+        system->imCreateParticle( { 1.0f, 1.0f }, { 0.1f, 0.0f }, 1.0f, 0.0f, 0.0f, 0.01f, 0, 0 );
     Particle& p = system->particle( index );
     p.setAnimation( system->tables(), entry );
     Step( *system, 5 );
@@ -204,7 +206,8 @@ TEST_F( ParticleUpdateTest, ManyLiveParticlesUploadInChunksPastTheStagingArea )
     Step( *system );
     ASSERT_EQ( system->verticesToDraw(), live * 4 );
     EXPECT_EQ( system->lastVerticesWritten(), live * 4 );
-    const auto* buffer = static_cast<const kel::NullBuffer_c*>( system->graphics()->buffer->getBuffer().Get() );
+    const auto* buffer =
+        static_cast<const kel::NullBuffer_c*>( system->graphics()->buffer->getBuffer().Get() );
     ASSERT_NE( buffer, nullptr );
     const auto* vertices = reinterpret_cast<const ParticleVertex*>( buffer->GetData() );
     // Live slots run from 5120 - 5000 up; the particle created i-th sits in slot 5119 - i.
