@@ -196,6 +196,32 @@ TEST_F( ParticleUpdateTest, CaptureListHoldsThe300FirstCapturedParticlesInPoolOr
     EXPECT_TRUE( system->particle( 511 ).flagSet( Particle::CAPTURED ) );
 }
 
+TEST_F( ParticleUpdateTest, WorstCaseFillsAGridOverTheViewAndTheUpdateKeepsItsScale )
+{
+    const auto system = Make( 512 );
+    const common::StrongHandle<lumo2d::OrthoView> camera( new lumo2d::OrthoView );
+    camera->view().setViewport( 64, 128 );
+    camera->view().setViewXY( { 0.0f, 0.0f }, { 21.0f, 42.0f } );
+    system->updateWorstCase( camera );
+    EXPECT_EQ( system->freeCount(), 0 );
+    // n = 22 columns; particle i sits in slot 511 - i.
+    const struct
+    {
+        int i;
+        float x, y;
+    } cases[] = { { 0, 0.0f, 0.0f }, { 21, 21.0f, 0.0f }, { 22, 0.0f, 2.0f }, { 511, 5.0f, 46.0f } };
+    for ( const auto& c : cases )
+    {
+        SCOPED_TRACE( c.i );
+        EXPECT_FLOAT_EQ( system->particle( 511 - c.i )._pos.x, c.x );
+        EXPECT_FLOAT_EQ( system->particle( 511 - c.i )._pos.y, c.y );
+    }
+    system->setParticleSize( 0.5f );
+    system->update( 0.0f, camera );
+    EXPECT_FLOAT_EQ( system->pixelsPerUnit(), 128.0f / 42.0f );
+    EXPECT_FLOAT_EQ( system->viewHeightInParticles(), 84.0f );
+}
+
 TEST_F( ParticleUpdateTest, ManyLiveParticlesUploadInChunksPastTheStagingArea )
 {
     const int live = 5000;
