@@ -18,9 +18,9 @@ const zon::halfv4 kCorners[ParticleSystem::VERTICES_PER_PARTICLE] = {
     zon::halfv4( math::v4{ 0.0f, 0.0f, 0.0f, 0.0f } ), zon::halfv4( math::v4{ 1.0f, 0.0f, 0.0f, 0.0f } ),
     zon::halfv4( math::v4{ 1.0f, 1.0f, 1.0f, 1.0f } ), zon::halfv4( math::v4{ 0.0f, 1.0f, 0.0f, 0.0f } ) };
 
-zon::VertexArraySpec::Attrib Attribute( int type, int offset )
+zon::VertexArrayLayout::Attrib Attribute( int type, int offset )
 {
-    zon::VertexArraySpec::Attrib attrib;
+    zon::VertexArrayLayout::Attrib attrib;
     attrib.count = 4;
     attrib.type = type;
     attrib.declType = type;
@@ -34,13 +34,13 @@ ParticleSystem::GraphicsResources::GraphicsResources( int capacity,
                                                       const common::StrongHandle<zon::VramManager>& vram )
     : capacity( capacity ), vram( vram )
 {
-    using Spec = zon::VertexArraySpec;
-    layout = common::StrongHandle<Spec>( new Spec );
-    layout->setAttrib( Spec::POSITION, Attribute( Spec::FLOAT32, 0 ) );
-    layout->setAttrib( Spec::COLOR, Attribute( Spec::HALF16, 16 ) );
-    layout->setAttrib( Spec::TEXCOORD0, Attribute( Spec::HALF16, 24 ) );
-    layout->setAttrib( Spec::TEXCOORD1, Attribute( Spec::HALF16, 32 ) );
-    layout->setAttrib( Spec::TEXCOORD2, Attribute( Spec::HALF16, 40 ) );
+    using Layout = zon::VertexArraySpec;
+    layout = common::StrongHandle<Layout>( new Layout );
+    layout->setAttrib( Layout::POSITION, Attribute( Layout::FLOAT32, 0 ) );
+    layout->setAttrib( Layout::COLOR, Attribute( Layout::HALF16, 16 ) );
+    layout->setAttrib( Layout::TEXCOORD0, Attribute( Layout::HALF16, 24 ) );
+    layout->setAttrib( Layout::TEXCOORD1, Attribute( Layout::HALF16, 32 ) );
+    layout->setAttrib( Layout::TEXCOORD2, Attribute( Layout::HALF16, 40 ) );
     buffer = common::StrongHandle<zon::VertexBufferRef>( new zon::VertexBufferRef );
     buffer->bufferData( capacity * VERTICES_PER_PARTICLE * kVertexBytes, nullptr, zon::USAGE_DYNAMIC );
     array = common::StrongHandle<zon::VertexArray>( new zon::VertexArray( layout, buffer ) );
