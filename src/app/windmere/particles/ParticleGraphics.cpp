@@ -18,9 +18,9 @@ const zon::halfv4 kCorners[ParticleSystem::VERTICES_PER_PARTICLE] = {
     zon::halfv4( math::v4{ 0.0f, 0.0f, 0.0f, 0.0f } ), zon::halfv4( math::v4{ 1.0f, 0.0f, 0.0f, 0.0f } ),
     zon::halfv4( math::v4{ 1.0f, 1.0f, 1.0f, 1.0f } ), zon::halfv4( math::v4{ 0.0f, 1.0f, 0.0f, 0.0f } ) };
 
-zon::VertexArrayLayout::Attrib Attribute( int type, int offset )
+zon::VertexArraySpec::Attrib Attribute( int type, int offset )
 {
-    zon::VertexArrayLayout::Attrib attrib;
+    zon::VertexArraySpec::Attrib attrib;
     attrib.count = 4;
     attrib.type = type;
     attrib.declType = type;
