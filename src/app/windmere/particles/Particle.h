@@ -74,8 +74,8 @@ public:
     // The dump text of the record.
     std::string asString() const;
 
-    math::v4 _pos;     // x, y, rotation angle, age
-    math::v4 _vel;     // x, y per update, angular velocity, aging speed
+    math::v4 _pos; // x, y, rotation angle, age
+    math::v4 _vel; // x, y per update, angular velocity, aging speed
     float _scale;
     uint32_t _data;
     int16_t _anim_index;

@@ -30,16 +30,17 @@ zon::VertexArraySpec::Attrib Attribute( int type, int offset )
 }
 } // namespace
 
-ParticleSystem::GraphicsResources::GraphicsResources( int capacity, const common::StrongHandle<zon::VramManager>& vram )
+ParticleSystem::GraphicsResources::GraphicsResources( int capacity,
+                                                      const common::StrongHandle<zon::VramManager>& vram )
     : capacity( capacity ), vram( vram )
 {
-    using Spec = zon::VertexArraySpec;
-    layout = common::StrongHandle<Spec>( new Spec );
-    layout->setAttrib( Spec::POSITION, Attribute( Spec::FLOAT32, 0 ) );
-    layout->setAttrib( Spec::COLOR, Attribute( Spec::HALF16, 16 ) );
-    layout->setAttrib( Spec::TEXCOORD0, Attribute( Spec::HALF16, 24 ) );
-    layout->setAttrib( Spec::TEXCOORD1, Attribute( Spec::HALF16, 32 ) );
-    layout->setAttrib( Spec::TEXCOORD2, Attribute( Spec::HALF16, 40 ) );
+    using Layout = zon::VertexArraySpec;
+    layout = common::StrongHandle<Layout>( new Layout );
+    layout->setAttrib( Layout::POSITION, Attribute( Layout::FLOAT32, 0 ) );
+    layout->setAttrib( Layout::COLOR, Attribute( Layout::HALF16, 16 ) );
+    layout->setAttrib( Layout::TEXCOORD0, Attribute( Layout::HALF16, 24 ) );
+    layout->setAttrib( Layout::TEXCOORD1, Attribute( Layout::HALF16, 32 ) );
+    layout->setAttrib( Layout::TEXCOORD2, Attribute( Layout::HALF16, 40 ) );
     buffer = common::StrongHandle<zon::VertexBufferRef>( new zon::VertexBufferRef );
     buffer->bufferData( capacity * VERTICES_PER_PARTICLE * kVertexBytes, nullptr, zon::USAGE_DYNAMIC );
     array = common::StrongHandle<zon::VertexArray>( new zon::VertexArray( layout, buffer ) );
@@ -51,7 +52,8 @@ void LocalGlobals::poll_init()
         return;
     const char* prefix = "particles_";
     const std::string vertex = std::string( prefix ) + "quads" + ".vpo";
-    quads = framework::cgbase::loadProgramPair( vertex.c_str(), ( std::string( prefix ) + "quads" + ".fpo" ).c_str() );
+    quads = framework::cgbase::loadProgramPair( vertex.c_str(),
+                                                ( std::string( prefix ) + "quads" + ".fpo" ).c_str() );
     glow = framework::cgbase::loadProgramPair( vertex.c_str(),
                                                ( std::string( prefix ) + "quads" + "_glow.fpo" ).c_str() );
 }
@@ -67,7 +69,8 @@ LocalGlobals::getGraphicsResource( int capacity, const common::StrongHandle<zon:
             return cached;
         }
     }
-    common::StrongHandle<ParticleSystem::GraphicsResources> made( new ParticleSystem::GraphicsResources( capacity, vram ) );
+    common::StrongHandle<ParticleSystem::GraphicsResources> made(
+        new ParticleSystem::GraphicsResources( capacity, vram ) );
     made->inUse = true;
     cache.push_back( made );
     return made;
@@ -102,8 +105,8 @@ void ParticleSystem::uploadStaged()
     if ( m_writeCursor > 0 && context != nullptr && m_graphics && m_graphics->buffer )
     {
         const int uploaded = m_verticesWritten - m_writeCursor;
-        context->GetDeviceContext().BufferData( m_graphics->buffer->getBuffer(), g_pbuf, uploaded * kVertexBytes,
-                                                m_writeCursor * kVertexBytes );
+        context->GetDeviceContext().BufferData( m_graphics->buffer->getBuffer(), g_pbuf,
+                                                uploaded * kVertexBytes, m_writeCursor * kVertexBytes );
     }
     m_writeCursor = 0;
 }

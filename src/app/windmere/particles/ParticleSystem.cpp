@@ -159,8 +159,8 @@ int ParticleSystem::imCreateParticle()
     return index;
 }
 
-int ParticleSystem::imCreateParticle( math::v2 pos, math::v2 vel, float scale, float angle, float angularVelocity,
-                                      float agingSpeed, int column, int row )
+int ParticleSystem::imCreateParticle( math::v2 pos, math::v2 vel, float scale, float angle,
+                                      float angularVelocity, float agingSpeed, int column, int row )
 {
     const int index = imCreateParticle();
     if ( index < 0 )

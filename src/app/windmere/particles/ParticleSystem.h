@@ -279,7 +279,7 @@ private:
     int m_collidedCount = 0;
     float m_largestGroupScale = 1.0f;
     common::StrongHandle<GraphicsResources> m_graphics;
-    int m_writeCursor = 0;    // staging vertices not yet uploaded
+    int m_writeCursor = 0;     // staging vertices not yet uploaded
     int m_verticesWritten = 0; // this update, uploaded or not
     int m_verticesToDraw = 0;
     int m_atlasColumns = 1;

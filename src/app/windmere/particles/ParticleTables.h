@@ -28,11 +28,11 @@ struct AnimEntry
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     math::v4 colour = { 0.0f, 0.0f, 0.0f, 0.0f };
-    uint16_t wait = 0;  // updates the entry lasts
-    int16_t next = 1;   // entry that follows
+    uint16_t wait = 0; // updates the entry lasts
+    int16_t next = 1;  // entry that follows
     uint16_t flags = COLLISION;
-    int16_t frame = 0;  // atlas cell offset
-    int16_t group = 0;  // movement group while current
+    int16_t frame = 0; // atlas cell offset
+    int16_t group = 0; // movement group while current
     float offsetZ = 0.0f;
     float glow = 0.0f;
 };
@@ -52,7 +52,7 @@ struct MagnetEntry
     float size = 0.0f;  // capture radius
     float force = 0.0f; // also the reach for taking over other magnets' particles
     float maxSpeed = 0.01f;
-    int next = 15;      // the magnet that takes over; 15 none
+    int next = 15; // the magnet that takes over; 15 none
 
     bool on() const { return force >= MIN_FORCE; }
 };

@@ -88,7 +88,8 @@ bool Particle::update( const Tables& tables, [[maybe_unused]] float unused )
     return alive();
 }
 
-void ParticleSystem::update( [[maybe_unused]] float dt, const common::StrongHandle<lumo2d::OrthoView>& camera )
+void ParticleSystem::update( [[maybe_unused]] float dt,
+                             const common::StrongHandle<lumo2d::OrthoView>& camera )
 {
     m_stats.whole.begin();
     if ( camera )

@@ -15,10 +15,12 @@ protected:
     }
 
     // A system after init(), as scripts get it.
-    static common::StrongHandle<windmere::particles::ParticleSystem> Make( int capacity, bool useTrees = false )
+    static common::StrongHandle<windmere::particles::ParticleSystem> Make( int capacity,
+                                                                           bool useTrees = false )
     {
-        common::StrongHandle<windmere::particles::ParticleSystem> system( new windmere::particles::ParticleSystem(
-            "test", capacity, 0.0f, useTrees, zon::DefaultVramManager::Get() ) );
+        common::StrongHandle<windmere::particles::ParticleSystem> system(
+            new windmere::particles::ParticleSystem( "test", capacity, 0.0f, useTrees,
+                                                     zon::DefaultVramManager::Get() ) );
         system->init();
         return system;
     }

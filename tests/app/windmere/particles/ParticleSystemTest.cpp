@@ -18,7 +18,8 @@ using ParticleSystemTest = ParticleSystemFixture;
 
 TEST_F( ParticleSystemTest, CapacityIsClampedAndRoundedUpTo512 )
 {
-    const int cases[][2] = { { 0, 0 }, { -5, 0 }, { 1, 512 }, { 512, 512 }, { 513, 1024 }, { 1 << 30, 65536 } };
+    const int cases[][2] = { { 0, 0 },     { -5, 0 },     { 1, 512 },
+                             { 512, 512 }, { 513, 1024 }, { 1 << 30, 65536 } };
     for ( const auto& c : cases )
     {
         SCOPED_TRACE( c[0] );
@@ -53,7 +54,8 @@ TEST_F( ParticleSystemTest, NewParticleIsResetWithCollisionOnlyWithTrees )
     {
         SCOPED_TRACE( trees );
         const auto system = Make( 512, trees );
-        const int index = system->imCreateParticle( { 1.0f, 2.0f }, { 3.0f, 4.0f }, 2.0f, 0.5f, 0.25f, 0.001f, 3, 2 );
+        const int index =
+            system->imCreateParticle( { 1.0f, 2.0f }, { 3.0f, 4.0f }, 2.0f, 0.5f, 0.25f, 0.001f, 3, 2 );
         ASSERT_EQ( index, 511 );
         const Particle& p = system->particle( index );
         EXPECT_EQ( p._pos.x, 1.0f );
@@ -141,7 +143,8 @@ TEST_F( ParticleSystemTest, GroupSettersIgnoreGroupsOutsideTheTable )
 TEST_F( ParticleSystemTest, RecordTextListsEveryField )
 {
     const auto system = Make( 512 );
-    const int index = system->imCreateParticle( { 1.5f, -2.0f }, { 0.25f, 0.0f }, 2.0f, 0.0f, 0.0f, 0.001f, 0, 0 );
+    const int index =
+        system->imCreateParticle( { 1.5f, -2.0f }, { 0.25f, 0.0f }, 2.0f, 0.0f, 0.0f, 0.001f, 0, 0 );
     Particle& p = system->particle( index );
     p.setGroup( 3 );
     p.setId( 7 );
@@ -183,9 +186,8 @@ TEST_F( ParticleDumpTest, DumpRefusesPathsLeavingTheDataFolder )
     const common::StrongHandle<ParticleSystem> system(
         new ParticleSystem( "dump", 1, 0.0f, false, zon::DefaultVramManager::Get() ) );
     system->init();
-    for ( const char* refused :
-          { "", "/raw//tmp/particles.txt", "/tmp/particles.txt", "../particles.txt", "/datacom/../../x.txt",
-            "/cache/a/..\\..\\x.txt" } )
+    for ( const char* refused : { "", "/raw//tmp/particles.txt", "/tmp/particles.txt", "../particles.txt",
+                                  "/datacom/../../x.txt", "/cache/a/..\\..\\x.txt" } )
     {
         SCOPED_TRACE( refused );
         EXPECT_FALSE( system->dumpAll( refused ) );

@@ -1,8 +1,8 @@
 // One update step: free fall and ageing, unmovable particles, animations that kill, magnets
 // that capture and hand over their particles, and the vertices every live particle uploads.
 
-#include "ParticleSystemFixture.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "ParticleSystemFixture.h"
 
 using windmere::particles::AnimEntry;
 using windmere::particles::MagnetEntry;
@@ -65,7 +65,8 @@ TEST_F( ParticleUpdateTest, FreeFallingParticleDiesOfAgeAndTheFlagStaysUntilClea
 TEST_F( ParticleUpdateTest, UnmovableParticleOfASwitchedOffMagnetOnlyAges )
 {
     const auto system = Make( 512 );
-    const int index = system->imCreateParticle( { 1.0f, 2.0f }, { 0.5f, 0.5f }, 1.0f, 0.3f, 0.1f, 0.001f, 0, 0 );
+    const int index =
+        system->imCreateParticle( { 1.0f, 2.0f }, { 0.5f, 0.5f }, 1.0f, 0.3f, 0.1f, 0.001f, 0, 0 );
     Particle& p = system->particle( index );
     p.setMagnet( 0 ); // force 0, no successor
     p.setFlag( Particle::UNMOVABLE, true );
@@ -113,7 +114,8 @@ TEST_F( ParticleUpdateTest, TransparentAnimationFreezesUnlessAMagnetHolds )
     const auto system = Make( 512 );
     const int entry = AddEntry( *system, { .colour = { 1, 1, 1, 0 }, .wait = 100, .next = 1 } );
     system->tables().anims[1].colour.w = 0.0f;
-    const int index = system->imCreateParticle( { 1.0f, 1.0f }, { 0.1f, 0.0f }, 1.0f, 0.0f, 0.0f, 0.01f, 0, 0 );
+    const int index =
+        system->imCreateParticle( { 1.0f, 1.0f }, { 0.1f, 0.0f }, 1.0f, 0.0f, 0.0f, 0.01f, 0, 0 );
     Particle& p = system->particle( index );
     p.setAnimation( system->tables(), entry );
     Step( *system, 5 );
@@ -194,6 +196,32 @@ TEST_F( ParticleUpdateTest, CaptureListHoldsThe300FirstCapturedParticlesInPoolOr
     EXPECT_TRUE( system->particle( 511 ).flagSet( Particle::CAPTURED ) );
 }
 
+TEST_F( ParticleUpdateTest, WorstCaseFillsAGridOverTheViewAndTheUpdateKeepsItsScale )
+{
+    const auto system = Make( 512 );
+    const common::StrongHandle<lumo2d::OrthoView> camera( new lumo2d::OrthoView );
+    camera->view().setViewport( 64, 128 );
+    camera->view().setViewXY( { 0.0f, 0.0f }, { 21.0f, 42.0f } );
+    system->updateWorstCase( camera );
+    EXPECT_EQ( system->freeCount(), 0 );
+    // n = 22 columns; particle i sits in slot 511 - i.
+    const struct
+    {
+        int i;
+        float x, y;
+    } cases[] = { { 0, 0.0f, 0.0f }, { 21, 21.0f, 0.0f }, { 22, 0.0f, 2.0f }, { 511, 5.0f, 46.0f } };
+    for ( const auto& c : cases )
+    {
+        SCOPED_TRACE( c.i );
+        EXPECT_FLOAT_EQ( system->particle( 511 - c.i )._pos.x, c.x );
+        EXPECT_FLOAT_EQ( system->particle( 511 - c.i )._pos.y, c.y );
+    }
+    system->setParticleSize( 0.5f );
+    system->update( 0.0f, camera );
+    EXPECT_FLOAT_EQ( system->pixelsPerUnit(), 128.0f / 42.0f );
+    EXPECT_FLOAT_EQ( system->viewHeightInParticles(), 84.0f );
+}
+
 TEST_F( ParticleUpdateTest, ManyLiveParticlesUploadInChunksPastTheStagingArea )
 {
     const int live = 5000;
@@ -204,7 +232,8 @@ TEST_F( ParticleUpdateTest, ManyLiveParticlesUploadInChunksPastTheStagingArea )
     Step( *system );
     ASSERT_EQ( system->verticesToDraw(), live * 4 );
     EXPECT_EQ( system->lastVerticesWritten(), live * 4 );
-    const auto* buffer = static_cast<const kel::NullBuffer_c*>( system->graphics()->buffer->getBuffer().Get() );
+    const auto* buffer =
+        static_cast<const kel::NullBuffer_c*>( system->graphics()->buffer->getBuffer().Get() );
     ASSERT_NE( buffer, nullptr );
     const auto* vertices = reinterpret_cast<const ParticleVertex*>( buffer->GetData() );
     // Live slots run from 5120 - 5000 up; the particle created i-th sits in slot 5119 - i.
