@@ -13,10 +13,10 @@ LocalGlobals _g;
 namespace
 {
 constexpr int kVertexBytes = int( sizeof( ParticleVertex ) );
-constexpr uint16_t kHalfOne = 0x3c00;
 
 const zon::halfv4 kCorners[ParticleSystem::VERTICES_PER_PARTICLE] = {
-    {}, { kHalfOne, 0, 0, 0 }, { kHalfOne, kHalfOne, kHalfOne, kHalfOne }, { 0, kHalfOne, 0, 0 } };
+    zon::halfv4( math::v4{ 0.0f, 0.0f, 0.0f, 0.0f } ), zon::halfv4( math::v4{ 1.0f, 0.0f, 0.0f, 0.0f } ),
+    zon::halfv4( math::v4{ 1.0f, 1.0f, 1.0f, 1.0f } ), zon::halfv4( math::v4{ 0.0f, 1.0f, 0.0f, 0.0f } ) };
 
 zon::VertexArraySpec::Attrib Attribute( int type, int offset )
 {

@@ -20,6 +20,7 @@
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
 #include "engine/lib/zon/VramManager.h"
+#include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 
 #include <memory>
@@ -28,7 +29,6 @@
 
 namespace lumo2d
 {
-class OrthoView;
 class SpriteInfo;
 } // namespace lumo2d
 namespace windmere
