@@ -34,8 +34,9 @@ struct Scene
         std::mt19937 rng( 5 );
         std::uniform_real_distribution<float> unit( -1.0f, 1.0f );
         for ( int i = 0; i < PARTICLES; ++i )
-            system->imCreateParticle( { unit( rng ), unit( rng ) }, { unit( rng ) * 0.002f, unit( rng ) * 0.002f }, 1.0f,
-                                      unit( rng ), unit( rng ) * 0.05f, 0.0f, i % 4, 0 );
+            system->imCreateParticle( { unit( rng ), unit( rng ) },
+                                      { unit( rng ) * 0.002f, unit( rng ) * 0.002f }, 1.0f, unit( rng ),
+                                      unit( rng ) * 0.05f, 0.0f, i % 4, 0 );
     }
 
     std::unique_ptr<kel::NullDevice_c> device;
@@ -56,9 +57,8 @@ void BM_ParticleFrame( benchmark::State& state )
         allocations += AllocationCount() - before;
     }
     state.counters["live"] = double( scene.system->lastLive() );
-    state.counters["per_particle"] = benchmark::Counter( double( PARTICLES ),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert );
+    state.counters["per_particle"] = benchmark::Counter(
+        double( PARTICLES ), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert );
     state.counters["allocs/frame"] = double( allocations ) / double( state.iterations() );
 }
 BENCHMARK( BM_ParticleFrame )->Unit( benchmark::kMicrosecond );

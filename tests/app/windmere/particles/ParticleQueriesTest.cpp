@@ -36,7 +36,8 @@ protected:
 
     static System Make( int capacity, bool useTrees = true )
     {
-        System system( new ParticleSystem( "queries", capacity, 0.0f, useTrees, zon::DefaultVramManager::Get() ) );
+        System system(
+            new ParticleSystem( "queries", capacity, 0.0f, useTrees, zon::DefaultVramManager::Get() ) );
         system->init();
         return system;
     }
@@ -108,9 +109,8 @@ TEST_F( ParticleQueriesTest, EveryHitCheckFindsWhatABruteForceScanFinds )
     Update( *system );
     ASSERT_GT( system->lastTreeElements(), 1000 );
 
-    const auto near = [&]( math::v2 c, float r ) {
-        return [c, r]( const Particle&, math::v2 p ) { return Distance( p, c ) <= r; };
-    };
+    const auto near = [&]( math::v2 c, float r )
+    { return [c, r]( const Particle&, math::v2 p ) { return Distance( p, c ) <= r; }; };
     for ( int q = 0; q < 60; ++q )
     {
         SCOPED_TRACE( q );
@@ -122,9 +122,10 @@ TEST_F( ParticleQueriesTest, EveryHitCheckFindsWhatABruteForceScanFinds )
                                       : math::v2{ coord( rng ), coord( rng ) };
         const float r = onGrid ? 0.125f * float( q % 4 ) : coord( rng ) * 0.5f + 0.5f;
 
-        const auto inBox = [&]( const Particle&, math::v2 p ) {
-            return p.x >= std::min( a.x, b.x ) && p.x <= std::max( a.x, b.x ) && p.y >= std::min( a.y, b.y ) &&
-                   p.y <= std::max( a.y, b.y );
+        const auto inBox = [&]( const Particle&, math::v2 p )
+        {
+            return p.x >= std::min( a.x, b.x ) && p.x <= std::max( a.x, b.x ) &&
+                   p.y >= std::min( a.y, b.y ) && p.y <= std::max( a.y, b.y );
         };
         system->hitCheckBox( a, b );
         ASSERT_EQ( Collided( *system ), BruteForce( *system, inBox ) );
@@ -135,19 +136,19 @@ TEST_F( ParticleQueriesTest, EveryHitCheckFindsWhatABruteForceScanFinds )
         ASSERT_EQ( Collided( *system ), BruteForce( *system, near( a, r ) ) );
 
         system->hitCheckScaled( a, r, 0.1f );
-        ASSERT_EQ( Collided( *system ), BruteForce( *system, [&]( const Particle& p, math::v2 pos ) {
-                       return Distance( pos, a ) <= groupScales[p.getGroup() % 4] * 0.1f + r;
-                   } ) );
+        ASSERT_EQ( Collided( *system ),
+                   BruteForce( *system, [&]( const Particle& p, math::v2 pos )
+                               { return Distance( pos, a ) <= groupScales[p.getGroup() % 4] * 0.1f + r; } ) );
 
         system->hitCheckSeg( a, b, r, 0.0f, 0.04f, true );
-        ASSERT_EQ( Collided( *system ), BruteForce( *system, [&]( const Particle&, math::v2 pos ) {
-                       return NearSegment( pos, a, b, r );
-                   } ) );
+        ASSERT_EQ( Collided( *system ), BruteForce( *system, [&]( const Particle&, math::v2 pos )
+                                                    { return NearSegment( pos, a, b, r ); } ) );
 
         system->hitCheckSegScaled( a, b, r, 0.1f, 0.04f, true );
-        ASSERT_EQ( Collided( *system ), BruteForce( *system, [&]( const Particle& p, math::v2 pos ) {
-                       return NearSegment( pos, a, b, groupScales[p.getGroup() % 4] * 0.1f + r );
-                   } ) );
+        ASSERT_EQ(
+            Collided( *system ),
+            BruteForce( *system, [&]( const Particle& p, math::v2 pos )
+                        { return NearSegment( pos, a, b, groupScales[p.getGroup() % 4] * 0.1f + r ); } ) );
     }
 }
 
@@ -282,7 +283,8 @@ TEST_F( ParticleQueriesTest, NoTreesNoSlotsOrPrefetchModesWithoutBoxesFindNothin
 
     System system = Make( 512 );
     Put( *system, { 0.0f, 0.0f } );
-    for ( auto mode : { windmere::particles::QueryPrefetchMode::TREE, windmere::particles::QueryPrefetchMode::LINEAR } )
+    for ( auto mode :
+          { windmere::particles::QueryPrefetchMode::TREE, windmere::particles::QueryPrefetchMode::LINEAR } )
     {
         system->setQueryPrefetch( mode );
         Update( *system );
