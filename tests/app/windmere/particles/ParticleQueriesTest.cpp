@@ -209,6 +209,13 @@ TEST_F( ParticleQueriesTest, SegmentMissesNearTheEndArePushedTowardsIt )
     EXPECT_EQ( system->particle( far )._pos.y, 0.5f );
     EXPECT_EQ( system->particle( hit )._pos.y, 0.05f );
 
+    // A miss lying on b has no direction to be pushed in, and stays put.
+    const int onEnd = Put( *system, b );
+    Update( *system );
+    EXPECT_EQ( system->hitCheckSeg( { 0.0f, 0.0f }, b, -0.1f, 0.2f, 0.04f, true ), 0 );
+    EXPECT_EQ( system->particle( onEnd )._pos.x, 1.0f );
+    EXPECT_EQ( system->particle( onEnd )._pos.y, 0.0f );
+
     // An extra below 0.0001 pushes nothing.
     const math::v4 before = system->particle( pushed )._pos;
     system->hitCheckSeg( { 0.0f, 0.0f }, b, 0.1f, 0.00005f, 0.04f, true );
