@@ -80,8 +80,9 @@ void Kdtree::build( Node& node, uint32_t first, uint32_t count, int depth )
 
     const int axis = node.axis;
     const float pivot = axis == 0 ? node.mean.x : node.mean.y;
-    const uint32_t leading = PartitionItems( m_elements.data(), first, count, pivot,
-                                             [axis]( const Element& e ) { return axis == 0 ? e.pos.x : e.pos.y; } );
+    const uint32_t leading =
+        PartitionItems( m_elements.data(), first, count, pivot,
+                        [axis]( const Element& e ) { return axis == 0 ? e.pos.x : e.pos.y; } );
     if ( leading == 0 || leading == count )
         return;
 

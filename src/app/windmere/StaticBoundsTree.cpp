@@ -81,17 +81,19 @@ void StaticBoundsTree::build( TreeNode& node, uint32_t first, uint32_t count, in
     const float height = node.box.max.y - node.box.min.y;
     node.axis = width <= height ? 1 : 0;
 
-    if ( count <= uint32_t( m_minLeafSize ) || NODE_CAPACITY - m_nodesUsed < 2 || m_depthReached >= m_maxDepth ||
-         !BoxContains( node.box, node.mean ) )
+    if ( count <= uint32_t( m_minLeafSize ) || NODE_CAPACITY - m_nodesUsed < 2 ||
+         m_depthReached >= m_maxDepth || !BoxContains( node.box, node.mean ) )
         return;
     m_depthReached = std::max( m_depthReached, depth + 1 );
 
     const int axis = node.axis;
     const float pivot = axis == 0 ? node.mean.x : node.mean.y;
-    const uint32_t leading = PartitionItems( m_elements, first, count, pivot, [axis]( const Element& e ) {
-        const math::v2 c = CentreOf( e.box );
-        return axis == 0 ? c.x : c.y;
-    } );
+    const uint32_t leading = PartitionItems( m_elements, first, count, pivot,
+                                             [axis]( const Element& e )
+                                             {
+                                                 const math::v2 c = CentreOf( e.box );
+                                                 return axis == 0 ? c.x : c.y;
+                                             } );
     if ( leading == 0 || leading == count )
         return;
 

@@ -64,8 +64,8 @@ struct Shape
 TEST( KdtreeTest, CollectedLeavesFindWhatABruteForceScanFinds )
 {
     const Shape shapes[] = {
-        { 0, 1, 15, 5, false },     { 7, 8, 15, 5, false },     { 512, 51, 6, 20, false },
-        { 5000, 500, 6, 20, false }, { 3000, 300, 6, 20, true }, { 400, 3, 15, 1, false },
+        { 0, 1, 15, 5, false },      { 7, 8, 15, 5, false },       { 512, 51, 6, 20, false },
+        { 5000, 500, 6, 20, false }, { 3000, 300, 6, 20, true },   { 400, 3, 15, 1, false },
         { 400, 7, 15, 1, true },     { 1000, 1000, 15, 1, false },
     };
     std::mt19937 rng( 1234 );

@@ -14,7 +14,8 @@ namespace
 
 // Calls visit with the index of every particle in the leaves meeting box; nothing without trees
 // or slots.
-template <class Visit> void ForEachCandidate( ParticleSystem& system, const glutils::Bounds& box, Visit visit )
+template <class Visit>
+void ForEachCandidate( ParticleSystem& system, const glutils::Bounds& box, Visit visit )
 {
     Kdtree* tree = system.kdtree();
     if ( tree == nullptr || system.capacity() == 0 )
@@ -65,31 +66,38 @@ bool NearSegment( math::v2 p, math::v2 a, math::v2 b, float radius )
 
 void ParticleSystem::testQueryPrefetch( const glutils::Bounds& bounds )
 {
-    ForEachCandidate( *this, bounds, [&]( int j ) {
-        if ( BoxContains( bounds, PositionOf( m_pool[j] ) ) )
-            m_pool[j].setAnimation( m_tables, 32 );
-    } );
+    ForEachCandidate( *this, bounds,
+                      [&]( int j )
+                      {
+                          if ( BoxContains( bounds, PositionOf( m_pool[j] ) ) )
+                              m_pool[j].setAnimation( m_tables, 32 );
+                      } );
 }
 
 int ParticleSystem::hitCheckBox( math::v2 a, math::v2 b )
 {
     m_collidedCount = 0;
     const glutils::Bounds box = Spanning( a, b, 0.0f );
-    ForEachCandidate( *this, box, [&]( int j ) {
-        if ( Collides( m_pool[j] ) && BoxContains( box, PositionOf( m_pool[j] ) ) )
-            m_collided[m_collidedCount++] = j;
-    } );
+    ForEachCandidate( *this, box,
+                      [&]( int j )
+                      {
+                          if ( Collides( m_pool[j] ) && BoxContains( box, PositionOf( m_pool[j] ) ) )
+                              m_collided[m_collidedCount++] = j;
+                      } );
     return m_collidedCount;
 }
 
 int ParticleSystem::hitCheckScaled( math::v2 c, float r1, float r2 )
 {
     m_collidedCount = 0;
-    ForEachCandidate( *this, Around( c, m_largestGroupScale * r2 + r1 ), [&]( int j ) {
-        const Particle& p = m_pool[j];
-        if ( Collides( p ) && math::length( PositionOf( p ) - c ) <= m_tables.group( p.getGroup() ).scale * r2 + r1 )
-            m_collided[m_collidedCount++] = j;
-    } );
+    ForEachCandidate( *this, Around( c, m_largestGroupScale * r2 + r1 ),
+                      [&]( int j )
+                      {
+                          const Particle& p = m_pool[j];
+                          if ( Collides( p ) && math::length( PositionOf( p ) - c ) <=
+                                                    m_tables.group( p.getGroup() ).scale * r2 + r1 )
+                              m_collided[m_collidedCount++] = j;
+                      } );
     return m_collidedCount;
 }
 
@@ -97,24 +105,26 @@ int ParticleSystem::hitCheck( math::v2 c, float r, float r2, float impulse )
 {
     m_collidedCount = 0;
     const float outer = r + r2;
-    ForEachCandidate( *this, Around( c, std::max( outer, r ) ), [&]( int j ) {
-        Particle& p = m_pool[j];
-        if ( !Collides( p ) )
-            return;
-        const math::v2 towards = c - PositionOf( p );
-        const float distanceSquared = math::dot( towards, towards );
-        if ( distanceSquared <= r * r )
-        {
-            m_collided[m_collidedCount++] = j;
-        }
-        else if ( distanceSquared > 0.0f && distanceSquared <= outer * outer )
-        {
-            const float speed = math::length( math::v2{ p._vel.x, p._vel.y } ) + impulse;
-            const math::v2 v = towards * ( speed / std::sqrt( distanceSquared ) );
-            p._vel.x = v.x;
-            p._vel.y = v.y;
-        }
-    } );
+    ForEachCandidate( *this, Around( c, std::max( outer, r ) ),
+                      [&]( int j )
+                      {
+                          Particle& p = m_pool[j];
+                          if ( !Collides( p ) )
+                              return;
+                          const math::v2 towards = c - PositionOf( p );
+                          const float distanceSquared = math::dot( towards, towards );
+                          if ( distanceSquared <= r * r )
+                          {
+                              m_collided[m_collidedCount++] = j;
+                          }
+                          else if ( distanceSquared > 0.0f && distanceSquared <= outer * outer )
+                          {
+                              const float speed = math::length( math::v2{ p._vel.x, p._vel.y } ) + impulse;
+                              const math::v2 v = towards * ( speed / std::sqrt( distanceSquared ) );
+                              p._vel.x = v.x;
+                              p._vel.y = v.y;
+                          }
+                      } );
     return m_collidedCount;
 }
 
@@ -123,25 +133,28 @@ int ParticleSystem::hitCheckSeg( math::v2 a, math::v2 b, float radius, float ext
     if ( clear )
         m_collidedCount = 0;
     const float reach = radius + extra;
-    ForEachCandidate( *this, Spanning( a, b, reach ), [&]( int j ) {
-        Particle& p = m_pool[j];
-        if ( !Collides( p ) )
-            return;
-        const math::v2 pos = PositionOf( p );
-        if ( NearSegment( pos, a, b, radius ) )
-        {
-            // Queries without clearing accumulate; the list keeps its first capacity hits.
-            if ( m_collidedCount < m_capacity )
-                m_collided[m_collidedCount++] = j;
-            return;
-        }
-        const float g = math::length( b - pos );
-        if ( extra < 0.0001f || g > reach || g <= 0.0f )
-            return;
-        const math::v2 moved = pos + ( b - pos ) * ( ( ( 1.0f - g / reach ) * push + 0.5f * push ) / g );
-        p._pos.x = moved.x;
-        p._pos.y = moved.y;
-    } );
+    ForEachCandidate( *this, Spanning( a, b, reach ),
+                      [&]( int j )
+                      {
+                          Particle& p = m_pool[j];
+                          if ( !Collides( p ) )
+                              return;
+                          const math::v2 pos = PositionOf( p );
+                          if ( NearSegment( pos, a, b, radius ) )
+                          {
+                              // Queries without clearing accumulate; the list keeps its first capacity hits.
+                              if ( m_collidedCount < m_capacity )
+                                  m_collided[m_collidedCount++] = j;
+                              return;
+                          }
+                          const float g = math::length( b - pos );
+                          if ( extra < 0.0001f || g > reach || g <= 0.0f )
+                              return;
+                          const math::v2 moved =
+                              pos + ( b - pos ) * ( ( ( 1.0f - g / reach ) * push + 0.5f * push ) / g );
+                          p._pos.x = moved.x;
+                          p._pos.y = moved.y;
+                      } );
     return m_collidedCount;
 }
 
@@ -149,12 +162,15 @@ int ParticleSystem::hitCheckSegScaled( math::v2 a, math::v2 b, float radius, flo
 {
     if ( clear )
         m_collidedCount = 0;
-    ForEachCandidate( *this, Spanning( a, b, m_largestGroupScale * scale + radius ), [&]( int j ) {
-        const Particle& p = m_pool[j];
-        if ( Collides( p ) && m_collidedCount < m_capacity &&
-             NearSegment( PositionOf( p ), a, b, m_tables.group( p.getGroup() ).scale * scale + radius ) )
-            m_collided[m_collidedCount++] = j;
-    } );
+    ForEachCandidate(
+        *this, Spanning( a, b, m_largestGroupScale * scale + radius ),
+        [&]( int j )
+        {
+            const Particle& p = m_pool[j];
+            if ( Collides( p ) && m_collidedCount < m_capacity &&
+                 NearSegment( PositionOf( p ), a, b, m_tables.group( p.getGroup() ).scale * scale + radius ) )
+                m_collided[m_collidedCount++] = j;
+        } );
     return m_collidedCount;
 }
 
