@@ -267,8 +267,9 @@ int gmfQuickCreateParticle( gmThread* thread )
         frameCount = thread->Param( 6 ).GetInt();
 
     windmere::particles::ParticleSystem* particles = windmere::particles::ScriptParticleSystem( system );
-    const int particleIndex =
-        particles != nullptr ? particles->imCreateParticle( position, velocity, 1.0f, angle, spin, 0.0f, 0, 0 ) : -1;
+    const int particleIndex = particles != nullptr ? particles->imCreateParticle( position, velocity, 1.0f,
+                                                                                  angle, spin, 0.0f, 0, 0 )
+                                                   : -1;
     const gmint frameIndex = DrawnIndex( math::Rand1(), frameCount );
     const kel::u16 frame =
         FrameNumber( frames != nullptr ? frames->Get( gmVariable( frameIndex ) ) : gmVariable() );

@@ -66,8 +66,9 @@ template <> int StrongWrapper<ParticleSprite>::gmfNew( gmThread* thread )
     lumo2d::SpriteMng* manager = args.object<lumo2d::SpriteMng>( 1, "mng", "lumo2d::SpriteMng" );
     if ( manager == nullptr )
         return GM_EXCEPTION;
-    const common::StrongHandle<ParticleSprite> sprite( new ParticleSprite(
-        common::StrongHandle<ParticleSystem>( system ), common::StrongHandle<lumo2d::SpriteMng>( manager ) ) );
+    const common::StrongHandle<ParticleSprite> sprite(
+        new ParticleSprite( common::StrongHandle<ParticleSystem>( system ),
+                            common::StrongHandle<lumo2d::SpriteMng>( manager ) ) );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), sprite ) );
     return GM_OK;
 }

@@ -2,8 +2,8 @@
 
 #include "app/windmere/particles/ParticleSpriteBinding.h"
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/misc/TextureBinding.h"
+#include "lib/misc/VramManagerBinding.h"
 
 #include <iterator>
 
@@ -53,7 +53,8 @@ namespace
 // The manager argument 0 holds; the default manager for a zeroed one.
 bool VramArg( const ScriptArgs& args, gmThread* thread, common::StrongHandle<zon::VramManager>& vram )
 {
-    const gmUserObject* object = thread->Param( 0 ).GetUserObjectSafe( StrongWrapper<zon::VramManager>::s_type_id );
+    const gmUserObject* object =
+        thread->Param( 0 ).GetUserObjectSafe( StrongWrapper<zon::VramManager>::s_type_id );
     if ( object == nullptr )
         return args.object<zon::VramManager>( 0, "vram", "zon::VramManager" ) != nullptr;
     auto* held = static_cast<zon::VramManager*>( object->m_user );
@@ -103,7 +104,8 @@ template <> int StrongWrapper<ParticleSystem>::gmfNew( gmThread* thread )
     int columns = 1;
     int rows = 1;
     if ( !VramArg( args, thread, vram ) || !args.string( 1, "name", name ) ||
-         !sa::Integer( thread, 2, "capacity", capacity ) || !OptionalTexture( args, thread, 5, "tex", texture ) ||
+         !sa::Integer( thread, 2, "capacity", capacity ) ||
+         !OptionalTexture( args, thread, 5, "tex", texture ) ||
          !sa::Integer( thread, 6, "columns", columns ) || !sa::Integer( thread, 7, "rows", rows ) )
         return GM_EXCEPTION;
     const common::StrongHandle<ParticleSystem> system(

@@ -41,9 +41,9 @@ struct EntryValues
     bool read( const sa::TableArgs& keys, bool withGroup )
     {
         return keys.vector4( "color", colour ) && keys.integer( "wait", 0, kMaxWait, wait ) &&
-               keys.vector4( "offset", offset ) && keys.number( "glow", glow ) && keys.flag( "no_life", noLife ) &&
-               keys.flag( "collision", collision ) && keys.point( "scale", scale ) &&
-               keys.integer( "frame", 0, Tables::FRAMES - 1, frame ) &&
+               keys.vector4( "offset", offset ) && keys.number( "glow", glow ) &&
+               keys.flag( "no_life", noLife ) && keys.flag( "collision", collision ) &&
+               keys.point( "scale", scale ) && keys.integer( "frame", 0, Tables::FRAMES - 1, frame ) &&
                ( !withGroup || keys.integer( "group", 0, Tables::GROUPS - 1, group ) );
     }
 
@@ -57,7 +57,8 @@ struct EntryValues
         entry.scaleY = scale.y;
         entry.colour = colour;
         entry.wait = uint16_t( wait );
-        entry.flags = uint16_t( ( noLife ? AnimEntry::NO_LIFE : 0 ) | ( collision ? AnimEntry::COLLISION : 0 ) );
+        entry.flags =
+            uint16_t( ( noLife ? AnimEntry::NO_LIFE : 0 ) | ( collision ? AnimEntry::COLLISION : 0 ) );
         entry.frame = int16_t( frame );
         if ( withGroup )
             entry.group = int16_t( group );

@@ -27,7 +27,7 @@ template <class Value, class Read, class Set> int SetParticle( gmThread* thread,
 }
 
 // A number named name at argument 1 into the particle's field.
-int SetParticleNumber( gmThread* thread, const char* name, float& ( *field )( Particle& ) )
+int SetParticleNumber( gmThread* thread, const char* name, float& ( *field )(Particle&))
 {
     return SetParticle<float>(
         thread, [name]( const ScriptArgs& args, float& value ) { return args.number( 1, name, value ); },
@@ -39,7 +39,8 @@ template <class Set> int SetParticleRanged( gmThread* thread, const char* name, 
 {
     return SetParticle<int>(
         thread,
-        [thread, name, high]( const ScriptArgs&, int& value ) { return sa::Ranged( thread, 1, name, 0, high, value ); },
+        [thread, name, high]( const ScriptArgs&, int& value )
+        { return sa::Ranged( thread, 1, name, 0, high, value ); },
         set );
 }
 
@@ -48,7 +49,8 @@ int SetParticleFlag( gmThread* thread, uint32_t bit )
 {
     return SetParticle<bool>(
         thread,
-        []( const ScriptArgs& args, bool& value ) {
+        []( const ScriptArgs& args, bool& value )
+        {
             value = args.flag( 1 );
             return true;
         },
@@ -98,10 +100,10 @@ int CreateParticle( gmThread* thread )
     math::v2 pos;
     if ( self == nullptr || !args.point( 0, "pos", pos ) )
         return GM_EXCEPTION;
-    thread->PushInt( self->imCreateParticle( pos, Velocity( thread, 1 ), sa::OptNumber( thread, 2, 1.0f ),
-                                             sa::OptNumber( thread, 3, 0.0f ), sa::OptNumber( thread, 4, 0.0f ),
-                                             sa::OptNumber( thread, 5, 0.001f ), OptInt( thread, 6, 0 ),
-                                             OptInt( thread, 7, 0 ) ) );
+    thread->PushInt( self->imCreateParticle(
+        pos, Velocity( thread, 1 ), sa::OptNumber( thread, 2, 1.0f ), sa::OptNumber( thread, 3, 0.0f ),
+        sa::OptNumber( thread, 4, 0.0f ), sa::OptNumber( thread, 5, 0.001f ), OptInt( thread, 6, 0 ),
+        OptInt( thread, 7, 0 ) ) );
     return GM_OK;
 }
 
@@ -109,7 +111,8 @@ int SetParticlePosition( gmThread* thread )
 {
     return SetParticle<math::v2>(
         thread, []( const ScriptArgs& args, math::v2& value ) { return args.point( 1, "pos", value ); },
-        []( ParticleSystem&, Particle& p, math::v2 value ) {
+        []( ParticleSystem&, Particle& p, math::v2 value )
+        {
             p._pos.x = value.x;
             p._pos.y = value.y;
         } );
@@ -119,7 +122,8 @@ int SetParticleVelocity( gmThread* thread )
 {
     return SetParticle<math::v2>(
         thread, []( const ScriptArgs& args, math::v2& value ) { return args.point( 1, "vel", value ); },
-        []( ParticleSystem&, Particle& p, math::v2 value ) {
+        []( ParticleSystem&, Particle& p, math::v2 value )
+        {
             p._vel.x = value.x;
             p._vel.y = value.y;
         } );
@@ -149,7 +153,8 @@ int SetParticleMagnet( gmThread* thread )
 int SetParticleTransform( gmThread* thread )
 {
     return SetParticleRanged( thread, "transform", Tables::TRANSFORMS - 1,
-                              []( ParticleSystem&, Particle& p, int transform ) { p.setTransform( transform ); } );
+                              []( ParticleSystem&, Particle& p, int transform )
+                              { p.setTransform( transform ); } );
 }
 
 // Groups 0 to 7, the width of the group bits.
@@ -171,19 +176,21 @@ int SetParticleCollision( gmThread* thread )
 
 int SetParticleAnimFrame( gmThread* thread )
 {
-    return SetParticleRanged(
-        thread, "entry", Tables::ANIMS - 1,
-        []( ParticleSystem& system, Particle& p, int entry ) { p.setAnimation( system.tables(), entry ); } );
+    return SetParticleRanged( thread, "entry", Tables::ANIMS - 1,
+                              []( ParticleSystem& system, Particle& p, int entry )
+                              { p.setAnimation( system.tables(), entry ); } );
 }
 
 int GetParticlePosition( gmThread* thread )
 {
-    return GetParticle( thread, [thread]( const Particle& p ) { thread->PushVector( p._pos.x, p._pos.y, 0.0f ); } );
+    return GetParticle( thread,
+                        [thread]( const Particle& p ) { thread->PushVector( p._pos.x, p._pos.y, 0.0f ); } );
 }
 
 int GetParticleVelocity( gmThread* thread )
 {
-    return GetParticle( thread, [thread]( const Particle& p ) { thread->PushVector( p._vel.x, p._vel.y, 0.0f ); } );
+    return GetParticle( thread,
+                        [thread]( const Particle& p ) { thread->PushVector( p._vel.x, p._vel.y, 0.0f ); } );
 }
 
 int GetParticleAngularVelocity( gmThread* thread )

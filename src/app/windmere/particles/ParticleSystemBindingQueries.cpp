@@ -113,9 +113,12 @@ int CollisionCheck( gmThread* thread )
     math::v2 centre;
     float r = 0.0f;
     const bool checked = self != nullptr && args.point( 0, "centre", centre ) && args.number( 1, "r", r );
-    return PushCount( thread, self, checked, [&]( ParticleSystem& system ) {
-        return system.hitCheck( centre, r, sa::OptNumber( thread, 2, 0.0f ), sa::OptNumber( thread, 3, 0.0f ) );
-    } );
+    return PushCount( thread, self, checked,
+                      [&]( ParticleSystem& system )
+                      {
+                          return system.hitCheck( centre, r, sa::OptNumber( thread, 2, 0.0f ),
+                                                  sa::OptNumber( thread, 3, 0.0f ) );
+                      } );
 }
 
 int CollisionCheckScaled( gmThread* thread )
@@ -141,10 +144,12 @@ int CollisionCheckSeg( gmThread* thread )
     float radius = 0.0f;
     const bool checked = self != nullptr && args.point( 0, "a", a ) && args.point( 1, "b", b ) &&
                          args.number( 2, "radius", radius );
-    return PushCount( thread, self, checked, [&]( ParticleSystem& system ) {
-        return system.hitCheckSeg( a, b, radius, sa::OptNumber( thread, 3, 0.01f ),
-                                   sa::OptNumber( thread, 4, 0.04f ), true );
-    } );
+    return PushCount( thread, self, checked,
+                      [&]( ParticleSystem& system )
+                      {
+                          return system.hitCheckSeg( a, b, radius, sa::OptNumber( thread, 3, 0.01f ),
+                                                     sa::OptNumber( thread, 4, 0.04f ), true );
+                      } );
 }
 
 // self.CollisionCheckSegScaled( a, b, radius, particleRadius, unused = 0.04 )
@@ -157,10 +162,14 @@ int CollisionCheckSegScaled( gmThread* thread )
     float radius = 0.0f;
     float particleRadius = 0.0f;
     const bool checked = self != nullptr && args.point( 0, "a", a ) && args.point( 1, "b", b ) &&
-                         args.number( 2, "radius", radius ) && args.number( 3, "particle_radius", particleRadius );
-    return PushCount( thread, self, checked, [&]( ParticleSystem& system ) {
-        return system.hitCheckSegScaled( a, b, radius, particleRadius, sa::OptNumber( thread, 4, 0.04f ), true );
-    } );
+                         args.number( 2, "radius", radius ) &&
+                         args.number( 3, "particle_radius", particleRadius );
+    return PushCount( thread, self, checked,
+                      [&]( ParticleSystem& system )
+                      {
+                          return system.hitCheckSegScaled( a, b, radius, particleRadius,
+                                                           sa::OptNumber( thread, 4, 0.04f ), true );
+                      } );
 }
 
 int GetNumCollidedParticles( gmThread* thread )
@@ -176,8 +185,7 @@ int GetCollidedParticle( gmThread* thread )
     SCRIPT_ARGS;
     ParticleSystem* self = Self( args );
     int i = 0;
-    const bool checked =
-        self != nullptr && sa::Ranged( thread, 0, "i", 0, self->collidedCount() - 1, i );
+    const bool checked = self != nullptr && sa::Ranged( thread, 0, "i", 0, self->collidedCount() - 1, i );
     return PushCount( thread, self, checked, [i]( ParticleSystem& system ) { return system.collided( i ); } );
 }
 
@@ -259,8 +267,7 @@ int SetupInMagneteParticle( gmThread* thread )
     int flags = 0;
     Effect effect;
     if ( self == nullptr || !sa::Ranged( thread, 0, "magnet", 0, kLastMagnet, magnet ) ||
-         !sa::Integer( thread, 1, "flags", flags ) ||
-         !effect.read( thread, 2, flags & Effect::ANIMATE ) )
+         !sa::Integer( thread, 1, "flags", flags ) || !effect.read( thread, 2, flags & Effect::ANIMATE ) )
         return GM_EXCEPTION;
     const MagnetCollisionList& list = self->magnetList();
     int count = 0;
@@ -296,7 +303,8 @@ int SetupMagnet( gmThread* thread )
     float size = 0.0f;
     float force = 0.0f;
     if ( self == nullptr || !sa::Ranged( thread, 0, "index", 0, kLastMagnet, index ) ||
-         !args.point( 1, "pos", pos ) || !args.number( 2, "size", size ) || !args.number( 3, "force", force ) )
+         !args.point( 1, "pos", pos ) || !args.number( 2, "size", size ) ||
+         !args.number( 3, "force", force ) )
         return GM_EXCEPTION;
     MagnetEntry& entry = self->tables().magnets[index];
     entry.pos = pos;

@@ -338,8 +338,8 @@ int TestQueryPrefetch( gmThread* thread )
     math::v2 b;
     if ( self == nullptr || !args.point( 0, "a", a ) || !args.point( 1, "b", b ) )
         return GM_EXCEPTION;
-    self->testQueryPrefetch(
-        glutils::Bounds{ { std::min( a.x, b.x ), std::min( a.y, b.y ) }, { std::max( a.x, b.x ), std::max( a.y, b.y ) } } );
+    self->testQueryPrefetch( glutils::Bounds{ { std::min( a.x, b.x ), std::min( a.y, b.y ) },
+                                              { std::max( a.x, b.x ), std::max( a.y, b.y ) } } );
     return GM_OK;
 }
 

@@ -20,10 +20,11 @@ protected:
 
 TEST_F( ParticleAnimationBindingTest, KeysCarryOverFromTheTableBefore )
 {
-    EXPECT_EQ( Int( "ps.AddAnimation( List( { wait = 10, color = vector4( 0.5, 0.25, 0, 1 ), frame = 3, group = 2,"
-                    "offset = vector4( 1, 2, 3, 0 ), scale = vector3( 2, 4, 0 ), no_life = 1, collision = 0 },"
-                    "{ wait = 5 } ) )" ),
-               2 );
+    EXPECT_EQ(
+        Int( "ps.AddAnimation( List( { wait = 10, color = vector4( 0.5, 0.25, 0, 1 ), frame = 3, group = 2,"
+             "offset = vector4( 1, 2, 3, 0 ), scale = vector3( 2, 4, 0 ), no_life = 1, collision = 0 },"
+             "{ wait = 5 } ) )" ),
+        2 );
     EXPECT_EQ( Count(), 4 );
     for ( int index : { 2, 3 } )
     {
@@ -64,8 +65,9 @@ TEST_F( ParticleAnimationBindingTest, TheLastTablesNextLoopsRepeatsOrNamesAnEntr
     };
     for ( const auto& c : cases )
     {
-        ASSERT_EQ( RunScript( std::string( "ps.AddAnimation( List( { wait = 1 }, { next = " ) + c.next + " } ) );" ),
-                   "" );
+        ASSERT_EQ(
+            RunScript( std::string( "ps.AddAnimation( List( { wait = 1 }, { next = " ) + c.next + " } ) );" ),
+            "" );
         EXPECT_EQ( Count(), c.last + 1 ) << c.next;
         EXPECT_EQ( Entry( c.last ).next, c.expected ) << c.next;
     }
@@ -112,14 +114,17 @@ TEST_F( ParticleAnimationBindingTest, BadTablesAreRefusedWithNothingAdded )
         { "ps.AddAnimation( List( { wait = \"1\" } ) );", "expecting param 0 (wait) as int from 0 to 32767" },
         { "ps.AddAnimation( List( { frame = 256 } ) );", "expecting param 0 (frame) as int from 0 to 255" },
         { "ps.AddAnimation( List( { group = 4 } ) );", "expecting param 0 (group) as int from 0 to 3" },
-        { "ps.AddAnimation( List( { color = vector3( 1, 1, 1 ) } ) );", "expecting param 0 (color) as vector4" },
+        { "ps.AddAnimation( List( { color = vector3( 1, 1, 1 ) } ) );",
+          "expecting param 0 (color) as vector4" },
         { "ps.AddAnimation( List( { glow = \"x\" } ) );", "expecting param 0 (glow) as float or int" },
         { "ps.AddAnimation( List( { scale = 2 } ) );", "expecting param 0 (scale) as vector3 or vector4" },
-        { "ps.AddAnimation( List( {}, { next = 256 } ) );", "expecting param 0 (next) as int from -5 to 255" },
+        { "ps.AddAnimation( List( {}, { next = 256 } ) );",
+          "expecting param 0 (next) as int from -5 to 255" },
         { "ps.AddAnimation( List( {}, { next = -6 } ) );", "expecting param 0 (next) as int from -5 to 255" },
         { "ps.UpdateAnimation( 255, List( {}, {} ) );", "expecting param 0 (first) as int from 0 to 254" },
         { "ps.UpdateAnimation( -1, List( {} ) );", "expecting param 0 (first) as int from 0 to 255" },
-        { "ps.UpdateAnimation( 2, List( { wait = -1 } ) );", "expecting param 1 (wait) as int from 0 to 32767" },
+        { "ps.UpdateAnimation( 2, List( { wait = -1 } ) );",
+          "expecting param 1 (wait) as int from 0 to 32767" },
         { "ps.SetAnimColor( null, vector4( 1, 1, 1, 1 ) );", "expecting param 0 (n) as int" },
         { "ps.SetAnimColorAll( 1 );", "expecting param 0 (color) as vector4" },
     };
@@ -131,10 +136,11 @@ TEST_F( ParticleAnimationBindingTest, BadTablesAreRefusedWithNothingAdded )
 
 TEST_F( ParticleAnimationBindingTest, UpdateAnimationRewritesEntriesKeepingGroupAndNext )
 {
-    ASSERT_EQ( RunScript( "ps.AddAnimation( List( { group = 3, wait = 4 }, { next = -2 } ) );"
-                          "ps.UpdateAnimation( 2, List( { wait = 9, color = vector4( 0, 0, 1, 1 ), group = 1 },"
-                          "{ glow = 1 } ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "ps.AddAnimation( List( { group = 3, wait = 4 }, { next = -2 } ) );"
+                   "ps.UpdateAnimation( 2, List( { wait = 9, color = vector4( 0, 0, 1, 1 ), group = 1 },"
+                   "{ glow = 1 } ) );" ),
+        "" );
     EXPECT_EQ( Entry( 2 ).wait, 9 );
     EXPECT_EQ( Entry( 3 ).wait, 9 ); // carried over
     EXPECT_EQ( Entry( 3 ).colour.z, 1.0f );

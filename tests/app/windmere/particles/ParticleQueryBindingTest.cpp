@@ -55,18 +55,19 @@ TEST_F( ParticleQueryBindingTest, RingParticlesAreSteeredWithTheImpulse )
 {
     EXPECT_EQ( Int( "ps.CollisionCheck( vector3( 0, 0, 0 ), 0.5, 1.0, 2 )" ), 1 );
     EXPECT_FLOAT_EQ( Record( 510 )._vel.x, -2.0f ); // at distance 1, towards the centre
-    EXPECT_EQ( Record( 509 )._vel.x, 0.0f );         // outside the ring
+    EXPECT_EQ( Record( 509 )._vel.x, 0.0f );        // outside the ring
 }
 
 TEST_F( ParticleQueryBindingTest, CollidedParticlesGetTheEffectsOfTheFlags )
 {
     ASSERT_EQ( Int( "ps.CollisionCheckBox( vector3( -1, -1, 0 ), vector3( 1.5, 1, 0 ) )" ), 2 );
-    ASSERT_EQ( RunScript( "ps.AddAnimation( List( { wait = 6 } ) );"
-                          "ps.SetParticleGroup( 510, 5 );"
-                          "global counts = array( 3 );"
-                          "global r = ps.SetupCollidedParticle( 1 | 2 | 16 | 32, { velocity = vector3( 1, 2, 0 ),"
-                          "ang_vel = 0.5, anim_index = 2, id = 257 }, counts );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "ps.AddAnimation( List( { wait = 6 } ) );"
+                   "ps.SetParticleGroup( 510, 5 );"
+                   "global counts = array( 3 );"
+                   "global r = ps.SetupCollidedParticle( 1 | 2 | 16 | 32, { velocity = vector3( 1, 2, 0 ),"
+                   "ang_vel = 0.5, anim_index = 2, id = 257 }, counts );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "r" ), 0 );
     for ( int index : { 511, 510 } )
     {
@@ -97,13 +98,15 @@ TEST_F( ParticleQueryBindingTest, MagnetFlagsHandParticlesToMagnets )
                "" );
     ASSERT_EQ( Int( "ps.CollisionCheckBox( vector3( -1, -1, 0 ), vector3( 0.5, 1, 0 ) )" ), 1 );
     // No switched-on magnet within min_dist: magnet none and anim_index2.
-    ASSERT_EQ( RunScript( "ps.SetupCollidedParticle( 4, { pos = vector3( 0, 0, 0 ), min_dist = 1, anim_index = 2,"
-                          "anim_index2 = 3 } );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "ps.SetupCollidedParticle( 4, { pos = vector3( 0, 0, 0 ), min_dist = 1, anim_index = 2,"
+                   "anim_index2 = 3 } );" ),
+        "" );
     EXPECT_EQ( Record( 511 ).getMagnet(), Particle::NO_MAGNET );
     EXPECT_EQ( Record( 511 )._anim_index, 3 );
     // The closest magnet within reach takes the particle, which gets anim_index.
-    ASSERT_EQ( RunScript( "ps.SetupCollidedParticle( 4, { pos = vector3( 0, 4.5, 0 ), anim_index = 2 } );" ), "" );
+    ASSERT_EQ( RunScript( "ps.SetupCollidedParticle( 4, { pos = vector3( 0, 4.5, 0 ), anim_index = 2 } );" ),
+               "" );
     EXPECT_EQ( Record( 511 ).getMagnet(), 3 );
     EXPECT_EQ( Record( 511 )._anim_index, 2 );
     // Flag 8 only takes particles without a magnet.
@@ -116,12 +119,15 @@ TEST_F( ParticleQueryBindingTest, MagnetFlagsHandParticlesToMagnets )
 
 TEST_F( ParticleQueryBindingTest, MagnetsSetUpCaptureAndListTheirParticles )
 {
-    ASSERT_EQ( RunScript( "ps.SetupMagnet( 2.0, vector3( 1, 0, 0 ), 0.5, 0.3 );"
-                          "ps.SetParticleMagnet( 510, 2 ); ps.SetParticleMagnet( 509, 2 ); ps.SetParticleMagnet( 511, 2 );"
-                          "ps.Update( 0.016, camera );"
-                          "global held = ps.SetupInMagneteParticle( 2, 2, { anim_index = 0, velocity = vector3( 0, 1, 0 ) } );"
-                          "global other = ps.SetupInMagneteParticle( 5, 0 );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "ps.SetupMagnet( 2.0, vector3( 1, 0, 0 ), 0.5, 0.3 );"
+            "ps.SetParticleMagnet( 510, 2 ); ps.SetParticleMagnet( 509, 2 ); ps.SetParticleMagnet( 511, 2 );"
+            "ps.Update( 0.016, camera );"
+            "global held = ps.SetupInMagneteParticle( 2, 2, { anim_index = 0, velocity = vector3( 0, 1, 0 ) "
+            "} );"
+            "global other = ps.SetupInMagneteParticle( 5, 0 );" ),
+        "" );
     const windmere::particles::MagnetEntry& magnet = System()->tables().magnets[2];
     EXPECT_EQ( magnet.pos.x, 1.0f );
     EXPECT_EQ( magnet.size, 0.5f );
@@ -147,19 +153,25 @@ TEST_F( ParticleQueryBindingTest, WrongArgumentsAreRefused )
         { "ps.CollisionCheckBox( vector3( 0, 0, 0 ) );", "expecting param 1 (b) as vector3 or vector4" },
         { "ps.CollisionCheck( vector3( 0, 0, 0 ), null );", "expecting param 1 (r) as float or int" },
         { "ps.CollisionCheckScaled( vector3( 0, 0, 0 ), 1 );", "expecting param 2 (r2) as float or int" },
-        { "ps.CollisionCheckSeg( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ) );", "expecting param 2 (radius) as float or int" },
+        { "ps.CollisionCheckSeg( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ) );",
+          "expecting param 2 (radius) as float or int" },
         { "ps.CollisionCheckSegScaled( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), 1 );",
           "expecting param 3 (particle_radius) as float or int" },
-        { "ps.SetupMagnet( 15, vector3( 0, 0, 0 ), 1, 1 );", "expecting param 0 (index) as int from 0 to 14" },
+        { "ps.SetupMagnet( 15, vector3( 0, 0, 0 ), 1, 1 );",
+          "expecting param 0 (index) as int from 0 to 14" },
         { "ps.SetupMagnet( 0, vector3( 0, 0, 0 ), 1 );", "expecting param 3 (force) as float or int" },
         { "ps.SetMagnetForce( 99, 1 );", "expecting param 0 (index) as int from 0 to 14" },
         { "ps.SetupInMagneteParticle( 15, 0 );", "expecting param 0 (magnet) as int from 0 to 14" },
         { "ps.SetupInMagneteParticle( 0, 2, 3 );", "expecting param 2 (table) as table" },
         { "ps.SetupCollidedParticle( \"1\" );", "expecting param 0 (flags) as int" },
-        { "ps.SetupCollidedParticle( 2, { anim_index = 256 } );", "expecting param 1 (anim_index) as int from 0 to 255" },
-        { "ps.SetupCollidedParticle( 8, { magnet = 16 } );", "expecting param 1 (magnet) as int from 0 to 15" },
-        { "ps.SetupCollidedParticle( 4, { anim_index2 = -1 } );", "expecting param 1 (anim_index2) as int from 0 to 255" },
-        { "ps.SetupCollidedParticle( 2, { velocity = 1 } );", "expecting param 1 (velocity) as vector3 or vector4" },
+        { "ps.SetupCollidedParticle( 2, { anim_index = 256 } );",
+          "expecting param 1 (anim_index) as int from 0 to 255" },
+        { "ps.SetupCollidedParticle( 8, { magnet = 16 } );",
+          "expecting param 1 (magnet) as int from 0 to 15" },
+        { "ps.SetupCollidedParticle( 4, { anim_index2 = -1 } );",
+          "expecting param 1 (anim_index2) as int from 0 to 255" },
+        { "ps.SetupCollidedParticle( 2, { velocity = 1 } );",
+          "expecting param 1 (velocity) as vector3 or vector4" },
         { "ps.SetupCollidedParticle( 32, null, { 0 } );", "expecting param 2 (counts) as array" },
     };
     for ( const auto& c : cases )

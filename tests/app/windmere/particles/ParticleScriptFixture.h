@@ -27,7 +27,8 @@ protected:
         ASSERT_EQ( RunScript( "global camera = Z.NewOrthoView(); global mng = Z.NewSpriteMng();"
                               "global ps = Z.NewParticleSystem( vram, \"fx\", 1, 0.0, 1, null, 1, 1 );"
                               "global List = function( a, b, c ) {"
-                              "  local n = 0; if( a != null ) { n = 1; if( b != null ) { n = 2; if( c != null ) { n = 3; } } }"
+                              "  local n = 0; if( a != null ) { n = 1; if( b != null ) { n = 2; if( c != "
+                              "null ) { n = 3; } } }"
                               "  local r = array( n ); r[0] = a; r[1] = b; r[2] = c; return r; };" ),
                    "" );
         ASSERT_NE( System(), nullptr );

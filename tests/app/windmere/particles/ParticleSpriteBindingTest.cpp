@@ -1,8 +1,8 @@
 // The script type "ParticleSprite": a particle system placed in a sprite manager, its drawable
 // settings, release, and the arguments it refuses.
 
-#include "ParticleScriptFixture.h"
 #include "app/windmere/particles/ParticleSpriteBinding.h"
+#include "ParticleScriptFixture.h"
 
 namespace
 {
@@ -28,7 +28,8 @@ TEST_F( ParticleSpriteBindingTest, HoldsItsSystemInItsManager )
 {
     ASSERT_NE( Sprite(), nullptr );
     EXPECT_EQ( Sprite()->getParticleSystem().get(), System() );
-    EXPECT_EQ( Sprite()->getManager().get(), Global( "mng" ).GetUserSafe( StrongWrapper<lumo2d::SpriteMng>::s_type_id ) );
+    EXPECT_EQ( Sprite()->getManager().get(),
+               Global( "mng" ).GetUserSafe( StrongWrapper<lumo2d::SpriteMng>::s_type_id ) );
     ASSERT_EQ( RunScript( "global same = sprite.ParticleSystem().Equal( ps );"
                           "sprite.SetPriority( 7 ); global priority = sprite.Priority();"
                           "sprite.SetVisible( 0 ); global visible = sprite.Visible();"
@@ -40,7 +41,8 @@ TEST_F( ParticleSpriteBindingTest, HoldsItsSystemInItsManager )
     EXPECT_EQ( GlobalInt( "priority" ), 7 );
     EXPECT_EQ( GlobalInt( "visible" ), 0 );
     EXPECT_EQ( Sprite()->getParticleSystem().get(), System( "other" ) );
-    EXPECT_EQ( Sprite()->getManager().get(), Global( "mng2" ).GetUserSafe( StrongWrapper<lumo2d::SpriteMng>::s_type_id ) );
+    EXPECT_EQ( Sprite()->getManager().get(),
+               Global( "mng2" ).GetUserSafe( StrongWrapper<lumo2d::SpriteMng>::s_type_id ) );
 }
 
 TEST_F( ParticleSpriteBindingTest, ReleaseDropsTheSystemAndItsExtraTextures )
@@ -61,12 +63,15 @@ TEST_F( ParticleSpriteBindingTest, WrongArgumentsAndThisAreRefused )
         const char* call;
         const char* message;
     } cases[] = {
-        { "Z.NewParticleSprite( mng, mng );", "Expecting param 0 (particle_system) as windmere::particles::ParticleSystem" },
+        { "Z.NewParticleSprite( mng, mng );",
+          "Expecting param 0 (particle_system) as windmere::particles::ParticleSystem" },
         { "Z.NewParticleSprite( ps );", "Expecting param 1 (mng) as lumo2d::SpriteMng" },
-        { "sprite.SetParticleSystem( null );", "Expecting param 0 (ptr) as windmere::particles::ParticleSystem" },
+        { "sprite.SetParticleSystem( null );",
+          "Expecting param 0 (ptr) as windmere::particles::ParticleSystem" },
         { "sprite.SetManager( ps );", "Expecting param 0 (ptr) as lumo2d::SpriteMng" },
         { "sprite.SetPriority( \"1\" );", "expecting param 0 (priority) as int" },
-        { "local f = sprite.Priority; f();", "Expecting param (pointer) as windmere::particles::ParticleSprite" },
+        { "local f = sprite.Priority; f();",
+          "Expecting param (pointer) as windmere::particles::ParticleSprite" },
         { "local f = sprite.Release; f();", "Expecting param (ptr) as windmere::particles::ParticleSprite" },
     };
     for ( const auto& c : cases )

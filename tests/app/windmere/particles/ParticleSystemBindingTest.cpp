@@ -37,7 +37,8 @@ TEST_F( ParticleSystemBindingTest, ConstructorBuildsInitsAndSetsTheAtlas )
     EXPECT_TRUE( System()->useTrees() );
     EXPECT_EQ( big->atlasColumns(), 4 );
     EXPECT_EQ( big->atlasRows(), 2 );
-    EXPECT_EQ( big->texture( 0 ).get(), Global( "t" ).GetUserSafe( StrongWrapper<zon::Texture2DObject>::s_type_id ) );
+    EXPECT_EQ( big->texture( 0 ).get(),
+               Global( "t" ).GetUserSafe( StrongWrapper<zon::Texture2DObject>::s_type_id ) );
     EXPECT_EQ( big->tables().animCount, 2 ); // init ran
     EXPECT_EQ( System( "none" )->capacity(), 0 );
 
@@ -46,11 +47,15 @@ TEST_F( ParticleSystemBindingTest, ConstructorBuildsInitsAndSetsTheAtlas )
         const char* call;
         const char* message;
     } cases[] = {
-        { "Z.NewParticleSystem( 1, \"x\", 8, 0, 0, null, 1, 1 );", "Expecting param 0 (vram) as zon::VramManager" },
+        { "Z.NewParticleSystem( 1, \"x\", 8, 0, 0, null, 1, 1 );",
+          "Expecting param 0 (vram) as zon::VramManager" },
         { "Z.NewParticleSystem( vram, 2, 8, 0, 0, null, 1, 1 );", "expecting param 1 (name) as string" },
-        { "Z.NewParticleSystem( vram, \"x\", \"8\", 0, 0, null, 1, 1 );", "expecting param 2 (capacity) as int" },
-        { "Z.NewParticleSystem( vram, \"x\", 8, 0, 0, vram, 1, 1 );", "Expecting param 5 (tex) as zon::Texture2DObject" },
-        { "Z.NewParticleSystem( vram, \"x\", 8, 0, 0, null, null, 1 );", "expecting param 6 (columns) as int" },
+        { "Z.NewParticleSystem( vram, \"x\", \"8\", 0, 0, null, 1, 1 );",
+          "expecting param 2 (capacity) as int" },
+        { "Z.NewParticleSystem( vram, \"x\", 8, 0, 0, vram, 1, 1 );",
+          "Expecting param 5 (tex) as zon::Texture2DObject" },
+        { "Z.NewParticleSystem( vram, \"x\", 8, 0, 0, null, null, 1 );",
+          "expecting param 6 (columns) as int" },
     };
     for ( const auto& c : cases )
         ExpectErrorStops( c.call, c.message );
@@ -58,13 +63,15 @@ TEST_F( ParticleSystemBindingTest, ConstructorBuildsInitsAndSetsTheAtlas )
 
 TEST_F( ParticleSystemBindingTest, CreateParticleTakesDefaultsAndNumberForms )
 {
-    ASSERT_EQ( RunScript( "global a = ps.CreateParticle( vector3( 1, 2, 9 ) );"
-                          "global b = ps.CreateParticle( vector3( 0, 0, 0 ), 2, 2 );"
-                          "global c = ps.CreateParticle( vector3( 0, 0, 0 ), vector3( 0.5, -1, 0 ), 1.5, 0.25, 3, 0.01, "
-                          "1.0, 2 );"
-                          "global d = ps.CreateParticle( vector3( 0, 0, 0 ), null, null, null, null, null );"
-                          "global e = ps.CreateParticle( vector3( 0, 0, 0 ), \"v\", \"s\" );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global a = ps.CreateParticle( vector3( 1, 2, 9 ) );"
+            "global b = ps.CreateParticle( vector3( 0, 0, 0 ), 2, 2 );"
+            "global c = ps.CreateParticle( vector3( 0, 0, 0 ), vector3( 0.5, -1, 0 ), 1.5, 0.25, 3, 0.01, "
+            "1.0, 2 );"
+            "global d = ps.CreateParticle( vector3( 0, 0, 0 ), null, null, null, null, null );"
+            "global e = ps.CreateParticle( vector3( 0, 0, 0 ), \"v\", \"s\" );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "a" ), 511 );
     EXPECT_EQ( GlobalInt( "b" ), 510 );
     EXPECT_EQ( GlobalInt( "c" ), 509 );
@@ -129,22 +136,23 @@ TEST_F( ParticleSystemBindingTest, IndexMinusOneIsTheLastCreatedParticleUntilACr
 
 TEST_F( ParticleSystemBindingTest, SettersAndGettersReachTheRecord )
 {
-    ASSERT_EQ( RunScript( "global i = ps.CreateParticle( vector3( 0, 0, 0 ) );"
-                          "ps.SetParticlePosition( i, vector3( 1, 2, 0 ) );"
-                          "ps.SetParticleVelocity( i, vector3( 3, 4, 0 ) );"
-                          "ps.SetParticleScale( i, 2 );"
-                          "ps.SetParticleAngularVelocity( i, 0.5 );"
-                          "ps.SetParticleAgingSpeed( i, 0.25 );"
-                          "ps.SetParticleMagnet( i, 3 );"
-                          "ps.SetParticleTransform( i, 4.0 );"
-                          "ps.SetParticleGroup( i, 2 );"
-                          "ps.SetParticleUnmovable( i, 1 );"
-                          "ps.SetParticleCollision( i, 0 );"
-                          "global pos = ps.GetParticlePosition( i ); global vel = ps.GetParticleVelocity( i );"
-                          "global spin = ps.GetParticleAngularVelocity( i ); global age = ps.GetParticleAge( i );"
-                          "global group = ps.GetParticleGroup( i ); global alive = ps.IsParticleAlive( i );"
-                          "global freeAlive = ps.IsParticleAlive( 0 );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global i = ps.CreateParticle( vector3( 0, 0, 0 ) );"
+                   "ps.SetParticlePosition( i, vector3( 1, 2, 0 ) );"
+                   "ps.SetParticleVelocity( i, vector3( 3, 4, 0 ) );"
+                   "ps.SetParticleScale( i, 2 );"
+                   "ps.SetParticleAngularVelocity( i, 0.5 );"
+                   "ps.SetParticleAgingSpeed( i, 0.25 );"
+                   "ps.SetParticleMagnet( i, 3 );"
+                   "ps.SetParticleTransform( i, 4.0 );"
+                   "ps.SetParticleGroup( i, 2 );"
+                   "ps.SetParticleUnmovable( i, 1 );"
+                   "ps.SetParticleCollision( i, 0 );"
+                   "global pos = ps.GetParticlePosition( i ); global vel = ps.GetParticleVelocity( i );"
+                   "global spin = ps.GetParticleAngularVelocity( i ); global age = ps.GetParticleAge( i );"
+                   "global group = ps.GetParticleGroup( i ); global alive = ps.IsParticleAlive( i );"
+                   "global freeAlive = ps.IsParticleAlive( 0 );" ),
+        "" );
     const Particle& p = Record( 511 );
     EXPECT_EQ( GlobalVector( "pos" ), ( std::vector<float>{ 1, 2, 0 } ) );
     EXPECT_EQ( GlobalVector( "vel" ), ( std::vector<float>{ 3, 4, 0 } ) );
@@ -174,7 +182,8 @@ TEST_F( ParticleSystemBindingTest, ParticleIndicesAndFieldsOutsideTheirRangeAreR
         const char* call;
         const char* message;
     } cases[] = {
-        { "ps.SetParticlePosition( 512, vector3( 1, 1, 0 ) );", "expecting param 0 (index) as int from -1 to 511" },
+        { "ps.SetParticlePosition( 512, vector3( 1, 1, 0 ) );",
+          "expecting param 0 (index) as int from -1 to 511" },
         { "ps.SetParticleScale( \"1\", 2 );", "expecting param 0 (index) as int from -1 to 511" },
         { "ps.SetParticleScale( i, vector3( 1, 1, 1 ) );", "expecting param 1 (_Value1) as float or int" },
         { "ps.SetParticleVelocity( i, 2 );", "expecting param 1 (vel) as vector3 or vector4" },
@@ -231,7 +240,8 @@ TEST_F( ParticleSystemBindingTest, SystemSettingsReachTheSystem )
         { "ps.SetGroupAcc( 4, vector4( 1, 1, 1, 1 ) );", "expecting param 0 (group) as int from 0 to 3" },
         { "ps.SetGroupFriction( 0, vector3( 1, 1, 1 ) );", "expecting param 1 (vector) as vector4" },
         { "ps.SetGroupScale( -1, 2 );", "expecting param 0 (group) as int from 0 to 3" },
-        { "ps.SetupTransform( 16, vector3( 1, 2, 0 ), 0 );", "expecting param 0 (index) as int from 0 to 15" },
+        { "ps.SetupTransform( 16, vector3( 1, 2, 0 ), 0 );",
+          "expecting param 0 (index) as int from 0 to 15" },
         { "ps.SetParticleSize( null );", "expecting param 0 (val) as float or int" },
         { "ps.SetGlobalColor( vector3( 1, 1, 1 ) );", "expecting param 0 (color) as vector4" },
         { "ps.SetTexture( 4, null );", "expecting param 0 (slot) as int from 0 to 3" },
@@ -259,7 +269,8 @@ TEST_F( ParticleSystemBindingTest, TexturesGoIntoTheirSlots )
     ParticleSystem* atlas = System( "atlas" );
     EXPECT_TRUE( atlas->texture( 3 ) );
     EXPECT_EQ( atlas->atlasColumns(), 1 ); // SetTexture makes slot 0 a 1 x 1 atlas
-    ASSERT_EQ( RunScript( "atlas.SetTexturesFromSpriteInfo( 2, 3, null ); atlas.SetTexture( 0, null );" ), "" );
+    ASSERT_EQ( RunScript( "atlas.SetTexturesFromSpriteInfo( 2, 3, null ); atlas.SetTexture( 0, null );" ),
+               "" );
     EXPECT_FALSE( atlas->texture( 3 ) );
     EXPECT_FALSE( atlas->texture( 0 ) );
 }
@@ -284,11 +295,12 @@ TEST_F( ParticleSystemBindingTest, QueryPrefetchModeTakesOnlyItsThreeWords )
 
 TEST_F( ParticleSystemBindingTest, UsedIndicesListSlotsInUseOfOneGroupInOrder )
 {
-    ASSERT_EQ( RunScript( "local i = 0; while( i < 4 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); i += 1; }"
-                          "ps.SetParticleGroup( 510, 2 ); ps.SetParticleGroup( 508, 2 );"
-                          "global g0 = ps.GetUsedParticleIndices(); global g2 = ps.GetUsedParticleIndices( 2 );"
-                          "global g3 = ps.GetUsedParticleIndices( 3 );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "local i = 0; while( i < 4 ) { ps.CreateParticle( vector3( 0, 0, 0 ) ); i += 1; }"
+                   "ps.SetParticleGroup( 510, 2 ); ps.SetParticleGroup( 508, 2 );"
+                   "global g0 = ps.GetUsedParticleIndices(); global g2 = ps.GetUsedParticleIndices( 2 );"
+                   "global g3 = ps.GetUsedParticleIndices( 3 );" ),
+        "" );
     const gmTableObject* g0 = Global( "g0" ).GetTableObjectSafe();
     const gmTableObject* g2 = Global( "g2" ).GetTableObjectSafe();
     ASSERT_NE( g0, nullptr );
@@ -303,12 +315,13 @@ TEST_F( ParticleSystemBindingTest, UsedIndicesListSlotsInUseOfOneGroupInOrder )
 
 TEST_F( ParticleSystemBindingTest, UpdateStepsClearEmptiesAndDrawCallsRun )
 {
-    ASSERT_EQ( RunScript( "global i = ps.CreateParticle( vector3( 0, 0, 0 ), vector3( 0.5, 0, 0 ), 1, 0, 0, 0.5 );"
-                          "ps.SetGroupFriction( 0, vector4( 0, 0, 0, 0 ) );"
-                          "ps.Update( 1, camera ); global x = ps.GetParticlePosition( i );"
-                          "ps.Update( 0.016, camera ); ps.Draw(); ps.DrawGlow(); ps.DrawNotifyDone();"
-                          "global died = ps.HasParticleDiedFromAge(); global alive = ps.IsParticleAlive( i );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global i = ps.CreateParticle( vector3( 0, 0, 0 ), vector3( 0.5, 0, 0 ), 1, 0, 0, 0.5 );"
+                   "ps.SetGroupFriction( 0, vector4( 0, 0, 0, 0 ) );"
+                   "ps.Update( 1, camera ); global x = ps.GetParticlePosition( i );"
+                   "ps.Update( 0.016, camera ); ps.Draw(); ps.DrawGlow(); ps.DrawNotifyDone();"
+                   "global died = ps.HasParticleDiedFromAge(); global alive = ps.IsParticleAlive( i );" ),
+        "" );
     EXPECT_EQ( GlobalVector( "x" )[0], 0.5f );
     EXPECT_EQ( GlobalInt( "died" ), 1 ); // aged 0.5 per update
     EXPECT_EQ( GlobalInt( "alive" ), 0 );
@@ -323,22 +336,25 @@ TEST_F( ParticleSystemBindingTest, UpdateStepsClearEmptiesAndDrawCallsRun )
 TEST_F( ParticleSystemBindingTest, DumpAllRefusesPathsOutsideTheDataFolders )
 {
     for ( const char* path : { "/tmp/particles.txt", "../particles.txt", "dumps/../../particles.txt" } )
-        ExpectErrorStops( std::string( "ps.DumpAll( \"" ) + path + "\" );", "expecting param 0 (path) as relative path" );
+        ExpectErrorStops( std::string( "ps.DumpAll( \"" ) + path + "\" );",
+                          "expecting param 0 (path) as relative path" );
     ExpectErrorStops( "ps.DumpAll( 3 );", "expecting param 0 (path) as string" );
 }
 
 TEST_F( ParticleSystemBindingTest, AZeroedSystemIsRefused )
 {
     ASSERT_EQ( RunScript( "global other = ps; other.Zero();" ), "" );
-    for ( const char* call : { "ps.Clear();", "ps.GetNumParticles();", "ps.CreateParticle( vector3( 0, 0, 0 ) );",
-                               "ps.AddAnimation( array( 0 ) );", "ps.CollisionCheckBox( vector3( 0, 0, 0 ), "
-                                                                 "vector3( 1, 1, 0 ) );" } )
+    for ( const char* call : { "ps.Clear();", "ps.GetNumParticles();",
+                               "ps.CreateParticle( vector3( 0, 0, 0 ) );", "ps.AddAnimation( array( 0 ) );",
+                               "ps.CollisionCheckBox( vector3( 0, 0, 0 ), "
+                               "vector3( 1, 1, 0 ) );" } )
         ExpectErrorStops( call, "Expecting param (pointer) as windmere::particles::ParticleSystem" );
 }
 
 TEST_F( ParticleSystemBindingTest, TheSpuFunctionsDoNothing )
 {
-    ASSERT_EQ( RunScript( "global a = StartParticleSystemSpu( ps ); global b = WaitParticleSystemSpu();" ), "" );
+    ASSERT_EQ( RunScript( "global a = StartParticleSystemSpu( ps ); global b = WaitParticleSystemSpu();" ),
+               "" );
     EXPECT_TRUE( Global( "a" ).IsNull() );
     EXPECT_TRUE( Global( "b" ).IsNull() );
 }
@@ -362,13 +378,15 @@ protected:
 
 TEST_F( QuickCreateParticleTest, MakesAParticleOfTheDefinitionsSystem )
 {
-    ASSERT_EQ( RunScript( "global ps = Z.NewParticleSystem( vram, \"q\", 8, 0, 0, null, 1, 1 );"
-                          "ps.AddAnimation( List( { wait = 4 } ) );"
-                          "global defs = { { particle = ps, indecies = { 2 } } };"
-                          "global i = Z.QuickCreateParticle( defs, 0, vector3( 1, 2, 0 ), vector3( 3, 4, 0 ), 0.5, 0.25 );"
-                          "defs[0].indecies = { 258 };"
-                          "global big = Z.QuickCreateParticle( defs, 0, vector3( 0, 0, 0 ) );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            "global ps = Z.NewParticleSystem( vram, \"q\", 8, 0, 0, null, 1, 1 );"
+            "ps.AddAnimation( List( { wait = 4 } ) );"
+            "global defs = { { particle = ps, indecies = { 2 } } };"
+            "global i = Z.QuickCreateParticle( defs, 0, vector3( 1, 2, 0 ), vector3( 3, 4, 0 ), 0.5, 0.25 );"
+            "defs[0].indecies = { 258 };"
+            "global big = Z.QuickCreateParticle( defs, 0, vector3( 0, 0, 0 ) );" ),
+        "" );
     EXPECT_EQ( GlobalInt( "i" ), 511 );
     const Particle& p = Record( 511 );
     EXPECT_EQ( p._pos.x, 1.0f );
