@@ -360,7 +360,7 @@ int RegisterSpu( gmThread* thread )
 }
 
 // self.DumpAll( path ): a relative path inside the data folders; an absolute path or one with a
-// ".." part is refused.
+// ".." part is refused, and so is a file that cannot be created.
 int DumpAll( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -370,7 +370,8 @@ int DumpAll( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->dumpAll( path ) )
     {
-        thread->LogException( "expecting param 0 (path) as relative path without \"..\": \"%s\"", path );
+        thread->LogException( "expecting param 0 (path) as writable relative path without \"..\": \"%s\"",
+                              path );
         return GM_EXCEPTION;
     }
     return GM_OK;

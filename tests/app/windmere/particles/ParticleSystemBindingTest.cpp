@@ -337,7 +337,7 @@ TEST_F( ParticleSystemBindingTest, DumpAllRefusesPathsOutsideTheDataFolders )
 {
     for ( const char* path : { "/tmp/particles.txt", "../particles.txt", "dumps/../../particles.txt" } )
         ExpectErrorStops( std::string( "ps.DumpAll( \"" ) + path + "\" );",
-                          "expecting param 0 (path) as relative path" );
+                          "expecting param 0 (path) as writable relative path" );
     ExpectErrorStops( "ps.DumpAll( 3 );", "expecting param 0 (path) as string" );
 }
 
