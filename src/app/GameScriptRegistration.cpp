@@ -19,6 +19,7 @@
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
 #include "app/windmere/MissileTrailBinding.h"
+#include "app/windmere/particles/ParticleSystemBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
@@ -267,12 +268,15 @@ int gmfQuickCreateParticle( gmThread* thread )
     if ( thread->Param( 6 ).IsInt() )
         frameCount = thread->Param( 6 ).GetInt();
 
-    const int particleIndex = pending::CreateQuickParticle( system, position, velocity, angle, spin );
+    windmere::particles::ParticleSystem* particles = windmere::particles::ScriptParticleSystem( system );
+    const int particleIndex = particles != nullptr ? particles->imCreateParticle( position, velocity, 1.0f,
+                                                                                  angle, spin, 0.0f, 0, 0 )
+                                                   : -1;
     const gmint frameIndex = DrawnIndex( math::Rand1(), frameCount );
     const kel::u16 frame =
         FrameNumber( frames != nullptr ? frames->Get( gmVariable( frameIndex ) ) : gmVariable() );
     if ( particleIndex >= 0 )
-        pending::SetQuickParticleFrame( system, particleIndex, frame );
+        particles->particle( particleIndex ).setAnimation( particles->tables(), frame );
     thread->PushInt( particleIndex );
     return GM_OK;
 }
@@ -402,7 +406,7 @@ void gm_init( gmMachine& machine )
     gm_serializer_init( machine );
     gm_ortho_view_init( machine );
     gm_blur_init( &machine );
-    pending::RegisterGameScriptTypesBeforeLiquid( &machine );
+    windmere::particles::gm_init( &machine );
     windmere::InitMissileTrail( &machine );
     fluidtest::InitFluidTest( machine );
     InitAnimatedMesh( machine );

@@ -5,6 +5,7 @@
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/windmere/MissileTrail.h"
+#include "app/windmere/particles/ParticleSystem.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
@@ -42,6 +43,7 @@ bool Nimbus_App::shutdown()
     const bool result = NimbusApp::shutdown();
     fluidtest::ShutdownFluidTest();
     windmere::MissileTrail::Shutdown();
+    windmere::particles::ParticleSystem::Shutdown();
     pending::ShutdownGameSingletons();
     fluidtest::s_globals.shoudown();
     return result;

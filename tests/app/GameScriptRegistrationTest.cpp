@@ -8,6 +8,8 @@
 #include "app/ScriptValueSerializerBinding.h"
 #include "app/effects/Blur.h"
 #include "app/fluidtest/StageBinding.h"
+#include "app/windmere/MissileTrail.h"
+#include "app/windmere/particles/ParticleSystemBinding.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmVector4.h"
@@ -106,15 +108,28 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     EXPECT_GT( serializer, GM_ARRAY );
     EXPECT_GT( serializer, StrongWrapper<nimbus_misc::BinaryStreamer>::s_type_id );
 
+    // The particle types and functions come among the later subsystems', before the liquid's.
+    const int particles = StrongWrapper<windmere::particles::ParticleSystem>::s_type_id;
+    EXPECT_STREQ( m_machine.GetTypeName( particles ), "ParticleSystem" );
+    EXPECT_STREQ( m_machine.GetTypeName( particles + 1 ), "ParticleSprite" );
+    EXPECT_GT( particles, serializer );
+    for ( const char* name : { "NewParticleSystem", "NewParticleSprite" } )
+        EXPECT_EQ( Z()->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
+    for ( const char* name : { "StartParticleSystemSpu", "WaitParticleSystemSpu" } )
+        EXPECT_EQ( Global( name ).m_type, GM_FUNCTION ) << name;
+
     // The liquid's types come among the later subsystems', then the meshes, soft bodies,
     // decoration meshes, aim targets and the verlet library, in their order.
     const int stage = StrongWrapper<fluidtest::Stage>::s_type_id;
-    EXPECT_GT( stage, serializer );
-    // The blur comes before the liquid's types.
+    // The blur, the particle types and the missile trail come in that order, before the liquid's.
     const int blur = StrongWrapper<lumo2d::Blur>::s_type_id;
+    const int trail = StrongWrapper<windmere::MissileTrail>::s_type_id;
     EXPECT_STREQ( m_machine.GetTypeName( blur ), "Blur" );
+    EXPECT_STREQ( m_machine.GetTypeName( trail ), "MissileTrail" );
     EXPECT_GT( blur, serializer );
-    EXPECT_LT( blur, stage );
+    EXPECT_LT( blur, particles );
+    EXPECT_LT( particles + 1, trail );
+    EXPECT_LT( trail, stage );
     const char* const kTypes[] = { "DistanceFieldMng",
                                    "FluidDrawer",
                                    "RockDrawer",

@@ -62,9 +62,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 void DrawCoordinateSystem()
 {
 }
-void RegisterGameScriptTypesBeforeLiquid( [[maybe_unused]] gmMachine* machine )
-{
-}
 void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )
 {
 }
@@ -72,16 +69,6 @@ void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
 void ShutdownScriptServices()
-{
-}
-int CreateQuickParticle( [[maybe_unused]] const gmVariable& system, [[maybe_unused]] const math::v2& position,
-                         [[maybe_unused]] const math::v2& velocity, [[maybe_unused]] float angle,
-                         [[maybe_unused]] float spin )
-{
-    return -1;
-}
-void SetQuickParticleFrame( [[maybe_unused]] const gmVariable& system, [[maybe_unused]] int particleIndex,
-                            [[maybe_unused]] unsigned short frame )
 {
 }
 

@@ -4,12 +4,6 @@
 // each says what it stands for, in call order.
 
 class gmMachine;
-struct gmVariable;
-
-namespace math
-{
-struct v2;
-} // namespace math
 
 namespace framework
 {
@@ -25,8 +19,8 @@ void CreateAudioDevice();
 // Before the script machine: the sprite drawer (2000 sprites, default video-memory
 // manager); still to come, the soft-body manager.
 void InitGameSingletons();
-// After the script machine: the sprite drawer; still to come, particle systems, the
-// soft-body manager and the liquid drawers' shared state.
+// After the script machine: the sprite drawer; still to come, the soft-body manager and the
+// liquid drawers' shared state.
 void ShutdownGameSingletons();
 
 // Read by the liquid's GPU set-up; 0 at start.
@@ -66,22 +60,11 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
 void DrawCoordinateSystem();
-// The hub's script types of the later subsystems before the liquid's types, in order: Blur,
-// particle systems and sprites.
-void RegisterGameScriptTypesBeforeLiquid( gmMachine* machine );
 // The hub's reverb effect type and its constructor.
 void RegisterReverbScriptType( gmMachine* machine );
 // The game's own, after its registration hub: video recorder, home and screenshot.
 void RegisterServiceScriptFunctions( gmMachine* machine );
 // After the script machine is gone: trophies, the developer GUI and sound.
 void ShutdownScriptServices();
-
-// Z.QuickCreateParticle: one particle of the particle system that the script value holds, at
-// position with velocity, angle (radians) and spin; the particle's index, -1 when the value is
-// no particle system or it made no particle.
-int CreateQuickParticle( const gmVariable& system, const math::v2& position, const math::v2& velocity,
-                         float angle, float spin );
-// Then the animation frame of the particle it made.
-void SetQuickParticleFrame( const gmVariable& system, int particleIndex, unsigned short frame );
 
 } // namespace pending

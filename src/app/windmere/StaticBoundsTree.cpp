@@ -1,0 +1,110 @@
+#include "app/windmere/StaticBoundsTree.h"
+
+#include <algorithm>
+
+namespace windmere
+{
+namespace
+{
+
+math::v2 CentreOf( const glutils::Bounds& box )
+{
+    return ( box.min + box.max ) * 0.5f;
+}
+
+} // namespace
+
+StaticBoundsTree::StaticBoundsTree() : m_elements(), m_nodes(), m_ranges( NODE_CAPACITY )
+{
+    clear();
+}
+
+void StaticBoundsTree::clear()
+{
+    m_count = 0;
+    m_nodesUsed = 1;
+    m_nodes[0].reset();
+}
+
+bool StaticBoundsTree::add( uint32_t id, const glutils::Bounds& box )
+{
+    if ( m_count >= CAPACITY )
+        return false;
+    m_elements[m_count++] = { id, box };
+    return true;
+}
+
+void StaticBoundsTree::sort()
+{
+    m_depthReached = 0;
+    m_nodesUsed = 1;
+    m_nodes[0].reset();
+    build( m_nodes[0], 0, m_count, 0 );
+}
+
+bool StaticBoundsTree::hit( math::v2 p )
+{
+    m_ranges.clear();
+    if ( m_count == 0 )
+        return false;
+    m_nodes[0].collect( p, m_ranges );
+    for ( uint32_t r = 0; r < m_ranges.count(); ++r )
+    {
+        const TreeRange range = m_ranges[r];
+        for ( uint32_t i = range.first; i < range.first + range.count; ++i )
+            if ( BoxContains( m_elements[i].box, p ) )
+                return true;
+    }
+    return false;
+}
+
+void StaticBoundsTree::build( TreeNode& node, uint32_t first, uint32_t count, int depth )
+{
+    node.first = first;
+    node.count = count;
+    node.box = {};
+    node.mean = {};
+    if ( count > 0 )
+    {
+        node.box = m_elements[first].box;
+        math::v2 sum = {};
+        for ( uint32_t i = first; i < first + count; ++i )
+        {
+            const glutils::Bounds& b = m_elements[i].box;
+            node.box.min = { std::min( node.box.min.x, b.min.x ), std::min( node.box.min.y, b.min.y ) };
+            node.box.max = { std::max( node.box.max.x, b.max.x ), std::max( node.box.max.y, b.max.y ) };
+            sum = sum + CentreOf( b );
+        }
+        node.mean = sum * ( 1.0f / float( count ) );
+    }
+    const float width = node.box.max.x - node.box.min.x;
+    const float height = node.box.max.y - node.box.min.y;
+    node.axis = width <= height ? 1 : 0;
+
+    if ( count <= uint32_t( m_minLeafSize ) || NODE_CAPACITY - m_nodesUsed < 2 ||
+         m_depthReached >= m_maxDepth || !BoxContains( node.box, node.mean ) )
+        return;
+    m_depthReached = std::max( m_depthReached, depth + 1 );
+
+    const int axis = node.axis;
+    const float pivot = axis == 0 ? node.mean.x : node.mean.y;
+    const uint32_t leading = PartitionItems( m_elements, first, count, pivot,
+                                             [axis]( const Element& e )
+                                             {
+                                                 const math::v2 c = CentreOf( e.box );
+                                                 return axis == 0 ? c.x : c.y;
+                                             } );
+    if ( leading == 0 || leading == count )
+        return;
+
+    // Both children are taken at once, so a deep left branch cannot use up the right's node.
+    node.left = &m_nodes[m_nodesUsed];
+    node.right = &m_nodes[m_nodesUsed + 1];
+    m_nodesUsed += 2;
+    node.left->reset();
+    node.right->reset();
+    build( *node.left, first, leading, depth + 1 );
+    build( *node.right, first + leading, count - leading, depth + 1 );
+}
+
+} // namespace windmere

@@ -1,0 +1,99 @@
+#pragma once
+// The node of the particle code's two spatial trees, the list of element ranges a collect
+// fills, and the partition both builds use.
+
+#include "engine/lib/common/ValArray.h"
+#include "engine/lib/glutils/Bounds.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace windmere
+{
+
+// A run of elements of a tree's element array.
+struct TreeRange
+{
+    uint32_t first;
+    uint32_t count;
+};
+
+// Ranges appended by a collect, up to the capacity given at construction.
+class TreeRangeList
+{
+public:
+    explicit TreeRangeList( uint32_t capacity ) { m_ranges.allocate( capacity ); }
+
+    void clear() { m_count = 0; }
+    // Refused when the list is full.
+    bool push( uint32_t first, uint32_t count )
+    {
+        if ( m_count >= m_ranges.count() )
+            return false;
+        m_ranges[m_count++] = { first, count };
+        return true;
+    }
+
+    uint32_t count() const { return m_count; }
+    const TreeRange& operator[]( uint32_t i ) const { return m_ranges[i]; }
+
+private:
+    common::ValArray<TreeRange, alignof( TreeRange )> m_ranges;
+    uint32_t m_count = 0;
+};
+
+// Box edges are part of the box in every test below.
+inline bool BoxesMeet( const glutils::Bounds& a, const glutils::Bounds& b )
+{
+    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y;
+}
+
+inline bool BoxContains( const glutils::Bounds& box, math::v2 p )
+{
+    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+}
+
+struct TreeNode
+{
+    uint32_t first;
+    uint32_t count;
+    glutils::Bounds box;
+    int axis; // 0 splits on x, 1 on y
+    math::v2 mean;
+    TreeNode* left; // both children or none
+    TreeNode* right;
+
+    bool isLeaf() const { return left == nullptr; }
+    void reset() { *this = TreeNode{}; }
+
+    // Appends the ranges of the leaves below this node whose boxes meet bounds, left before
+    // right; this node's own box is not tested.
+    void collect( const glutils::Bounds& bounds, TreeRangeList& ranges ) const;
+    // Appends the ranges of the leaves below this node, descending only into children whose
+    // boxes contain p.
+    void collect( math::v2 p, TreeRangeList& ranges ) const;
+};
+
+// Reorders items [first, first + count) so that those whose key is at most pivot lead, and
+// returns how many lead. An item whose key does not compare (NaN) trails.
+template <class Item, class Key>
+uint32_t PartitionItems( Item* items, uint32_t first, uint32_t count, float pivot, Key key )
+{
+    if ( count == 0 )
+        return 0;
+    uint32_t i = first;
+    uint32_t last = first + count - 1;
+    while ( i < last )
+    {
+        if ( key( items[i] ) <= pivot )
+            ++i;
+        else
+            std::swap( items[i], items[last--] );
+    }
+    uint32_t leading = 0;
+    while ( leading < count && key( items[first + leading] ) <= pivot )
+        ++leading;
+    return leading;
+}
+
+} // namespace windmere

@@ -1,0 +1,28 @@
+#pragma once
+// The script types of the particle code: "ParticleSystem" with Z.NewParticleSystem( vram, name,
+// capacity, unused, useTrees, texture, columns, rows ) and its methods (stepping, settings,
+// particles, queries, magnets, animations), and "ParticleSprite" with Z.NewParticleSprite(
+// system, mng ). Every index a script gives is checked against what it indexes; a wrong `this`,
+// argument type or range logs an error and raises the script exception with nothing changed.
+// Main thread only.
+
+#include "app/windmere/particles/ParticleSystem.h"
+#include "lib/misc/StrongWrapper.h"
+
+template <> int StrongWrapper<windmere::particles::ParticleSystem>::gmfNew( gmThread* thread );
+
+template <> const char* StrongWrapper<windmere::particles::ParticleSystem>::s_name;
+template <> gmFunctionEntry StrongWrapper<windmere::particles::ParticleSystem>::s_type_functions[];
+template <> int StrongWrapper<windmere::particles::ParticleSystem>::s_num_functions;
+
+namespace windmere::particles
+{
+
+// Registers, in order, the type "ParticleSystem", the global functions StartParticleSystemSpu
+// and WaitParticleSystemSpu (which do nothing) and the type "ParticleSprite".
+void gm_init( gmMachine* machine );
+
+// The particle system a script value holds; null for any other value and a zeroed object.
+ParticleSystem* ScriptParticleSystem( const gmVariable& value );
+
+} // namespace windmere::particles
