@@ -77,9 +77,7 @@ void StaticBoundsTree::build( TreeNode& node, uint32_t first, uint32_t count, in
         }
         node.mean = sum * ( 1.0f / float( count ) );
     }
-    const float width = node.box.max.x - node.box.min.x;
-    const float height = node.box.max.y - node.box.min.y;
-    node.axis = width <= height ? 1 : 0;
+    node.chooseAxis();
 
     if ( count <= uint32_t( m_minLeafSize ) || NODE_CAPACITY - m_nodesUsed < 2 ||
          m_depthReached >= m_maxDepth || !BoxContains( node.box, node.mean ) )
@@ -97,12 +95,8 @@ void StaticBoundsTree::build( TreeNode& node, uint32_t first, uint32_t count, in
     if ( leading == 0 || leading == count )
         return;
 
-    // Both children are taken at once, so a deep left branch cannot use up the right's node.
-    node.left = &m_nodes[m_nodesUsed];
-    node.right = &m_nodes[m_nodesUsed + 1];
+    node.takeChildren( &m_nodes[m_nodesUsed] );
     m_nodesUsed += 2;
-    node.left->reset();
-    node.right->reset();
     build( *node.left, first, leading, depth + 1 );
     build( *node.right, first + leading, count - leading, depth + 1 );
 }

@@ -65,6 +65,17 @@ struct TreeNode
 
     bool isLeaf() const { return left == nullptr; }
     void reset() { *this = TreeNode{}; }
+    // Splits across the longer side of the box; on y when the sides are equal.
+    void chooseAxis() { axis = box.max.x - box.min.x <= box.max.y - box.min.y ? 1 : 0; }
+    // Takes both children at once from pair[0] and pair[1] of a node pool, so a deep left
+    // branch cannot use up the right's node.
+    void takeChildren( TreeNode* pair )
+    {
+        left = pair;
+        right = pair + 1;
+        left->reset();
+        right->reset();
+    }
 
     // Appends the ranges of the leaves below this node whose boxes meet bounds, left before
     // right; this node's own box is not tested.

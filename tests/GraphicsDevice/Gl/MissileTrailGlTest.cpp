@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "GlWrapTestContext.h"
-#include "GraphicsDevice/Gl/GlTexture.h"
+#include "TextureReadBack.h"
 #include "app/windmere/MissileTrail.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/maths/Matrix.h"
@@ -71,13 +71,7 @@ protected:
         drawer.drawAll();
         m_scene.end();
 
-        const zon::Texture2DObject& texture = *m_scene.getColourTexture();
-        std::vector<uint8_t> bytes( std::size_t( texture.getWidth() ) * texture.getHeight() * 4 );
-        const auto* device = static_cast<const kel::GlTexture_c*>( texture.getTexture().Get() );
-        glBindTexture( GL_TEXTURE_2D, device->GetGlObject() );
-        glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() );
-        glBindTexture( GL_TEXTURE_2D, 0 );
-        return bytes;
+        return ReadTextureRgba( *m_scene.getColourTexture() );
     }
 
     Pixel At( const std::vector<uint8_t>& bytes, int x, int y ) const

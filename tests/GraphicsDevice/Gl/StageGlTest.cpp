@@ -4,7 +4,7 @@
 #include <GL/glew.h>
 
 #include "GlWrapTestContext.h"
-#include "GraphicsDevice/Gl/GlTexture.h"
+#include "TextureReadBack.h"
 #include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "app/fluidtest/Stage.h"
 #include "app/fluidtest/Stones.h"
@@ -52,16 +52,6 @@ protected:
         return texture;
     }
 
-    static std::vector<uint8_t> ReadTexture( const zon::Texture2DObject& texture )
-    {
-        std::vector<uint8_t> bytes( std::size_t( texture.getWidth() ) * texture.getHeight() * 4 );
-        const auto* device = static_cast<const kel::GlTexture_c*>( texture.getTexture().Get() );
-        glBindTexture( GL_TEXTURE_2D, device->GetGlObject() );
-        glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() );
-        glBindTexture( GL_TEXTURE_2D, 0 );
-        return bytes;
-    }
-
     common::StrongHandle<zon::VramManager> m_vram;
     common::StrongHandle<Stage> m_stage;
     common::StrongHandle<fluidtest::MappedOffscreenDistanceField> m_field;
@@ -95,7 +85,7 @@ TEST_F( StageGlTest, ThreeRendersTurnALayerIntoStonesAndANewTextureStartsAgain )
     }
     std::vector<uint8_t> expected( layer.size() );
     fluidtest::ComputeStones( layer.data(), kSide, kSide, expected.data() );
-    const std::vector<uint8_t> stones = ReadTexture( *m_stage->getStonesTexture( 1 ) );
+    const std::vector<uint8_t> stones = ReadTextureRgba( *m_stage->getStonesTexture( 1 ) );
     EXPECT_EQ( stones, expected );
     const uint8_t* centre = &stones[std::size_t( 20 * kSide + 10 ) * 4];
     EXPECT_EQ( centre[0], 128 );
@@ -114,7 +104,7 @@ TEST_F( StageGlTest, ThreeRendersTurnALayerIntoStonesAndANewTextureStartsAgain )
         m_stage->renderDistanceField( *m_field );
     EXPECT_EQ( m_stage->getLayerState( 1 ), Stage::LAYER_DONE );
     fluidtest::ComputeStones( layer.data(), kSide, kSide, expected.data() );
-    EXPECT_EQ( ReadTexture( *m_stage->getStonesTexture( 1 ) ), expected );
+    EXPECT_EQ( ReadTextureRgba( *m_stage->getStonesTexture( 1 ) ), expected );
 }
 
 TEST_F( StageGlTest, TheProgramReceivesTheColoursTransposedAndTheTextures )
@@ -152,7 +142,7 @@ TEST_F( StageGlTest, BeginOffscreenClearsTheFieldTargetAndKeepsItsAlphaAtZero )
     m_stage->beginOffscreen( m_field );
     drawWhite();
     ASSERT_TRUE( m_stage->endOffscreen() );
-    const std::vector<uint8_t> drawn = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    const std::vector<uint8_t> drawn = ReadTextureRgba( *m_field->offscreenTarget().getColourTexture() );
     ASSERT_FALSE( drawn.empty() );
     EXPECT_EQ( std::vector<uint8_t>( drawn.begin(), drawn.begin() + 4 ),
                ( std::vector<uint8_t>{ 255, 255, 255, 0 } ) );
@@ -163,7 +153,7 @@ TEST_F( StageGlTest, BeginOffscreenClearsTheFieldTargetAndKeepsItsAlphaAtZero )
     // A new generation starts from an empty picture.
     m_stage->beginOffscreen( m_field );
     ASSERT_TRUE( m_stage->endOffscreen() );
-    const std::vector<uint8_t> cleared = ReadTexture( *m_field->offscreenTarget().getColourTexture() );
+    const std::vector<uint8_t> cleared = ReadTextureRgba( *m_field->offscreenTarget().getColourTexture() );
     EXPECT_EQ( cleared, std::vector<uint8_t>( cleared.size(), 0 ) );
     m_wrap->colorMask( true, true, true, true );
 }
@@ -180,7 +170,7 @@ TEST_F( StageGlTest, WhiteNoiseTexturesWrapAndHoldRandomBytes )
     EXPECT_EQ( sampler.addressV, 0 );
     EXPECT_EQ( sampler.minFilter, 2 );
     EXPECT_EQ( sampler.magFilter, 2 );
-    const std::vector<uint8_t> bytes = ReadTexture( *noise );
+    const std::vector<uint8_t> bytes = ReadTextureRgba( *noise );
     int distinct[256] = {};
     for ( uint8_t byte : bytes )
         distinct[byte] = 1;

@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "GlWrapTestContext.h"
-#include "GraphicsDevice/Gl/GlTexture.h"
+#include "TextureReadBack.h"
 #include "app/fluidtest/StreamDrawer.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/maths/Matrix.h"
@@ -56,17 +56,6 @@ protected:
         return drawer;
     }
 
-    // Rows bottom first, four bytes a pixel.
-    static std::vector<uint8_t> ReadTexture( const zon::Texture2DObject& texture )
-    {
-        std::vector<uint8_t> bytes( std::size_t( texture.getWidth() ) * texture.getHeight() * 4 );
-        const auto* device = static_cast<const kel::GlTexture_c*>( texture.getTexture().Get() );
-        glBindTexture( GL_TEXTURE_2D, device->GetGlObject() );
-        glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() );
-        glBindTexture( GL_TEXTURE_2D, 0 );
-        return bytes;
-    }
-
     static Pixel At( const std::vector<uint8_t>& bytes, int x, int y )
     {
         const uint8_t* p = &bytes[std::size_t( y * kSize + x ) * 4];
@@ -99,7 +88,7 @@ TEST_F( StreamDrawerGlTest, RibbonsDrawTheirDirectionOverTheClearColourAndRestor
     drawer->render( nullptr );
 
     ASSERT_EQ( drawer->drawnTarget(), 1 );
-    const std::vector<uint8_t> stream = ReadTexture( *drawer->target( 1 ).getColourTexture() );
+    const std::vector<uint8_t> stream = ReadTextureRgba( *drawer->target( 1 ).getColourTexture() );
     ExpectNear( At( stream, 80, 128 ), { 255, 128, 255, 255 }, 1, "right-going ribbon" );
     ExpectNear( At( stream, 200, 128 ), { 128, 255, 255, 255 }, 1, "up-going ribbon" );
     ExpectNear( At( stream, 40, 40 ), { 128, 128, 0, 255 }, 1, "clear colour" );

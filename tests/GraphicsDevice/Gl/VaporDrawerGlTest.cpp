@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "GlWrapTestContext.h"
-#include "GraphicsDevice/Gl/GlTexture.h"
+#include "TextureReadBack.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/VaporDrawer.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
@@ -86,17 +86,6 @@ protected:
         return texture;
     }
 
-    // Rows bottom first, four bytes a pixel.
-    static std::vector<uint8_t> ReadTexture( const zon::Texture2DObject& texture )
-    {
-        std::vector<uint8_t> bytes( std::size_t( texture.getWidth() ) * texture.getHeight() * 4 );
-        const auto* device = static_cast<const kel::GlTexture_c*>( texture.getTexture().Get() );
-        glBindTexture( GL_TEXTURE_2D, device->GetGlObject() );
-        glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() );
-        glBindTexture( GL_TEXTURE_2D, 0 );
-        return bytes;
-    }
-
     static Pixel At( const std::vector<uint8_t>& bytes, int x, int y )
     {
         const uint8_t* p = &bytes[std::size_t( y * kWidth + x ) * 4];
@@ -119,7 +108,7 @@ protected:
         m_wrap->clear( zon::COLOR_BUFFER_BIT );
         m_drawer->drawOffscreen( liquid, 0.0f );
         m_scene.end();
-        return ReadTexture( *m_scene.getColourTexture() );
+        return ReadTextureRgba( *m_scene.getColourTexture() );
     }
 
     void Put( math::v2 at, const math::v4& colour, float random )
@@ -141,7 +130,7 @@ TEST_F( VaporDrawerGlTest, OverlappingQuadsKeepTheMaximumOfTheirCellsInScreenOri
     m_drawer->end();
     m_drawer->render( *m_manager );
 
-    const std::vector<uint8_t> vapor = ReadTexture( *m_drawer->vaporTarget().getColourTexture() );
+    const std::vector<uint8_t> vapor = ReadTextureRgba( *m_drawer->vaporTarget().getColourTexture() );
     ExpectNear( At( vapor, 10, 8 ), { 50, 51, 255, 102 }, "first quad alone" );
     ExpectNear( At( vapor, 20, 8 ), { 17, 255, 51, 204 }, "second quad alone" );
     ExpectNear( At( vapor, 15, 8 ), { 50, 255, 255, 204 }, "overlap" );
@@ -198,7 +187,7 @@ TEST_F( VaporDrawerGlTest, AStepWithoutVapourClearsVaporAndSkipsTheComposite )
     Put( { 12.0f, 8.0f }, { 1.0f, 1.0f, 0.0f, 1.0f }, 0.0f );
     m_drawer->end();
     m_drawer->render( *m_manager );
-    ASSERT_NE( At( ReadTexture( *m_drawer->vaporTarget().getColourTexture() ), 12, 8 )[3], 0 );
+    ASSERT_NE( At( ReadTextureRgba( *m_drawer->vaporTarget().getColourTexture() ), 12, 8 )[3], 0 );
 
     // No vapour this step: "Vapor" still holds the last picture, yet nothing is composited.
     m_drawer->begin();
@@ -207,7 +196,7 @@ TEST_F( VaporDrawerGlTest, AStepWithoutVapourClearsVaporAndSkipsTheComposite )
                 "scene under skipped composite" );
 
     m_drawer->render( *m_manager );
-    const std::vector<uint8_t> vapor = ReadTexture( *m_drawer->vaporTarget().getColourTexture() );
+    const std::vector<uint8_t> vapor = ReadTextureRgba( *m_drawer->vaporTarget().getColourTexture() );
     EXPECT_EQ( vapor, std::vector<uint8_t>( vapor.size(), 0 ) );
 }
 
@@ -219,7 +208,7 @@ TEST_F( VaporDrawerGlTest, WithoutAVapourTextureRenderOnlyClears )
     m_drawer->render( *m_manager );
     m_drawer->setVaporTexture( nullptr );
     m_drawer->render( *m_manager );
-    const std::vector<uint8_t> vapor = ReadTexture( *m_drawer->vaporTarget().getColourTexture() );
+    const std::vector<uint8_t> vapor = ReadTextureRgba( *m_drawer->vaporTarget().getColourTexture() );
     EXPECT_EQ( vapor, std::vector<uint8_t>( vapor.size(), 0 ) );
 }
 
