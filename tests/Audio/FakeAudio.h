@@ -8,6 +8,7 @@
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,8 +82,7 @@ public:
     void UpdatePosition() override {}
     bool StreamNeedsUpdate() override
     {
-        m_pendingStreamBuffers += m_playedBuffers;
-        m_playedBuffers = 0;
+        m_pendingStreamBuffers += m_playedBuffers.exchange( 0 );
         return Voice_c::StreamNeedsUpdate();
     }
 
@@ -95,8 +95,8 @@ public:
         return log;
     }
 
-    bool m_hardwareActive = false; // false: a whole sound has played to its end
-    int m_playedBuffers = 0;       // stream buffers the next pass finds played
+    std::atomic<bool> m_hardwareActive = false; // false: a whole sound has played to its end
+    std::atomic<int> m_playedBuffers = 0;       // stream buffers the next pass finds played
 
 private:
     void Log( const std::string& entry )
