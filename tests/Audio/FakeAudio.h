@@ -138,7 +138,7 @@ public:
     ~FakeAudioDevice_c() override
     {
         Shutdown();
-        delete m_auxiliaryVoice;
+        delete m_auxiliaryVoice.load();
     }
 
     IntrusivePtr_c<Sound_c> GetSound( const char*, bool streamed, bool ) override
@@ -154,7 +154,7 @@ public:
     }
 
     FakeVoice_c* Fake( int index ) const { return static_cast<FakeVoice_c*>( GetVoice( index ) ); }
-    FakeVoice_c* Auxiliary() const { return static_cast<FakeVoice_c*>( m_auxiliaryVoice ); }
+    FakeVoice_c* Auxiliary() const { return static_cast<FakeVoice_c*>( m_auxiliaryVoice.load() ); }
     // One frame: the hand-over, then one audio pass.
     void Frame()
     {
