@@ -123,7 +123,6 @@ void ALExtProvider::SetEffectGain( ALuint slot, float gain )
     ALScopedLock_c lock;
     ALClearError();
     alAuxiliaryEffectSlotf( slot, AL_EFFECTSLOT_GAIN, gain );
-    ALClearError();
 }
 
 bool ALExtProvider::SetReverbProperties( const ReverbDesc_c& desc, ALuint effect )
@@ -156,7 +155,6 @@ void ALExtProvider::SetReverb( ALuint effect, ALuint slot, ALuint source )
     if ( !ALSucceeded() )
         return;
     alSource3i( source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>( slot ), 0, AL_FILTER_NULL );
-    ALClearError();
 }
 
 void ALExtProvider::ClearEffect( ALuint source )
@@ -166,7 +164,6 @@ void ALExtProvider::ClearEffect( ALuint source )
     ALScopedLock_c lock;
     ALClearError();
     alSource3i( source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL );
-    ALClearError();
 }
 
 } // namespace kel
