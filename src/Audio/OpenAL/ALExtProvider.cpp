@@ -1,7 +1,7 @@
 #include "Audio/OpenAL/ALExtProvider.h"
 
 #include "Audio/OpenAL/ALLock.h"
-#include "Audio/ReverbDesc.h"
+#include "Audio/Reverb.h"
 
 namespace kel
 {
@@ -131,17 +131,17 @@ bool ALExtProvider::SetReverbProperties( const ReverbDesc_c& desc, ALuint effect
         return false;
     ALScopedLock_c lock;
     ALClearError();
-    alEffectf( effect, AL_REVERB_DENSITY, desc.m_density * kPercent );
-    alEffectf( effect, AL_REVERB_DIFFUSION, desc.m_diffusion * kPercent );
-    alEffectf( effect, AL_REVERB_GAIN, ( desc.m_room + 10000.0f ) * kGainScale );
-    alEffectf( effect, AL_REVERB_GAINHF, ( desc.m_roomHF + 10000.0f ) * kGainScale );
-    alEffectf( effect, AL_REVERB_DECAY_TIME, desc.m_decayTime );
-    alEffectf( effect, AL_REVERB_DECAY_HFRATIO, desc.m_decayHFRatio );
-    alEffectf( effect, AL_REVERB_REFLECTIONS_GAIN, ( desc.m_reflections + 10000.0f ) * kReflectionsGainScale );
-    alEffectf( effect, AL_REVERB_REFLECTIONS_DELAY, desc.m_reflectionsDelay );
-    alEffectf( effect, AL_REVERB_LATE_REVERB_GAIN, ( desc.m_reverb + 10000.0f ) * kLateReverbGainScale );
-    alEffectf( effect, AL_REVERB_LATE_REVERB_DELAY, desc.m_reverbDelay );
-    alEffectf( effect, AL_REVERB_ROOM_ROLLOFF_FACTOR, desc.m_roomRolloffFactor );
+    alEffectf( effect, AL_REVERB_DENSITY, desc.density * kPercent );
+    alEffectf( effect, AL_REVERB_DIFFUSION, desc.diffusion * kPercent );
+    alEffectf( effect, AL_REVERB_GAIN, ( desc.room + 10000.0f ) * kGainScale );
+    alEffectf( effect, AL_REVERB_GAINHF, ( desc.roomHighFrequency + 10000.0f ) * kGainScale );
+    alEffectf( effect, AL_REVERB_DECAY_TIME, desc.decayTime );
+    alEffectf( effect, AL_REVERB_DECAY_HFRATIO, desc.decayHighFrequencyRatio );
+    alEffectf( effect, AL_REVERB_REFLECTIONS_GAIN, ( desc.reflections + 10000.0f ) * kReflectionsGainScale );
+    alEffectf( effect, AL_REVERB_REFLECTIONS_DELAY, desc.reflectionsDelay );
+    alEffectf( effect, AL_REVERB_LATE_REVERB_GAIN, ( desc.reverb + 10000.0f ) * kLateReverbGainScale );
+    alEffectf( effect, AL_REVERB_LATE_REVERB_DELAY, desc.reverbDelay );
+    alEffectf( effect, AL_REVERB_ROOM_ROLLOFF_FACTOR, desc.roomRollOffFactor );
     return ALSucceeded();
 }
 

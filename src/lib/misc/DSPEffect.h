@@ -3,7 +3,7 @@
 // description; sounds played with the bus id are then sent through it. The device keeps every bus
 // it made until it shuts down, so a bus outlives the effect that asked for it.
 
-#include "Audio/ReverbBus.h"
+#include "Audio/Reverb.h"
 #include "Core/Container/IntrusivePtr.h"
 #include "engine/lib/common/StrongHandledObject.h"
 

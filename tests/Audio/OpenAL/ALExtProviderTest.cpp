@@ -2,7 +2,7 @@
 
 #include "Audio/OpenAL/ALExtProvider.h"
 #include "Audio/OpenAL/ALLock.h"
-#include "Audio/ReverbDesc.h"
+#include "Audio/Reverb.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,14 @@ TEST_F( ALExtProviderTest, ReverbParametersFollowTheDescription )
 {
     EXPECT_EQ( m_provider.GetMaxAuxiliarySends(), 4 );
     kel::ReverbDesc_c desc;
-    desc.m_room = -1000.0f;
-    desc.m_decayTime = 1.2f;
-    desc.m_decayHFRatio = 1.3f;
-    desc.m_reflections = -600.0f;
-    desc.m_reflectionsDelay = 0.015f;
-    desc.m_reverb = -300.0f;
-    desc.m_reverbDelay = 0.022f;
-    desc.m_diffusion = 20.0f;
+    desc.room = -1000.0f;
+    desc.decayTime = 1.2f;
+    desc.decayHighFrequencyRatio = 1.3f;
+    desc.reflections = -600.0f;
+    desc.reflectionsDelay = 0.015f;
+    desc.reverb = -300.0f;
+    desc.reverbDelay = 0.022f;
+    desc.diffusion = 20.0f;
     ALuint slot = 0;
     ALuint effect = 0;
     ASSERT_TRUE( m_provider.CreateAuxEffectSlot( slot ) );
