@@ -25,9 +25,10 @@ AudioDevice_c* AudioDevice_c::Create()
 
 ALAudioDevice_c::ALAudioDevice_c() = default;
 
+// Also the end of a device whose Initialise failed: the voices go before OpenAL closes.
 ALAudioDevice_c::~ALAudioDevice_c()
 {
-    CloseOpenAL();
+    ALAudioDevice_c::Shutdown();
 }
 
 bool ALAudioDevice_c::Initialise()
@@ -57,6 +58,8 @@ bool ALAudioDevice_c::Initialise()
 void ALAudioDevice_c::Shutdown()
 {
     AudioDevice_c::Shutdown();
+    delete m_auxiliaryVoice;
+    m_auxiliaryVoice = nullptr;
     CloseOpenAL();
 }
 

@@ -18,7 +18,7 @@ public:
     ALAudioDevice_c();
     ~ALAudioDevice_c() override;
 
-    // The base Shutdown, then the context and the OpenAL device are closed.
+    // The base Shutdown, then the auxiliary voice, the context and the OpenAL device go.
     void Shutdown() override;
     IntrusivePtr_c<Sound_c> GetSound( const char* name, bool streamed, bool looping ) override;
     IntrusivePtr_c<Reverb_c> CreateReverb( const ReverbDesc_c& description ) override;
