@@ -94,3 +94,9 @@ find_package(GLEW REQUIRED)
 find_package(TIFF REQUIRED)
 # The font maker (tools/fontgen) renders glyphs and distance fields.
 find_package(Freetype REQUIRED)
+# The audio backend, with its EFX extension, and the Ogg Vorbis decoder.
+find_package(OpenAL REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+# The tests encode their Ogg Vorbis files.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)

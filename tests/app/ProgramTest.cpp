@@ -93,6 +93,23 @@ TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
+// Without an OpenAL device the program says so once and runs silent; with OpenAL Soft's null
+// device it runs its audio thread and shuts it down.
+TEST_F( ProgramTest, RunsWithOrWithoutAnAudioDevice )
+{
+    Pack( { { "scripts/modules.gm", "print(\"started\");\nZ.ApplicationQuit();\n" } } );
+    const char* const kNoDevice = "lantern: no audio device; the game runs without sound";
+    const ChildRun_s silent = Start( {}, { "ALSOFT_DRIVERS=none" } );
+    EXPECT_EQ( silent.status, 0 ) << silent.errors;
+    EXPECT_NE( silent.errors.find( kNoDevice ), std::string::npos ) << silent.errors;
+    EXPECT_EQ( Lines( silent.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
+
+    const ChildRun_s null = Start( {}, { "ALSOFT_DRIVERS=null" } );
+    EXPECT_EQ( null.status, 0 ) << null.errors;
+    EXPECT_EQ( null.errors.find( kNoDevice ), std::string::npos ) << null.errors;
+    EXPECT_EQ( Lines( null.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
+}
+
 // Each thread prints its name, the frame and the script clock when it runs. The start thread
 // (priority 128) runs in the first frame; a thread moved to priority 200 still runs in that
 // frame's last band; one moved to priority 10 first runs in the next frame's first band.
