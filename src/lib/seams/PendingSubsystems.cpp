@@ -62,9 +62,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 void DrawCoordinateSystem()
 {
 }
-void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )
-{
-}
 void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }
