@@ -28,9 +28,9 @@
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
+#include "lib/misc/DSPEffectBinding.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/misc/OrthoViewBinding.h"
-#include "lib/seams/PendingSubsystems.h"
 
 #include <cmath>
 #include <vector>
@@ -416,7 +416,7 @@ void gm_init( gmMachine& machine )
     physics::Init( machine );
     verlet::Init( machine );
     RegisterInZ( machine, kScreenFunctions );
-    pending::RegisterReverbScriptType( &machine );
+    RegisterDSPGm( &machine );
     RegisterInZ( machine, kGeneralFunctions );
 }
 

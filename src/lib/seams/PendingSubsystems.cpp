@@ -59,9 +59,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 void DrawCoordinateSystem()
 {
 }
-void RegisterReverbScriptType( [[maybe_unused]] gmMachine* machine )
-{
-}
 void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
 }

@@ -57,8 +57,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
 void DrawCoordinateSystem();
-// The hub's reverb effect type and its constructor.
-void RegisterReverbScriptType( gmMachine* machine );
 // The game's own, after its registration hub: video recorder, home and screenshot.
 void RegisterServiceScriptFunctions( gmMachine* machine );
 // After the script machine is gone: trophies, the developer GUI and sound.
