@@ -5,6 +5,7 @@
 // take ends the program with a message and status 2; a window or device that cannot be
 // created, with a message and status 1.
 
+#include "Audio/AudioDevice.h"
 #include "Core/Dialog/SystemDialogManager.h"
 #include "Core/Engine/Engine.h"
 #include "Core/File/FileSystem.h"
@@ -114,7 +115,8 @@ int main( int argc, char** argv )
         kel::ResourceInterface_c::Create();
         kel::Graphics2DSystem_c::Create();
         kel::FontSystem_c::Create();
-        pending::CreateAudioDevice();
+        if ( !kel::AudioDevice_c::Create() )
+            std::fprintf( stderr, "lantern: no audio device; the game runs without sound\n" );
         kel::JobManager_c::Create( 1 );
         kel::SystemDialogManager_c::Create();
         AttachCloudStorage( *saves );

@@ -10,9 +10,6 @@
 namespace pending
 {
 
-void CreateAudioDevice()
-{
-}
 void InitGameSingletons()
 {
     lumo2d::InitSpriteDrawer( 2000, zon::DefaultVramManager::Get() );

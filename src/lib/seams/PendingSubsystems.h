@@ -13,9 +13,6 @@ class Mouse;
 namespace pending
 {
 
-// The audio device, which starts the audio thread.
-void CreateAudioDevice();
-
 // Before the script machine: the sprite drawer (2000 sprites, default video-memory
 // manager); still to come, the soft-body manager.
 void InitGameSingletons();
