@@ -21,10 +21,10 @@ public:
     int UpdateStreamBufferData( int size, int position, int index ) override;
     bool AllocateStreamingBuffers() override { return false; }
 
+private:
     // Takes the format from header when it is 16-bit PCM of one or two channels.
     bool ValidateHeader( const u8* header );
 
-private:
     u8 m_header[kHeaderSize] = {}; // the file's first bytes
 };
 
