@@ -5,9 +5,12 @@
 #include "Audio/OpenAL/ALExtProvider.h"
 #include "Audio/OpenAL/ALReverbBus.h"
 #include "Audio/Reverb.h"
+#include "Audio/SoundFiles.h"
 #include "Core/Common/Platform.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 using kel::Voice_c;
@@ -171,4 +174,49 @@ TEST_F( ALAudioDeviceTest, AuxiliaryPacketsWaitWhileAllFourBuffersAreQueued )
     EXPECT_EQ( auxiliary->GetPacketCount(), 2u );
     Pass();
     EXPECT_EQ( auxiliary->GetPacketCount(), 2u );
+}
+
+TEST_F( ALAudioDeviceTest, AStreamQueuesTwoBuffersBeforeItStartsAndRefillsThemUntilItEnds )
+{
+    const std::string ogg = MakeOgg( 2, 22050, 22050 ); // one second: two and a half buffers
+    kel::Stream_c* stream = m_files->OpenForWrite( "memory:BGM_Test.ogg", false, kel::kShareExclusive );
+    ASSERT_NE( stream, nullptr );
+    ASSERT_EQ( stream->Write( ogg.data(), int( ogg.size() ) ), int( ogg.size() ) );
+    delete stream;
+    auto sound = m_device->GetSound( "memory:BGM_Test.ogg", true, false );
+    ASSERT_TRUE( sound && sound->IsStreaming() );
+    Voice_c* voice = m_device->PlaySound( sound.Get(), true, 1.0f, 0.0f, 2.0f, 1.0f );
+    ASSERT_NE( voice, nullptr );
+    Flush();
+    EXPECT_EQ( SourceInt( voice, AL_BUFFERS_QUEUED ), 2 );
+    EXPECT_NE( SourceInt( voice, AL_SOURCE_STATE ), AL_PLAYING );
+    EXPECT_EQ( voice->GetStreamReadCount(), 2 * sound->GetStreamingBufferSize() );
+
+    voice->Start();
+    Pass();
+    EXPECT_EQ( voice->GetStatus(), kel::kVoicePlaying );
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
+    int mostReads = 0;
+    while ( voice->GetStatus() != kel::kVoiceAvailable && std::chrono::steady_clock::now() < end )
+    {
+        Pass();
+        mostReads = std::max( mostReads, voice->GetStreamReadCount() );
+        kel::Platform_c::SleepThread( 2000 );
+    }
+    EXPECT_EQ( mostReads, 2 * sound->GetStreamingBufferSize() + 1 ) << "two buffers, then the read that met the end";
+    EXPECT_EQ( voice->GetStatus(), kel::kVoiceAvailable );
+    EXPECT_EQ( SourceInt( voice, AL_BUFFERS_QUEUED ), 0 );
+}
+
+// OpenAL reads its backend list once per process, so this runs in a fresh one.
+TEST( ALAudioDeviceWithoutOpenAL, CreateGivesNullAndLeavesNoDevice )
+{
+    GTEST_FLAG_SET( death_test_style, "threadsafe" );
+    EXPECT_EXIT(
+        {
+            setenv( "ALSOFT_DRIVERS", "no-such-backend", 1 );
+            const bool none = kel::AudioDevice_c::Create() == nullptr && kel::AudioDevice_c::Get() == nullptr;
+            std::exit( none ? 0 : 1 );
+        },
+        ::testing::ExitedWithCode( 0 ), "" );
 }
