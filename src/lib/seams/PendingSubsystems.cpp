@@ -28,9 +28,6 @@ void UpdateControllers()
 void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
 {
 }
-void MixSound()
-{
-}
 void EndDeveloperFrame()
 {
 }
