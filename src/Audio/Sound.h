@@ -1,11 +1,12 @@
 #pragma once
-// A sound: an engine resource made from one sound file, decoded whole at load or streamed
-// through two buffers while it plays. Its codec is chosen by the file's extension. Every
-// getter returns the codec's value (0, null or false without a codec).
+// A sound: an engine resource made from one ".wav" or ".ogg" file, decoded whole at load or
+// streamed while it plays through its codec. Getters give the codec's values (0, null or
+// false without a codec). Backends derive from it and add their own buffers.
 
 #include "Core/Common/String.h"
-#include "Core/Common/Types.h"
 #include "Core/Resource/Resource.h"
+
+#include <memory>
 
 namespace kel
 {
@@ -15,20 +16,21 @@ class Codec_c;
 class Sound_c : public Resource_c
 {
 public:
-    Sound_c() = default;
-    Sound_c( const Sound_c& ) = delete;
-    Sound_c& operator=( const Sound_c& ) = delete;
+    Sound_c();
+    ~Sound_c() override;
 
     // Load( name, true ).
     bool LoadStreaming( const char* name ) override;
-    ~Sound_c() override;
     // Deletes the codec.
     void ReleaseResources() override;
-    // Picks the codec by the lower-cased extension, opens the file and loads it whole or for
-    // streaming; false (and no codec) when any step fails.
+    // Picks the codec by the file's extension, opens the file and loads it; false when the
+    // file is missing, its extension unknown or the codec refuses it.
     virtual bool Load( const char* name, bool streaming );
+    // The resource system's load: a whole sound.
+    bool Load( const char* name ) { return Load( name, false ); }
+
     virtual int GetSampleRate() const;
-    virtual int GetLength() const;
+    virtual int GetLength() const; // bytes of PCM
     virtual int GetNumberOfSamples() const;
     virtual int GetChannels() const;
     virtual const u8* GetData() const;
@@ -36,26 +38,27 @@ public:
     virtual int GetLoopEnd() const;
     virtual int GetLoopCount() const;
     virtual int GetDataFormat() const;
-    // The two streaming buffers (null entries without a codec).
-    virtual u8* const* GetStreamingBuffers() const;
+    // Streaming buffer index (0 or 1), null when there is none.
+    virtual u8* GetStreamingBuffers( int index ) const;
     virtual int GetStreamingBufferSize() const;
     virtual int GetConfigData() const;
     virtual bool IsStreaming() const;
     virtual bool IsLooping() const;
-    // Fills streaming buffer index (0 or 1) with up to size bytes; position 0 restarts the
-    // stream. The bytes to queue, 0 when nothing is to be queued.
+    // Fills streaming buffer index with up to size bytes; position is the voice's stream read
+    // count, 0 starting the sound again. The bytes to queue, 0 for none.
     virtual int UpdateStreamBufferData( int size, int position, int index );
-    // A new codec for "wav" or "ogg", null for any other extension.
-    virtual Codec_c* GetCodecFromFileExtenstion( const String_c& extension );
+    // A new codec for the lower-cased extension ("wav" or "ogg"), null for any other.
+    virtual Codec_c* GetCodecFromFileExtenstion( const String_c& extension ) const;
 
+    // Changes the looping of every holder of this sound.
     void SetLooping( bool looping );
-    const String_c& GetFileName() const { return m_fileName; }
     float GetVolume() const { return m_volume; }
+    const String_c& GetFileName() const { return m_fileName; }
 
-protected:
-    Codec_c* m_codec = nullptr; // owned; null until a load succeeds
-    String_c m_fileName;        // the name the sound was loaded from
-    float m_volume = 1.0f;      // multiplies the voice's gain
+private:
+    std::unique_ptr<Codec_c> m_codec; // null until a load succeeds
+    String_c m_fileName;              // the name loaded
+    float m_volume = 1.0f;            // the voice scales its gain by it
 };
 
 } // namespace kel

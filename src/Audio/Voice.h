@@ -110,6 +110,9 @@ public:
 
     // The per-pass state machine (audio thread).
     void Update();
+    // The set-volume command: target and fade start := volume (clamped), no fade, then
+    // CmdSetVolume; ends a running fade.
+    void ExecuteSetVolume( float volume );
     // Gain times the sound's volume, the auxiliary volume, the master volume and the
     // streaming or one-shot volume.
     float ApplySystemVolumes( float gain ) const;

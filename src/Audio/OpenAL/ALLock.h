@@ -1,0 +1,30 @@
+#pragma once
+// The one lock of all OpenAL use. OpenAL keeps one error state per context, and the game and
+// audio threads share the context, so every "clear the error, call, check the error" sequence
+// runs under this lock; otherwise one thread's check can collect the other's error. The lock is
+// recursive: an operation that holds it may call others that take it again.
+
+#include "Core/Threading/CriticalSection.h"
+
+namespace kel
+{
+
+// The process-wide OpenAL lock.
+CriticalSection_c& ALLock();
+
+// Holds the OpenAL lock for the lifetime of a scope.
+class ALScopedLock_c
+{
+public:
+    ALScopedLock_c() : m_lock( ALLock() ) {}
+
+private:
+    ScopedLock_c m_lock;
+};
+
+// Clears the OpenAL error state; call with the lock held, before the call it checks.
+void ALClearError();
+// True when no OpenAL error was raised since the last clear; call with the lock held.
+bool ALSucceeded();
+
+} // namespace kel
