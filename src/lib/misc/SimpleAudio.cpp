@@ -166,8 +166,8 @@ common::StrongHandle<Sound> load_sound( const char* name, bool streamed, bool lo
     return common::StrongHandle<Sound>( new Sound( std::move( sound ) ) );
 }
 
-common::StrongHandle<Sound_Instance> play_sound( Sound* sound, float volume, float pan, float speed, int busId,
-                                                 int group )
+common::StrongHandle<Sound_Instance> play_sound( Sound* sound, float volume, float pan, float speed,
+                                                 int busId, int group )
 {
     common::StrongHandle<Sound_Instance> instance( new Sound_Instance() );
     if ( sound == nullptr )

@@ -70,10 +70,10 @@ public:
     void update();
 
 private:
-    int m_voiceIndex = -1;    // the voice in the device, -1 for none
-    int m_voiceInstance = 0;  // the voice's instance number when it was taken
+    int m_voiceIndex = -1;   // the voice in the device, -1 for none
+    int m_voiceInstance = 0; // the voice's instance number when it was taken
     bool m_stoppedExplicitly = false;
-    int m_group = 0;          // 0 .. 7
+    int m_group = 0; // 0 .. 7
 };
 
 // Loads "/dataplat/" + name + ".wav" as asked, or + ".ogg" streamed when the name contains

@@ -43,7 +43,8 @@ float OptNumber( gmThread* thread, int index, float fallback )
 Sound_Instance* Self( gmThread* thread, int line, const char* signature, Sound_Instance& empty,
                       bool* zeroed = nullptr )
 {
-    const gmUserObject* self = thread->GetThis()->GetUserObjectSafe( StrongWrapper<Sound_Instance>::s_type_id );
+    const gmUserObject* self =
+        thread->GetThis()->GetUserObjectSafe( StrongWrapper<Sound_Instance>::s_type_id );
     if ( self != nullptr && self->m_user == nullptr )
     {
         if ( zeroed != nullptr )
@@ -59,7 +60,7 @@ Sound_Instance* Self( gmThread* thread, int line, const char* signature, Sound_I
     [[maybe_unused]] bool zeroed = false;                                                                    \
     Sound_Instance* instance = Self( thread, __LINE__, __PRETTY_FUNCTION__, empty, &zeroed );                \
     if ( instance == nullptr )                                                                               \
-        return GM_EXCEPTION
+    return GM_EXCEPTION
 
 #define INSTANCE_METHOD( name, body )                                                                        \
     int name( gmThread* thread )                                                                             \
@@ -219,7 +220,8 @@ int gmfSetSoundGroupVolume( gmThread* thread )
     SCRIPT_ARGS;
     int group = 0;
     float volume = 0.0f;
-    if ( !args.index( 0, "group", SoundGroupManager::kGroupCount, group ) || !args.number( 1, "volume", volume ) )
+    if ( !args.index( 0, "group", SoundGroupManager::kGroupCount, group ) ||
+         !args.number( 1, "volume", volume ) )
         return GM_EXCEPTION;
     g_sound_group_mng.setTarget( group, volume );
     return GM_OK;
@@ -293,11 +295,13 @@ const gmFunctionEntry s_functions[] = {
 
 template <> const char* StrongWrapper<Sound>::s_name = "Sound";
 
-template <> gmFunctionEntry StrongWrapper<Sound>::s_type_functions[] = {
+template <>
+gmFunctionEntry StrongWrapper<Sound>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( Sound ),
 };
 
-template <> int StrongWrapper<Sound>::s_num_functions = int( std::size( StrongWrapper<Sound>::s_type_functions ) );
+template <>
+int StrongWrapper<Sound>::s_num_functions = int( std::size( StrongWrapper<Sound>::s_type_functions ) );
 
 // Z.NewSound( name, streamed, looping ): the loaded Sound, or null.
 template <> int StrongWrapper<Sound>::gmfNew( gmThread* thread )
@@ -313,7 +317,8 @@ template <> int StrongWrapper<Sound>::gmfNew( gmThread* thread )
 
 template <> const char* StrongWrapper<Sound_Instance>::s_name = "Sound_Instance";
 
-template <> gmFunctionEntry StrongWrapper<Sound_Instance>::s_type_functions[] = {
+template <>
+gmFunctionEntry StrongWrapper<Sound_Instance>::s_type_functions[] = {
     STRONG_WRAPPER_COMMON_FUNCTIONS( Sound_Instance ),
     { "IsReady", gmSoundInstanceIsReady, nullptr },
     { "Play", gmSoundInstancePlay, nullptr },
