@@ -32,7 +32,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLANTERN_SANITIZE=thread -DLANTERN_BENCH=OFF >/dev/null
-cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thread_tests
+cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thread_tests audio_thread_tests
 (cd "$root/build/tsan" && ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"

@@ -79,7 +79,8 @@ Voice_c* AudioDevice_c::GetVoice( int index ) const
 
 Voice_c* AudioDevice_c::GetCommandVoice( u32 index ) const
 {
-    return index == u32( kAuxiliaryVoiceIndex ) ? m_auxiliaryVoice : GetVoice( int( index ) );
+    return index == u32( kAuxiliaryVoiceIndex ) ? m_auxiliaryVoice.load( std::memory_order_acquire )
+                                                : GetVoice( int( index ) );
 }
 
 Voice_c* AudioDevice_c::PlaySound( Sound_c* sound, bool deferStart, float volume, float pan, float speed,
@@ -132,16 +133,16 @@ int AudioDevice_c::GetSoundInstanceCount( const Sound_c* sound ) const
 
 Voice_c* AudioDevice_c::CreateAuxillaryVoice( int format, int a, int b )
 {
-    if ( !m_auxiliaryVoice )
-        return nullptr;
-    m_auxiliaryVoice->BindAuxillary( format, a, b );
-    return m_auxiliaryVoice;
+    Voice_c* auxiliary = m_auxiliaryVoice.load( std::memory_order_acquire );
+    if ( auxiliary )
+        auxiliary->BindAuxillary( format, a, b );
+    return auxiliary;
 }
 
 void AudioDevice_c::DestroyAuxillaryVoice( [[maybe_unused]] Voice_c* voice )
 {
-    if ( m_auxiliaryVoice )
-        m_auxiliaryVoice->Stop();
+    if ( Voice_c* auxiliary = m_auxiliaryVoice.load( std::memory_order_acquire ) )
+        auxiliary->Stop();
 }
 
 void AudioDevice_c::SetMasterVolume( float volume )

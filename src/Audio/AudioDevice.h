@@ -141,7 +141,8 @@ protected:
     void ExecuteBuffer( AudioCommandBuffer_c& buffer );
 
     Voice_c* m_voices[kVoiceCount] = {};  // owned; made by the backend
-    Voice_c* m_auxiliaryVoice = nullptr;  // owned; made by the backend after Initialise
+    // Owned; made by the backend after Initialise, so published to the running thread.
+    std::atomic<Voice_c*> m_auxiliaryVoice = nullptr;
     // False keeps Initialise from starting the audio thread: passes then run only when
     // SystemUpdate is called (tests).
     bool m_startsThread = true;

@@ -64,9 +64,11 @@ bool AudioDevice_c::SystemUpdate()
         BackendLock_t lock = LockBackend();
         voice->Update();
     }
-    BackendLock_t lock = LockBackend();
-    if ( m_auxiliaryVoice )
-        m_auxiliaryVoice->UpdateAuxillary();
+    if ( Voice_c* auxiliary = m_auxiliaryVoice.load( std::memory_order_acquire ) )
+    {
+        BackendLock_t lock = LockBackend();
+        auxiliary->UpdateAuxillary();
+    }
     return true;
 }
 

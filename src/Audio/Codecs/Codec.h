@@ -17,8 +17,8 @@ class Codec_c
 public:
     static constexpr int kStreamingBufferSize = 0x8000; // bytes per streaming buffer
     static constexpr int kStreamingBufferCount = 2;
-    static constexpr int kMaxLength = 256 << 20;          // largest whole sound in bytes
-    static constexpr int kPcmFormat = 1;                  // data format: 16-bit signed PCM
+    static constexpr int kMaxLength = 256 << 20; // largest whole sound in bytes
+    static constexpr int kPcmFormat = 1;         // data format: 16-bit signed PCM
 
     Codec_c() = default;
     Codec_c( const Codec_c& ) = delete;
@@ -61,21 +61,21 @@ protected:
     // Whether size and index name a whole part of an allocated streaming buffer.
     bool IsStreamRequestValid( int size, int index ) const;
 
-    int m_sampleRate = 0;       // samples per second
-    int m_channels = 0;         // 1 or 2
-    int m_length = 0;           // bytes of PCM of the whole sound
-    int m_numberOfSamples = 0;  // per channel; set by a whole Ogg decode
+    int m_sampleRate = 0;      // samples per second
+    int m_channels = 0;        // 1 or 2
+    int m_length = 0;          // bytes of PCM of the whole sound
+    int m_numberOfSamples = 0; // per channel; set by a whole Ogg decode
     int m_loopStart = 0;
     int m_loopEnd = 0;
     int m_loopCount = 0;
-    int m_dataFormat = 0;       // kPcmFormat once open
+    int m_dataFormat = 0; // kPcmFormat once open
     std::unique_ptr<Stream_c> m_stream;
     int m_streamingBufferSize = 0; // bytes
     bool m_streaming = false;
     std::atomic<bool> m_looping = false; // set by the game thread, read by the audio thread
     int m_configData = 0;
-    std::vector<u8> m_data;                                   // the whole sound
-    u8* m_streamingBuffers[kStreamingBufferCount] = {};      // 16-byte aligned engine blocks
+    std::vector<u8> m_data;                             // the whole sound
+    u8* m_streamingBuffers[kStreamingBufferCount] = {}; // 16-byte aligned engine blocks
 };
 
 } // namespace kel

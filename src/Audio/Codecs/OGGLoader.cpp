@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace kel
@@ -25,13 +26,18 @@ size_t OggRead( void* buffer, size_t size, size_t count, void* source )
     return read > 0 ? size_t( read ) / std::max( size, size_t( 1 ) ) : 0;
 }
 
+// 0 when the stream is at the asked position afterwards, -1 (the decoder's failure) otherwise.
 int OggSeek( void* source, ogg_int64_t offset, int whence )
 {
     Stream_c* stream = static_cast<Stream_c*>( source );
-    if ( !stream->IsSeekable() || whence < 0 || whence > 2 )
+    s64 target = offset;
+    if ( whence == SEEK_CUR )
+        target += stream->GetCurrentPos();
+    else if ( whence == SEEK_END )
+        target += stream->GetLength();
+    else if ( whence != SEEK_SET )
         return -1;
-    stream->Seek( offset, FileSeekMethod_e( whence ) );
-    return 0;
+    return stream->Seek( offset, FileSeekMethod_e( whence ) ) == target ? 0 : -1;
 }
 
 // The codec owns the stream.

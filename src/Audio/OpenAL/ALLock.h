@@ -2,7 +2,7 @@
 // The one lock of all OpenAL use. OpenAL keeps one error state per context, and the game and
 // audio threads share the context, so every "clear the error, call, check the error" sequence
 // runs under this lock; otherwise one thread's check can collect the other's error. The lock is
-// recursive: an operation that holds it may call others that take it again.
+// recursive, and is always taken inside the audio device's backend lock, never around it.
 
 #include "Core/Threading/CriticalSection.h"
 
@@ -26,5 +26,15 @@ private:
 void ALClearError();
 // True when no OpenAL error was raised since the last clear; call with the lock held.
 bool ALSucceeded();
+
+// Runs the OpenAL calls of call under the lock, the error cleared before and checked after;
+// true when they raised no error.
+template <typename Call_t> bool ALCall( Call_t&& call )
+{
+    ALScopedLock_c lock;
+    ALClearError();
+    call();
+    return ALSucceeded();
+}
 
 } // namespace kel
