@@ -74,18 +74,21 @@ TEST_F( SimpleAudioTest, NewSoundPicksThePathAndStreamingByName )
 
 TEST_F( SimpleAudioTest, PlaySoundStartsAVoiceWithItsArgumentsBusAndGroupVolume )
 {
+    kel::FakeBus_c* bus = new kel::FakeBus_c( 7 );
+    m_device->AddBus( bus );
     ASSERT_EQ( RunScript( "Z.SetSoundGroupVolume( 3, 0.25 );"
                           "global s = Z.NewSound( \"se_hit\", 0, 0 );"
                           "global i = Z.PlaySound( s, 0.5, 0, -2, 1, 7, 3 );" ),
                "" );
     m_device->Pass();
-    const FakeVoice& voice = m_device->voice( 0 );
+    const kel::FakeVoice_c& voice = m_device->voice( 0 );
     EXPECT_EQ( voice.GetStatus(), kel::kVoicePlaying );
     EXPECT_FLOAT_EQ( voice.GetVolume(), 0.5f );
     EXPECT_FLOAT_EQ( voice.GetPan(), -1.0f );
     EXPECT_FLOAT_EQ( voice.GetSpeed(), 1.0f );
     EXPECT_FLOAT_EQ( voice.GetAuxillaryVolume(), 0.25f );
-    EXPECT_EQ( voice.busIds, std::vector<int>{ 7 } );
+    EXPECT_EQ( voice.GetBus(), bus );
+    EXPECT_EQ( bus->m_joined, 1 );
     EXPECT_EQ( Evaluate( "i.IsPlaying()" ).GetInt(), 1 );
     EXPECT_EQ( Evaluate( "i.GetGroup()" ).GetInt(), 3 );
 
@@ -121,7 +124,7 @@ TEST_F( SimpleAudioTest, InstanceMethodsTakeIntsOrFloatsAndReachTheVoice )
                                     "i.SetSpeed( 3 ); i.SetPan( 0.5 ); i.SetPos( vector3( 1, 2, 3 ) );" ),
                "" );
     m_device->Pass();
-    const FakeVoice& voice = m_device->voice( 0 );
+    const kel::FakeVoice_c& voice = m_device->voice( 0 );
     EXPECT_EQ( GlobalInt( "same" ), 1 );
     EXPECT_FLOAT_EQ( voice.GetVolume(), 1.0f );
     EXPECT_FLOAT_EQ( voice.GetSpeed(), 2.0f );
@@ -278,7 +281,7 @@ TEST_F( SimpleAudioTest, FinishedCopiesAreDroppedWithoutLosingTheLiveOnesAfterTh
             "a.Stop(); b.Stop();" ),
         "" );
     m_device->Pass();
-    m_device->voice( 3 ).playedToEnd = true;
+    m_device->voice( 3 ).m_hardwareActive = false;
     m_device->Pass();
     m_device->Pass();
     ASSERT_EQ( Evaluate( "a.IsPlaying() + b.IsPlaying() + d.IsPlaying()" ).GetInt(), 0 );
