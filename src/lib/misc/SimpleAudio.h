@@ -38,7 +38,7 @@ public:
     // No voice, group 0. A copy takes the voice, its number, the stopped flag and the group.
     Sound_Instance() = default;
 
-    // Takes voice as this instance's, with its current instance number, in group.
+    // Takes voice as this instance's, with its current instance number.
     void attach( const kel::Voice_c& voice );
     // The voice while it still belongs to this instance, else null (and forgotten).
     kel::Voice_c* voice();
@@ -79,8 +79,8 @@ private:
 // Loads "/dataplat/" + name + ".wav" as asked, or + ".ogg" streamed when the name contains
 // "BGM"; null without a device or when the load fails.
 common::StrongHandle<Sound> load_sound( const char* name, bool streamed, bool looping );
-// A new instance; with a Sound, its engine sound on a new voice of group, started through bus
-// busId, and a copy listed. Without a Sound the instance has no voice and is not listed.
+// A new instance; with a Sound, its engine sound on a new voice of group (0 .. 7), started
+// through bus busId, and a copy listed. Without a Sound the instance has no voice and is not listed.
 common::StrongHandle<Sound_Instance> play_sound( Sound* sound, float volume, float pan, float speed,
                                                  int busId, int group );
 // play_sound, then pause: the voice is held silent until played.

@@ -337,3 +337,12 @@ TEST_F( SimpleAudioTest, CalcSoundVolumeFallsOffAroundTheCentre )
     }
     ExpectErrorStops( "Z.CalcSoundVolume( 1, 2 );", "expecting param 0 (position) as vector3" );
 }
+
+TEST_F( SimpleAudioTest, ServiceFunctionsGiveFixedAnswers )
+{
+    EXPECT_EQ( Evaluate( "Z.GetPlayingSoundsCount()" ).GetInt(), 0 );
+    EXPECT_EQ( Evaluate( "Z.GetSystemBgmPlaybackVolume()" ).GetFloat(), 0.0f );
+    for ( const char* name : { "StopAllSounds", "SulphaFileConnect", "SulphaFileDisconnect",
+                               "DisableSystemBgmPlayback", "EnableSystemBgmPlayback" } )
+        EXPECT_TRUE( Evaluate( std::string( "Z." ) + name + "()" ).IsNull() ) << name;
+}
