@@ -13,6 +13,7 @@
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/SimpleAudio.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
@@ -105,6 +106,7 @@ bool NimbusApp::shutdown()
     cached_global_gm_keys::Clear();
     deinit_gm();
     pending::ShutdownScriptServices();
+    Simple_Audio::sound_deinit_();
     m_ignoreGmMemWarning = false;
     return true;
 }
@@ -123,7 +125,7 @@ void NimbusApp::draw()
 {
     update_();
     executeBands();
-    pending::MixSound();
+    Simple_Audio::sound_mix_();
     pending::EndDeveloperFrame();
 }
 

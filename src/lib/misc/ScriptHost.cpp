@@ -14,6 +14,7 @@
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptShaderBinding.h"
+#include "lib/misc/SimpleAudioBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_debug/gmConsole.h"
@@ -114,6 +115,7 @@ void gmInitLibsCustom( gmMachine* machine )
     gm_vram_manager_init( *machine );
     lumo2d::gm_shader_init( *machine );
     lumo2d::gm_texture_init( *machine );
+    gm_simpleaudio_init( *machine );
     pending::RegisterScriptTypesBeforeStreams( machine );
     gm_binary_stream_init( *machine );
     pending::RegisterScriptTypesAfterStreams( machine );

@@ -25,9 +25,6 @@ void UpdateControllers()
 void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
 {
 }
-void MixSound()
-{
-}
 void EndDeveloperFrame()
 {
 }

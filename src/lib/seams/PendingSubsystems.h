@@ -27,9 +27,8 @@ extern int g_graphical_quality;
 // mouse from the framework mouse.
 void UpdateControllers();
 void FeedDeveloperGui( const framework::Mouse& mouse );
-// Per frame, after the script bands: sound mixing, then the profiler's frame and the
-// developer GUI's input state.
-void MixSound();
+// Per frame, after the script bands and the sound mix: the profiler's frame and the developer
+// GUI's input state.
 void EndDeveloperFrame();
 // Named profiler timers around each script band.
 void ProfilerStart( gmMachine* machine, const char* name );
@@ -48,8 +47,8 @@ void RegisterEngineScriptFunctions( gmMachine* machine );
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
-// Script types and libraries after the video-memory managers, the Shader type and textures, and
-// before the binary streams: sound (still to come) and the bitmap text fonts.
+// Script types and libraries after the sound player's and before the binary streams: the bitmap
+// text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams, in order: controllers and developer GUI
 // (still to come), wide strings, localisation, then auto-save and files (still to come).
@@ -59,7 +58,8 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine );
 void DrawCoordinateSystem();
 // The game's own, after its registration hub: video recorder, home and screenshot.
 void RegisterServiceScriptFunctions( gmMachine* machine );
-// After the script machine is gone: trophies, the developer GUI and sound.
+// After the script machine is gone, before the sound player's shutdown: trophies and the
+// developer GUI.
 void ShutdownScriptServices();
 
 } // namespace pending
