@@ -193,11 +193,13 @@ TEST_F( InputInterfaceSystemTest, ReAddingARemovedCallerRevivesIt )
     Add( Filter( kInputDeviceMouse ), &deleted, &owner );
     Frame();
 
+    int calls = 0;
+    kept->action = [&calls]( InputInformation_c& ) { ++calls; };
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayerAll );
     keyboard->down = { 30 };
     Frame();
-    EXPECT_TRUE( kept->seen.empty() ); // removed callers get nothing
-    EXPECT_EQ( deleted, 2 );           // and are deleted at the end of the update
+    EXPECT_EQ( calls, 0 );   // removed callers get nothing
+    EXPECT_EQ( deleted, 2 ); // and are deleted at the end of the update
 
     kept = Add( Filter( kInputDeviceKeyboard ), &deleted, &owner );
     Frame();
@@ -216,8 +218,10 @@ TEST( InputInterfaceSystem, OwnerCallsNeedASystemAndCallersARealLayer )
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayerAll ); // no system: nothing happens
     InputInterfaceSystem_c::DisableCallbacks( &owner );
     InputInterfaceSystem_c layer;
-    EXPECT_FALSE( layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, 3 ) ) ) );
-    EXPECT_FALSE( layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, -1 ) ) ) );
+    EXPECT_FALSE(
+        layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, 3 ) ) ) );
+    EXPECT_FALSE( layer.AddCaller(
+        new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, -1 ) ) ) );
 }
 
 TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
@@ -240,7 +244,8 @@ TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
 
     // The element's caller deletes the element from inside its callback.
     int calls = 0;
-    inside->action = [this, &calls, element]( InputInformation_c& record ) {
+    inside->action = [this, &calls, element]( InputInformation_c& record )
+    {
         ++calls;
         EXPECT_EQ( record.GetDevice(), kInputDeviceTouch );
         EXPECT_EQ( record.GetEvent(), kInputEventDown );
