@@ -3,7 +3,7 @@
 #include "Input/InputSystem.h"
 #include "Input/TouchElement.h"
 #include "Input/Touchpad.h"
-#include "InputFakes.h"
+#include "FakeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace kel;
+using namespace kel_test;
 
 namespace
 {
@@ -163,7 +164,8 @@ TEST_F( InputInterfaceSystemTest, CallersGetTheRecordsTheirFiltersAllow )
     keyboard->down = { 30 };
     mouse->down = { 0 };
     gamepad->down = { 0 };
-    gamepad->axes = { { 1, 0.5f }, { 2, 4e-5f } }; // the second is too small for a record
+    gamepad->axes[1] = 0.5f;
+    gamepad->axes[2] = 4e-5f; // too small for a record
     Frame();
     for ( size_t i = 0; i < callers.size(); ++i )
         EXPECT_EQ( callers[i]->seen, cases[i].expected ) << cases[i].name;
