@@ -96,6 +96,7 @@ void InputInterfaceSystem_c::Update( [[maybe_unused]] float seconds )
     Dispatch();
     while ( InputInformation_c* record = m_frameRecords.Head() )
         m_recordPool.PushBack( record );
+    // Pending callers join before removed ones go, so that re-adding a removed caller revives it.
     MergePendingCallers();
     DeleteRemovedCallers();
     if ( m_pinch )
