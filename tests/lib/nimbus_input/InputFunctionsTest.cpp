@@ -6,6 +6,7 @@
 
 #include "engine/lib/framework/Keyboard.h"
 #include "engine/lib/framework/Mouse.h"
+#include "lib/misc/NimbusApp.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_input/KeyboardShortcut.h"
 
@@ -238,6 +239,26 @@ TEST_F( InputFunctionsTest, BadArgumentsEndTheThread )
     };
     for ( const auto& c : cases )
         ExpectErrorStops( c.call, c.message );
+}
+
+class HostApp_c : public NimbusApp
+{
+public:
+    HostApp_c() : NimbusApp( 0, nullptr ) {}
+    int GetLanguage() override { return 0; }
+    void start_gm() override {}
+};
+
+// The host's script machine has the functions once it is built.
+TEST( InputFunctionsHostTest, TheHostRegistersThem )
+{
+    HostApp_c app;
+    app.init();
+    ASSERT_EQ( app.exec_gm( "global g_response = Z.SResponse( 0.6 ); global g_x = Z.Mouse( \"x\" );" ), 0 );
+    gmMachine* machine = app.GetMachine();
+    EXPECT_EQ( machine->GetGlobals()->Get( machine, "g_response" ).m_type, GM_FLOAT );
+    EXPECT_EQ( machine->GetGlobals()->Get( machine, "g_x" ).m_type, GM_FLOAT );
+    app.shutdown();
 }
 
 TEST( KeyboardShortcutTest, ParseTakesTheKeyAndClearsTheModifiers )
