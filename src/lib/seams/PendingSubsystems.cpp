@@ -6,6 +6,7 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
+#include "lib/nimbus_input/InputFunctions.h"
 
 namespace pending
 {
@@ -40,6 +41,7 @@ void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
 void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
     lumo2d::RegisterDisplayFunc( *machine );
+    nimbus_input::Init( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {

@@ -42,8 +42,8 @@ void ProfilerScopeStop( const char* name );
 // dialogs and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
 // After the vertex and fragment programs: the display library's script types, libraries,
-// functions and globals; still to come, its vector fonts, then input, debug drawing and
-// debugger windows.
+// functions and globals (still to come: its vector fonts), then the raw input functions; still
+// to come, debug drawing and debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );

@@ -36,6 +36,12 @@ public:
     int deltaY() const { return m_deltaY; }
     void setLocked( bool locked ) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
+    // While set, the scripts' raw mouse functions ignore presses and held buttons.
+    void setScriptBlocked( bool blocked ) { m_scriptBlocked = blocked; }
+    bool isScriptBlocked() const { return m_scriptBlocked; }
+    // Set by the scripts; nothing reads it.
+    void setSpeed( float speed ) { m_speed = speed; }
+    float speed() const { return m_speed; }
 
     // How window pixels map into the render target: the size the window stands for, and the
     // offsets of the target's drawing area as fractions of its size.
@@ -73,7 +79,9 @@ private:
     int m_lastY = 0;
     int m_deltaX = 0;
     int m_deltaY = 0;
-    bool m_locked = false;    // ignore button changes
+    bool m_locked = false; // ignore button changes
+    bool m_scriptBlocked = false;
+    float m_speed = 1.0f;
     int m_referenceWidth = 0; // pixels
     int m_referenceHeight = 0;
     float m_referenceOffsetX = 0.0f;

@@ -1,0 +1,35 @@
+#pragma once
+// The framework keyboard: one record per key in the Windows virtual-key numbering and a
+// disabled flag. Nothing delivers key events to it on this platform, so every key reads as up
+// unless a caller writes the records itself. Main thread only.
+
+#include "Core/Common/Types.h"
+
+namespace framework
+{
+
+struct Keyboard
+{
+    static constexpr int kKeyCount = 256;
+
+    struct Key_s
+    {
+        bool down = false;
+        kel::s32 downCounter = 0; // frames held
+        bool pressed = false;     // went down this frame
+        bool released = false;    // went up this frame
+    };
+
+    // The record of a key code; a key that is up outside 0..255.
+    const Key_s& key( int code ) const { return code >= 0 && code < kKeyCount ? keys[code] : s_up; }
+
+    Key_s keys[kKeyCount];
+    bool disabled = false;
+
+    static Keyboard _single_keyboard;
+
+private:
+    static const Key_s s_up;
+};
+
+} // namespace framework
