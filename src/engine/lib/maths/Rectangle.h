@@ -14,6 +14,8 @@ public:
     explicit Rectangle_c( const Point_t& centre ) : Shape_c( centre ) {}
 
     void SetSize( float width, float height );
+    float GetWidth() const { return m_width; }
+    float GetHeight() const { return m_height; }
     bool IsPointInside( const Point_t& point ) const override;
 
 private:

@@ -18,6 +18,9 @@ public:
 
     virtual bool IsPointInside( const Point_t& ) const { return false; }
 
+    const Point_t& GetPosition() const { return m_position; }
+    void SetPosition( const Point_t& position ) { m_position = position; }
+
 protected:
     Point_t m_position = {}; // where the shape is; its meaning depends on the shape
 };
