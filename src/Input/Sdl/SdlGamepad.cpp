@@ -16,7 +16,6 @@ namespace kel
 namespace
 {
 
-constexpr float kDefaultDeadZone = 0.1f;
 constexpr int kGuidTextSize = 33;
 constexpr Uint32 kLongestRumbleMs = 10000;
 
@@ -145,8 +144,8 @@ void SdlGamepad_c::UpdateDevice()
         Open();
         return;
     }
-    const bool attached = m_controller ? SDL_GameControllerGetAttached( m_controller )
-                                       : SDL_JoystickGetAttached( m_joystick );
+    const bool attached =
+        m_controller ? SDL_GameControllerGetAttached( m_controller ) : SDL_JoystickGetAttached( m_joystick );
     if ( !attached )
     {
         ReleaseResources();
@@ -155,7 +154,7 @@ void SdlGamepad_c::UpdateDevice()
     }
     SetConnected( true );
     const InputSystem_c* system = InputSystem_c::Get();
-    const float deadZone = system ? system->GetDeadZone() : kDefaultDeadZone;
+    const float deadZone = system ? system->GetDeadZone() : InputSystem_c::kDefaultDeadZone;
     if ( m_controller )
         ReadController( deadZone );
     else
@@ -167,8 +166,8 @@ void SdlGamepad_c::ReadController( float deadZone )
 {
     for ( int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis )
     {
-        const float value = ScaleAxis( SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ),
-                                       deadZone );
+        const float value =
+            ScaleAxis( SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ), deadZone );
         // Sticks up positive; the right trigger with them.
         const bool negate = axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ||
                             axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
@@ -176,10 +175,12 @@ void SdlGamepad_c::ReadController( float deadZone )
     }
     for ( const ControllerButton_s& entry : kControllerButtons )
         SetButtonDown( entry.id, SDL_GameControllerGetButton( m_controller, entry.button ) != 0 );
-    SetButtonDown( kButtonLeftTrigger, SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT ) >
-                                           kTriggerButtonThreshold );
-    SetButtonDown( kButtonRightTrigger, SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT ) >
-                                            kTriggerButtonThreshold );
+    SetButtonDown( kButtonLeftTrigger,
+                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT ) >
+                       kTriggerButtonThreshold );
+    SetButtonDown( kButtonRightTrigger,
+                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT ) >
+                       kTriggerButtonThreshold );
     const float t = THUMBSTICK_BUTTON_THRESHOLD;
     SetButtonDown( kButtonStickLeft, GetAxis( 0 ) < -t );
     SetButtonDown( kButtonStickRight, GetAxis( 0 ) > t );
@@ -238,7 +239,8 @@ void SdlGamepad_c::OpenDevice( int index )
         m_joystick = SDL_GameControllerGetJoystick( m_controller );
         char guid[kGuidTextSize] = {};
         SDL_JoystickGetGUIDString( SDL_JoystickGetDeviceGUID( index ), guid, sizeof( guid ) );
-        m_type = IsXinputController( guid, SDL_GameControllerName( m_controller ) ) ? kTypeXinput : kTypeOther;
+        m_type =
+            IsXinputController( guid, SDL_GameControllerName( m_controller ) ) ? kTypeXinput : kTypeOther;
     }
     else
     {

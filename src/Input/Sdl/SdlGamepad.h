@@ -56,7 +56,7 @@ private:
     _SDL_Joystick* m_joystick = nullptr;         // the controller's or a raw joystick; null when closed
     _SDL_Haptic* m_haptic = nullptr;             // null when the device has none
     int m_type = kTypeOther;
-    int m_axisCount = 0;   // at most kAxisCount
+    int m_axisCount = 0; // at most kAxisCount
     int m_ballCount = 0;
     int m_hatCount = 0;    // at most kHatCount
     int m_buttonCount = 0; // at most kRawButtonCount

@@ -29,7 +29,7 @@ SdlInputSystem_c::~SdlInputSystem_c()
     Shutdown();
 }
 
-bool SdlInputSystem_c::Initialise()
+void SdlInputSystem_c::Initialise()
 {
     SDL_InitSubSystem( SDL_INIT_GAMECONTROLLER );
     SDL_InitSubSystem( SDL_INIT_HAPTIC );
@@ -46,13 +46,11 @@ bool SdlInputSystem_c::Initialise()
     }
     SDL_AddEventWatch( SDL_TEXT_Input_Filter, this );
     RegisterSystem( true );
-    return true;
 }
 
 void SdlInputSystem_c::Update( float seconds )
 {
-    if ( m_pumpEvents )
-        SDL_PumpEvents();
+    SDL_PumpEvents();
     SDL_GameControllerUpdate();
     InputSystem_c::Update( seconds );
 }

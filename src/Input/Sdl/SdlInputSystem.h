@@ -30,15 +30,11 @@ public:
     // window is SDL's own, so there is nothing to do.
     void ResetSDLWindow( [[maybe_unused]] bool drop ) {}
 
-    bool GetPumpEvents() const { return m_pumpEvents; }
-    void SetPumpEvents( bool pump ) { m_pumpEvents = pump; }
-
 private:
     SdlInputSystem_c() = default;
-    bool Initialise();
+    void Initialise();
 
     SdlGamepad_c* m_gamepads[kGamepadCount] = {}; // the owned slots, as SDL gamepads
-    bool m_pumpEvents = true;                     // pump SDL's events at each update
     bool m_sdlStarted = false;                    // SDL's parts initialised and not yet shut down
 };
 

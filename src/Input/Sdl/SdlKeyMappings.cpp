@@ -14,6 +14,7 @@ struct ScancodeKey_s
     u8 key;
 };
 
+// clang-format off
 constexpr ScancodeKey_s kPairs[] = {
     // Letters A..Z
     { 4, 30 }, { 5, 48 }, { 6, 46 }, { 7, 32 }, { 8, 18 }, { 9, 33 }, { 10, 34 }, { 11, 35 },
@@ -53,6 +54,7 @@ constexpr ScancodeKey_s kPairs[] = {
     // Media Select, WWW, Mail, Calculator, Computer, Sleep
     { 263, 237 }, { 264, 178 }, { 265, 236 }, { 266, 161 }, { 267, 235 }, { 282, 223 },
 };
+// clang-format on
 
 constexpr std::array<u8, kSdlScancodeCount> MakeKeyMappings()
 {

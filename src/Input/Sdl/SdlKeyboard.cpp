@@ -28,8 +28,6 @@ bool SdlKeyboard_c::UpdateDevice()
 {
     int count = 0;
     const Uint8* state = s_GetState( &count );
-    if ( !state )
-        return true;
     const int last = std::min( count, kSdlScancodeCount );
     for ( int scancode = 0; scancode < last; ++scancode )
     {

@@ -54,7 +54,10 @@ protected:
         }
     }
 
-    kel::SdlGamepad_c& Pad( int slot ) { return static_cast<kel::SdlGamepad_c&>( *m_system->GetGamepad( slot ) ); }
+    kel::SdlGamepad_c& Pad( int slot )
+    {
+        return static_cast<kel::SdlGamepad_c&>( *m_system->GetGamepad( slot ) );
+    }
     SDL_Joystick* Joystick( int slot ) { return SDL_JoystickFromInstanceID( Pad( slot ).GetInstanceId() ); }
     void Update() { m_system->Update( kFrame ); }
 
@@ -135,14 +138,16 @@ TEST_F( SdlGamepadTest, RawJoystickClampsCountsAndReadsHats )
         int direction; // the one id of the four that is down; -1 for none
     };
     const Case_s cases[] = {
-        { SDL_HAT_LEFT, 0 }, { SDL_HAT_RIGHT, 1 }, { SDL_HAT_UP, 2 }, { SDL_HAT_DOWN, 3 }, { SDL_HAT_CENTERED, -1 },
+        { SDL_HAT_LEFT, 0 }, { SDL_HAT_RIGHT, 1 },     { SDL_HAT_UP, 2 },
+        { SDL_HAT_DOWN, 3 }, { SDL_HAT_CENTERED, -1 },
     };
     for ( const Case_s& c : cases )
     {
         SDL_JoystickSetVirtualHat( joystick, 2, c.hat );
         Update();
         for ( int direction = 0; direction < 4; ++direction )
-            EXPECT_EQ( pad.IsButtonDown( kel::Gamepad_c::kButtonHat0 + 8 + direction ), direction == c.direction )
+            EXPECT_EQ( pad.IsButtonDown( kel::Gamepad_c::kButtonHat0 + 8 + direction ),
+                       direction == c.direction )
                 << "hat " << int( c.hat ) << " direction " << direction;
     }
 
@@ -279,6 +284,15 @@ TEST_F( SdlGamepadTest, RumbleDrivesTheDeviceAndStops )
     Update();
     EXPECT_EQ( s_rumbles.back().low, 0 );
     EXPECT_EQ( s_rumbles.back().high, 0 );
+
+    // Unplugged: nothing more reaches the device.
+    Detach( pad );
+    Update();
+    EXPECT_FALSE( pad.IsRumbleSupported() );
+    const size_t calls = s_rumbles.size();
+    pad.Rumble( 1.0f, 1.0f );
+    pad.StopRumbling();
+    EXPECT_EQ( s_rumbles.size(), calls );
 }
 
 } // namespace

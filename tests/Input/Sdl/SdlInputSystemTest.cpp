@@ -1,11 +1,11 @@
 // The SDL input system: its devices, typed text from SDL's events, and shutting SDL's parts
 // down with pads still open.
 
+#include "Input/Sdl/SdlInputSystem.h"
 #include "Input/Gamepad.h"
 #include "Input/Keyboard.h"
 #include "Input/Mouse.h"
 #include "Input/Sdl/SdlGamepad.h"
-#include "Input/Sdl/SdlInputSystem.h"
 #include "Input/Sdl/SdlKeyboard.h"
 #include "Input/Sdl/SdlMouse.h"
 #include "Input/Touchpad.h"
@@ -36,7 +36,8 @@ TEST( SdlInputSystemTest, CreatesEveryDeviceAndReadsThemEachUpdate )
     for ( int slot = 0; slot < kel::InputSystem_c::kGamepadCount; ++slot )
         EXPECT_NE( dynamic_cast<kel::SdlGamepad_c*>( system->GetGamepad( slot ) ), nullptr ) << slot;
 
-    kel::SdlMouse_c::s_GetState = []( int* x, int* y ) -> Uint32 {
+    kel::SdlMouse_c::s_GetState = []( int* x, int* y ) -> Uint32
+    {
         *x = 5;
         *y = 6;
         return SDL_BUTTON_LMASK;

@@ -1,9 +1,9 @@
 // The SDL keyboard: the scancode table, its reverse, and key state read through the state
 // source.
 
+#include "Input/Sdl/SdlKeyboard.h"
 #include "Input/Key.h"
 #include "Input/Sdl/SdlKeyMappings.h"
-#include "Input/Sdl/SdlKeyboard.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -21,15 +21,33 @@ TEST( SdlKeyMappingsTest, ScancodesGiveEngineKeys )
         int key;
     };
     const Case_s cases[] = {
-        { SDL_SCANCODE_A, 30 },         { SDL_SCANCODE_Q, kel::kKeyQ },  { SDL_SCANCODE_F, kel::kKeyF },
-        { SDL_SCANCODE_Z, 44 },         { SDL_SCANCODE_1, 2 },           { SDL_SCANCODE_0, 11 },
-        { SDL_SCANCODE_F10, 68 },       { SDL_SCANCODE_F11, 87 },        { SDL_SCANCODE_F12, 88 },
-        { SDL_SCANCODE_PAUSE, 197 },    { SDL_SCANCODE_RIGHT, 205 },     { SDL_SCANCODE_UP, 200 },
-        { SDL_SCANCODE_KP_ENTER, 156 }, { SDL_SCANCODE_KP_7, 71 },       { SDL_SCANCODE_KP_0, 82 },
-        { SDL_SCANCODE_F15, 102 },      { SDL_SCANCODE_LALT, 56 },       { SDL_SCANCODE_LGUI, 219 },
-        { SDL_SCANCODE_RALT, 184 },     { SDL_SCANCODE_AUDIOMUTE, 160 }, { SDL_SCANCODE_SLEEP, 223 },
-        { SDL_SCANCODE_NONUSHASH, 0 },  { SDL_SCANCODE_F16, 0 },         { 284, 0 },
-        { 285, 0 },                     { -1, 0 },                       { 100000, 0 },
+        { SDL_SCANCODE_A, 30 },
+        { SDL_SCANCODE_Q, kel::kKeyQ },
+        { SDL_SCANCODE_F, kel::kKeyF },
+        { SDL_SCANCODE_Z, 44 },
+        { SDL_SCANCODE_1, 2 },
+        { SDL_SCANCODE_0, 11 },
+        { SDL_SCANCODE_F10, 68 },
+        { SDL_SCANCODE_F11, 87 },
+        { SDL_SCANCODE_F12, 88 },
+        { SDL_SCANCODE_PAUSE, 197 },
+        { SDL_SCANCODE_RIGHT, 205 },
+        { SDL_SCANCODE_UP, 200 },
+        { SDL_SCANCODE_KP_ENTER, 156 },
+        { SDL_SCANCODE_KP_7, 71 },
+        { SDL_SCANCODE_KP_0, 82 },
+        { SDL_SCANCODE_F15, 102 },
+        { SDL_SCANCODE_LALT, 56 },
+        { SDL_SCANCODE_LGUI, 219 },
+        { SDL_SCANCODE_RALT, 184 },
+        { SDL_SCANCODE_AUDIOMUTE, 160 },
+        { SDL_SCANCODE_SLEEP, 223 },
+        { SDL_SCANCODE_NONUSHASH, 0 },
+        { SDL_SCANCODE_F16, 0 },
+        { 284, 0 },
+        { 285, 0 },
+        { -1, 0 },
+        { 100000, 0 },
     };
     for ( const Case_s& c : cases )
         EXPECT_EQ( kel::SdlKeyboard_c::TranslateKeyCode( c.scancode ), c.key ) << "scancode " << c.scancode;

@@ -95,7 +95,8 @@ void kel_App::readInput()
         framework.mouseFunc( Mouse::kLeft, mouse->IsButtonDown( kel::Mouse_c::kButtonLeft ) ? 1 : 0 );
         framework.mouseFunc( Mouse::kMiddle, mouse->IsButtonDown( kel::Mouse_c::kButtonMiddle ) ? 1 : 0 );
         framework.mouseFunc( Mouse::kRight, mouse->IsButtonDown( kel::Mouse_c::kButtonRight ) ? 1 : 0 );
-        framework.motionFunc( mouse->GetPosition( kel::Mouse_c::kAxisX ), mouse->GetPosition( kel::Mouse_c::kAxisY ) );
+        framework.motionFunc( mouse->GetPosition( kel::Mouse_c::kAxisX ),
+                              mouse->GetPosition( kel::Mouse_c::kAxisY ) );
     }
 }
 

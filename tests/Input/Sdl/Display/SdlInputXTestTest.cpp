@@ -40,19 +40,21 @@ protected:
         m_window = SDL_CreateWindow( "input", 40, 40, 320, 200, SDL_WINDOW_SHOWN );
         ASSERT_NE( m_window, nullptr ) << SDL_GetError();
         m_system = kel::SdlInputSystem_c::Create();
-        ASSERT_TRUE( Frames( [this] {
-            int x = 0;
-            int y = 0;
-            SDL_GetWindowPosition( m_window, &x, &y );
-            return ( SDL_GetWindowFlags( m_window ) & SDL_WINDOW_SHOWN ) && x == 40 && y == 40;
-        } ) );
+        ASSERT_TRUE( Frames(
+            [this]
+            {
+                int x = 0;
+                int y = 0;
+                SDL_GetWindowPosition( m_window, &x, &y );
+                return ( SDL_GetWindowFlags( m_window ) & SDL_WINDOW_SHOWN ) && x == 40 && y == 40;
+            } ) );
         // The pointer over the window gives it the keyboard too (no window manager).
         XTestFakeMotionEvent( m_display, -1, 40 + 30, 40 + 50, CurrentTime );
         XSync( m_display, False );
         SDL_RaiseWindow( m_window );
         SDL_SetWindowInputFocus( m_window );
-        ASSERT_TRUE(
-            Frames( [this] { return SDL_GetMouseFocus() == m_window && SDL_GetKeyboardFocus() == m_window; } ) );
+        ASSERT_TRUE( Frames(
+            [this] { return SDL_GetMouseFocus() == m_window && SDL_GetKeyboardFocus() == m_window; } ) );
     }
 
     void TearDown() override
@@ -108,10 +110,12 @@ TEST_F( SdlInputXTestTest, SynthesizedInputReachesTheDevices )
     Key( XK_q, true );
     Button( 1, true );
     bool pressedSeen = false;
-    ASSERT_TRUE( Frames( [&] {
-        pressedSeen = pressedSeen || keyboard.IsKeyPressed( kel::kKeyQ );
-        return keyboard.IsKeyDown( kel::kKeyQ ) && mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
-    } ) );
+    ASSERT_TRUE( Frames(
+        [&]
+        {
+            pressedSeen = pressedSeen || keyboard.IsKeyPressed( kel::kKeyQ );
+            return keyboard.IsKeyDown( kel::kKeyQ ) && mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
+        } ) );
     EXPECT_TRUE( pressedSeen );
     EXPECT_TRUE( keyboard.GetModifiers().leftAlt );
     EXPECT_EQ( mouse.GetPosition( kel::Mouse_c::kAxisX ), 30 );
@@ -120,10 +124,12 @@ TEST_F( SdlInputXTestTest, SynthesizedInputReachesTheDevices )
     Key( XK_q, false );
     Key( XK_Alt_L, false );
     Button( 1, false );
-    ASSERT_TRUE( Frames( [&] {
-        return !keyboard.IsKeyDown( kel::kKeyQ ) && !keyboard.GetModifiers().leftAlt &&
-               !mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
-    } ) );
+    ASSERT_TRUE( Frames(
+        [&]
+        {
+            return !keyboard.IsKeyDown( kel::kKeyQ ) && !keyboard.GetModifiers().leftAlt &&
+                   !mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
+        } ) );
 
     // X buttons 4 and 5 are the wheel.
     Button( 4, true );
