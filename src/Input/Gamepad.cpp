@@ -16,8 +16,9 @@ struct AxisHalf_s
     float direction;
 };
 const AxisHalf_s kAxisHalves[Gamepad_c::kButtonCount - Gamepad_c::kButtonHalfFirst] = {
-    { 0, -1.0f }, { 0, 1.0f }, { 1, 1.0f }, { 1, -1.0f }, { 2, -1.0f }, { 2, 1.0f }, { 3, 1.0f }, { 3, -1.0f },
-    { 4, -1.0f }, { 4, 1.0f }, { 5, 1.0f }, { 5, -1.0f }, { 6, -1.0f }, { 6, 1.0f }, { 7, 1.0f }, { 7, -1.0f },
+    { 0, -1.0f }, { 0, 1.0f },  { 1, 1.0f },  { 1, -1.0f }, { 2, -1.0f }, { 2, 1.0f },
+    { 3, 1.0f },  { 3, -1.0f }, { 4, -1.0f }, { 4, 1.0f },  { 5, 1.0f },  { 5, -1.0f },
+    { 6, -1.0f }, { 6, 1.0f },  { 7, 1.0f },  { 7, -1.0f },
 };
 
 bool CountsAsAny( int button )

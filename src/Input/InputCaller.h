@@ -9,7 +9,6 @@
 namespace kel
 {
 
-
 struct InputFilter_s
 {
     int layer = 0;                // 0..2

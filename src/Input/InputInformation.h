@@ -55,11 +55,11 @@ public:
 private:
     int m_device = kInputDeviceNone;
     int m_event = kInputEventNone;
-    float m_value = 0.0f;             // 1 down, 0 up, or the axis value
-    float m_x = 0.0f;                 // mouse or touch position
+    float m_value = 0.0f; // 1 down, 0 up, or the axis value
+    float m_x = 0.0f;     // mouse or touch position
     float m_y = 0.0f;
-    int m_id = -1;                    // key code, mouse button, gamepad button or axis; -1 none
-    bool m_axis = false;              // a gamepad axis record
+    int m_id = -1;       // key code, mouse button, gamepad button or axis; -1 none
+    bool m_axis = false; // a gamepad axis record
     bool m_consumed = false;
     TouchElement_c* m_touchElement = nullptr; // the element a touch record came from
 };

@@ -16,7 +16,7 @@ namespace kel
 
 namespace
 {
-constexpr int kFirstKeyRecord = 1;    // key codes that make records
+constexpr int kFirstKeyRecord = 1; // key codes that make records
 constexpr int kLastKeyRecord = 236;
 constexpr float kAxisRecordMinimum = 5e-5f; // axis magnitudes above this make records
 
@@ -154,8 +154,8 @@ void InputInterfaceSystem_c::MergePendingCallers()
             InputCaller_c* revived = nullptr;
             for ( InputCaller_c* active : m_active[layer] )
             {
-                if ( active->IsRemoved() &&
-                     SameCaller( active->GetFilter(), pending->GetFilter(), active->GetOwner(), pending->GetOwner() ) )
+                if ( active->IsRemoved() && SameCaller( active->GetFilter(), pending->GetFilter(),
+                                                        active->GetOwner(), pending->GetOwner() ) )
                 {
                     revived = active;
                     break;
@@ -181,7 +181,8 @@ void InputInterfaceSystem_c::DeleteRemovedCallers()
         InputCaller_c* caller = callers.Head();
         while ( caller )
         {
-            InputCaller_c* next = caller == callers.Tail() ? nullptr : static_cast<InputCaller_c*>( caller->GetNext() );
+            InputCaller_c* next =
+                caller == callers.Tail() ? nullptr : static_cast<InputCaller_c*>( caller->GetNext() );
             if ( caller->IsRemoved() )
                 delete caller;
             caller = next;
@@ -195,7 +196,8 @@ void InputInterfaceSystem_c::MakeRecords()
     if ( !input )
         return;
     // Down for a press, else up for a release; false once the pool is empty.
-    auto edge = [this]( int device, int id, bool pressed, bool released ) -> InputInformation_c* {
+    auto edge = [this]( int device, int id, bool pressed, bool released ) -> InputInformation_c*
+    {
         if ( !pressed && !released )
             return nullptr;
         InputInformation_c* record = TakeRecord();
@@ -267,7 +269,8 @@ void InputInterfaceSystem_c::MakeRecords()
 }
 
 TouchElement_c* InputInterfaceSystem_c::AddTouchElement( InputCaller_c* caller, float left, float top,
-                                                         float right, float bottom, bool draggable, int layer )
+                                                         float right, float bottom, bool draggable,
+                                                         int layer )
 {
     InputSystem_c* input = InputSystem_c::Get();
     if ( !HasTouchpad( input ) )

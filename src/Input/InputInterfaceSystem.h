@@ -42,8 +42,8 @@ public:
 
     // Makes a touch element over the rectangle, owned here and updated by the input system,
     // as the caller's region; null when the input system has no touchpad.
-    TouchElement_c* AddTouchElement( InputCaller_c* caller, float left, float top, float right,
-                                     float bottom, bool draggable, int layer );
+    TouchElement_c* AddTouchElement( InputCaller_c* caller, float left, float top, float right, float bottom,
+                                     bool draggable, int layer );
     // Marks every caller of the element removed, then deletes the element.
     void RemoveTouchElement( TouchElement_c* element );
     void DeleteTouchElement( TouchElement_c* element );

@@ -61,15 +61,15 @@ public:
     void SetVirtualKeyboard( VirtualKeyboard_c* virtualKeyboard );
 
 private:
-    TouchElementCollection_c* m_touchElements;        // owned
-    Keyboard_c* m_keyboard = nullptr;                 // owned
-    Mouse_c* m_mouse = nullptr;                       // owned
-    Gamepad_c* m_gamepads[kGamepadCount] = {};        // owned
-    Touchpad_c* m_touchpad = nullptr;                 // owned
-    VirtualKeyboard_c* m_virtualKeyboard = nullptr;   // owned; no backend sets it
-    Gamepad_c* m_autotestGamepad = nullptr;           // not owned
-    Touchpad_c* m_autotestTouchpad = nullptr;         // not owned
-    InputString_c* m_inputString;                     // owned
+    TouchElementCollection_c* m_touchElements;      // owned
+    Keyboard_c* m_keyboard = nullptr;               // owned
+    Mouse_c* m_mouse = nullptr;                     // owned
+    Gamepad_c* m_gamepads[kGamepadCount] = {};      // owned
+    Touchpad_c* m_touchpad = nullptr;               // owned
+    VirtualKeyboard_c* m_virtualKeyboard = nullptr; // owned; no backend sets it
+    Gamepad_c* m_autotestGamepad = nullptr;         // not owned
+    Touchpad_c* m_autotestTouchpad = nullptr;       // not owned
+    InputString_c* m_inputString;                   // owned
     float m_deadZone = kDefaultDeadZone;
 };
 

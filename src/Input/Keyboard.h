@@ -82,7 +82,7 @@ private:
     u8 m_previous[kKeyCount];
     u8 m_pressed[kKeyCount];
     u8 m_released[kKeyCount];
-    u8 m_repeated[kKeyCount];      // repeat countdown ran out at the last update
+    u8 m_repeated[kKeyCount];        // repeat countdown ran out at the last update
     float m_repeatTimers[kKeyCount]; // seconds left per key
     KeyModifiers_s m_modifiers;
     bool m_repeatEnabled = true;

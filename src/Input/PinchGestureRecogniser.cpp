@@ -95,7 +95,8 @@ bool PinchGestureRecogniser_c::GetPinchLengthDelta( float& delta ) const
 {
     if ( !m_active )
         return false;
-    delta = Length( Difference( m_second, m_first ) ) - Length( Difference( m_secondPrevious, m_firstPrevious ) );
+    delta =
+        Length( Difference( m_second, m_first ) ) - Length( Difference( m_secondPrevious, m_firstPrevious ) );
     return true;
 }
 

@@ -74,13 +74,15 @@ void TouchElement_c::Update( float seconds )
             break;
         }
     }
-    else if ( m_state == kTouchElementPressed || m_state == kTouchElementHeld || m_state == kTouchElementDragging )
-        m_state = m_rectangle.IsPointInside( m_lastTouch ) ? kTouchElementReleasedInside : kTouchElementReleasedOutside;
+    else if ( m_state == kTouchElementPressed || m_state == kTouchElementHeld ||
+              m_state == kTouchElementDragging )
+        m_state = m_rectangle.IsPointInside( m_lastTouch ) ? kTouchElementReleasedInside
+                                                           : kTouchElementReleasedOutside;
     else
         BecomeIdle();
 
-    if ( m_enabled && m_touched && m_draggable && m_state != kTouchElementNone && m_state != kTouchElementIdle &&
-         m_state != kTouchElementReleasedInside )
+    if ( m_enabled && m_touched && m_draggable && m_state != kTouchElementNone &&
+         m_state != kTouchElementIdle && m_state != kTouchElementReleasedInside )
     {
         const Point_t movement = { m_lastTouch.x - m_previousTouch.x, m_lastTouch.y - m_previousTouch.y };
         Move( movement );

@@ -26,7 +26,7 @@ class TouchElement_c : public IListNode_c, public WeakPtrTarget_c
 public:
     typedef Shape_c::Point_t Point_t;
     static constexpr float kDragStartDistanceSquared = 256.0f; // 16 units from the press
-    static constexpr Point_t kNoTouch = { -100.0f, -100.0f };   // positions while idle
+    static constexpr Point_t kNoTouch = { -100.0f, -100.0f };  // positions while idle
 
     TouchElement_c() = default;
     // A rectangle of centre and size, on a layer (InputLayer_e).

@@ -61,7 +61,8 @@ void Touchpad_c::Update( float seconds )
     for ( int i = 0; i < m_touchCount; )
     {
         TouchPoint_s& touch = m_touches[i];
-        touch.delta = { touch.position.x - touch.previousPosition.x, touch.position.y - touch.previousPosition.y };
+        touch.delta = { touch.position.x - touch.previousPosition.x,
+                        touch.position.y - touch.previousPosition.y };
         touch.previousPosition = touch.position;
         if ( touch.touched )
         {
@@ -100,7 +101,8 @@ void Touchpad_c::ProcessTouches( TouchElementCollection_c& collection ) const
         {
             const TouchPoint_s& touch = m_touches[i];
             if ( IsLive( touch ) )
-                element->ProcessTouch( touch.phase == kTouchPhaseBegan ? touch.startPosition : touch.position );
+                element->ProcessTouch( touch.phase == kTouchPhaseBegan ? touch.startPosition
+                                                                       : touch.position );
         }
     }
 }
@@ -118,7 +120,8 @@ bool Touchpad_c::IsAreaTouched( const Point_t& minimum, const Point_t& maximum )
     for ( int i = 0; i < m_touchCount; ++i )
     {
         const Point_t& p = m_touches[i].position;
-        if ( IsLive( m_touches[i] ) && minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y )
+        if ( IsLive( m_touches[i] ) && minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y &&
+             p.y <= maximum.y )
             return true;
     }
     return false;

@@ -83,7 +83,10 @@ public:
 private:
     // The index of the touch with this id, or -1.
     int FindTouch( int id ) const;
-    bool IsLive( const TouchPoint_s& touch ) const { return touch.phase != kTouchPhaseEnded && !touch.inDeadZone; }
+    bool IsLive( const TouchPoint_s& touch ) const
+    {
+        return touch.phase != kTouchPhaseEnded && !touch.inDeadZone;
+    }
 
     int m_touchCount = 0;
     TouchPoint_s m_touches[kMaxTouches];

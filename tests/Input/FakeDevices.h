@@ -21,7 +21,7 @@ public:
     }
 
     std::set<int> down; // key codes held
-    bool works = true;   // what UpdateDevice answers
+    bool works = true;  // what UpdateDevice answers
 };
 
 class FakeMouse_c : public kel::Mouse_c

@@ -114,10 +114,14 @@ TEST( Gamepad, AnalogueButtons )
         float value;
     };
     const Case_s cases[] = {
-        { Gamepad_c::kButtonAxis1Positive, 0.0f }, { Gamepad_c::kButtonAxis1Negative, 0.7f },
-        { Gamepad_c::kButtonAxis5Positive, 0.25f }, { Gamepad_c::kButtonAxis5Negative, 0.0f },
-        { Gamepad_c::kButtonB, 1.0f },              { Gamepad_c::kButtonA, 0.0f },
-        { 200, 0.0f },                              { -1, 0.0f },
+        { Gamepad_c::kButtonAxis1Positive, 0.0f },
+        { Gamepad_c::kButtonAxis1Negative, 0.7f },
+        { Gamepad_c::kButtonAxis5Positive, 0.25f },
+        { Gamepad_c::kButtonAxis5Negative, 0.0f },
+        { Gamepad_c::kButtonB, 1.0f },
+        { Gamepad_c::kButtonA, 0.0f },
+        { 200, 0.0f },
+        { -1, 0.0f },
     };
     for ( const Case_s& c : cases )
         EXPECT_FLOAT_EQ( pad.GetAnalogueButton( c.button ), c.value ) << c.button;

@@ -3,7 +3,7 @@
 #include "Input/InputSystem.h"
 #include "Input/TouchElement.h"
 #include "Input/Touchpad.h"
-#include "InputFakes.h"
+#include "FakeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace kel;
+using namespace kel_test;
 
 namespace
 {
@@ -163,7 +164,8 @@ TEST_F( InputInterfaceSystemTest, CallersGetTheRecordsTheirFiltersAllow )
     keyboard->down = { 30 };
     mouse->down = { 0 };
     gamepad->down = { 0 };
-    gamepad->axes = { { 1, 0.5f }, { 2, 4e-5f } }; // the second is too small for a record
+    gamepad->axes[1] = 0.5f;
+    gamepad->axes[2] = 4e-5f; // too small for a record
     Frame();
     for ( size_t i = 0; i < callers.size(); ++i )
         EXPECT_EQ( callers[i]->seen, cases[i].expected ) << cases[i].name;
@@ -193,11 +195,13 @@ TEST_F( InputInterfaceSystemTest, ReAddingARemovedCallerRevivesIt )
     Add( Filter( kInputDeviceMouse ), &deleted, &owner );
     Frame();
 
+    int calls = 0;
+    kept->action = [&calls]( InputInformation_c& ) { ++calls; };
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayerAll );
     keyboard->down = { 30 };
     Frame();
-    EXPECT_TRUE( kept->seen.empty() ); // removed callers get nothing
-    EXPECT_EQ( deleted, 2 );           // and are deleted at the end of the update
+    EXPECT_EQ( calls, 0 );   // removed callers get nothing
+    EXPECT_EQ( deleted, 2 ); // and are deleted at the end of the update
 
     kept = Add( Filter( kInputDeviceKeyboard ), &deleted, &owner );
     Frame();
@@ -216,8 +220,10 @@ TEST( InputInterfaceSystem, OwnerCallsNeedASystemAndCallersARealLayer )
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayerAll ); // no system: nothing happens
     InputInterfaceSystem_c::DisableCallbacks( &owner );
     InputInterfaceSystem_c layer;
-    EXPECT_FALSE( layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, 3 ) ) ) );
-    EXPECT_FALSE( layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, -1 ) ) ) );
+    EXPECT_FALSE(
+        layer.AddCaller( new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, 3 ) ) ) );
+    EXPECT_FALSE( layer.AddCaller(
+        new Caller_c( &owner, Filter( kInputDeviceAny, -1, kInputEventNone, false, -1 ) ) ) );
 }
 
 TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
@@ -240,7 +246,8 @@ TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
 
     // The element's caller deletes the element from inside its callback.
     int calls = 0;
-    inside->action = [this, &calls, element]( InputInformation_c& record ) {
+    inside->action = [this, &calls, element]( InputInformation_c& record )
+    {
         ++calls;
         EXPECT_EQ( record.GetDevice(), kInputDeviceTouch );
         EXPECT_EQ( record.GetEvent(), kInputEventDown );

@@ -81,7 +81,8 @@ TEST( InputSystem, UpdatesDevicesInOrderAndNeverTheAutotestPad )
     OrderGamepad_c autotestPad( 9 );
     input.SetAutotestGamepad( &autotestPad );
     input.Update( 0.016f );
-    EXPECT_EQ( g_order, ( std::vector<std::string>{ "keyboard", "mouse", "pad0", "pad1", "pad3", "touchpad" } ) );
+    EXPECT_EQ( g_order,
+               ( std::vector<std::string>{ "keyboard", "mouse", "pad0", "pad1", "pad3", "touchpad" } ) );
 
     OrderTouchpad_c autotestTouchpad( "autotest touchpad" );
     input.SetAutotestTouchpad( &autotestTouchpad );

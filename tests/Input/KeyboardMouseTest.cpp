@@ -72,7 +72,8 @@ TEST( Keyboard, OutOfRangeKeysAreNeverDown )
     keyboard.down = { -1, 256, 100000 };
     keyboard.Update( 0.016f );
     for ( int key : { -1, 256, 100000 } )
-        EXPECT_FALSE( keyboard.IsKeyDown( key ) || keyboard.IsKeyPressed( key ) || keyboard.IsKeyRepeated( key ) );
+        EXPECT_FALSE( keyboard.IsKeyDown( key ) || keyboard.IsKeyPressed( key ) ||
+                      keyboard.IsKeyRepeated( key ) );
     for ( int key = 0; key < kel::kKeyCount; ++key )
         ASSERT_FALSE( keyboard.IsKeyDown( key ) ) << key;
 }

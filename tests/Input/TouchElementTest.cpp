@@ -1,5 +1,5 @@
-#include "Input/InputInterfaceSystem.h"
 #include "Input/TouchElement.h"
+#include "Input/InputInterfaceSystem.h"
 #include "Input/TouchElementCollection.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Core/Container/Vector.h"
 #include "Core/Container/WeakPtr.h"
+#include "Core/Container/Vector.h"
 
 #include <gtest/gtest.h>
 
