@@ -22,12 +22,13 @@ cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 (cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -LE gl)
-# Full-screen switches wait a moment for the X server to answer, so they run alone, after the
-# rest. Leaks are checked by the headless run: with the GL driver's threads alive, the leak
-# checker's own thread crashes at exit now and then, failing a test that passed.
+# Full-screen switches wait a moment for the X server to answer, and synthesized X input drives
+# the display's one pointer and keyboard, so both run alone, after the rest. Leaks are checked by
+# the headless run: with the GL driver's threads alive, the leak checker's own thread crashes at
+# exit now and then, failing a test that passed.
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
-  ctest --output-on-failure -j$jobs --timeout 600 -L gl -E FullScreen &&
-  ctest --output-on-failure --timeout 600 -L gl -R FullScreen")
+  ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' &&
+  ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,56 +1,71 @@
 #include "Input/Sdl/SdlInputSystem.h"
 
+#include "Input/Sdl/SdlGamepad.h"
+#include "Input/Sdl/SdlKeyboard.h"
+#include "Input/Sdl/SdlMouse.h"
+#include "Input/VirtualTouchpad.h"
+
 #include <SDL2/SDL.h>
 
 namespace kel
 {
 
-namespace
+int SDL_TEXT_Input_Filter( void* system, SDL_Event* event )
 {
-struct KeyMapping_s
-{
-    SDL_Scancode scancode; // SDL's key
-    u8 key;                // the engine's key code
-};
-
-const KeyMapping_s kKeyMappings[] = {
-    { SDL_SCANCODE_Q, Keyboard_c::kKeyQ },
-    { SDL_SCANCODE_F, Keyboard_c::kKeyF },
-};
-} // namespace
-
-void Keyboard_c::SetKey( u8 key, bool down )
-{
-    m_pressed[key] = down && !m_down[key];
-    m_down[key] = down;
+    if ( event->type == SDL_TEXTINPUT )
+        static_cast<SdlInputSystem_c*>( system )->GetInputString().AddChar( event->text.text );
+    return 0;
 }
 
 SdlInputSystem_c* SdlInputSystem_c::Create()
 {
-    SdlInputSystem_c* input = new SdlInputSystem_c;
-    input->RegisterSystem( true );
-    return input;
+    SdlInputSystem_c* system = new SdlInputSystem_c;
+    system->Initialise();
+    return system;
 }
 
-void SdlInputSystem_c::Update( [[maybe_unused]] float seconds )
+SdlInputSystem_c::~SdlInputSystem_c()
 {
-    if ( SDL_WasInit( SDL_INIT_VIDEO ) == 0 )
-        return;
-    const Uint8* keys = SDL_GetKeyboardState( nullptr );
-    for ( const KeyMapping_s& mapping : kKeyMappings )
-        m_keyboard.SetKey( mapping.key, keys[mapping.scancode] != 0 );
-    m_keyboard.SetLeftAlt( keys[SDL_SCANCODE_LALT] != 0 );
+    Shutdown();
+}
 
-    MouseState_s mouse;
-    const Uint32 buttons = SDL_GetMouseState( &mouse.x, &mouse.y );
-    mouse.left = ( buttons & SDL_BUTTON( SDL_BUTTON_LEFT ) ) != 0;
-    mouse.middle = ( buttons & SDL_BUTTON( SDL_BUTTON_MIDDLE ) ) != 0;
-    mouse.right = ( buttons & SDL_BUTTON( SDL_BUTTON_RIGHT ) ) != 0;
-    mouse.updated = !m_haveMouse || mouse.x != m_mouse.x || mouse.y != m_mouse.y ||
-                    mouse.left != m_mouse.left || mouse.middle != m_mouse.middle ||
-                    mouse.right != m_mouse.right;
-    m_mouse = mouse;
-    m_haveMouse = true;
+void SdlInputSystem_c::Initialise()
+{
+    SDL_InitSubSystem( SDL_INIT_GAMECONTROLLER );
+    SDL_InitSubSystem( SDL_INIT_HAPTIC );
+    m_sdlStarted = true;
+    if ( SDL_IsScreenSaverEnabled() )
+        SDL_DisableScreenSaver();
+    SetKeyboard( new SdlKeyboard_c );
+    SetMouse( new SdlMouse_c );
+    SetTouchpad( new VirtualTouchpad_c );
+    for ( int slot = 0; slot < kGamepadCount; ++slot )
+    {
+        m_gamepads[slot] = new SdlGamepad_c;
+        SetGamepad( slot, m_gamepads[slot] );
+    }
+    SDL_AddEventWatch( SDL_TEXT_Input_Filter, this );
+    RegisterSystem( true );
+}
+
+void SdlInputSystem_c::Update( float seconds )
+{
+    SDL_PumpEvents();
+    SDL_GameControllerUpdate();
+    InputSystem_c::Update( seconds );
+}
+
+void SdlInputSystem_c::Shutdown()
+{
+    if ( !m_sdlStarted )
+        return;
+    m_sdlStarted = false;
+    SDL_DelEventWatch( SDL_TEXT_Input_Filter, this );
+    // SDL closes what is still open when its part stops, so the slots let go first.
+    for ( SdlGamepad_c* gamepad : m_gamepads )
+        gamepad->ReleaseResources();
+    SDL_QuitSubSystem( SDL_INIT_HAPTIC );
+    SDL_QuitSubSystem( SDL_INIT_GAMECONTROLLER );
 }
 
 } // namespace kel

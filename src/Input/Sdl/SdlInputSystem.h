@@ -1,65 +1,45 @@
 #pragma once
-// The input the application shell reads, from SDL's keyboard and mouse state: an engine
-// system updated every frame, after the window has drained SDL's events. Without SDL's
-// video part (a headless run) nothing is ever down and the mouse is never updated. Keys
-// are the engine's key codes; only the keys the shell reads are mapped.
+// The input system on SDL2: keyboard and mouse from the state SDL keeps for the game window,
+// the wheel and typed text from SDL's events, four gamepad slots over SDL's game controllers
+// and joysticks, and the virtual touchpad on the mouse. The game window is itself an SDL
+// window whose update drains SDL's events, so no window is wrapped here. Each update pumps
+// SDL's events and updates the game controllers before the devices are updated.
 
-#include "Core/Common/Types.h"
-#include "Core/Engine/EngineSystem.h"
+#include "Input/InputSystem.h"
+
+union SDL_Event;
 
 namespace kel
 {
 
-class Keyboard_c
+class SdlGamepad_c;
+
+class SdlInputSystem_c : public InputSystem_c
 {
 public:
-    static constexpr int kKeyCount = 256;
-    static constexpr u8 kKeyQ = 0x10; // first letter key of the top letter row
-    static constexpr u8 kKeyF = 0x21;
-
-    bool IsDown( u8 key ) const { return m_down[key]; }
-    // Went down since the previous update.
-    bool WasPressed( u8 key ) const { return m_pressed[key]; }
-    bool IsLeftAltDown() const { return m_leftAlt; }
-
-    // New states: edges from the previous ones.
-    void SetKey( u8 key, bool down );
-    void SetLeftAlt( bool down ) { m_leftAlt = down; }
-
-private:
-    bool m_down[kKeyCount] = {};    // per key code
-    bool m_pressed[kKeyCount] = {}; // per key code: went down at the last update
-    bool m_leftAlt = false;         // left Alt modifier down
-};
-
-struct MouseState_s
-{
-    bool updated = false; // changed at the last update
-    bool left = false;    // buttons down
-    bool right = false;
-    bool middle = false;
-    int x = 0; // window pixels
-    int y = 0;
-};
-
-class SdlInputSystem_c : public TEngineSystem_c<SdlInputSystem_c>
-{
-public:
-    // Makes the system and registers it with the engine for per-frame updates.
+    // Makes the system with all its devices and registers it with the engine for per-frame
+    // updates.
     static SdlInputSystem_c* Create();
+    ~SdlInputSystem_c() override;
 
     void Update( float seconds ) override;
+    // Closes the gamepads' devices and SDL's game-controller and haptic parts; once.
+    void Shutdown() override;
 
-    const Keyboard_c& GetKeyboard() const { return m_keyboard; }
-    // Null until SDL's video part is running.
-    const MouseState_s* GetMouse() const { return m_haveMouse ? &m_mouse : nullptr; }
+    // Dropping and remaking a wrapped native window around full-screen switches: the game
+    // window is SDL's own, so there is nothing to do.
+    void ResetSDLWindow( [[maybe_unused]] bool drop ) {}
 
 private:
     SdlInputSystem_c() = default;
+    void Initialise();
 
-    Keyboard_c m_keyboard;
-    MouseState_s m_mouse;
-    bool m_haveMouse = false; // SDL's video part was running at an update
+    SdlGamepad_c* m_gamepads[kGamepadCount] = {}; // the owned slots, as SDL gamepads
+    bool m_sdlStarted = false;                    // SDL's parts initialised and not yet shut down
 };
+
+// The typed-text watch: hands a text-input event's text to the system's typed text.
+// Always 0.
+int SDL_TEXT_Input_Filter( void* system, SDL_Event* event );
 
 } // namespace kel

@@ -5,7 +5,9 @@
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
-#include "Input/Sdl/SdlInputSystem.h"
+#include "Input/InputSystem.h"
+#include "Input/Keyboard.h"
+#include "Input/Mouse.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
@@ -68,32 +70,33 @@ void kel_App::runFrame()
 
 void kel_App::readInput()
 {
-    const kel::SdlInputSystem_c* input = kel::SdlInputSystem_c::Get();
+    const kel::InputSystem_c* input = kel::InputSystem_c::Get();
     if ( !input )
         return;
     const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     kel::GfxDisplay_c* display = device ? device->GetDisplay() : nullptr;
-    const kel::Keyboard_c& keyboard = input->GetKeyboard();
-    if ( keyboard.IsLeftAltDown() )
+    const kel::Keyboard_c* keyboard = input->GetKeyboard();
+    if ( keyboard && keyboard->GetModifiers().leftAlt )
     {
-        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyQ ) )
+        if ( keyboard->IsKeyPressed( kel::kKeyQ ) )
             kel::Engine_c::Get()->Quit();
-        if ( keyboard.WasPressed( kel::Keyboard_c::kKeyF ) && display )
+        if ( keyboard->IsKeyPressed( kel::kKeyF ) && display )
         {
             display->SetFullScreen( !display->IsFullScreen() );
             onFullScreenKey();
         }
     }
-    const kel::MouseState_s* mouse = input->GetMouse();
-    if ( mouse && mouse->updated )
+    const kel::Mouse_c* mouse = input->GetMouse();
+    if ( mouse && mouse->IsValid() )
     {
         if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
             window->ClampCursorToWindow( display && display->IsFullScreen() );
         Mouse& framework = GetMouse();
-        framework.mouseFunc( Mouse::kLeft, mouse->left ? 1 : 0 );
-        framework.mouseFunc( Mouse::kMiddle, mouse->middle ? 1 : 0 );
-        framework.mouseFunc( Mouse::kRight, mouse->right ? 1 : 0 );
-        framework.motionFunc( mouse->x, mouse->y );
+        framework.mouseFunc( Mouse::kLeft, mouse->IsButtonDown( kel::Mouse_c::kButtonLeft ) ? 1 : 0 );
+        framework.mouseFunc( Mouse::kMiddle, mouse->IsButtonDown( kel::Mouse_c::kButtonMiddle ) ? 1 : 0 );
+        framework.mouseFunc( Mouse::kRight, mouse->IsButtonDown( kel::Mouse_c::kButtonRight ) ? 1 : 0 );
+        framework.motionFunc( mouse->GetPosition( kel::Mouse_c::kAxisX ),
+                              mouse->GetPosition( kel::Mouse_c::kAxisY ) );
     }
 }
 
