@@ -1,7 +1,7 @@
 #include "engine/lib/framework/KeyNames.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace framework
 {
@@ -40,12 +40,19 @@ bool SameName( const char* text, const char* name )
 // "NUMPAD0" .. "NUMPAD9" and "F1" .. "F24": the code of the numbered key, or 0.
 int NumberedKey( const char* text )
 {
+    char name[16];
     for ( int digit = 0; digit < 10; ++digit )
-        if ( SameName( text, ( "NUMPAD" + std::to_string( digit ) ).c_str() ) )
+    {
+        std::snprintf( name, sizeof( name ), "NUMPAD%d", digit );
+        if ( SameName( text, name ) )
             return kNumpad0 + digit;
+    }
     for ( int number = 1; number <= kFunctionKeys; ++number )
-        if ( SameName( text, ( "F" + std::to_string( number ) ).c_str() ) )
+    {
+        std::snprintf( name, sizeof( name ), "F%d", number );
+        if ( SameName( text, name ) )
             return kF1 + number - 1;
+    }
     return 0;
 }
 
