@@ -63,7 +63,7 @@ protected:
 private:
     WorkQueue_c<AwardTrophy_s> m_awards;
     int m_lastError = 0;
-    u32 m_awarded[kTrophyCount / 32] = {}; // bit n of the set is bit n % 32 of word n / 32
+    u32 m_awarded[kTrophyCount / 32] = {};   // bit n of the set is bit n % 32 of word n / 32
     ConfigVariable_c* m_unlockAll = nullptr; // owned by the configuration system
     ConfigVariable_c* m_clearAll = nullptr;
 };

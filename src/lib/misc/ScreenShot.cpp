@@ -56,7 +56,8 @@ const char* OptionalText( gmThread* thread, int index )
 
 int gmfSetScreenShotParams( gmThread* thread )
 {
-    ScreenShot::ScreenShotParams( OptionalText( thread, 0 ), OptionalText( thread, 1 ), OptionalText( thread, 2 ) );
+    ScreenShot::ScreenShotParams( OptionalText( thread, 0 ), OptionalText( thread, 1 ),
+                                  OptionalText( thread, 2 ) );
     return GM_OK;
 }
 

@@ -1,8 +1,8 @@
 // The trophy manager's awarded set, its award queue and its developer switches, through a
 // platform stand-in whose unlocked query is the set itself.
 
-#include "Core/Config/ConfigSystem.h"
 #include "Core/Trophy/TrophyManager.h"
+#include "Core/Config/ConfigSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,10 @@ namespace
 class TestTrophyManager_c : public TrophyManager_c
 {
 public:
-    bool IsTrophyUnlocked( u32 context, u32 trophyId ) override { return IsTrophyPreUnlocked( context, trophyId ); }
+    bool IsTrophyUnlocked( u32 context, u32 trophyId ) override
+    {
+        return IsTrophyPreUnlocked( context, trophyId );
+    }
     void ClearTrophies() override { ++clears; }
 
     // The queued awards' ids, oldest first; empties the queue.

@@ -10,9 +10,9 @@
 #include "Core/File/SaveGame.h"
 #include "Core/File/TempFolder.h"
 #include "Core/Threading/JobManager.h"
-#include "binds/gmUserArray.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
+#include "binds/gmUserArray.h"
 #include "lib/misc/ScriptRunner.h"
 
 #include <cstdio>
@@ -144,11 +144,13 @@ protected:
 TEST_F( AutoSaveTest, SaveConvertsEachElementAndWritesBothCopies )
 {
     MemoryCloudStorage_c* cloud = AttachMemoryCloud();
-    EXPECT_EQ( RunScript( "local a = array( 6 ); a[0] = 1; a[1] = 2.9; a[2] = -2.9; a[3] = vector3( 5.5, 1, 1 );"
-                          "a[4] = \"x\"; Z.AutoFixedSaveGameSaveAsync( a );" ),
-               "" );
+    EXPECT_EQ(
+        RunScript( "local a = array( 6 ); a[0] = 1; a[1] = 2.9; a[2] = -2.9; a[3] = vector3( 5.5, 1, 1 );"
+                   "a[4] = \"x\"; Z.AutoFixedSaveGameSaveAsync( a );" ),
+        "" );
     EXPECT_EQ( Evaluate( "Z.AutoFixedSaveGameSaveLastError()" ).GetInt(), kSaveGameOk );
-    EXPECT_EQ( std::filesystem::file_size( LocalPath().c_str() ), size_t( kBytes + SaveGame_c::kHeaderSize ) );
+    EXPECT_EQ( std::filesystem::file_size( LocalPath().c_str() ),
+               size_t( kBytes + SaveGame_c::kHeaderSize ) );
     EXPECT_EQ( cloud->files["LANTERNSAVEGAME"].size(), size_t( kBytes + SaveGame_c::kHeaderSize ) );
 
     std::vector<s32> loaded = Filled( 7 );
@@ -169,7 +171,8 @@ TEST_F( AutoSaveTest, ArraysLongerThanThePayloadAreRefused )
     ExpectErrorStops( "Z.AutoFixedSaveGameSaveAsync( { 1 } );", "expecting param 0 (values) as array" );
     ExpectErrorStops( "Z.AutoFixedSaveGameLoadAsyncEnd();", "expecting param 0 (values) as array" );
 
-    EXPECT_EQ( RunScript( "local a = array( 16384 ); a[16383] = 9; Z.AutoFixedSaveGameSaveAsync( a );" ), "" );
+    EXPECT_EQ( RunScript( "local a = array( 16384 ); a[16383] = 9; Z.AutoFixedSaveGameSaveAsync( a );" ),
+               "" );
     std::vector<s32> loaded = Filled( 0 );
     ASSERT_EQ( m_store->Load( m_info, loaded.data(), kBytes ), kSaveGameOk );
     EXPECT_EQ( loaded[16383], 9 );
@@ -185,8 +188,10 @@ TEST_F( AutoSaveTest, LoadFillsAtMostThePayloadsLength )
     {
         SCOPED_TRACE( length );
         SetGlobal( "g_length", gmVariable( length ) );
-        EXPECT_EQ( RunScript( "global g_a = array( g_length ); global g_r = Z.AutoFixedSaveGameLoadAsyncEnd( g_a );" ),
-                   "" );
+        EXPECT_EQ(
+            RunScript(
+                "global g_a = array( g_length ); global g_r = Z.AutoFixedSaveGameLoadAsyncEnd( g_a );" ),
+            "" );
         EXPECT_EQ( GlobalInt( "g_r" ), kSaveGameOk );
         const std::vector<int> ints = ArrayInts( "g_a" );
         ASSERT_EQ( ints.size(), size_t( std::min( length, autosave::kPayloadInts ) ) );
@@ -229,8 +234,8 @@ TEST_F( AutoSaveTest, LoadTakesTheNewerGoodCopy )
     MemoryCloudStorage_c* cloud = AttachMemoryCloud();
     for ( const auto& c : cases )
     {
-        SCOPED_TRACE( testing::Message() << "local " << c.local << ", cloud " << c.cloud << ", attached "
-                                         << c.attached );
+        SCOPED_TRACE( testing::Message()
+                      << "local " << c.local << ", cloud " << c.cloud << ", attached " << c.attached );
         cloud->files.clear();
         std::remove( LocalPath().c_str() );
         if ( c.local != kMissing )
@@ -259,8 +264,9 @@ TEST_F( AutoSaveTest, LoadTakesTheNewerGoodCopy )
             cloud = nullptr;
         }
 
-        EXPECT_EQ( RunScript( "global g_a = array( 16384 ); global g_r = Z.AutoFixedSaveGameLoadAsyncEnd( g_a );" ),
-                   "" );
+        EXPECT_EQ(
+            RunScript( "global g_a = array( 16384 ); global g_r = Z.AutoFixedSaveGameLoadAsyncEnd( g_a );" ),
+            "" );
         EXPECT_EQ( GlobalInt( "g_r" ), c.result );
         const std::vector<int> ints = ArrayInts( "g_a" );
         ASSERT_EQ( ints.size(), size_t( autosave::kPayloadInts ) );

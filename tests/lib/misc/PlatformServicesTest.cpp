@@ -73,8 +73,11 @@ protected:
 
 TEST_F( PlatformServicesTest, EveryFunctionAnswersItsFixedValue )
 {
-    const Pairs_t unranked = { { "name", "\"error\"" },  { "rank", "-1" },      { "score", "-1" },
-                               { "gemtime", "222" },     { "validscore", "0" } };
+    const Pairs_t unranked = { { "name", "\"error\"" },
+                               { "rank", "-1" },
+                               { "score", "-1" },
+                               { "gemtime", "222" },
+                               { "validscore", "0" } };
     const struct
     {
         const char* call;
@@ -229,12 +232,14 @@ TEST_F( PlatformServicesTest, RankingTypesAnswerFixedValues )
     for ( const auto& c : cases )
         EXPECT_EQ( Render( Evaluate( c.call ) ), c.value ) << c.call;
 
-    ExpectTable( Evaluate( "Z.NewRankingTable().GetRank(0)" ),
-                 { { "online_name", "\"Pondfly\"" }, { "rank", "0" }, { "score_hi", "0" }, { "score_lo", "0" } },
-                 "GetRank(0)" );
-    ExpectTable( Evaluate( "Z.NewRankingTable().GetRank(3)" ),
-                 { { "online_name", "\"Pondfly\"" }, { "rank", "3" }, { "score_hi", "30" }, { "score_lo", "15" } },
-                 "GetRank(3)" );
+    ExpectTable(
+        Evaluate( "Z.NewRankingTable().GetRank(0)" ),
+        { { "online_name", "\"Pondfly\"" }, { "rank", "0" }, { "score_hi", "0" }, { "score_lo", "0" } },
+        "GetRank(0)" );
+    ExpectTable(
+        Evaluate( "Z.NewRankingTable().GetRank(3)" ),
+        { { "online_name", "\"Pondfly\"" }, { "rank", "3" }, { "score_hi", "30" }, { "score_lo", "15" } },
+        "GetRank(3)" );
     ExpectErrorStops( "Z.NewRankingTable().GetRank(\"3\");", "expecting param 0 (i) as int" );
     ExpectErrorStops( "local d = Z.NewScoreRegistra().Done; local q = Z.NewScoreQuery(); q:d();",
                       "Expecting param (pointer) as ScoreRegistra" );

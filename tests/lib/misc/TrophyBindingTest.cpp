@@ -44,7 +44,8 @@ TEST_F( TrophyBindingTest, UnlockingTheLastOfFourteenAwardsTheCompletionTrophy )
     for ( kel::u32 id = 0; id < 14; ++id )
         m_manager.unlocked.insert( id );
     EXPECT_TRUE( RunScript( "Z.TrophyStartUnlockTrophy( 3 );" ).empty() );
-    EXPECT_EQ( m_manager.TakeAwards(), ( std::vector<std::pair<kel::u32, kel::u32>>{ { 0, 3 }, { 0, 14 } } ) );
+    EXPECT_EQ( m_manager.TakeAwards(),
+               ( std::vector<std::pair<kel::u32, kel::u32>>{ { 0, 3 }, { 0, 14 } } ) );
 
     m_manager.unlocked.insert( 14 ); // fifteen unlocked: no second completion award
     RunScript( "Z.TrophyStartUnlockTrophy( 5 );" );
