@@ -9,6 +9,7 @@
 #include "engine/lib/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
+#include "lib/misc/ScreenShot.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ bool Nimbus_App::init()
     if ( !NimbusApp::init() )
         return false;
     set_gm_mem( 0, 25600, 1500, 750, false, false );
+    ScreenShot::Init();
     return true;
 }
 
@@ -44,6 +46,7 @@ bool Nimbus_App::shutdown()
     fluidtest::ShutdownFluidTest();
     windmere::MissileTrail::Shutdown();
     windmere::particles::ParticleSystem::Shutdown();
+    ScreenShot::Shutdown();
     pending::ShutdownGameSingletons();
     fluidtest::s_globals.shoudown();
     return result;

@@ -127,6 +127,12 @@ void SaveGame_c::AttachCloudStorage( CloudStorage_c* cloud )
     m_cloud = cloud;
 }
 
+bool SaveGame_c::HasCloudStorage()
+{
+    ScopedLock_c lock( m_lock );
+    return m_cloud != nullptr;
+}
+
 bool SaveGame_c::MakeFullFileName( const SavegameInfo_c& info, String_c& path ) const
 {
     path.clear();

@@ -52,6 +52,7 @@ public:
     virtual String_c GetSaveGameDirectory( const String_c& name ) = 0;
     // Takes ownership of the cloud store (null detaches), deleting the previous one.
     void AttachCloudStorage( CloudStorage_c* cloud );
+    bool HasCloudStorage();
 
     // Direct operations return a SaveGameResultCode_e. Saves stamp the file with info.date;
     // loads set info.date from the header they read.

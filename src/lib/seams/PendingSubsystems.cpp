@@ -1,7 +1,13 @@
 #include "lib/seams/PendingSubsystems.h"
 
 #include "engine/lib/zon/VramManager.h"
+#include "lib/misc/AutoSave.h"
+#include "lib/misc/FileFunctions.h"
+#include "lib/misc/FixedServices.h"
 #include "lib/misc/LocDBBinding.h"
+#include "lib/misc/RankingBinding.h"
+#include "lib/misc/ScreenShot.h"
+#include "lib/misc/TrophyBinding.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
@@ -35,8 +41,13 @@ void ProfilerStart( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const 
 void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
 {
 }
-void RegisterEngineScriptFunctions( [[maybe_unused]] gmMachine* machine )
+void RegisterEngineScriptFunctions( gmMachine* machine )
 {
+    RegisterManualGm( *machine );
+    RegisterDialogGm( *machine );
+    RegisterRankingGm( *machine );
+    RegisterTrophyGm( *machine );
+    RegisterMusicUtilityGm( *machine );
 }
 void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
@@ -54,15 +65,21 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
+    gm_autosave_init( *machine );
+    gm_file_init( *machine );
 }
 void DrawCoordinateSystem()
 {
 }
-void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
+void RegisterServiceScriptFunctions( gmMachine* machine )
 {
+    gm_screenshot_init( *machine );
+    gm_home_init( *machine );
+    gm_videorecorder_init( *machine );
 }
 void ShutdownScriptServices()
 {
+    trophy::Shutdown();
 }
 
 } // namespace pending

@@ -38,8 +38,8 @@ void ProfilerStop( gmMachine* machine, const char* name );
 void ProfilerScopeStart( const char* name );
 void ProfilerScopeStop( const char* name );
 
-// Script registrars of the engine subsystems before the curves: trophies, rankings, manual,
-// dialogs and music utility.
+// Script registrars of the engine subsystems before the curves: manual, dialogs, rankings,
+// trophies and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
 // After the vertex and fragment programs: the display library's script types, libraries,
 // functions and globals (still to come: its vector fonts), then the raw input functions; still
@@ -51,12 +51,12 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams, in order: controllers and developer GUI
-// (still to come), wide strings, localisation, then auto-save and files (still to come).
+// (still to come), wide strings, localisation, then auto-save and files.
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
 // the origin, in the current matrices.
 void DrawCoordinateSystem();
-// The game's own, after its registration hub: video recorder, home and screenshot.
+// The game's own, after its registration hub: screenshot, home and video recorder.
 void RegisterServiceScriptFunctions( gmMachine* machine );
 // After the script machine is gone, before the sound player's shutdown: trophies and the
 // developer GUI.
