@@ -68,8 +68,8 @@ TEST_F( RemapperTest, EachDeviceFinishesItsRemap )
         int padInputs;
     };
     const Case_s cases[] = {
-        { GameActionInputRemapper_c::kDeviceAll, kel::kKeyEscape, -1, -1, GameActionInputRemapper_c::kDeviceKeyboard,
-          0, 0, 0 },
+        { GameActionInputRemapper_c::kDeviceAll, kel::kKeyEscape, -1, -1,
+          GameActionInputRemapper_c::kDeviceKeyboard, 0, 0, 0 },
         { GameActionInputRemapper_c::kDeviceAll, -1, kel::Mouse_c::kButtonWheelDown, -1,
           GameActionInputRemapper_c::kDeviceMouse, 0, 1, 0 },
         { GameActionInputRemapper_c::kDeviceMouse, kel::kKeyQ, kel::Mouse_c::kButtonRight, -1,

@@ -199,7 +199,8 @@ TEST_F( GameActionInputTest, SimpleRemapsReplaceRemappableInputs )
     input.SimpleKeyboardRemap( kel::kKeyA, 2, true );
     kel::Vector_c<kel::s32> found;
     input.GetKeyboardMapping().GetInputsForAction( 2, found );
-    EXPECT_EQ( std::vector<int>( found.begin(), found.end() ), ( std::vector<int>{ kel::kKeyA, kel::kKeyEscape } ) );
+    EXPECT_EQ( std::vector<int>( found.begin(), found.end() ),
+               ( std::vector<int>{ kel::kKeyA, kel::kKeyEscape } ) );
     found.Clear();
     input.GetKeyboardMapping().GetInputsForAction( 1, found );
     EXPECT_TRUE( found.IsEmpty() );
@@ -228,9 +229,9 @@ TEST( GameActionInput, CouchCoopTable )
         bool mouse[2];
     };
     const Row_s rows[] = {
-        { 0, { 2, 3 }, { true, false }, { true, false } },  { 1, { 3, 3 }, { true, true }, { false, false } },
-        { 2, { 3, 1 }, { true, false }, { true, false } },  { 4, { 3, 0 }, { true, false }, { true, false } },
-        { 8, { 1, 0 }, { true, false }, { true, false } },  { 16, { 0, 1 }, { true, false }, { true, false } },
+        { 0, { 2, 3 }, { true, false }, { true, false } }, { 1, { 3, 3 }, { true, true }, { false, false } },
+        { 2, { 3, 1 }, { true, false }, { true, false } }, { 4, { 3, 0 }, { true, false }, { true, false } },
+        { 8, { 1, 0 }, { true, false }, { true, false } }, { 16, { 0, 1 }, { true, false }, { true, false } },
     };
     for ( const Row_s& row : rows )
     {

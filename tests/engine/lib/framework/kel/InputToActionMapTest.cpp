@@ -39,7 +39,8 @@ TEST( InputToActionMap, MapPutsNewestFirstAndSkipsDuplicates )
     map.Map( 2, 20, false );
     map.Map( 1, 10, false );
     map.Map( 1, 10, true ); // differs in fixed
-    EXPECT_EQ( Entries( map ), ( std::vector<std::vector<int>>{ { 1, 10, 1 }, { 2, 20, 0 }, { 1, 10, 0 } } ) );
+    EXPECT_EQ( Entries( map ),
+               ( std::vector<std::vector<int>>{ { 1, 10, 1 }, { 2, 20, 0 }, { 1, 10, 0 } } ) );
     kel::Vector_c<kel::s32> actions;
     map.GetActionsForInput( 10, actions );
     EXPECT_EQ( actions.Size(), 2 );

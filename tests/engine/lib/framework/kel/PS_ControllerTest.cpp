@@ -28,8 +28,9 @@ void ResetControllers()
     framework::controller_manager = framework::PS_ControllerManager();
     framework::g_ActiveCouchCoopMethod = 0;
     for ( framework::MappingBlock_t* block :
-          { &framework::gPlayer0GamepadMapping, &framework::gPlayer0KeyboardMapping, &framework::gPlayer0MouseMapping,
-            &framework::gPlayer1GamepadMapping, &framework::gPlayer1KeyboardMapping, &framework::gPlayer1MouseMapping } )
+          { &framework::gPlayer0GamepadMapping, &framework::gPlayer0KeyboardMapping,
+            &framework::gPlayer0MouseMapping, &framework::gPlayer1GamepadMapping,
+            &framework::gPlayer1KeyboardMapping, &framework::gPlayer1MouseMapping } )
         *block = framework::MappingBlock_t();
 }
 
@@ -63,9 +64,8 @@ TEST( ButtonState, StepAcrossAHoldAndARelease )
         kel::u8 repeat, pressed, released, toggle;
     };
     const Frame_s frames[] = {
-        { 1, 1, 0, 0, 1, 0, 0 }, { 1, 2, 0, 1, 0, 0, 1 }, { 1, 3, 0, 1, 0, 0, 1 },
-        { 0, 0, 1, 0, 0, 1, 1 }, { 0, 0, 2, 0, 0, 0, 1 }, { 1, 1, 0, 0, 1, 0, 1 },
-        { 1, 2, 0, 1, 0, 0, 0 },
+        { 1, 1, 0, 0, 1, 0, 0 }, { 1, 2, 0, 1, 0, 0, 1 }, { 1, 3, 0, 1, 0, 0, 1 }, { 0, 0, 1, 0, 0, 1, 1 },
+        { 0, 0, 2, 0, 0, 0, 1 }, { 1, 1, 0, 0, 1, 0, 1 }, { 1, 2, 0, 1, 0, 0, 0 },
     };
     framework::ButtonState button;
     int index = 0;
