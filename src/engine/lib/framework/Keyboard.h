@@ -27,6 +27,8 @@ struct Keyboard
     bool disabled = false;
     // The developer GUI's keyboard read lock: set while a text field takes the keyboard.
     kel::u8 readLock = 0;
+    // The character each key code types; 0 for none.
+    char keyChar[kKeyCount] = {};
 
     static Keyboard _single_keyboard;
 
