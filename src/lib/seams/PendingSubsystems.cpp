@@ -9,6 +9,7 @@
 #include "lib/misc/ScreenShot.h"
 #include "lib/misc/TrophyBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -26,9 +27,6 @@ void ShutdownGameSingletons()
     lumo2d::ShutdownSpriteDrawer();
 }
 int g_graphical_quality = 0;
-void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
-{
-}
 void EndDeveloperFrame()
 {
 }
@@ -50,6 +48,7 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
     lumo2d::RegisterDisplayFunc( *machine );
     nimbus_input::Init( *machine );
+    debug_gui::gm_visdebug_init( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
@@ -64,9 +63,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
     gm_loc_db_init( *machine );
     gm_autosave_init( *machine );
     gm_file_init( *machine );
-}
-void DrawCoordinateSystem()
-{
 }
 void RegisterServiceScriptFunctions( gmMachine* machine )
 {
