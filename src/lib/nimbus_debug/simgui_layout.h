@@ -181,11 +181,11 @@ public:
     std::vector<Box> scissor_stack;
     Box current_box; // GUI pixels, origin at the viewport's top left
 
+    static LayoutManager s_me;
+
 private:
     // The GPU scissor of the current box, in the render target's bottom-left pixels.
     void applyScissor() const;
-
-    static LayoutManager s_me;
 };
 
 } // namespace SIMGUI
