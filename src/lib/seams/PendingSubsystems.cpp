@@ -3,6 +3,7 @@
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -23,9 +24,6 @@ int g_graphical_quality = 0;
 void UpdateControllers()
 {
 }
-void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
-{
-}
 void EndDeveloperFrame()
 {
 }
@@ -42,6 +40,7 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
     lumo2d::RegisterDisplayFunc( *machine );
     nimbus_input::Init( *machine );
+    debug_gui::gm_visdebug_init( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
@@ -54,9 +53,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
-}
-void DrawCoordinateSystem()
-{
 }
 void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
