@@ -180,6 +180,28 @@ TEST_F( SimguiInputTextTest, APasteBeyondTheBufferIsCutWhenWrittenBack )
     EXPECT_STREQ( m_buffer, "abc" );
 }
 
+TEST_F( SimguiInputTextTest, AnInactiveFieldDrawnAfterTheActiveOneLeavesItsCursor )
+{
+    std::strcpy( m_buffer, "abcd" );
+    char other[8] = "xy";
+    const int otherKey = 0;
+    const auto fields = [&] {
+        Frame( [&] {
+            SIMGUI::input_text( m_id, m_buffer, 64, "", true, SIMGUI::INPUT_TEXT_ANY, 100, true, false );
+            SIMGUI::input_text( { &otherKey, 0 }, other, 8, "", true, SIMGUI::INPUT_TEXT_ANY, 100, true, false );
+        } );
+    };
+    fields();
+    m_layout->focusItemFocusRequest( 0 );
+    fields();
+    Key( kEnd );
+    fields();
+    Type( 'z' );
+    fields();
+    EXPECT_STREQ( m_buffer, "abcdz" );
+    EXPECT_STREQ( other, "xy" );
+}
+
 TEST_F( SimguiInputTextTest, WithoutWriteBackTheBufferChangesOnlyWhenEditingFinishes )
 {
     const struct
