@@ -117,11 +117,10 @@ TEST_F( SimguiLayoutTest, ScrollBarsAreDecidedFromTheContentAtClose )
         int contentW, contentH, scrollY;
         bool vertical, horizontal;
     } cases[] = {
-        { 100, 300, 0, true, false }, // too high
-        { 190, 300, 0, true, true },  // the vertical bar leaves 180 wide
-        { 190, 50, 0, false, false },
-        { 250, 70, 0, true, true }, // the horizontal bar leaves 58 high
-        { 10, 10, 5, true, false }, // scrolled
+        { 100, 300, 0, true, false },                             // too high
+        { 190, 300, 0, true, true },                              // the vertical bar leaves 180 wide
+        { 190, 50, 0, false, false }, { 250, 70, 0, true, true }, // the horizontal bar leaves 58 high
+        { 10, 10, 5, true, false },                               // scrolled
     };
     for ( const auto& c : cases )
     {
@@ -130,8 +129,10 @@ TEST_F( SimguiLayoutTest, ScrollBarsAreDecidedFromTheContentAtClose )
         window.scroll_y = c.scrollY;
         window.advance( c.contentW, c.contentH );
         window.end();
-        EXPECT_EQ( bool( window.flags & Layout::FLAG_VSCROLL ), c.vertical ) << c.contentW << "x" << c.contentH;
-        EXPECT_EQ( bool( window.flags & Layout::FLAG_HSCROLL ), c.horizontal ) << c.contentW << "x" << c.contentH;
+        EXPECT_EQ( bool( window.flags & Layout::FLAG_VSCROLL ), c.vertical )
+            << c.contentW << "x" << c.contentH;
+        EXPECT_EQ( bool( window.flags & Layout::FLAG_HSCROLL ), c.horizontal )
+            << c.contentW << "x" << c.contentH;
     }
 }
 
@@ -153,6 +154,27 @@ TEST_F( SimguiLayoutTest, NextFrameNarrowsTheClipAndDrawsTheVerticalBar )
                        draw.at( 0, 1 ) == 22 && draw.at( 1, 1 ) == 100 );
     EXPECT_TRUE( bar );
     window.end();
+}
+
+TEST_F( SimguiLayoutTest, ExtremeRectanglesAndCursorsAreHeldWithoutOverflow )
+{
+    Layout outer( INT_MAX, INT_MIN, INT_MAX, INT_MAX );
+    Layout inner( 0, 0, INT_MIN, INT_MAX );
+    inner.flags |= Layout::FLAG_FOLLOW_PARENT;
+    for ( int frame = 0; frame < 2; ++frame )
+    {
+        outer.begin();
+        outer.setCursor( INT_MAX, INT_MAX );
+        SIMGUI::static_text( "x" );
+        outer.advance( INT_MAX, INT_MAX );
+        inner.begin();
+        SIMGUI::static_text( "y" );
+        inner.end();
+        outer.end();
+    }
+    EXPECT_EQ( outer.x, 1 << 29 );
+    EXPECT_EQ( outer.y, -( 1 << 29 ) );
+    EXPECT_EQ( outer.cursor_y, 1 << 29 );
 }
 
 TEST_F( SimguiLayoutTest, ScrollFocusCentresTheRequestWithinTheScrollRange )
@@ -209,11 +231,13 @@ TEST_F( SimguiLayoutTest, ScissorStackIntersectsRestoresAndNeverGoesNegative )
     LayoutManager& manager = LayoutManager::s_me;
     manager.popScissor(); // empty: nothing
     manager.pushScissor( 10, 20, 100, 50 );
-    EXPECT_EQ( ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
-               ( std::vector<int>{ 10, 290, 100, 50 } ) );
+    EXPECT_EQ(
+        ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
+        ( std::vector<int>{ 10, 290, 100, 50 } ) );
     manager.pushScissor( 100, 60, 50, 50 );
-    EXPECT_EQ( ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
-               ( std::vector<int>{ 100, 290, 10, 10 } ) );
+    EXPECT_EQ(
+        ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
+        ( std::vector<int>{ 100, 290, 10, 10 } ) );
     manager.pushScissor( 500, 500, 10, 10 );
     EXPECT_EQ( GpuScissor().width, 0 );
     EXPECT_EQ( GpuScissor().height, 0 );
@@ -238,11 +262,13 @@ TEST_F( SimguiLayoutTest, LetterboxedViewportOffsetsTheScissorLikeTheWidgets )
     zon::GlWrap::_context->viewport( 0, 60, 640, 360 );
     LayoutManager::s_me.pushScissor( 10, 20, 100, 50 );
     // Widget pixel rows 20..70 from the area's top are window rows 60 + 360 - 70 up.
-    EXPECT_EQ( ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
-               ( std::vector<int>{ 10, 350, 100, 50 } ) );
+    EXPECT_EQ(
+        ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
+        ( std::vector<int>{ 10, 350, 100, 50 } ) );
     LayoutManager::s_me.popScissor();
-    EXPECT_EQ( ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
-               ( std::vector<int>{ 0, 60, 640, 360 } ) );
+    EXPECT_EQ(
+        ( std::vector<int>{ GpuScissor().x, GpuScissor().y, GpuScissor().width, GpuScissor().height } ),
+        ( std::vector<int>{ 0, 60, 640, 360 } ) );
 }
 
 TEST_F( SimguiLayoutTest, ModalLayoutBlocksRaisingAndRemovingOthers )

@@ -54,7 +54,8 @@ TEST_F( SimguiSliderTest, AutomaticDecimals )
         float lo, hi;
         int decimals;
     } cases[] = {
-        { 0, 3, 5 }, { 0, 100, 3 }, { 3, 0, 5 }, { 0, 0.001f, 12 }, { 1, 1, 3 }, { 0, kInf, 3 }, { 0, kNaN, 3 },
+        { 0, 3, 5 }, { 0, 100, 3 },  { 3, 0, 5 },    { 0, 0.001f, 12 },
+        { 1, 1, 3 }, { 0, kInf, 3 }, { 0, kNaN, 3 },
     };
     for ( const auto& c : cases )
         EXPECT_EQ( SIMGUI::slider_auto_decimals( c.lo, c.hi ), c.decimals ) << c.lo << ".." << c.hi;
@@ -84,7 +85,8 @@ TEST_F( SimguiSliderTest, DraggedIntegersRoundOrTruncateAndSnapOnlyWithAPositive
         framework::Keyboard::_single_keyboard.keys[0x10].down = c.shift;
         int value = 0;
         const ID id( &m_layout, 1 );
-        auto widget = [&] {
+        auto widget = [&]
+        {
             return c.vertical ? SIMGUI::vslider( id, value, -10, 10, "", 200, c.snap, 0 )
                               : SIMGUI::slider( id, value, -10, 10, "", 200, c.snap, 0 );
         };
@@ -99,9 +101,11 @@ TEST_F( SimguiSliderTest, DraggedIntegersRoundOrTruncateAndSnapOnlyWithAPositive
 TEST_F( SimguiSliderTest, ClampFirstReportsAChangeWithoutInput )
 {
     int value = 15;
-    EXPECT_TRUE( InFrame( [&] { return SIMGUI::slider( ID( &m_layout, 1 ), value, 0, 10, "", 100, 1, 0 ); } ) );
+    EXPECT_TRUE(
+        InFrame( [&] { return SIMGUI::slider( ID( &m_layout, 1 ), value, 0, 10, "", 100, 1, 0 ); } ) );
     EXPECT_EQ( value, 10 );
-    EXPECT_FALSE( InFrame( [&] { return SIMGUI::slider( ID( &m_layout, 1 ), value, 0, 10, "", 100, 1, 0 ); } ) );
+    EXPECT_FALSE(
+        InFrame( [&] { return SIMGUI::slider( ID( &m_layout, 1 ), value, 0, 10, "", 100, 1, 0 ); } ) );
 }
 
 TEST_F( SimguiSliderTest, ThumbSpansItsShareOfTheBoxAndLabelsAreCut )
@@ -133,15 +137,17 @@ TEST_F( SimguiSliderTest, DegenerateRangesDrawNoNonFiniteVertices )
         float value, lo, hi, thumb;
         int width;
     } cases[] = {
-        { 1, 1, 1, 0, 100 }, { 1, 1, 1, 5, 100 }, { 0, 0, 10, 0, 0 }, { kNaN, 0, 10, 0, 100 },
-        { 5, -kInf, kInf, 2, 100 }, { 3e38f, -3e38f, 3e38f, 0, 100 },
+        { 1, 1, 1, 0, 100 },     { 1, 1, 1, 5, 100 },        { 0, 0, 10, 0, 0 },
+        { kNaN, 0, 10, 0, 100 }, { 5, -kInf, kInf, 2, 100 }, { 3e38f, -3e38f, 3e38f, 0, 100 },
     };
     for ( const auto& c : cases )
     {
         float value = c.value;
-        auto widget = [&] {
+        auto widget = [&]
+        {
             return SIMGUI::slider_core( ID( &m_layout, 1 ), value, c.lo, c.hi, "", c.width, 20,
-                                        SIMGUI::kSliderBackground | SIMGUI::kSliderClampFirst, 1, -1, c.thumb );
+                                        SIMGUI::kSliderBackground | SIMGUI::kSliderClampFirst, 1, -1,
+                                        c.thumb );
         };
         m_recorder.Take();
         Drag( 50, 5, widget );
@@ -151,7 +157,8 @@ TEST_F( SimguiSliderTest, DegenerateRangesDrawNoNonFiniteVertices )
     }
     // Integer forms at the int limits store in range.
     int value = INT_MAX;
-    Drag( 599, 5, [&] { return SIMGUI::slider( ID( &m_layout, 2 ), value, INT_MIN, INT_MAX, "", 100, 1, 0 ); } );
+    Drag( 599, 5,
+          [&] { return SIMGUI::slider( ID( &m_layout, 2 ), value, INT_MIN, INT_MAX, "", 100, 1, 0 ); } );
     EXPECT_EQ( value, INT_MAX );
 }
 
@@ -159,9 +166,8 @@ TEST_F( SimguiSliderTest, TextModeTakesATypedNumberAndKeepsTheValueForUnparsable
 {
     const ID id( &m_layout, 1 );
     float value = 2.5f;
-    auto widget = [&] {
-        return SIMGUI::slider_core( id, value, 0, 10, "v", 200, 20, SIMGUI::kSliderBackground, 1, 2, 0 );
-    };
+    auto widget = [&]
+    { return SIMGUI::slider_core( id, value, 0, 10, "v", 200, 20, SIMGUI::kSliderBackground, 1, 2, 0 ); };
     // Frame 1 registers the slider as focus item 0; a request for it opens the text field.
     EXPECT_FALSE( InFrame( widget ) );
     m_layout.focusItemFocusRequest( 0 );

@@ -48,15 +48,18 @@ TEST_F( SimguiWidgetsTest, WidgetsAdvanceTheCursorByTheirSize )
     } cases[] = {
         { "text", Layout::FLAG_VERTICAL, [] { SIMGUI::static_text( "ab" ); }, 28, 26 },
         { "two lines", Layout::FLAG_VERTICAL, [] { SIMGUI::static_text( "a\nbcd" ); }, 37, 44 },
-        { "button", Layout::FLAG_VERTICAL, [] { SIMGUI::button( ID( nullptr, 1 ), "ab", nullptr ); }, 28, 26 },
+        { "button", Layout::FLAG_VERTICAL, [] { SIMGUI::button( ID( nullptr, 1 ), "ab", nullptr ); }, 28,
+          26 },
         { "check box", Layout::FLAG_VERTICAL,
-          [] {
+          []
+          {
               bool v = false;
               SIMGUI::check_box( ID( nullptr, 1 ), v, "", nullptr );
           },
           26, 24 },
         { "labelled check box", Layout::FLAG_VERTICAL,
-          [] {
+          []
+          {
               bool v = false;
               SIMGUI::check_box( ID( nullptr, 1 ), v, "ab", nullptr );
           },
@@ -64,13 +67,15 @@ TEST_F( SimguiWidgetsTest, WidgetsAdvanceTheCursorByTheirSize )
         { "vertical separator", Layout::FLAG_VERTICAL, [] { SIMGUI::separator(); }, 0, 5 },
         { "horizontal separator", 0, [] { SIMGUI::separator(); }, 7, 0 },
         { "colour square", 0,
-          [] {
+          []
+          {
               const float rgb[3] = { 1, 0, 0 };
               SIMGUI::color_square( ID(), rgb, "x", 30, 10 );
           },
           38, 16 },
         { "graph", 0,
-          [] {
+          []
+          {
               const float data[2] = { 1, 2 };
               SIMGUI::draw_graph( data, 2, 0, 2, 50, 20 );
           },
