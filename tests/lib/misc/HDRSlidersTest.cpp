@@ -1,0 +1,50 @@
+// The HDR parameter panel in a developer-GUI layout.
+
+#include "lib/misc/HDRParams.h"
+#include "lib/nimbus_debug/simgui.h"
+#include "lib/nimbus_debug/simgui_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST( HDRSlidersTest, DisabledShowsOnlyTheEnabledCheckBox )
+{
+    const struct
+    {
+        bool enabled;
+        int widgets;
+    } cases[] = { { false, 1 }, { true, 15 } };
+    for ( const auto& c : cases )
+    {
+        SIMGUI::Layout layout( 0, 0, 400, 800 );
+        layout.flags = SIMGUI::Layout::FLAG_VERTICAL;
+        HDRParams params;
+        params.enabled = c.enabled;
+        lumo2d::DrawHDRSliders( layout, params );
+        EXPECT_EQ( layout.content_y, 24 * c.widgets ) << c.enabled; // every widget is 24 high
+        EXPECT_EQ( layout.open_count, 0 );
+    }
+}
+
+TEST( HDRSlidersTest, DraggingASliderEditsItsField )
+{
+    const common::StrongHandle<SIMGUI::Layout> handle( new SIMGUI::Layout( 0, 0, 400, 800 ) );
+    SIMGUI::Layout& layout = *handle;
+    layout.flags = SIMGUI::Layout::FLAG_VERTICAL;
+    SIMGUI::LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>( handle.get() );
+    HDRParams params;
+    // The exposure slider (0..3, 200 wide) is the second widget, 24 pixels down.
+    SIMGUI::set_mouse_pos( 100, 30 );
+    SIMGUI::left_mouse_down( true );
+    lumo2d::DrawHDRSliders( layout, params );
+    SIMGUI::left_mouse_down( false );
+    lumo2d::DrawHDRSliders( layout, params );
+    SIMGUI::tick_input_state();
+    SIMGUI::LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>();
+    EXPECT_FLOAT_EQ( params.exposure, 1.5f );
+    EXPECT_TRUE( SIMGUI::s_active.empty() );
+}
+
+} // namespace
