@@ -21,9 +21,6 @@ void ShutdownGameSingletons()
     lumo2d::ShutdownSpriteDrawer();
 }
 int g_graphical_quality = 0;
-void UpdateControllers()
-{
-}
 void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
 {
 }

@@ -23,9 +23,8 @@ void ShutdownGameSingletons();
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
-// Per frame, before the script bands: the script controllers; then the developer GUI's
-// mouse from the framework mouse.
-void UpdateControllers();
+// Per frame, before the script bands, after the controllers: the developer GUI's mouse from
+// the framework mouse.
 void FeedDeveloperGui( const framework::Mouse& mouse );
 // Per frame, after the script bands and the sound mix: the profiler's frame and the developer
 // GUI's input state.
