@@ -37,16 +37,13 @@ struct Call_s
     GM_Controller* self = nullptr;
     int action = 0;
 
-    bool read( const ScriptArgs& args, bool named = true )
+    bool read( const ScriptArgs& args )
     {
         self = args.self<GM_Controller>( CLASS_NAME );
-        if ( self == nullptr )
-            return false;
         const char* name = nullptr;
-        if ( named && !args.string( 0, "name", name ) )
+        if ( self == nullptr || !args.string( 0, "name", name ) )
             return false;
-        if ( named )
-            action = index_from_string( name );
+        action = index_from_string( name );
         return true;
     }
     const framework::ButtonState& live() const { return self->live().getButton( action ); }

@@ -1,8 +1,8 @@
 #pragma once
 // A script machine with the controller types and functions over an input system of fake
 // devices: the keyboard and mouse in place, gamepads put in by the test. Frame runs the input
-// system and the player controllers once. The couch co-op choice, the saved blocks and the
-// vibration settings start as at program start.
+// system and the player controllers once. The couch co-op choice, the saved blocks, the
+// vibration settings and the controllers' records start as at program start.
 
 #include "Input/FakeDevices.h"
 #include "Input/InputSystem.h"
@@ -41,8 +41,12 @@ protected:
                 &framework::gPlayer0MouseMapping, &framework::gPlayer1GamepadMapping,
                 &framework::gPlayer1KeyboardMapping, &framework::gPlayer1MouseMapping } )
             *block = framework::MappingBlock_t();
+        Frame(); // lets go of whatever an earlier test held
         for ( int player = 0; player < framework::PS_Controller::kControllerCount; ++player )
+        {
+            framework::PS_Controller::GetController( player ).clear();
             framework::PS_Controller::GetController( player ).setVibration( false );
+        }
     }
 
     void Frame()
