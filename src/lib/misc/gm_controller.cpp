@@ -205,22 +205,23 @@ int gmfZeroAngle( gmThread* thread )
 
 // [SECTION] Devices and vibration
 
-// Runs act on the player controller of `this`; false after logging.
+// act( thread, args, this, its player controller ), or GM_EXCEPTION after logging a wrong `this`.
 template <class Act> int WithLive( gmThread* thread, int line, const char* signature, Act act )
 {
     const ScriptArgs args( thread, line, signature );
     GM_Controller* self = args.self<GM_Controller>( CLASS_NAME );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    return act( args, *self, self->live() );
+    return act( thread, args, *self, self->live() );
 }
 
 #define LIVE_METHOD( NAME, BODY )                                                                            \
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
         return WithLive( thread, __LINE__, __PRETTY_FUNCTION__,                                              \
-                         [thread]( [[maybe_unused]] const ScriptArgs& args, [[maybe_unused]] GM_Controller& self, \
-                                   [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );   \
+                         []( [[maybe_unused]] gmThread* thread, [[maybe_unused]] const ScriptArgs& args,        \
+                             [[maybe_unused]] GM_Controller& self,                                              \
+                             [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );             \
     }
 
 LIVE_METHOD( gmfConnected, thread->PushInt( 1 ); return GM_OK; )
