@@ -149,8 +149,8 @@ std::wstring FormatOneInteger( const std::wstring& text, int value, int limit )
         if ( refused )
             break;
         wchar_t number[128];
-        const std::wstring spec = text.substr( at, end - at ) + L'd';
-        std::swprintf( number, std::size( number ), spec.c_str(), value );
+        const std::wstring conversion = text.substr( at, end - at ) + L'd';
+        std::swprintf( number, std::size( number ), conversion.c_str(), value );
         result += number;
         at = end;
     }
