@@ -9,6 +9,7 @@
 #include "lib/misc/ScreenShot.h"
 #include "lib/misc/TrophyBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/misc/gm_controller.h"
 #include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
@@ -59,6 +60,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 }
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
+    gm_controller_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
     gm_autosave_init( *machine );
