@@ -1,0 +1,25 @@
+#pragma once
+// One button record: the frame's input and what the once-a-frame step makes of it.
+
+#include "Core/Common/Types.h"
+
+namespace framework
+{
+
+struct ButtonState
+{
+    // Once a frame, after down has been set: counters, toggle, edges, then was down.
+    void step();
+
+    kel::u8 down = 0;        // this frame's input, 0 or 1
+    kel::u8 pressure = 0;    // 0..255; only playback fills it
+    kel::u8 wasDown = 0;     // down at the previous step
+    kel::s32 downFrames = 0; // consecutive steps down, 0 while up
+    kel::s32 upFrames = 0;   // consecutive steps up, 0 while down
+    kel::u8 repeat = 0;      // down at this step and the previous one
+    kel::u8 pressed = 0;     // down at this step, not at the previous one
+    kel::u8 released = 0;    // up at this step, down at the previous one
+    kel::u8 toggle = 0;      // flips one step after every press
+};
+
+} // namespace framework
