@@ -7,6 +7,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmScanner.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
+#include "lib/misc/ControllerUpdate.h"
 #include "lib/misc/Curves.h"
 #include "lib/misc/GmMemParams.h"
 #include "lib/misc/HostFunctions.h"
@@ -131,7 +132,7 @@ void NimbusApp::draw()
 
 void NimbusApp::update_()
 {
-    pending::UpdateControllers();
+    gm_update_controller();
     pending::FeedDeveloperGui( framework::GetMouse() );
     nimbus_display::g_vram_manager_list.flushUnreferenced();
 }

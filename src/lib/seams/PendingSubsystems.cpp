@@ -3,6 +3,7 @@
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/misc/gm_controller.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -20,9 +21,6 @@ void ShutdownGameSingletons()
     lumo2d::ShutdownSpriteDrawer();
 }
 int g_graphical_quality = 0;
-void UpdateControllers()
-{
-}
 void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
 {
 }
@@ -52,6 +50,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 }
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
+    gm_controller_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
 }

@@ -23,9 +23,8 @@ void ShutdownGameSingletons();
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
-// Per frame, before the script bands: the script controllers; then the developer GUI's
-// mouse from the framework mouse.
-void UpdateControllers();
+// Per frame, before the script bands, after the controllers: the developer GUI's mouse from
+// the framework mouse.
 void FeedDeveloperGui( const framework::Mouse& mouse );
 // Per frame, after the script bands and the sound mix: the profiler's frame and the developer
 // GUI's input state.
@@ -50,7 +49,7 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the sound player's and before the binary streams: the bitmap
 // text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
-// Script types and libraries after the binary streams, in order: controllers and developer GUI
+// Script types and libraries after the binary streams, in order: controllers, developer GUI
 // (still to come), wide strings, localisation, then auto-save and files (still to come).
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from

@@ -18,13 +18,8 @@ void Mouse::motionFunc( int x, int y )
 
 void Mouse::idle()
 {
-    for ( ButtonState_s& button : m_buttons )
-    {
-        button.pressed = button.down && !button.wasDown;
-        button.released = !button.down && button.wasDown;
-        button.heldFrames = button.down ? button.heldFrames + 1 : 0;
-        button.wasDown = button.down;
-    }
+    for ( ButtonState& button : m_buttons )
+        button.step();
     m_deltaX = m_x - m_lastX;
     m_deltaY = m_y - m_lastY;
     m_lastX = m_x;

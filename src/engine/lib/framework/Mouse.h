@@ -4,6 +4,8 @@
 // movement delta that idle advances once a frame. A locked mouse ignores button changes.
 // Main thread only.
 
+#include "engine/lib/framework/kel/ButtonState.h"
+
 namespace framework
 {
 
@@ -28,7 +30,7 @@ public:
     bool wasPressed( int button ) const { return valid( button ) && m_buttons[button].pressed; }
     bool wasReleased( int button ) const { return valid( button ) && m_buttons[button].released; }
     // Frames the button has been down (0 while up).
-    int heldFrames( int button ) const { return valid( button ) ? m_buttons[button].heldFrames : 0; }
+    int heldFrames( int button ) const { return valid( button ) ? m_buttons[button].downFrames : 0; }
     int x() const { return m_x; }
     int y() const { return m_y; }
     // Movement between the last two idles.
@@ -61,18 +63,9 @@ public:
     float referenceOffsetY() const { return m_referenceOffsetY; }
 
 private:
-    struct ButtonState_s
-    {
-        bool down = false;     // as last fed
-        bool wasDown = false;  // at the last idle
-        bool pressed = false;  // went down before the last idle
-        bool released = false; // went up before the last idle
-        int heldFrames = 0;    // idles seen while down
-    };
-
     static bool valid( int button ) { return button >= 0 && button < kButtonCount; }
 
-    ButtonState_s m_buttons[kButtonCount];
+    ButtonState m_buttons[kButtonCount]; // down as last fed, the rest as of the last idle
     int m_x = 0; // window pixels
     int m_y = 0;
     int m_lastX = 0; // position at the last idle
@@ -82,8 +75,8 @@ private:
     bool m_locked = false; // ignore button changes
     bool m_scriptBlocked = false;
     float m_speed = 1.0f;
-    int m_referenceWidth = 0; // pixels
-    int m_referenceHeight = 0;
+    int m_referenceWidth = 1; // pixels
+    int m_referenceHeight = 1;
     float m_referenceOffsetX = 0.0f;
     float m_referenceOffsetY = 0.0f;
 };

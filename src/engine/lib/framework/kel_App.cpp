@@ -10,6 +10,7 @@
 #include "Input/Mouse.h"
 #include "engine/lib/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
+#include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
@@ -43,6 +44,7 @@ int kel_App::init_internal()
 {
     ResetFrameCount();
     zon::GlWrap::_context->init();
+    PS_Controller::Init();
     return zon::Window::_instance.setup();
 }
 

@@ -7,6 +7,9 @@
 namespace framework
 {
 
+// The gamepad menu directions take the ship-movement inputs, at build and after every remap.
+void AliasMenuDirections( kel::InputToActionMap_c& map );
+
 class DefaultKeyboardMapping_c : public kel::InputToActionMap_c
 {
 public:

@@ -106,7 +106,7 @@ private:
     void updateMouseActivity();
 
     ButtonState m_buttons[kActionCount];
-    std::unique_ptr<LanternActionInput_c> m_input;
+    std::unique_ptr<LanternActionInput_c> m_input = std::make_unique<LanternActionInput_c>(); // no devices until init
     int m_player = 0;
     bool m_vibrationOn = false;
     kel::s32 m_mouseActivityTime = 0;      // engine milliseconds
