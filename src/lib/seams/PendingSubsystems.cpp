@@ -1,6 +1,7 @@
 #include "lib/seams/PendingSubsystems.h"
 
 #include "engine/lib/zon/VramManager.h"
+#include "lib/misc/ControllerRecording.h"
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/misc/gm_controller.h"
@@ -51,6 +52,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
     gm_controller_init( *machine );
+    gm_controller_recording_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
 }
