@@ -65,7 +65,8 @@ public:
 private:
     static bool valid( int button ) { return button >= 0 && button < kButtonCount; }
 
-    ButtonState m_buttons[kButtonCount]; // down as last fed, the rest as of the last idle
+    // Down as last fed, the rest as of the last idle.
+    ButtonState m_buttons[kButtonCount];
     int m_x = 0; // window pixels
     int m_y = 0;
     int m_lastX = 0; // position at the last idle

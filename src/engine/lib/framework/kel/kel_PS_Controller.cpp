@@ -107,7 +107,8 @@ void PS_Controller::update()
         finishRemap();
     m_input->Update();
     for ( int action = 0; action < kActionCount; ++action )
-        m_buttons[action].down = ( m_input->GetDigitialAction( action ) & kel::DigitalAction_c::kDown ) ? 1 : 0;
+        m_buttons[action].down =
+            ( m_input->GetDigitialAction( action ) & kel::DigitalAction_c::kDown ) ? 1 : 0;
     for ( ButtonState& button : m_buttons )
         button.step();
     updateMouseActivity();
@@ -153,8 +154,9 @@ void PS_Controller::updateMouseActivity()
     if ( !m_input->IsMouseEnabled() || !mouse )
         return;
     const kel::s32 now = Milliseconds();
-    const bool moved = mouse->GetPosition( kel::Mouse_c::kAxisX ) != mouse->GetPreviousPosition( kel::Mouse_c::kAxisX ) ||
-                       mouse->GetPosition( kel::Mouse_c::kAxisY ) != mouse->GetPreviousPosition( kel::Mouse_c::kAxisY );
+    const bool moved =
+        mouse->GetPosition( kel::Mouse_c::kAxisX ) != mouse->GetPreviousPosition( kel::Mouse_c::kAxisX ) ||
+        mouse->GetPosition( kel::Mouse_c::kAxisY ) != mouse->GetPreviousPosition( kel::Mouse_c::kAxisY );
     if ( moved || AnyClick( *mouse ) )
         m_mouseActivityTime = now;
     m_timeSinceMouseActivity = now - m_mouseActivityTime;
@@ -236,7 +238,8 @@ void PS_Controller::startMappingAction( int action )
     if ( action < 0 )
         m_remapper.reset();
     else if ( !m_remapper )
-        m_remapper = std::make_unique<GameActionInputRemapper_c>( GameActionInputRemapper_c::kDeviceAll, action );
+        m_remapper =
+            std::make_unique<GameActionInputRemapper_c>( GameActionInputRemapper_c::kDeviceAll, action );
 }
 
 int PS_Controller::finishedMappingAction() const

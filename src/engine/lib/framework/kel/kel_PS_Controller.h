@@ -7,8 +7,8 @@
 #include "Core/Common/Types.h"
 #include "Core/Container/Vector.h"
 #include "engine/lib/framework/kel/ButtonState.h"
-#include "engine/lib/framework/kel/GameActions.h"
 #include "engine/lib/framework/kel/GameActionInputRemapper.h"
+#include "engine/lib/framework/kel/GameActions.h"
 
 #include <memory>
 
@@ -106,7 +106,8 @@ private:
     void updateMouseActivity();
 
     ButtonState m_buttons[kActionCount];
-    std::unique_ptr<LanternActionInput_c> m_input = std::make_unique<LanternActionInput_c>(); // no devices until init
+    std::unique_ptr<LanternActionInput_c> m_input =
+        std::make_unique<LanternActionInput_c>(); // no devices until init
     int m_player = 0;
     bool m_vibrationOn = false;
     kel::s32 m_mouseActivityTime = 0;      // engine milliseconds
