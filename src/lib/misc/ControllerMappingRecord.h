@@ -26,8 +26,8 @@ void Write( nimbus_misc::BinaryStreamer& streamer );
 // Reads a record of the version into the first slots of the blocks (the older layout leaves
 // slots 32 to 63 as they were) and sets both players' vibration (non-zero is on). A stream
 // with fewer bytes left than the record, or a used slot whose input lies outside its device's
-// codes (keys 0..255, mouse buttons 0..4, gamepad buttons 0..179), is refused: nothing is read
-// or changed and the answer is false.
+// codes (keys 0..255, mouse buttons 0..4, gamepad buttons 0..179), is refused: the blocks and
+// the vibration settings stay as they were and the answer is false.
 bool Read( nimbus_misc::BinaryStreamer& streamer, int version );
 
 } // namespace controller_record

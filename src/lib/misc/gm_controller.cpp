@@ -37,16 +37,13 @@ struct Call_s
     GM_Controller* self = nullptr;
     int action = 0;
 
-    bool read( const ScriptArgs& args, bool named = true )
+    bool read( const ScriptArgs& args )
     {
         self = args.self<GM_Controller>( CLASS_NAME );
-        if ( self == nullptr )
-            return false;
         const char* name = nullptr;
-        if ( named && !args.string( 0, "name", name ) )
+        if ( self == nullptr || !args.string( 0, "name", name ) )
             return false;
-        if ( named )
-            action = index_from_string( name );
+        action = index_from_string( name );
         return true;
     }
     const framework::ButtonState& live() const { return self->live().getButton( action ); }
@@ -208,22 +205,23 @@ int gmfZeroAngle( gmThread* thread )
 
 // [SECTION] Devices and vibration
 
-// Runs act on the player controller of `this`; false after logging.
+// act( thread, args, this, its player controller ), or GM_EXCEPTION after logging a wrong `this`.
 template <class Act> int WithLive( gmThread* thread, int line, const char* signature, Act act )
 {
     const ScriptArgs args( thread, line, signature );
     GM_Controller* self = args.self<GM_Controller>( CLASS_NAME );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    return act( args, *self, self->live() );
+    return act( thread, args, *self, self->live() );
 }
 
 #define LIVE_METHOD( NAME, BODY )                                                                            \
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
         return WithLive( thread, __LINE__, __PRETTY_FUNCTION__,                                              \
-                         [thread]( [[maybe_unused]] const ScriptArgs& args, [[maybe_unused]] GM_Controller& self, \
-                                   [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );   \
+                         []( [[maybe_unused]] gmThread* thread, [[maybe_unused]] const ScriptArgs& args,        \
+                             [[maybe_unused]] GM_Controller& self,                                              \
+                             [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );             \
     }
 
 LIVE_METHOD( gmfConnected, thread->PushInt( 1 ); return GM_OK; )
