@@ -73,8 +73,8 @@ std::vector<GM_Controller*> ControllersOf( const gmTableObject& table )
     std::vector<GM_Controller*> controllers;
     for ( int key = 0; key < table.Count(); ++key )
     {
-        auto* controller =
-            static_cast<GM_Controller*>( table.Get( gmVariable( key ) ).GetUserSafe( StrongWrapper<GM_Controller>::s_type_id ) );
+        auto* controller = static_cast<GM_Controller*>(
+            table.Get( gmVariable( key ) ).GetUserSafe( StrongWrapper<GM_Controller>::s_type_id ) );
         if ( controller != nullptr )
             controllers.push_back( controller );
     }
@@ -118,8 +118,8 @@ int gmfSetPlayback( gmThread* thread )
     GM_Controller* self = args.self<GM_Controller>( CLASS_NAME );
     int buttons = 0;
     Frame_s frame;
-    if ( self == nullptr || !args.integer( 0, "buttons", buttons ) || !args.number( 1, "ud", frame.axis[0] ) ||
-         !args.number( 2, "lr", frame.axis[1] ) )
+    if ( self == nullptr || !args.integer( 0, "buttons", buttons ) ||
+         !args.number( 1, "ud", frame.axis[0] ) || !args.number( 2, "lr", frame.axis[1] ) )
         return GM_EXCEPTION;
     input_recording::SetDownFromButtonsWord( uint32_t( buttons ) & 0xffffu, frame );
     FillPlayback( *self, frame, false, *thread->GetMachine() );
@@ -186,6 +186,7 @@ const gmFunctionEntry kFunctions[] = {
 
 void gm_controller_recording_init( gmMachine& machine )
 {
-    machine.RegisterTypeLibrary( StrongWrapper<GM_Controller>::s_type_id, kMethods, int( std::size( kMethods ) ) );
+    machine.RegisterTypeLibrary( StrongWrapper<GM_Controller>::s_type_id, kMethods,
+                                 int( std::size( kMethods ) ) );
     machine.RegisterLibrary( kFunctions, int( std::size( kFunctions ) ), "Z", false );
 }

@@ -67,7 +67,8 @@ uint32_t PressuresWord( const Frame_s& frame )
 
 bool IsIdle( const Frame_s& frame )
 {
-    return std::none_of( std::begin( frame.down ), std::end( frame.down ), []( bool down ) { return down; } ) &&
+    return std::none_of( std::begin( frame.down ), std::end( frame.down ),
+                         []( bool down ) { return down; } ) &&
            frame.axis[0] == 0.0f && frame.axis[1] == 0.0f;
 }
 
@@ -116,7 +117,8 @@ void Recording::record( const Frame_s* frames, int count )
     m_file.flush();
 }
 
-std::size_t Recording::encode( const Frame_s& frame, unsigned char* bytes, std::size_t size, std::size_t offset )
+std::size_t Recording::encode( const Frame_s& frame, unsigned char* bytes, std::size_t size,
+                               std::size_t offset )
 {
     common::ByteArray out( bytes, size );
     out.BigEndianData();

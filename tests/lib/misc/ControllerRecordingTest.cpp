@@ -159,7 +159,8 @@ TEST_F( ControllerRecordingTest, SetPlaybackFillsTheCopyForOneFrame )
     Frame();
     // Bit 3 drives action 3 and SHIP_FIRE; bit 15 START. The upper bits are ignored.
     ASSERT_EQ( RunScript( "c.SetPlayback( 0x18008, 0.5, -1 );" ), "" );
-    EXPECT_EQ( Evaluate( "c.Down( \"SHIP_FIRE\" ) + c.Down( \"RIGHT\" ) + c.Pressed( \"START\" )" ).GetInt(), 3 );
+    EXPECT_EQ( Evaluate( "c.Down( \"SHIP_FIRE\" ) + c.Down( \"RIGHT\" ) + c.Pressed( \"START\" )" ).GetInt(),
+               3 );
     EXPECT_EQ( Evaluate( "c.Down( \"CHEAT_STAGE_CLEAR\" )" ).GetInt(), 0 );
     EXPECT_EQ( Evaluate( "c.Axis( \"LEFT_UD\" )" ).GetFloat(), 0.5f );
     EXPECT_EQ( Evaluate( "c.Axis( \"LEFT_LR\" )" ).GetFloat(), -1.0f );
@@ -194,8 +195,9 @@ TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
 
 TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
 {
-    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 ); global odd = { 7, c, \"x\", Z.NewControllerUnion() };" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global c = Z.NewController( 0 ); global odd = { 7, c, \"x\", Z.NewControllerUnion() };" ),
+        "" );
     m_keyboard->down = { kKeyReturn };
     Frame();
     ASSERT_EQ( RunScript( "Z.RecPlaybackBin( odd ); Z.RecPlaybackBin( {} );" ), "" );

@@ -92,8 +92,8 @@ TEST_F( InputRecordingTest, ButtonBitsPairActionsAndDropTheMenus )
         std::initializer_list<int> actions;
         uint32_t word;
     } cases[] = {
-        { { 3 }, 0x8 },     { { 35 }, 0x8 },         { { 3, 35 }, 0x8 }, { { 41 }, 0x200 },
-        { { 15 }, 0x8000 }, { { 14, 10 }, 0x4400 },  { { 16, 31 }, 0 },  { { 32, 33, 34 }, 0x7 },
+        { { 3 }, 0x8 },     { { 35 }, 0x8 },        { { 3, 35 }, 0x8 }, { { 41 }, 0x200 },
+        { { 15 }, 0x8000 }, { { 14, 10 }, 0x4400 }, { { 16, 31 }, 0 },  { { 32, 33, 34 }, 0x7 },
     };
     for ( const auto& entry : cases )
         EXPECT_EQ( input_recording::ButtonsWord( Holding( entry.actions ) ), entry.word );
