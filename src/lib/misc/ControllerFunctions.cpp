@@ -64,7 +64,8 @@ int gmfGetMouseStringName( gmThread* thread )
     int button = 0;
     if ( !args.integer( 0, "button", button ) )
         return GM_EXCEPTION;
-    thread->Push( gmVar_wstring( thread->GetMachine(), GetLocalisedString( thread, MouseStringKey( button ) ) ) );
+    thread->Push(
+        gmVar_wstring( thread->GetMachine(), GetLocalisedString( thread, MouseStringKey( button ) ) ) );
     return GM_OK;
 }
 

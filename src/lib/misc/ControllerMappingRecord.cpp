@@ -104,7 +104,8 @@ bool Read( nimbus_misc::BinaryStreamer& streamer, int version )
             s_blocks[block].block[slot] = GetSlot( bytes.data() + ( block * slots + slot ) * kSlotBytes );
     const unsigned char* vibration = bytes.data() + kBlockCount * slots * kSlotBytes;
     for ( int player = 0; player < framework::PS_Controller::kControllerCount; ++player )
-        framework::PS_Controller::GetController( player ).setVibration( GetInt( vibration + 4 * player ) != 0 );
+        framework::PS_Controller::GetController( player ).setVibration( GetInt( vibration + 4 * player ) !=
+                                                                        0 );
     return true;
 }
 

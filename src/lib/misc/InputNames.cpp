@@ -29,21 +29,21 @@ KeyTable BuildKeyTable()
         int code;
         const char* name;
     } named[] = {
-        { 1, "ESCAPE" },    { 2, "1" },         { 3, "2" },       { 4, "3" },        { 5, "4" },
-        { 6, "5" },         { 7, "6" },         { 8, "7" },       { 9, "8" },        { 10, "9" },
-        { 11, "0" },        { 12, "-" },        { 13, "=" },      { 14, "BACKSPACE" }, { 15, "TAB" },
-        { 26, "[" },        { 27, "]" },        { 28, "RETURN" }, { 29, "LCTRL" },   { 39, ";" },
-        { 40, "'" },        { 41, "#" },        { 42, "LSHIFT" }, { 43, "/" },       { 51, "," },
-        { 52, "." },        { 53, "/" },        { 54, "RSHIFT" }, { 55, "*" },       { 56, "LALT" },
-        { 57, "SPACE" },    { 58, "CAPITAL" },  { 59, "F1" },     { 60, "F2" },      { 61, "F3" },
-        { 62, "F4" },       { 63, "F5" },       { 64, "F6" },     { 65, "F7" },      { 66, "F8" },
-        { 67, "F9" },       { 68, "F10" },      { 69, "NUMLOCK" }, { 70, "SCROLL" }, { 71, "NUM7" },
-        { 72, "NUM8" },     { 73, "NUM9" },     { 74, "-" },      { 75, "NUM4" },    { 76, "NUM5" },
-        { 77, "NUM6" },     { 78, "+" },        { 79, "NUM1" },   { 80, "NUM2" },    { 81, "NUM3" },
-        { 82, "NUM0" },     { 83, "." },        { 87, "F11" },    { 88, "F12" },     { 100, "F13" },
-        { 101, "F14" },     { 102, "F15" },     { 146, ":" },     { 156, "ENTER" },  { 157, "RCTRL" },
-        { 184, "RALT" },    { 199, "HOME" },    { 200, "UP" },    { 201, "PAGEUP" }, { 203, "LEFT" },
-        { 205, "RIGHT" },   { 208, "DOWN" },    { 209, "PAGEDN" }, { 219, "LWIN" },  { 220, "RWIN" },
+        { 1, "ESCAPE" },  { 2, "1" },        { 3, "2" },        { 4, "3" },          { 5, "4" },
+        { 6, "5" },       { 7, "6" },        { 8, "7" },        { 9, "8" },          { 10, "9" },
+        { 11, "0" },      { 12, "-" },       { 13, "=" },       { 14, "BACKSPACE" }, { 15, "TAB" },
+        { 26, "[" },      { 27, "]" },       { 28, "RETURN" },  { 29, "LCTRL" },     { 39, ";" },
+        { 40, "'" },      { 41, "#" },       { 42, "LSHIFT" },  { 43, "/" },         { 51, "," },
+        { 52, "." },      { 53, "/" },       { 54, "RSHIFT" },  { 55, "*" },         { 56, "LALT" },
+        { 57, "SPACE" },  { 58, "CAPITAL" }, { 59, "F1" },      { 60, "F2" },        { 61, "F3" },
+        { 62, "F4" },     { 63, "F5" },      { 64, "F6" },      { 65, "F7" },        { 66, "F8" },
+        { 67, "F9" },     { 68, "F10" },     { 69, "NUMLOCK" }, { 70, "SCROLL" },    { 71, "NUM7" },
+        { 72, "NUM8" },   { 73, "NUM9" },    { 74, "-" },       { 75, "NUM4" },      { 76, "NUM5" },
+        { 77, "NUM6" },   { 78, "+" },       { 79, "NUM1" },    { 80, "NUM2" },      { 81, "NUM3" },
+        { 82, "NUM0" },   { 83, "." },       { 87, "F11" },     { 88, "F12" },       { 100, "F13" },
+        { 101, "F14" },   { 102, "F15" },    { 146, ":" },      { 156, "ENTER" },    { 157, "RCTRL" },
+        { 184, "RALT" },  { 199, "HOME" },   { 200, "UP" },     { 201, "PAGEUP" },   { 203, "LEFT" },
+        { 205, "RIGHT" }, { 208, "DOWN" },   { 209, "PAGEDN" }, { 219, "LWIN" },     { 220, "RWIN" },
     };
     for ( const auto& entry : named )
         table[entry.code] = entry.name;
@@ -59,8 +59,9 @@ const struct
     int axis;
     bool positive;
 } s_axisHalves[] = {
-    { 0, false }, { 0, true }, { 1, true }, { 1, false }, { 2, false }, { 2, true }, { 3, true }, { 3, false },
-    { 4, false }, { 4, true }, { 5, true }, { 5, false }, { 6, true }, { 6, false }, { 7, true }, { 7, false },
+    { 0, false }, { 0, true },  { 1, true },  { 1, false }, { 2, false }, { 2, true },
+    { 3, true },  { 3, false }, { 4, false }, { 4, true },  { 5, true },  { 5, false },
+    { 6, true },  { 6, false }, { 7, true },  { 7, false },
 };
 
 constexpr int kLastRawButton = 147;
@@ -113,7 +114,8 @@ GamepadStringName_s GamepadStringName( int button )
     if ( button >= kFirstAxisHalf && button <= kLastAxisHalf )
     {
         const auto& half = s_axisHalves[button - kFirstAxisHalf];
-        return { half.positive ? "JOYPAD_AXIS_POSITIVE" : "JOYPAD_AXIS_NEGATIVE", true, half.axis, kLongLimit };
+        return { half.positive ? "JOYPAD_AXIS_POSITIVE" : "JOYPAD_AXIS_NEGATIVE", true, half.axis,
+                 kLongLimit };
     }
     return { "BUTTON_UNDEFINED", false, 0, kLongLimit };
 }
@@ -147,8 +149,8 @@ std::wstring FormatOneInteger( const std::wstring& text, int value, int limit )
         if ( refused )
             break;
         wchar_t number[128];
-        const std::wstring spec = text.substr( at, end - at ) + L'd';
-        std::swprintf( number, std::size( number ), spec.c_str(), value );
+        const std::wstring conversion = text.substr( at, end - at ) + L'd';
+        std::swprintf( number, std::size( number ), conversion.c_str(), value );
         result += number;
         at = end;
     }

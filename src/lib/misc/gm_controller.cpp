@@ -71,7 +71,7 @@ template <class Read> int PushRecordInt( gmThread* thread, int line, const char*
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
         return PushRecordInt( thread, __LINE__, __PRETTY_FUNCTION__,                                         \
-                              []( const Call_s& call, [[maybe_unused]] gmMachine& machine ) -> int         \
+                              []( const Call_s& call, [[maybe_unused]] gmMachine& machine ) -> int           \
                               { return EXPRESSION; } );                                                      \
     }
 
@@ -219,9 +219,9 @@ template <class Act> int WithLive( gmThread* thread, int line, const char* signa
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
         return WithLive( thread, __LINE__, __PRETTY_FUNCTION__,                                              \
-                         []( [[maybe_unused]] gmThread* thread, [[maybe_unused]] const ScriptArgs& args,        \
-                             [[maybe_unused]] GM_Controller& self,                                              \
-                             [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );             \
+                         []( [[maybe_unused]] gmThread* thread, [[maybe_unused]] const ScriptArgs& args,     \
+                             [[maybe_unused]] GM_Controller& self,                                           \
+                             [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );            \
     }
 
 LIVE_METHOD( gmfConnected, thread->PushInt( 1 ); return GM_OK; )
@@ -243,7 +243,8 @@ LIVE_METHOD( gmfIsVibrationOn, thread->PushInt( live.isVibrationOn() ); return G
 LIVE_METHOD( gmfToggleVibration, live.toggleVibration(); return GM_OK; )
 LIVE_METHOD( gmfAnyButtonPressed, thread->PushInt( live.anyButtonPressed() ); return GM_OK; )
 LIVE_METHOD( gmfAnyKeyPressed, thread->PushInt( framework::PS_Controller::anyKeyPressed() ); return GM_OK; )
-LIVE_METHOD( gmfGetKeyPressedRaw, thread->PushInt( framework::PS_Controller::getKeyPressedRaw() ); return GM_OK; )
+LIVE_METHOD( gmfGetKeyPressedRaw, thread->PushInt( framework::PS_Controller::getKeyPressedRaw() );
+             return GM_OK; )
 LIVE_METHOD( gmfSetDeadZone, {
     float deadZone = 0.0f;
     if ( !args.number( 0, "deadzone", deadZone ) )
@@ -285,8 +286,8 @@ template <class Get> int PushMappings( gmThread* thread, int line, const char* s
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
         return PushMappings( thread, __LINE__, __PRETTY_FUNCTION__,                                          \
-                             []( const framework::PS_Controller& live, int action, kel::Vector_c<kel::s32>& out ) \
-                             { live.GETTER( action, out ); } );                                              \
+                             []( const framework::PS_Controller& live, int action,                           \
+                                 kel::Vector_c<kel::s32>& out ) { live.GETTER( action, out ); } );           \
     }
 
 MAPPINGS_METHOD( gmfGetKeyboardMappings, getKeyboardMappings )
@@ -414,8 +415,10 @@ template <> const char* StrongWrapper<GM_Controller_Union>::s_name = "Controller
 
 template <>
 gmFunctionEntry StrongWrapper<GM_Controller_Union>::s_type_functions[] = {
-    STRONG_WRAPPER_COMMON_FUNCTIONS( GM_Controller_Union ), { "Down", &gmfUnionDown, nullptr },
-    { "IsDown", &gmfUnionDown, nullptr },         { "Pressed", &gmfUnionPressed, nullptr },
+    STRONG_WRAPPER_COMMON_FUNCTIONS( GM_Controller_Union ),
+    { "Down", &gmfUnionDown, nullptr },
+    { "IsDown", &gmfUnionDown, nullptr },
+    { "Pressed", &gmfUnionPressed, nullptr },
     { "WentDown", &gmfUnionPressed, nullptr },
 };
 template <> int StrongWrapper<GM_Controller_Union>::s_num_functions = int( std::size( s_type_functions ) );

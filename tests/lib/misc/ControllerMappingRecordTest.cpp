@@ -1,8 +1,8 @@
 // The saved mapping blocks and vibration settings as a raw record in a binary stream: the bytes,
 // both layouts, and records that are refused whole.
 
-#include "ControllerScriptFixture.h"
 #include "lib/misc/ControllerMappingRecord.h"
+#include "ControllerScriptFixture.h"
 
 #include <cstdio>
 #include <string>
@@ -31,7 +31,8 @@ protected:
         char digits[4];
         for ( int index = at; index < at + count; ++index )
         {
-            std::snprintf( digits, sizeof( digits ), index == at ? "%02X" : " %02X", bytes[std::size_t( index )] );
+            std::snprintf( digits, sizeof( digits ), index == at ? "%02X" : " %02X",
+                           bytes[std::size_t( index )] );
             hex += digits;
         }
         return hex;
@@ -45,7 +46,10 @@ protected:
     {
         return a.action == b.action && a.input == b.input && a.fixed == b.fixed;
     }
-    static bool Vibration( int player ) { return framework::PS_Controller::GetController( player ).isVibrationOn(); }
+    static bool Vibration( int player )
+    {
+        return framework::PS_Controller::GetController( player ).isVibrationOn();
+    }
 };
 
 TEST_F( ControllerMappingRecordTest, WritesTheGoldenBytes )
@@ -55,8 +59,8 @@ TEST_F( ControllerMappingRecordTest, WritesTheGoldenBytes )
     framework::gPlayer1MouseMapping[63] = { 21, 1, true };
     framework::PS_Controller::GetController( 1 ).setVibration( true );
     RunScript( "global s = Z.NewBinaryStreamerMemory(); Z.SerialiseControllerData( s );" );
-    BinaryStreamer* streamer = static_cast<BinaryStreamer*>(
-        Global( "s" ).GetUserSafe( StrongWrapper<BinaryStreamer>::s_type_id ) );
+    BinaryStreamer* streamer =
+        static_cast<BinaryStreamer*>( Global( "s" ).GetUserSafe( StrongWrapper<BinaryStreamer>::s_type_id ) );
     ASSERT_NE( streamer, nullptr );
     const std::vector<unsigned char> bytes = Bytes( *streamer );
     ASSERT_EQ( bytes.size(), 4616u );
@@ -113,8 +117,10 @@ TEST_F( ControllerMappingRecordTest, RefusesShortRecordsAndUnknownInputs )
         std::vector<unsigned char> bytes = record;
         for ( int shift = 0; shift < 32; shift += 8 )
         {
-            bytes[std::size_t( offset + shift / 8 )] = static_cast<unsigned char>( unsigned( action ) >> shift );
-            bytes[std::size_t( offset + 4 + shift / 8 )] = static_cast<unsigned char>( unsigned( input ) >> shift );
+            bytes[std::size_t( offset + shift / 8 )] =
+                static_cast<unsigned char>( unsigned( action ) >> shift );
+            bytes[std::size_t( offset + 4 + shift / 8 )] =
+                static_cast<unsigned char>( unsigned( input ) >> shift );
         }
         return bytes;
     };
@@ -125,7 +131,8 @@ TEST_F( ControllerMappingRecordTest, RefusesShortRecordsAndUnknownInputs )
         int version;
     } refused[] = {
         { "one byte short", std::vector<unsigned char>( record.begin(), record.end() - 1 ), 2 },
-        { "an old record read as new", std::vector<unsigned char>( record.begin(), record.begin() + 2312 ), 2 },
+        { "an old record read as new", std::vector<unsigned char>( record.begin(), record.begin() + 2312 ),
+          2 },
         { "empty", {}, 0 },
         { "key 256", withSlot( 768, 15, 256 ), 2 },
         { "key -1", withSlot( 768 + 12, 15, -1 ), 2 },

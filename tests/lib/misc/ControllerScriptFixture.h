@@ -58,7 +58,8 @@ protected:
     // The Controller object held by the global.
     GM_Controller* Controller( const char* name )
     {
-        return static_cast<GM_Controller*>( Global( name ).GetUserSafe( StrongWrapper<GM_Controller>::s_type_id ) );
+        return static_cast<GM_Controller*>(
+            Global( name ).GetUserSafe( StrongWrapper<GM_Controller>::s_type_id ) );
     }
 
     kel::InputSystem_c m_input;

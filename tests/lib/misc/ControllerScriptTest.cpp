@@ -26,18 +26,12 @@ TEST_F( ControllerScriptTest, NamesPickActionsOnTheirFirst15Characters )
         const char* call;
         int expected;
     } cases[] = {
-        { "c.Pressed( \"START\" )", 1 },
-        { "c.Down( \"MENU_SELECT\" )", 1 },
-        { "c.WentDown( \"MENU_SELECT\" )", 1 },
-        { "c.Pressed( \"MENU_MOUSE_SELECTxyz\" )", 1 },
-        { "c.IsDown( \"SHIP_FIRE\" )", 1 },
-        { "c.DirectDown( \"START\" )", 1 },
-        { "c.Down( \"NO_SUCH_ACTION\" )", 0 },
-        { "c.Down( \"SELECT\" )", 0 },
-        { "c.DownCounter( \"START\" )", 1 },
-        { "c.UpCounter( \"SELECT\" )", 1 },
-        { "u.Down( \"START\" )", 1 },
-        { "u.Pressed( \"SHIP_FIRE\" )", 1 },
+        { "c.Pressed( \"START\" )", 1 },        { "c.Down( \"MENU_SELECT\" )", 1 },
+        { "c.WentDown( \"MENU_SELECT\" )", 1 }, { "c.Pressed( \"MENU_MOUSE_SELECTxyz\" )", 1 },
+        { "c.IsDown( \"SHIP_FIRE\" )", 1 },     { "c.DirectDown( \"START\" )", 1 },
+        { "c.Down( \"NO_SUCH_ACTION\" )", 0 },  { "c.Down( \"SELECT\" )", 0 },
+        { "c.DownCounter( \"START\" )", 1 },    { "c.UpCounter( \"SELECT\" )", 1 },
+        { "u.Down( \"START\" )", 1 },           { "u.Pressed( \"SHIP_FIRE\" )", 1 },
         { "c1.Down( \"START\" )", 0 },
     };
     RunScript( "global c = Z.NewController( 0 ); global c1 = Z.NewController( 1 ); "
@@ -61,8 +55,10 @@ TEST_F( ControllerScriptTest, AxesLiveAndInPlayback )
         const char* call;
         float x, y, z;
     } vectors[] = {
-        { "c.Axis( \"LEFT\" )", 1.0f, -1.0f, 0.0f },       { "c.Axis( \"LEFT-\" )", 1.0f, 1.0f, 0.0f },
-        { "c.DirectAxis( \"LEFT\" )", 1.0f, -1.0f, 0.0f }, { "c.DirectAxis( \"RIGHT\" )", 0.0f, 0.0f, 0.0f },
+        { "c.Axis( \"LEFT\" )", 1.0f, -1.0f, 0.0f },
+        { "c.Axis( \"LEFT-\" )", 1.0f, 1.0f, 0.0f },
+        { "c.DirectAxis( \"LEFT\" )", 1.0f, -1.0f, 0.0f },
+        { "c.DirectAxis( \"RIGHT\" )", 0.0f, 0.0f, 0.0f },
     };
     for ( const auto& v : vectors )
     {
@@ -74,10 +70,8 @@ TEST_F( ControllerScriptTest, AxesLiveAndInPlayback )
         const char* call;
         float value;
     } floats[] = {
-        { "c.Axis( \"LEFT_UD\" )", 0.0f },
-        { "c.DirectAxis( \"LEFT_UD\" )", -1.0f },
-        { "c.DirectAxis( \"LEFT_LR\" )", 1.0f },
-        { "c.DirectAxis( \"NO_SUCH_AXIS\" )", -1.0f },
+        { "c.Axis( \"LEFT_UD\" )", 0.0f },       { "c.DirectAxis( \"LEFT_UD\" )", -1.0f },
+        { "c.DirectAxis( \"LEFT_LR\" )", 1.0f }, { "c.DirectAxis( \"NO_SUCH_AXIS\" )", -1.0f },
         { "c.DirectAxis( \"SELECT\" )", 0.0f },
     };
     for ( const auto& f : floats )
@@ -128,8 +122,8 @@ TEST_F( ControllerScriptTest, CouchCoopMethodsFollowConnectedPads )
         bool pad0, connected0, pad1;
         int mask, pickedResult, picked, set8;
     } cases[] = {
-        { true, true, true, 30, 1, 16, 1 },   { true, true, false, 4, 1, 4, 0 },
-        { false, false, true, 2, 1, 2, 0 },   { false, false, false, 0, 0, 0, 0 },
+        { true, true, true, 30, 1, 16, 1 }, { true, true, false, 4, 1, 4, 0 },
+        { false, false, true, 2, 1, 2, 0 }, { false, false, false, 0, 0, 0, 0 },
         { true, false, false, 0, 0, 0, 0 },
     };
     for ( const auto& c : cases )
@@ -163,9 +157,10 @@ TEST_F( ControllerScriptTest, RawConfigurablePadOnlyForPlayersWithASlot )
         int player, expected;
     } cases[] = { { 0, 1 }, { 1, 0 }, { 2, 0 }, { 3, 1 }, { 4, 0 }, { -1, 0 }, { 100000, 0 } };
     for ( const auto& c : cases )
-        EXPECT_EQ( Evaluate( "Z.NewController( " + std::to_string( c.player ) + " ).IsConfigurableControllerRaw()" )
-                       .GetInt(),
-                   c.expected )
+        EXPECT_EQ(
+            Evaluate( "Z.NewController( " + std::to_string( c.player ) + " ).IsConfigurableControllerRaw()" )
+                .GetInt(),
+            c.expected )
             << c.player;
 }
 
@@ -184,10 +179,14 @@ TEST_F( ControllerScriptTest, InputNamesAreLocalisedAndFormatted )
         const char* call;
         const wchar_t* text;
     } cases[] = {
-        { "Z.GetGamepadStringName( 19 )", L"Button 20" }, { "Z.GetGamepadStringName( 20 )", L"Button 1" },
-        { "Z.GetGamepadStringName( 166 )", L"Axis 1+" },  { "Z.GetGamepadStringName( 180 )", L"None %d" },
-        { "Z.GetGamepadStringName( -1 )", L"None %d" },   { "Z.GetMouseStringName( 0 )", L"Left" },
-        { "Z.GetKeyStringName( 84 )", L"_" },             { "Z.GetKeyStringName( 57 )", L"SPACE" },
+        { "Z.GetGamepadStringName( 19 )", L"Button 20" },
+        { "Z.GetGamepadStringName( 20 )", L"Button 1" },
+        { "Z.GetGamepadStringName( 166 )", L"Axis 1+" },
+        { "Z.GetGamepadStringName( 180 )", L"None %d" },
+        { "Z.GetGamepadStringName( -1 )", L"None %d" },
+        { "Z.GetMouseStringName( 0 )", L"Left" },
+        { "Z.GetKeyStringName( 84 )", L"_" },
+        { "Z.GetKeyStringName( 57 )", L"SPACE" },
     };
     for ( const auto& c : cases )
         EXPECT_EQ( WStringValue( Evaluate( c.call ) ), c.text ) << c.call;

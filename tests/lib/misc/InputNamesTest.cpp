@@ -14,10 +14,9 @@ TEST( InputNames, KeyNamesByEngineCode )
         int code;
         const char* name;
     } cases[] = {
-        { 1, "ESCAPE" }, { 2, "1" },    { 11, "0" },   { 16, "Q" },     { 25, "P" },      { 30, "A" },
-        { 38, "L" },     { 41, "#" },   { 43, "/" },   { 44, "Z" },     { 50, "M" },      { 53, "/" },
-        { 84, "_" },     { 146, ":" },  { 156, "ENTER" }, { 220, "RWIN" }, { 0, "_" },    { -1, "_" },
-        { 255, "_" },    { 256, "_" },
+        { 1, "ESCAPE" },  { 2, "1" },      { 11, "0" }, { 16, "Q" }, { 25, "P" },  { 30, "A" },  { 38, "L" },
+        { 41, "#" },      { 43, "/" },     { 44, "Z" }, { 50, "M" }, { 53, "/" },  { 84, "_" },  { 146, ":" },
+        { 156, "ENTER" }, { 220, "RWIN" }, { 0, "_" },  { -1, "_" }, { 255, "_" }, { 256, "_" },
     };
     for ( const auto& c : cases )
         EXPECT_STREQ( KeyStringName( c.code ), c.name ) << c.code;
@@ -63,10 +62,11 @@ TEST( InputNames, TranslatedTextsNeverActAsFormats )
         const wchar_t* text;
         const wchar_t* result;
     } cases[] = {
-        { L"Button %d", L"Button 7" },     { L"%i.", L"7." },           { L"[%03d]", L"[007]" },
-        { L"100%% %d", L"100% 7" },        { L"no number", L"no number" }, { L"%s %d", L"%s %d" },
-        { L"%d and %d", L"%d and %d" },    { L"%n", L"%n" },            { L"%999d", L"%999d" },
-        { L"ends %", L"ends %" },
+        { L"Button %d", L"Button 7" },  { L"%i.", L"7." },
+        { L"[%03d]", L"[007]" },        { L"100%% %d", L"100% 7" },
+        { L"no number", L"no number" }, { L"%s %d", L"%s %d" },
+        { L"%d and %d", L"%d and %d" }, { L"%n", L"%n" },
+        { L"%999d", L"%999d" },         { L"ends %", L"ends %" },
     };
     for ( const auto& c : cases )
         EXPECT_EQ( FormatOneInteger( c.text, 7, 64 ), c.result ) << c.text;
