@@ -2,6 +2,7 @@
 
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/AutoSave.h"
+#include "lib/misc/ControllerRecording.h"
 #include "lib/misc/FileFunctions.h"
 #include "lib/misc/FixedServices.h"
 #include "lib/misc/LocDBBinding.h"
@@ -61,6 +62,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
     gm_controller_init( *machine );
+    gm_controller_recording_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
     gm_autosave_init( *machine );

@@ -1,0 +1,12 @@
+#pragma once
+// Recording and playback of the players' input through the script type "Controller": the
+// methods RecPlaybackBin, SetPlaybackBin, RecPlayback and SetPlayback, and the functions
+// Z.RecPlaybackBin, Z.SetPlaybackBin and Z.SetRecPlayFile. Recording copies a controller's live
+// records and axes into its playback copy and writes them to the recording; playback fills the
+// copy from the recording (or from the script's arguments) and stamps it with the script time, so
+// in that frame the playback-aware methods answer from it. Main thread only.
+
+class gmMachine;
+
+// Adds the four methods to "Controller" and the three functions to Z; after gm_controller_init.
+void gm_controller_recording_init( gmMachine& machine );
