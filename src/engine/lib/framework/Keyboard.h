@@ -1,7 +1,7 @@
 #pragma once
-// The framework keyboard: one record per key in the Windows virtual-key numbering and a
-// disabled flag. Nothing delivers key events to it on this platform, so every key reads as up
-// unless a caller writes the records itself. Main thread only.
+// The framework keyboard: one record per key in the Windows virtual-key numbering, a disabled
+// flag and the developer GUI's read lock. Nothing delivers key events to it on this platform, so
+// every key reads as up unless a caller writes the records itself. Main thread only.
 
 #include "Core/Common/Types.h"
 
@@ -25,6 +25,10 @@ struct Keyboard
 
     Key_s keys[kKeyCount];
     bool disabled = false;
+    // The developer GUI's keyboard read lock: set while a text field takes the keyboard.
+    kel::u8 readLock = 0;
+    // The character each key code types; 0 for none.
+    char keyChar[kKeyCount] = {};
 
     static Keyboard _single_keyboard;
 
