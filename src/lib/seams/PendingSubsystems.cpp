@@ -3,6 +3,7 @@
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -52,6 +53,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 }
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
+    gm_simgui_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
 }
