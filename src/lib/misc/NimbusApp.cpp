@@ -14,6 +14,7 @@
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/misc/SimpleAudio.h"
+#include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
@@ -105,6 +106,7 @@ bool NimbusApp::shutdown()
     nimbus_display::g_vram_manager_list.clear();
     cached_global_gm_keys::Clear();
     deinit_gm();
+    SIMGUI::shutdown();
     pending::ShutdownScriptServices();
     Simple_Audio::sound_deinit_();
     m_ignoreGmMemWarning = false;
@@ -127,12 +129,18 @@ void NimbusApp::draw()
     executeBands();
     Simple_Audio::sound_mix_();
     pending::EndDeveloperFrame();
+    SIMGUI::tick_input_state();
 }
 
 void NimbusApp::update_()
 {
     pending::UpdateControllers();
-    pending::FeedDeveloperGui( framework::GetMouse() );
+    // The developer GUI sees the buttons as up while the scripts' mouse is blocked.
+    const framework::Mouse& mouse = framework::GetMouse();
+    const bool blocked = mouse.isScriptBlocked();
+    SIMGUI::set_mouse_pos( mouse.x(), mouse.y() );
+    SIMGUI::left_mouse_down( !blocked && mouse.isDown( framework::Mouse::kLeft ) );
+    SIMGUI::right_mouse_down( !blocked && mouse.isDown( framework::Mouse::kRight ) );
     nimbus_display::g_vram_manager_list.flushUnreferenced();
 }
 

@@ -1,7 +1,7 @@
 #include "lib/misc/OrthoView.h"
 
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/DebugShapes.h"
 
 namespace lumo2d
 {
@@ -50,7 +50,7 @@ void OrthoView::draw()
     };
     inColour( { 0.2f, 0.2f, 0.2f, 0.2f }, [&] { m_view.drawRulers( 1.0f, 1.0f ); } );
     inColour( { 0.1f, 0.1f, 0.1f, 0.1f }, [&] { m_view.drawAxis( 3.0f ); } );
-    pending::DrawCoordinateSystem();
+    debug_gui::DrawCoordinateSystem();
 }
 
 } // namespace lumo2d

@@ -54,6 +54,8 @@ int GetFontPixel( char c, int x, int y );
 const CharData& get_char_data( char c );
 // Whether the program is loaded; false after a failed load, which is reported once.
 bool HasProgram();
+// The vertices DrawText draws, (x, y, u, v) four per character, and the end point it returns.
+math::v2 BuildTextVertices( const char* text, math::v2 pos, std::vector<math::v4>& vertices );
 
 } // namespace debug_gui_internal
 

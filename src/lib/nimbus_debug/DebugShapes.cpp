@@ -2,7 +2,7 @@
 
 #include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
+#include "lib/nimbus_debug/InlineDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,41 +15,24 @@ namespace
 {
 constexpr unsigned long kMaxRimPoints = 64;
 constexpr int kMaxVertices = int( kMaxRimPoints ) + 1; // a disk's centre and rim
+static_assert( kMaxVertices <= kMaxFlatPoints );
 
-// Position (x, y, 0, 1) and colour, as the preset POSITION_4F_COLOR_4F lays them out.
-struct Vertex_s
-{
-    float position[4];
-    float colour[4];
-};
-static_assert( sizeof( Vertex_s ) == 32 );
-
-// Draws count points (at most kMaxVertices) as the primitive, in the wrapper's colour.
+// Draws count points as the primitive in the wrapper's colour, through the plain-colour default
+// program whatever the texturing state, which is left as it was.
 void DrawPoints( int primitive, const math::v2* points, int count )
 {
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( wrap == nullptr || count <= 0 )
         return;
-    const common::StrongHandle<zon::VertexArraySpec> layout =
-        zon::VertexArraySpec::Get( zon::VertexArraySpec::POSITION_4F_COLOR_4F );
-    if ( !layout )
-        return;
-    const float* colour = wrap->getQuad().getVertex( 0 ) + 4;
-    Vertex_s vertices[kMaxVertices];
-    count = std::min( count, kMaxVertices );
-    for ( int i = 0; i < count; ++i )
-        vertices[i] = { { points[i].x, points[i].y, 0.0f, 1.0f },
-                        { colour[0], colour[1], colour[2], colour[3] } };
     zon::DefaultShader* shader = wrap->getDefaultShader();
     if ( shader != nullptr )
     {
-        // Flat colour whatever the texturing state; the flag is left as it was.
         const bool textured = shader->isTextured();
         shader->setTextured( false );
         shader->begin();
         shader->setTextured( textured );
     }
-    layout->drawArrayInline( *wrap, primitive, count, vertices );
+    DrawFlat( primitive, points, count, 0.0f );
     if ( shader != nullptr )
         shader->end();
 }
@@ -69,6 +52,43 @@ int RimPoints( const math::v2& centre, float radius, unsigned long segments, mat
     return int( count );
 }
 } // namespace
+
+void DrawVector( const math::v2& origin, const math::v2& v )
+{
+    DrawArrow( origin, origin + v, 1.0f, 0.0f, 0.01f, 0.08f );
+}
+
+void DrawCoordinateSystem()
+{
+    zon::GlWrap* wrap = zon::GlWrap::_context;
+    if ( wrap == nullptr )
+        return;
+    wrap->color( { 1.0f, 0.0f, 0.0f, 1.0f } );
+    DrawArrow( { 0.0f, 0.0f }, { 1.0f, 0.0f }, 1.0f, 0.0f, 0.01f, 0.08f );
+    wrap->color( { 0.0f, 1.0f, 0.0f, 1.0f } );
+    DrawArrow( { 0.0f, 0.0f }, { 0.0f, 1.0f }, 1.0f, 0.0f, 0.01f, 0.08f );
+}
+
+void DrawQuad()
+{
+    DrawQuad( { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f }, 0.0f );
+}
+
+void DrawTriangle( const math::v2& p0, const math::v2& p1, const math::v2& p2 )
+{
+    const math::v2 points[] = { p0, p1, p2 };
+    DrawPoints( kel::kTriangles, points, 3 );
+}
+
+void DrawPoint( const math::v2& p, [[maybe_unused]] float size )
+{
+    DrawPoints( kel::kPoints, &p, 1 );
+}
+
+void DrawLine( const math::v2& p, const math::v2& d, [[maybe_unused]] float width )
+{
+    DrawLineSegment( p - d * 10000.0f, p + d * 10000.0f, 0.0f );
+}
 
 void DrawLineSegment( const math::v2& a, const math::v2& b, [[maybe_unused]] float width )
 {

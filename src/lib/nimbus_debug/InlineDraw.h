@@ -3,6 +3,8 @@
 // draw through the wrapper, or, while one is set, a sink that takes them instead (tests record
 // with it). Main thread only.
 
+#include "engine/lib/maths/Vector.h"
+
 namespace debug_gui
 {
 
@@ -14,5 +16,12 @@ void SetInlineSink( InlineSink_t sink );
 // Draws count vertices laid out as preset from CPU memory with the bound program; nothing
 // without a wrapper (unless a sink is set) or for a count of 0 or less.
 void DrawInline( int preset, int primitive, int count, const void* vertices );
+
+// The most points DrawFlat takes.
+constexpr int kMaxFlatPoints = 65;
+// Draws the points as (x, y, z, 1) in the wrapper's current colour (white without one), laid
+// out as POSITION_4F_COLOR_4F, since the default programs take their colour from the vertices.
+// Points beyond kMaxFlatPoints are dropped.
+void DrawFlat( int primitive, const math::v2* points, int count, float z );
 
 } // namespace debug_gui

@@ -5,6 +5,7 @@
 // window under the mouse. Main thread only.
 
 #include "engine/lib/common/StrongHandle.h"
+#include "engine/lib/common/WeakHandle.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 
@@ -72,7 +73,8 @@ public:
     Layout( int x_, int y_, int w, int h );
     ~Layout() override;
 
-    // Resets everything but the rectangle, name and name map to the construction values.
+    // Resets the flags, scroll, cursor, last item, minimised state, open count, requests, close
+    // box, resize delta, focus items and next index to their construction values.
     void init();
     void begin();
     void end();
@@ -82,6 +84,7 @@ public:
 
     // The innermost open layout; null when none is open.
     static Layout* GetCurrent();
+    // Depth test off, alpha blending on, the default shader begun untextured.
     static void setupShader();
 
     int idFromString( const char* name );
@@ -92,14 +95,17 @@ public:
     // Takes the saved cursor back and restores it; nothing when none was saved.
     static void PopCursor();
     void setScrollFocusHere();
+    // Scrolls a pending scroll focus request to the middle of the client area and drops it.
     void applyScrollFocus();
 
+    // Returns the item counter and counts one more item.
     int focusItemRegister();
-    int focusItemGetCurrent() const;
-    bool focusItemTestFocusRequest( int i ) const;
+    int focusItemGetCurrent() const { return focus_item_counter; }
+    bool focusItemTestFocusRequest( int i ) const { return i == focus_item_now; }
+    // -1 stands for the last item of the previous frame.
     void focusItemFocusRequest( int i );
 
-    void enableCloseButton();
+    void enableCloseButton() { close_box = 0x101; }
     bool isTop() const;
     bool isUnderMouse() const;
     bool is_title_bar( int px, int py ) const;
@@ -140,30 +146,46 @@ public:
 
     static std::vector<Layout*> s_layout_stack;
     static std::vector<CursorData> s_cursor_stack;
+
+private:
+    // The scroll bars of this frame, then the scissor narrowed to the area they leave.
+    void layOutScrollBars();
 };
 
 class LayoutManager
 {
 public:
+    // On top of the list; a modal layout also on top of the modal stack.
     void addLayout( const common::StrongHandle<Layout>& layout, bool modal );
-    void removeLayout( const common::StrongHandle<Layout>& layout );
+    // While a modal layout is registered, only the modal top or a child is removed.
+    void removeLayout( const common::StrongHandle<Layout>& layout ) { removeLayout( layout.get() ); }
+    void removeLayout( const Layout* layout );
+    // Nothing while a modal layout is registered.
     void bringOnTop( const common::StrongHandle<Layout>& layout );
+    // Clips to the intersection of the current box and the rectangle (GUI pixels); an empty
+    // overlap clips everything.
     void pushScissor( int x, int y, int w, int h );
     // Nothing on an empty stack.
     void popScissor();
     void notifyPaneDraw( Pane* pane );
+    // Draws every registered layout that is visible and not a child, bottom to top.
     void draw();
     void post_draw();
 
     std::vector<common::StrongHandle<Layout>> layouts; // bottom to top; entries may be empty
     std::vector<common::StrongHandle<Layout>> modal_stack;
-    common::StrongHandle<Layout> under_mouse;
-    common::StrongHandle<Pane> under_mouse_candidate;
+    // Weak, so that a window closed or destroyed while under the mouse is not kept alive by it.
+    common::WeakHandle<Pane> under_mouse;
+    common::WeakHandle<Pane> under_mouse_candidate;
     bool drawing_top = false;
     std::vector<Box> scissor_stack;
-    Box current_box;
+    Box current_box; // GUI pixels, origin at the viewport's top left
 
     static LayoutManager s_me;
+
+private:
+    // The GPU scissor of the current box, in the render target's bottom-left pixels.
+    void applyScissor() const;
 };
 
 } // namespace SIMGUI

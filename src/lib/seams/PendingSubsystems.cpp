@@ -3,6 +3,7 @@
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
+#include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
@@ -24,9 +25,6 @@ int g_graphical_quality = 0;
 void UpdateControllers()
 {
 }
-void FeedDeveloperGui( [[maybe_unused]] const framework::Mouse& mouse )
-{
-}
 void EndDeveloperFrame()
 {
 }
@@ -43,6 +41,7 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
 {
     lumo2d::RegisterDisplayFunc( *machine );
     nimbus_input::Init( *machine );
+    debug_gui::gm_visdebug_init( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {
@@ -56,9 +55,6 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
     gm_simgui_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
-}
-void DrawCoordinateSystem()
-{
 }
 void RegisterServiceScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {

@@ -5,11 +5,6 @@
 
 class gmMachine;
 
-namespace framework
-{
-class Mouse;
-}
-
 namespace pending
 {
 
@@ -23,12 +18,9 @@ void ShutdownGameSingletons();
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
-// Per frame, before the script bands: the script controllers; then the developer GUI's
-// mouse from the framework mouse.
+// Per frame, before the script bands: the script controllers.
 void UpdateControllers();
-void FeedDeveloperGui( const framework::Mouse& mouse );
-// Per frame, after the script bands and the sound mix: the profiler's frame and the developer
-// GUI's input state.
+// Per frame, after the script bands and the sound mix: the profiler's frame.
 void EndDeveloperFrame();
 // Named profiler timers around each script band.
 void ProfilerStart( gmMachine* machine, const char* name );
@@ -42,8 +34,8 @@ void ProfilerScopeStop( const char* name );
 // dialogs and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
 // After the vertex and fragment programs: the display library's script types, libraries,
-// functions and globals (still to come: its vector fonts), then the raw input functions; still
-// to come, debug drawing and debugger windows.
+// functions and globals (still to come: its vector fonts), the raw input functions and the
+// debug drawing functions; still to come, the debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );
@@ -53,13 +45,10 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine );
 // Script types and libraries after the binary streams, in order: controllers (still to come),
 // the developer GUI, wide strings, localisation, then auto-save and files (still to come).
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
-// The developer GUI's coordinate arrows: a red unit arrow along x and a green one along y from
-// the origin, in the current matrices.
-void DrawCoordinateSystem();
 // The game's own, after its registration hub: video recorder, home and screenshot.
 void RegisterServiceScriptFunctions( gmMachine* machine );
-// After the script machine is gone, before the sound player's shutdown: trophies and the
-// developer GUI.
+// After the script machine and the developer GUI are gone, before the sound player's shutdown:
+// trophies.
 void ShutdownScriptServices();
 
 } // namespace pending

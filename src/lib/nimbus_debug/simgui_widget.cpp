@@ -1,0 +1,40 @@
+#include "lib/nimbus_debug/simgui_widget.h"
+
+#include "lib/nimbus_debug/simgui_layout.h"
+
+#include <algorithm>
+
+namespace SIMGUI
+{
+
+namespace
+{
+// Far outside any viewport, yet a box size added to it stays an int.
+constexpr long long kCoordinateLimit = 1 << 29;
+
+int Saturate( long long value )
+{
+    return int( std::clamp( value, -kCoordinateLimit, kCoordinateLimit ) );
+}
+} // namespace
+
+Box widget_box( const Layout& layout, int w, int h )
+{
+    const int x0 = Saturate( static_cast<long long>( layout.x ) + layout.cursor_x - layout.scroll_x );
+    const int y0 = Saturate( static_cast<long long>( layout.y ) + layout.cursor_y - layout.scroll_y );
+    return { x0, y0, Saturate( static_cast<long long>( x0 ) + w ), Saturate( static_cast<long long>( y0 ) + h ) };
+}
+
+bool is_hover( const Layout& layout, const Box& box )
+{
+    return layout.isUnderMouse() && s_mouse_x >= box.x0 && s_mouse_x < box.x1 && s_mouse_y >= box.y0 &&
+           s_mouse_y < box.y1;
+}
+
+void queue_text( Layout& layout, int x, int y, const char* text )
+{
+    layout.font.draw_string_color( x, y, text != nullptr ? text : "", text_color.x, text_color.y, text_color.z,
+                                   text_color.w );
+}
+
+} // namespace SIMGUI
