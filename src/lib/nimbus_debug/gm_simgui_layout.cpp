@@ -46,9 +46,10 @@ GM_Layout* Self( gmThread* thread, int line, const char* signature )
     if ( layout == nullptr )                                                                      \
     return GM_EXCEPTION
 
-gmVariable Wrap( gmMachine* machine, Layout* layout )
+// A script object for a script layout; null for anything else.
+gmVariable Wrap( gmMachine* machine, SIMGUI::Pane* pane )
 {
-    GM_Layout* scripted = dynamic_cast<GM_Layout*>( layout );
+    GM_Layout* scripted = dynamic_cast<GM_Layout*>( pane );
     return gmVar_strongwrapper( machine, common::StrongHandle<GM_Layout>( scripted ) );
 }
 

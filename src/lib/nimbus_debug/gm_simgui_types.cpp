@@ -6,7 +6,7 @@
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_ColorSet.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
-#include "lib/nimbus_debug/simgui_objects.h"
+#include "lib/nimbus_debug/simgui_views.h"
 
 #include <iterator>
 

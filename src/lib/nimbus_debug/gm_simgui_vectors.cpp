@@ -4,7 +4,11 @@
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
+#include "lib/nimbus_debug/simgui_float_slider.h"
+#include "lib/nimbus_debug/simgui_input_text.h"
 #include "lib/nimbus_debug/simgui_objects.h"
+#include "lib/nimbus_debug/simgui_slider.h"
+#include "lib/nimbus_debug/simgui_views.h"
 #include "lib/nimbus_display/HsvColor.h"
 
 #include <algorithm>

@@ -5,7 +5,12 @@
 #include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
+#include "lib/nimbus_debug/simgui_float_slider.h"
+#include "lib/nimbus_debug/simgui_input_text.h"
+#include "lib/nimbus_debug/simgui_mouse_sliders.h"
 #include "lib/nimbus_debug/simgui_objects.h"
+#include "lib/nimbus_debug/simgui_slider.h"
+#include "lib/nimbus_debug/simgui_views.h"
 #include "lib/nimbus_input/KeyboardShortcut.h"
 
 #include <cstdlib>

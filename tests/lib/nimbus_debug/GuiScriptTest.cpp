@@ -6,7 +6,7 @@
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"
 #include "lib/nimbus_debug/gm_simgui.h"
-#include "lib/nimbus_debug/simgui_objects.h"
+#include "lib/nimbus_debug/simgui_slider.h"
 
 #include <unistd.h>
 
@@ -222,12 +222,12 @@ TEST_F( GuiScriptTest, VectorEditorsNameTheirComponentsAndRestoreTheFlow )
     EXPECT_EQ( window->flags & Layout::FLAG_VERTICAL, unsigned( Layout::FLAG_VERTICAL ) );
     EXPECT_TRUE( SIMGUI::display_slider_value() );
 
-    EXPECT_EQ( Evaluate( "v.z" ).GetFloat(), 1.0f ) << "clamped into 0..1";
-    EXPECT_EQ( Evaluate( "v.x" ).GetFloat(), 0.25f );
-    EXPECT_EQ( Evaluate( "hex3.w" ).GetFloat(), 0.0f ) << "a vector3's alpha shows as 00";
-    EXPECT_FLOAT_EQ( Evaluate( "hex3.y" ).GetFloat(), 127.0f / 255.0f );
-    EXPECT_FLOAT_EQ( Evaluate( "hex4.w" ).GetFloat(), 1.0f );
-    EXPECT_FLOAT_EQ( Evaluate( "c.y" ).GetFloat(), 1.0f );
+    EXPECT_EQ( Evaluate( "v[2]" ).GetFloat(), 1.0f ) << "clamped into 0..1";
+    EXPECT_EQ( Evaluate( "v[0]" ).GetFloat(), 0.25f );
+    EXPECT_EQ( Evaluate( "hex3[3]" ).GetFloat(), 0.0f ) << "a vector3's alpha shows as 00";
+    EXPECT_FLOAT_EQ( Evaluate( "hex3[1]" ).GetFloat(), 127.0f / 255.0f );
+    EXPECT_FLOAT_EQ( Evaluate( "hex4[3]" ).GetFloat(), 1.0f );
+    EXPECT_FLOAT_EQ( Evaluate( "c[1]" ).GetFloat(), 1.0f );
     EXPECT_STREQ( Global( "text" ).GetCString(), "abc" );
     EXPECT_EQ( GlobalInt( "box" ), 5 ) << "the value as given when not clicked";
 }
@@ -235,7 +235,7 @@ TEST_F( GuiScriptTest, VectorEditorsNameTheirComponentsAndRestoreTheFlow )
 TEST_F( GuiScriptTest, AClickedCheckBoxGivesItsNewValue )
 {
     ASSERT_EQ( RunScript( Window( "global box = Z.SIMGUICheckBox( 5, \"tick\" );" ) + "w.EnableTitle( 0 );" ), "" );
-    LayoutManager::s_me.under_mouse = common::StrongHandle<Layout>( LayoutOf( "w" ) );
+    LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>( LayoutOf( "w" ) );
     SIMGUI::set_mouse_pos( 15, 15 );
     SIMGUI::left_mouse_down( true );
     ASSERT_EQ( RunScript( "w.Draw();" ), "" );
@@ -273,12 +273,14 @@ TEST_F( GuiScriptTest, LayoutsMayOutliveTheirMachine )
 
 TEST_F( GuiScriptTest, CallbacksThatDrawTheirOwnLayoutStopTheProgramWithAMessage )
 {
+    GTEST_FLAG_SET( death_test_style, "threadsafe" );
     EXPECT_EXIT( RunPrinting( *this, Window( "w.Draw();" ) + "w.Draw();" ), testing::ExitedWithCode( EXIT_FAILURE ),
                  "is open already; a callback cannot draw its own layout" );
 }
 
 TEST_F( GuiScriptTest, CallbacksThatYieldOrSleepStopTheProgramWithAMessage )
 {
+    GTEST_FLAG_SET( death_test_style, "threadsafe" );
     EXPECT_EXIT( RunPrinting( *this, Window( "yield(); global late = 1;" ) + "w.Draw();" ),
                  testing::ExitedWithCode( EXIT_FAILURE ), "yielded, slept or blocked" );
     EXPECT_EXIT( RunPrinting( *this, Window( "sleep( 1 );" ) + "w.Draw();" ), testing::ExitedWithCode( EXIT_FAILURE ),

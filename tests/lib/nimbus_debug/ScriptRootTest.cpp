@@ -13,10 +13,9 @@ namespace
 
 int s_destructed = 0;
 
-void CountDestruct( gmMachine* machine, gmUserObject* object )
+void CountDestruct( gmMachine*, gmUserObject* )
 {
     ++s_destructed;
-    machine->FreeObject( object );
 }
 
 class ScriptRootTest : public ::testing::Test
