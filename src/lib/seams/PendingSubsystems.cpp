@@ -4,6 +4,7 @@
 #include "lib/misc/LocDBBinding.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_debug/VisDebug.h"
+#include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -51,6 +52,7 @@ void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 }
 void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
+    gm_simgui_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
 }

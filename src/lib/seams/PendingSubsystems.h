@@ -42,8 +42,8 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the sound player's and before the binary streams: the bitmap
 // text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
-// Script types and libraries after the binary streams, in order: controllers and developer GUI
-// (still to come), wide strings, localisation, then auto-save and files (still to come).
+// Script types and libraries after the binary streams, in order: controllers (still to come),
+// the developer GUI, wide strings, localisation, then auto-save and files (still to come).
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The game's own, after its registration hub: video recorder, home and screenshot.
 void RegisterServiceScriptFunctions( gmMachine* machine );
