@@ -12,6 +12,7 @@
 #include "lib/misc/WStringBinding.h"
 #include "lib/misc/gm_controller.h"
 #include "lib/nimbus_debug/VisDebug.h"
+#include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
@@ -63,6 +64,7 @@ void RegisterScriptTypesAfterStreams( gmMachine* machine )
 {
     gm_controller_init( *machine );
     gm_controller_recording_init( *machine );
+    gm_simgui_init( *machine );
     gm_wstring_init( *machine );
     gm_loc_db_init( *machine );
     gm_autosave_init( *machine );

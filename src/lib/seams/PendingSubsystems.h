@@ -40,8 +40,8 @@ void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the sound player's and before the binary streams: the bitmap
 // text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );
-// Script types and libraries after the binary streams, in order: controllers, developer GUI
-// (still to come), wide strings, localisation, then auto-save and files.
+// Script types and libraries after the binary streams, in order: controllers, the developer
+// GUI, wide strings, localisation, then auto-save and files.
 void RegisterScriptTypesAfterStreams( gmMachine* machine );
 // The game's own, after its registration hub: screenshot, home and video recorder.
 void RegisterServiceScriptFunctions( gmMachine* machine );

@@ -1,6 +1,8 @@
-// The HDR parameter panel in a developer-GUI layout.
+// The HDR parameter panel in a developer-GUI layout, directly and through Z.HDRSliders.
 
 #include "lib/misc/HDRParams.h"
+#include "lib/misc/ScriptRenderFixture.h"
+#include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 
@@ -45,6 +47,35 @@ TEST( HDRSlidersTest, DraggingASliderEditsItsField )
     SIMGUI::LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>();
     EXPECT_FLOAT_EQ( params.exposure, 1.5f );
     EXPECT_TRUE( SIMGUI::s_active.empty() );
+}
+
+class HDRSlidersScriptTest : public ScriptRenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptRenderFixture::SetUp();
+        gm_simgui_init( m_machine );
+        lumo2d::RegisterHDRGm( &m_machine );
+        g_hdr_params = HDRParams{};
+    }
+    void TearDown() override
+    {
+        SIMGUI::LayoutManager::s_me = SIMGUI::LayoutManager();
+        g_hdr_params = HDRParams{};
+        ScriptRenderFixture::TearDown();
+    }
+};
+
+TEST_F( HDRSlidersScriptTest, TakesOnlyAScriptLayout )
+{
+    EXPECT_EQ( RunScript( "global l = Z.NewLayout( 0, 0, 300, 400, null, null ); Z.HDRSliders( l );" ), "" );
+    EXPECT_EQ( SIMGUI::Layout::GetCurrent(), nullptr ); // opened and closed
+    for ( const char* argument : { "", "5", "Z.NewLayoutColorSet()" } )
+        EXPECT_NE( RunScript( std::string( "Z.HDRSliders( " ) + argument + " );" )
+                       .find( "Expecting param 0 (layout) as SIMGUI::GM_Layout" ),
+                   std::string::npos )
+            << argument;
 }
 
 } // namespace

@@ -334,8 +334,10 @@ TEST_F( SimguiInputTextTest, WithNoLayoutOpenNothingHappens )
     std::strcpy( m_buffer, "keep" );
     m_layout->focusItemFocusRequest( 0 );
     EXPECT_EQ( SIMGUI::input_text( m_id, m_buffer, 64, "x", true, SIMGUI::INPUT_TEXT_ANY, 100, false, true ), 0 );
-    math::v4 colour{ 1, 2, 3, 4 };
+    math::v4 colour{ 300, 2.5f, 3, 4 };
     SIMGUI::input_color_hex( m_id, colour, "c", false );
+    EXPECT_EQ( colour.x, 300.0f );
+    EXPECT_EQ( colour.y, 2.5f );
     EXPECT_STREQ( m_buffer, "keep" );
     EXPECT_TRUE( SIMGUI::s_active.empty() );
 }

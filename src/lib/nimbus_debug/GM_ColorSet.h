@@ -1,0 +1,14 @@
+#pragma once
+// A developer-GUI colour set that scripts hold (the script type "LayoutColorSet").
+
+#include "engine/lib/common/StrongHandledObject.h"
+#include "lib/nimbus_debug/simgui.h"
+
+namespace SIMGUI
+{
+
+struct GM_ColorSet : ColorSet, common::StrongHandledObject<GM_ColorSet, true, false>
+{
+};
+
+} // namespace SIMGUI
