@@ -195,7 +195,8 @@ bool EditWithKeys( Layout& layout, const ID& id, int item, std::string& text, in
         if ( !Accepts( kind, c ) )
             continue;
         input_text_selection_erase( id, text, cursor );
-        Insert( text, cursor, std::string( 1, c ) );
+        text.insert( size_t( cursor ), 1, c );
+        ++cursor;
         s_input_text_blink_counter = 0;
     }
     if ( control && Pressed( kX ) )
