@@ -1,10 +1,12 @@
 // The developer GUI's script interface: the types Layout, LayoutColorSet and DataArray and the
 // SIMGUI* functions, run by scripts over the recording null device.
 
+#include "GraphicsDevice/DrawBundles.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"
+#include "lib/nimbus_debug/InlineRecorder.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 
@@ -63,6 +65,30 @@ std::string Window( const std::string& body )
     char text[2048];
     std::snprintf( text, sizeof( text ), kWindow, body.c_str() );
     return text;
+}
+
+// The same window without title, edge, background and clip: its widgets draw alone.
+std::string BareWindow( const std::string& body )
+{
+    return Window( body ) + "w.EnableTitle( 0 ); w.EnableEdge( 0 ); w.EnableBackground( 0 ); w.EnableClip( 0 );";
+}
+
+// The widths (second corner x minus first) of the quads drawn, and the number of lines.
+struct Shapes_s
+{
+    std::vector<float> quadWidths;
+    int lines = 0;
+};
+Shapes_s Shapes( const std::vector<InlineDraw_s>& draws )
+{
+    Shapes_s shapes;
+    for ( const InlineDraw_s& draw : draws )
+    {
+        if ( draw.primitive == kel::kQuads )
+            shapes.quadWidths.push_back( draw.at( 2, 0 ) - draw.at( 0, 0 ) );
+        shapes.lines += draw.primitive == kel::kLines ? 1 : 0;
+    }
+    return shapes;
 }
 
 } // namespace
@@ -296,4 +322,31 @@ TEST_F( GuiScriptTest, ChildLayoutsDrawInsideTheirParentsCallback )
     EXPECT_EQ( GlobalInt( "inner" ), 50 );
     EXPECT_EQ( GlobalInt( "after" ), 20 ) << "the parent advanced by the child's home height";
     EXPECT_EQ( LayoutManager::s_me.layouts.size(), 1u );
+}
+
+TEST_F( GuiScriptTest, IntSlidersTakeAThumbOnlyForNarrowRanges )
+{
+    ASSERT_EQ( RunScript( BareWindow( "global got = Z.SIMGUISliderInt( 3, 0, g_hi, \"s\" );" ) ), "" );
+    InlineRecorder recorder;
+    ASSERT_EQ( RunScript( "global g_hi = 10; w.Draw();" ), "" );
+    const Shapes_s narrow = Shapes( recorder.Take() );
+    EXPECT_EQ( narrow.quadWidths.size(), 2u ) << "the field and the thumb";
+    EXPECT_EQ( narrow.lines, 0 );
+    ASSERT_EQ( RunScript( "global g_hi = 1000; w.Draw();" ), "" );
+    const Shapes_s wide = Shapes( recorder.Take() );
+    EXPECT_EQ( wide.quadWidths, std::vector<float>{ 600.0f } );
+    EXPECT_EQ( wide.lines, 1 ) << "a line instead of a thumb";
+    EXPECT_EQ( GlobalInt( "got" ), 3 );
+}
+
+TEST_F( GuiScriptTest, ColorDirectSplitsItsWidthBetweenTheSliders )
+{
+    ASSERT_EQ( RunScript( BareWindow( "Z.SIMGUIColorDirect( vector3( 0, 0, 0 ), \"c\", g_width, 0 );" ) ), "" );
+    InlineRecorder recorder;
+    for ( const auto& [width, slider] : { std::pair{ 600, 137.0f }, std::pair{ 20, -8.0f } } )
+    {
+        ASSERT_EQ( RunScript( "global g_width = " + std::to_string( width ) + "; w.Draw();" ), "" );
+        EXPECT_EQ( Shapes( recorder.Take() ).quadWidths, ( std::vector<float>{ 20.0f, slider, slider, slider } ) )
+            << width;
+    }
 }
