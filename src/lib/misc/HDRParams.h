@@ -9,6 +9,11 @@ namespace glutils
 class HDR;
 }
 
+namespace SIMGUI
+{
+class Layout;
+}
+
 struct HDRParams
 {
     float exposure = 0.63f;
@@ -46,6 +51,11 @@ void CleanupHDR();
 glutils::HDR* GetHDR();
 bool* HDRpreexpose();
 bool* HDRenabled();
+
+// The record's panel inside the layout, opened and closed here: the "enabled" check box and,
+// while enabled, the sliders and check boxes of the other fields, each identified by the
+// address of its field.
+void DrawHDRSliders( SIMGUI::Layout& layout, HDRParams& params );
 
 void RegisterHDRGm( gmMachine* machine );
 

@@ -8,9 +8,10 @@
 #include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/NimbusApp.h"
+#include "lib/misc/StrongWrapper.h"
+#include "lib/nimbus_debug/GM_Layout.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -35,9 +36,6 @@ Key s_preexposeKey( "preexpose" );
 Key s_enabledKey( "enabled" );
 Key s_glareTexSizeKey( "glare_tex_size" );
 Key s_glareTexMipKey( "glare_tex_mip" );
-
-// The script type name of the developer GUI's layouts.
-const char kLayoutTypeName[] = "Layout";
 
 // A float, or an int converted; anything else leaves field as it is.
 void ReadFloat( const gmVariable& value, float& field )
@@ -99,14 +97,6 @@ void ReadParams( gmMachine* machine, const gmTableObject& table, HDRParams& para
     ReadInt( get( s_glareTexMipKey ), params.glare_tex_mip );
 }
 
-bool IsLayout( gmThread* thread, const gmVariable& value )
-{
-    if ( value.m_type < GM_USER )
-        return false;
-    const char* name = thread->GetMachine()->GetTypeName( value.m_type );
-    return name != nullptr && std::strcmp( name, kLayoutTypeName ) == 0;
-}
-
 int gmfHDRBegin( gmThread* )
 {
     glutils::HDR* hdr = lumo2d::GetHDR();
@@ -126,14 +116,14 @@ int gmfHDREnd( gmThread* )
     return GM_OK;
 }
 
-// The developer GUI draws the sliders inside the layout; the record is applied afterwards.
+// The panel inside the script's layout, then the record applied.
 int gmfHDRSliders( gmThread* thread )
 {
-    if ( !IsLayout( thread, thread->Param( 0 ) ) )
-    {
-        thread->LogException( "expecting param 0 (layout) as %s", kLayoutTypeName );
+    SIMGUI::GM_Layout* layout = StrongWrapper<SIMGUI::GM_Layout>::GetParam(
+        thread, 0, "layout", __FILE__, __LINE__, __PRETTY_FUNCTION__, "SIMGUI::GM_Layout" );
+    if ( layout == nullptr )
         return GM_EXCEPTION;
-    }
+    lumo2d::DrawHDRSliders( *layout, g_hdr_params );
     g_hdr_params.apply();
     return GM_OK;
 }

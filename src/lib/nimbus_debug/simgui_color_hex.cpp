@@ -1,5 +1,7 @@
 #include "lib/nimbus_debug/simgui_input_text.h"
 
+#include "lib/nimbus_debug/simgui_layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,8 @@ unsigned ComponentByte( float component )
 
 int input_color_hex( const ID& id, math::v4& colour, const char* label, [[maybe_unused]] bool unused )
 {
+    if ( Layout::GetCurrent() == nullptr )
+        return 0;
     char text[32];
     std::snprintf( text, sizeof( text ), "%02X%02X%02X%02X", ComponentByte( colour.x ), ComponentByte( colour.y ),
                    ComponentByte( colour.z ), ComponentByte( colour.w ) );

@@ -102,6 +102,8 @@ bool Drag( const GraphMap& map, int count, float* xs, float* ys )
         float distanceSquared = 0.0f;
         dragged = Nearest( map, count, xs, ys, distanceSquared );
     }
+    if ( dragged < 0 )
+        return false; // no point has a distance: an empty range
     const float x = map.valueX( s_mouse_x );
     const float y = map.valueY( s_mouse_y );
     const bool moved = xs[dragged] != x || ys[dragged] != y;

@@ -3,6 +3,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_debug/simgui_objects.h"
 #include "lib/nimbus_debug/simgui_slider.h"
+#include "lib/nimbus_debug/simgui_widget.h"
 
 #include <algorithm>
 
@@ -41,9 +42,13 @@ std::vector<Layout::CursorData> Layout::s_cursor_stack;
 
 Layout::Layout() = default;
 
-Layout::Layout( int x_, int y_ ) : Pane( x_, y_, 0, 0 ) {}
+Layout::Layout( int x_, int y_ ) : Pane( x_, y_, 0, 0 )
+{
+}
 
-Layout::Layout( int x_, int y_, int w, int h ) : Pane( x_, y_, w, h ) {}
+Layout::Layout( int x_, int y_, int w, int h ) : Pane( x_, y_, w, h )
+{
+}
 
 Layout::~Layout()
 {
@@ -94,16 +99,18 @@ int Layout::idFromString( const char* text )
 
 void Layout::setCursor( int cx, int cy )
 {
-    cursor_x = cx;
-    cursor_y = cy;
+    cursor_x = saturate_coordinate( cx );
+    cursor_y = saturate_coordinate( cy );
     content_x = std::max( content_x, cx );
     content_y = std::max( content_y, cy );
 }
 
 void Layout::advance( int w, int h )
 {
-    content_x = std::max( content_x, cursor_x + w );
-    content_y = std::max( content_y, cursor_y + h );
+    const int right = saturate_coordinate( static_cast<long long>( cursor_x ) + w );
+    const int bottom = saturate_coordinate( static_cast<long long>( cursor_y ) + h );
+    content_x = std::max( content_x, right );
+    content_y = std::max( content_y, bottom );
     last_item_x = cursor_x;
     last_item_y = cursor_y;
     last_item_width = w;
@@ -111,10 +118,10 @@ void Layout::advance( int w, int h )
     if ( flags & FLAG_VERTICAL )
     {
         cursor_x = 0;
-        cursor_y += h;
+        cursor_y = bottom;
     }
     else
-        cursor_x += w;
+        cursor_x = right;
 }
 
 void Layout::PushCursor( int cx, int cy )
@@ -193,16 +200,18 @@ void Layout::begin()
 
     focus_item_count_prev = focus_item_counter;
     if ( focus_request != kNoFocusItem && focus_item_counter != 0 )
-        focus_item_now = int( ( static_cast<long long>( focus_item_counter ) + focus_request ) % focus_item_counter );
+        focus_item_now =
+            int( ( static_cast<long long>( focus_item_counter ) + focus_request ) % focus_item_counter );
     else
         focus_item_now = kNoFocusItem;
     focus_item_counter = 0;
     focus_request = kNoFocusItem;
 
-    home_x = x;
-    home_y = y;
-    home_width = width;
-    home_height = height;
+    // Script rectangles are held to sizes whose sums cannot overflow.
+    x = home_x = saturate_coordinate( x );
+    y = home_y = saturate_coordinate( y );
+    width = home_width = saturate_coordinate( width );
+    height = home_height = saturate_coordinate( height );
     if ( minimized )
     {
         width = std::max( width, 0 );
@@ -221,14 +230,16 @@ void Layout::begin()
     if ( parent == nullptr )
         setupShader();
     else
-        move( parent->x + parent->cursor_x - parent->scroll_x, parent->y + parent->cursor_y - parent->scroll_y );
+        move( parent->x + parent->cursor_x - parent->scroll_x,
+              parent->y + parent->cursor_y - parent->scroll_y );
     s_layout_stack.push_back( this );
 
     const bool underMouse = isUnderMouse();
     if ( flags & FLAG_EDGE )
     {
         gl_white_color();
-        const float l = float( x - 1 ), t = float( y - 1 ), r = float( x + width + 1 ), b = float( y + height + 1 );
+        const float l = float( x - 1 ), t = float( y - 1 ), r = float( x + width + 1 ),
+                    b = float( y + height + 1 );
         gl_line2d( l, t, r, t, 1.0f );
         gl_line2d( r, t, r, b, 1.0f );
         gl_line2d( r, b, l, b, 1.0f );
@@ -270,8 +281,8 @@ void Layout::begin()
         else
             gl_white_color();
         if ( !minimized )
-            gl_line2d( float( x ), float( y + kClientOffset - 1 ), float( x + width ), float( y + kClientOffset - 1 ),
-                       1.0f );
+            gl_line2d( float( x ), float( y + kClientOffset - 1 ), float( x + width ),
+                       float( y + kClientOffset - 1 ), 1.0f );
         tick();
         width = std::max( width, 0 );
         height = std::max( height - kClientOffset, 0 );
@@ -308,8 +319,8 @@ void Layout::layOutScrollBars()
     display_slider_value( false );
     ctrl_edit_slider_value( false );
     if ( flags & FLAG_VSCROLL )
-        vslider( ID( &scroll_y, 0 ), width + scroll_x, scroll_y, scroll_y, scroll_limit_y, 0, "", height, 1.0f,
-                 height );
+        vslider( ID( &scroll_y, 0 ), width + scroll_x, scroll_y, scroll_y, scroll_limit_y, 0, "", height,
+                 1.0f, height );
     if ( flags & FLAG_HSCROLL )
         slider( ID( &scroll_x, 0 ), scroll_x, height + scroll_y, scroll_x, 0, scroll_limit_x, "", width, 1.0f,
                 width );

@@ -58,7 +58,8 @@ void LayoutManager::pushScissor( int x, int y, int w, int h )
 {
     if ( scissor_stack.empty() )
     {
-        const zon::Viewport viewport = zon::GlWrap::_context != nullptr ? zon::GlWrap::_context->m_viewport : zon::Viewport();
+        const zon::Viewport viewport =
+            zon::GlWrap::_context != nullptr ? zon::GlWrap::_context->m_viewport : zon::Viewport();
         current_box = { 0, 0, viewport.width, viewport.height };
     }
     scissor_stack.push_back( current_box );
@@ -95,7 +96,8 @@ void LayoutManager::applyScissor() const
 
 void LayoutManager::notifyPaneDraw( Pane* pane )
 {
-    if ( pane != nullptr && pane->is_inside( s_mouse_x, s_mouse_y ) && ( modal_stack.empty() || drawing_top ) )
+    if ( pane != nullptr && pane->is_inside( s_mouse_x, s_mouse_y ) &&
+         ( modal_stack.empty() || drawing_top ) )
         under_mouse_candidate = common::WeakHandle<Pane>( pane );
 }
 

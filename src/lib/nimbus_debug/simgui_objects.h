@@ -28,7 +28,8 @@ void static_text_printf( const char* format, ... ) __attribute__( ( format( prin
 // Clicked (pressed and released over it) or its shortcut pressed.
 bool button( const ID& id, const char* label, const nimbus_input::KeyboardShortcut* shortcut );
 // Toggled by a click released anywhere or by its shortcut, once per frame.
-bool check_box( const ID& id, bool& value, const char* label, const nimbus_input::KeyboardShortcut* shortcut );
+bool check_box( const ID& id, bool& value, const char* label,
+                const nimbus_input::KeyboardShortcut* shortcut );
 bool check_box( const ID& id, int x, int y, bool& value, const char* label,
                 const nimbus_input::KeyboardShortcut* shortcut );
 

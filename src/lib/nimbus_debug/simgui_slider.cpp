@@ -65,7 +65,8 @@ bool EditAsText( Layout& layout, const ID& id, float& value, const char* label, 
     char text[kTextSize];
     std::memcpy( text, original, sizeof( text ) );
     s_slider_input_text_ids[1] = ID( &layout, layout.idFromString( "_slider_input_text" ) );
-    input_text( s_slider_input_text_ids[1], text, kTextSize, label, false, INPUT_TEXT_NUMERIC, width, false, true );
+    input_text( s_slider_input_text_ids[1], text, kTextSize, label, false, INPUT_TEXT_NUMERIC, width, false,
+                true );
     if ( !( s_active == id ) && !( s_active == s_slider_input_text_ids[1] ) )
         s_slider_input_text_ids[0] = s_slider_input_text_ids[1] = ID();
     if ( std::strcmp( text, original ) == 0 )
@@ -269,8 +270,8 @@ bool vslider( const ID& id, int& value, int lo, int hi, const char* label, int h
     return true;
 }
 
-bool vslider( const ID& id, int x, int y, int& value, int lo, int hi, const char* label, int height, float snap,
-              int thumb )
+bool vslider( const ID& id, int x, int y, int& value, int lo, int hi, const char* label, int height,
+              float snap, int thumb )
 {
     if ( Layout::GetCurrent() == nullptr )
         return false;

@@ -41,8 +41,9 @@ bool slider_core( const ID& id, float& value, float lo, float hi, const char* la
 bool slider( const ID& id, int& value, int lo, int hi, const char* label, int width, float snap, int thumb );
 bool slider( const ID& id, int x, int y, int& value, int lo, int hi, const char* label, int width, float snap,
              int thumb );
-bool vslider( const ID& id, int& value, int lo, int hi, const char* label, int height, float snap, int thumb );
-bool vslider( const ID& id, int x, int y, int& value, int lo, int hi, const char* label, int height, float snap,
+bool vslider( const ID& id, int& value, int lo, int hi, const char* label, int height, float snap,
               int thumb );
+bool vslider( const ID& id, int x, int y, int& value, int lo, int hi, const char* label, int height,
+              float snap, int thumb );
 
 } // namespace SIMGUI

@@ -29,8 +29,8 @@ void separator()
     }
 }
 
-void color_square( [[maybe_unused]] const ID& id, const float* rgb, [[maybe_unused]] const char* label, int width,
-                   int height )
+void color_square( [[maybe_unused]] const ID& id, const float* rgb, [[maybe_unused]] const char* label,
+                   int width, int height )
 {
     Layout* layout = Layout::GetCurrent();
     if ( layout == nullptr )
@@ -43,7 +43,8 @@ void color_square( [[maybe_unused]] const ID& id, const float* rgb, [[maybe_unus
     layout->advance( width + 8, height + 6 );
 }
 
-void static_texture( const common::StrongHandle<zon::TextureObject>& texture, int width, int height, bool flip )
+void static_texture( const common::StrongHandle<zon::TextureObject>& texture, int width, int height,
+                     bool flip )
 {
     Layout* layout = Layout::GetCurrent();
     zon::GlWrap* wrap = zon::GlWrap::_context;

@@ -21,7 +21,8 @@ void separator();
 void color_square( const ID& id, const float* rgb, const char* label, int width, int height );
 // The texture scaled to width x height in place; flip turns it upside down. The GUI render
 // state is set up again afterwards.
-void static_texture( const common::StrongHandle<zon::TextureObject>& texture, int width, int height, bool flip );
+void static_texture( const common::StrongHandle<zon::TextureObject>& texture, int width, int height,
+                     bool flip );
 // count values as a graph between lo (bottom) and hi (top).
 void draw_graph( const float* data, int count, float lo, float hi, int width, int height );
 

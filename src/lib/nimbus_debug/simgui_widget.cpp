@@ -9,20 +9,22 @@ namespace SIMGUI
 
 namespace
 {
-// Far outside any viewport, yet a box size added to it stays an int.
 constexpr long long kCoordinateLimit = 1 << 29;
+} // namespace
 
-int Saturate( long long value )
+int saturate_coordinate( long long value )
 {
     return int( std::clamp( value, -kCoordinateLimit, kCoordinateLimit ) );
 }
-} // namespace
 
 Box widget_box( const Layout& layout, int w, int h )
 {
-    const int x0 = Saturate( static_cast<long long>( layout.x ) + layout.cursor_x - layout.scroll_x );
-    const int y0 = Saturate( static_cast<long long>( layout.y ) + layout.cursor_y - layout.scroll_y );
-    return { x0, y0, Saturate( static_cast<long long>( x0 ) + w ), Saturate( static_cast<long long>( y0 ) + h ) };
+    const int x0 =
+        saturate_coordinate( static_cast<long long>( layout.x ) + layout.cursor_x - layout.scroll_x );
+    const int y0 =
+        saturate_coordinate( static_cast<long long>( layout.y ) + layout.cursor_y - layout.scroll_y );
+    return { x0, y0, saturate_coordinate( static_cast<long long>( x0 ) + w ),
+             saturate_coordinate( static_cast<long long>( y0 ) + h ) };
 }
 
 bool is_hover( const Layout& layout, const Box& box )
@@ -33,8 +35,8 @@ bool is_hover( const Layout& layout, const Box& box )
 
 void queue_text( Layout& layout, int x, int y, const char* text )
 {
-    layout.font.draw_string_color( x, y, text != nullptr ? text : "", text_color.x, text_color.y, text_color.z,
-                                   text_color.w );
+    layout.font.draw_string_color( x, y, text != nullptr ? text : "", text_color.x, text_color.y,
+                                   text_color.z, text_color.w );
 }
 
 } // namespace SIMGUI

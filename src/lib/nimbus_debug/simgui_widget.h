@@ -9,6 +9,10 @@ namespace SIMGUI
 
 class Layout;
 
+// A coordinate or size held to +-2^29: far outside any viewport, yet a few of them add up
+// without overflowing, whatever a script passed.
+int saturate_coordinate( long long value );
+
 // A w x h box at the layout's widget origin (position + cursor - scroll), saturated so that
 // extreme script coordinates cannot overflow.
 Box widget_box( const Layout& layout, int w, int h );

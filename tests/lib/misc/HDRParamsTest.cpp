@@ -120,11 +120,11 @@ TEST_F( HDRParamsTest, NonTableAndNonLayoutArgumentsAreRefused )
                    std::string::npos )
             << argument;
         EXPECT_NE( RunScript( std::string( "Z.HDRSliders( " ) + argument + " );" )
-                       .find( "expecting param 0 (layout) as Layout" ),
+                       .find( "Expecting param 0 (layout) as SIMGUI::GM_Layout" ),
                    std::string::npos )
             << argument;
     }
-    EXPECT_NE( RunScript( "Z.HDRSliders( { enabled = 0 } );" ).find( "as Layout" ), std::string::npos );
+    EXPECT_NE( RunScript( "Z.HDRSliders( { enabled = 0 } );" ).find( "as SIMGUI::GM_Layout" ), std::string::npos );
     EXPECT_TRUE( SameRecord( g_hdr_params, HDRParams{} ) );
 }
 
