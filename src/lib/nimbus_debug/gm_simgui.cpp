@@ -3,6 +3,7 @@
 #include "gm/gmThread.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 
+#include <climits>
 #include <cmath>
 #include <iterator>
 

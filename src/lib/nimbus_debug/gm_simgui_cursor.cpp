@@ -25,54 +25,60 @@ template <class Action> int OnLayout( gmThread* thread, const char* function, Ac
 // it otherwise.
 int gmfSameLine( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISameLine", []( Layout& layout ) {
-        if ( layout.flags & Layout::FLAG_VERTICAL )
-        {
-            layout.cursor_x = layout.last_item_x + layout.last_item_width;
-            layout.cursor_y = layout.last_item_y;
-        }
-        else
-        {
-            layout.cursor_x = layout.last_item_x;
-            layout.cursor_y = layout.last_item_y + layout.last_item_height;
-        }
-    } );
+    return OnLayout( thread, "SIMGUISameLine",
+                     []( Layout& layout )
+                     {
+                         if ( layout.flags & Layout::FLAG_VERTICAL )
+                         {
+                             layout.cursor_x = layout.last_item_x + layout.last_item_width;
+                             layout.cursor_y = layout.last_item_y;
+                         }
+                         else
+                         {
+                             layout.cursor_x = layout.last_item_x;
+                             layout.cursor_y = layout.last_item_y + layout.last_item_height;
+                         }
+                     } );
 }
 
 int gmfSetCursor( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetCursor", [thread]( Layout& layout ) {
-        layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), LooseInt( thread->Param( 1 ), 0 ) );
-    } );
+    return OnLayout(
+        thread, "SIMGUISetCursor",
+        [thread]( Layout& layout )
+        { layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), LooseInt( thread->Param( 1 ), 0 ) ); } );
 }
 
 int gmfSetCursorX( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetCursorX", [thread]( Layout& layout ) {
-        layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), layout.cursor_y );
-    } );
+    return OnLayout( thread, "SIMGUISetCursorX",
+                     [thread]( Layout& layout )
+                     { layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), layout.cursor_y ); } );
 }
 
 int gmfSetCursorY( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetCursorY", [thread]( Layout& layout ) {
-        layout.setCursor( layout.cursor_x, LooseInt( thread->Param( 0 ), 0 ) );
-    } );
+    return OnLayout( thread, "SIMGUISetCursorY",
+                     [thread]( Layout& layout )
+                     { layout.setCursor( layout.cursor_x, LooseInt( thread->Param( 0 ), 0 ) ); } );
 }
 
 int gmfGetCursorX( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetCursorX", [thread]( Layout& layout ) { thread->PushInt( layout.cursor_x ); } );
+    return OnLayout( thread, "SIMGUIGetCursorX",
+                     [thread]( Layout& layout ) { thread->PushInt( layout.cursor_x ); } );
 }
 
 int gmfGetCursorY( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetCursorY", [thread]( Layout& layout ) { thread->PushInt( layout.cursor_y ); } );
+    return OnLayout( thread, "SIMGUIGetCursorY",
+                     [thread]( Layout& layout ) { thread->PushInt( layout.cursor_y ); } );
 }
 
 int gmfGetLayoutWidth( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetLayoutWidth", [thread]( Layout& layout ) { thread->PushInt( layout.width ); } );
+    return OnLayout( thread, "SIMGUIGetLayoutWidth",
+                     [thread]( Layout& layout ) { thread->PushInt( layout.width ); } );
 }
 
 int gmfGetLayoutHeight( gmThread* thread )
@@ -83,7 +89,8 @@ int gmfGetLayoutHeight( gmThread* thread )
 
 int gmfSetScrollFocusHere( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetScrollFocusHere", []( Layout& layout ) { layout.setScrollFocusHere(); } );
+    return OnLayout( thread, "SIMGUISetScrollFocusHere",
+                     []( Layout& layout ) { layout.setScrollFocusHere(); } );
 }
 
 } // namespace SIMGUI::script

@@ -41,9 +41,9 @@ GM_Layout* Self( gmThread* thread, int line, const char* signature )
 {
     return ScriptArgs( thread, line, signature ).self<GM_Layout>( "SIMGUI::GM_Layout" );
 }
-#define LAYOUT_SELF                                                                                \
-    GM_Layout* layout = Self( thread, __LINE__, __PRETTY_FUNCTION__ );                           \
-    if ( layout == nullptr )                                                                      \
+#define LAYOUT_SELF                                                                                          \
+    GM_Layout* layout = Self( thread, __LINE__, __PRETTY_FUNCTION__ );                                       \
+    if ( layout == nullptr )                                                                                 \
     return GM_EXCEPTION
 
 // A script object for a script layout; null for anything else.
@@ -76,10 +76,10 @@ int SetFlag( gmThread* thread, int line, const char* signature, unsigned flag )
         layout->flags &= ~flag;
     return GM_OK;
 }
-#define FLAG_METHOD( function, flag )                                                            \
-    int function( gmThread* thread )                                                              \
-    {                                                                                             \
-        return SetFlag( thread, __LINE__, __PRETTY_FUNCTION__, flag );                            \
+#define FLAG_METHOD( function, flag )                                                                        \
+    int function( gmThread* thread )                                                                         \
+    {                                                                                                        \
+        return SetFlag( thread, __LINE__, __PRETTY_FUNCTION__, flag );                                       \
     }
 FLAG_METHOD( gmfEnableTitle, Layout::FLAG_TITLE )
 FLAG_METHOD( gmfEnableClip, Layout::FLAG_CLIP )
@@ -279,7 +279,8 @@ template <> int StrongWrapper<GM_Layout>::gmfNew( gmThread* thread )
 {
     const common::StrongHandle<GM_Layout> layout = MakeLayout( thread );
     const gmVariable& modal = thread->Param( 6 );
-    LayoutManager::s_me.addLayout( common::StrongHandle<Layout>( layout ), modal.IsInt() && modal.GetInt() != 0 );
+    LayoutManager::s_me.addLayout( common::StrongHandle<Layout>( layout ),
+                                   modal.IsInt() && modal.GetInt() != 0 );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), layout ) );
     return GM_OK;
 }
@@ -301,8 +302,8 @@ void RegisterLayoutType( gmMachine& machine )
 int gmfNewChildLayout( gmThread* thread )
 {
     const common::StrongHandle<GM_Layout> layout = MakeLayout( thread );
-    layout->flags &= ~( Layout::FLAG_TITLE | Layout::FLAG_EDGE | Layout::FLAG_BACKGROUND | Layout::FLAG_RESIZE |
-                        Layout::FLAG_MOVE );
+    layout->flags &= ~( Layout::FLAG_TITLE | Layout::FLAG_EDGE | Layout::FLAG_BACKGROUND |
+                        Layout::FLAG_RESIZE | Layout::FLAG_MOVE );
     layout->flags |= Layout::FLAG_CHILD | Layout::FLAG_FOLLOW_PARENT;
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), layout ) );
     return GM_OK;

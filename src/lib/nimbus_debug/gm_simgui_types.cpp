@@ -81,10 +81,8 @@ int gmfPushBackSlideDown( gmThread* thread )
 template <> const char* StrongWrapper<GM_ColorSet>::s_name = "LayoutColorSet";
 template <>
 gmFunctionEntry StrongWrapper<GM_ColorSet>::s_type_functions[] = {
-    STRONG_WRAPPER_COMMON_FUNCTIONS( GM_ColorSet ),
-    { "SetWhite", gmfSetWhite, nullptr },
-    { "SetNormal", gmfSetNormal, nullptr },
-    { "SetActive", gmfSetActive, nullptr },
+    STRONG_WRAPPER_COMMON_FUNCTIONS( GM_ColorSet ), { "SetWhite", gmfSetWhite, nullptr },
+    { "SetNormal", gmfSetNormal, nullptr },         { "SetActive", gmfSetActive, nullptr },
     { "SetPassive", gmfSetPassive, nullptr },
 };
 template <> int StrongWrapper<GM_ColorSet>::s_num_functions = int( std::size( s_type_functions ) );

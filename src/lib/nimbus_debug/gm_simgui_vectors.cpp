@@ -35,7 +35,8 @@ int PushVector4( gmThread* thread, const float* c )
 class FlowSaver
 {
 public:
-    explicit FlowSaver( Layout& layout ) : m_layout( layout ), m_vertical( layout.flags & Layout::FLAG_VERTICAL )
+    explicit FlowSaver( Layout& layout )
+        : m_layout( layout ), m_vertical( layout.flags & Layout::FLAG_VERTICAL )
     {
         m_layout.flags &= ~unsigned( Layout::FLAG_VERTICAL );
     }
@@ -74,7 +75,8 @@ int gmfSliderXYZW( gmThread* thread )
         for ( int i = 0; i < 4; ++i )
         {
             const std::string id = std::string( name ) + kComponentNames[i];
-            slider( NameId( *layout, id.c_str() ), c[i], 0.0f, 1.0f, i == 3 ? name : "", width, 0.1f, -1, 0.0f );
+            slider( NameId( *layout, id.c_str() ), c[i], 0.0f, 1.0f, i == 3 ? name : "", width, 0.1f, -1,
+                    0.0f );
         }
         display_slider_value( true );
     }
@@ -101,8 +103,9 @@ int gmfColorDirect( gmThread* thread )
     if ( layout == nullptr )
         return GM_EXCEPTION;
     const int width = TruncateToInt( widthArg );
-    const int sliderWidth = int( std::clamp( ( static_cast<long long>( width ) - 20 ) / 4 - 8,
-                                             static_cast<long long>( INT_MIN ), static_cast<long long>( INT_MAX ) ) );
+    const int sliderWidth =
+        int( std::clamp( ( static_cast<long long>( width ) - 20 ) / 4 - 8, static_cast<long long>( INT_MIN ),
+                         static_cast<long long>( INT_MAX ) ) );
     const bool alpha = args.optInteger( 3, 1 ) != 0;
     float c[4] = { colour.x, colour.y, colour.z, colour.w };
     {
@@ -132,15 +135,16 @@ int gmfInputColorHex( gmThread* thread )
     math::v4 colour;
     const char* label = nullptr;
     const char* idName = nullptr;
-    if ( !args.vector( 0, "vec", colour ) || !args.string( 1, "label", label ) || !args.string( 2, "id", idName ) )
+    if ( !args.vector( 0, "vec", colour ) || !args.string( 1, "label", label ) ||
+         !args.string( 2, "id", idName ) )
         return GM_EXCEPTION;
     Layout* layout = OpenLayout( thread, "SIMGUIInputColorHex" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     math::v4 scaled = { colour.x * 255.0f, colour.y * 255.0f, colour.z * 255.0f, colour.w * 255.0f };
     input_color_hex( NameId( *layout, idName ), scaled, label, args.optInteger( 3, 1 ) != 0 );
-    const float c[4] = { scaled.x * ( 1.0f / 255.0f ), scaled.y * ( 1.0f / 255.0f ), scaled.z * ( 1.0f / 255.0f ),
-                         scaled.w * ( 1.0f / 255.0f ) };
+    const float c[4] = { scaled.x * ( 1.0f / 255.0f ), scaled.y * ( 1.0f / 255.0f ),
+                         scaled.z * ( 1.0f / 255.0f ), scaled.w * ( 1.0f / 255.0f ) };
     return PushVector4( thread, c );
 }
 

@@ -58,13 +58,15 @@ int gmfSliderFloat( gmThread* thread )
     float hi = 0.0f;
     float snap = 1.0f;
     const char* name = nullptr;
-    if ( !args.number( 0, "var", value ) || !args.number( 1, "limit_lo", lo ) || !args.number( 2, "limit_hi", hi ) ||
-         !args.string( 3, "name", name ) || !OptNumber( args, 5, "_snap_step", 1.0f, snap ) )
+    if ( !args.number( 0, "var", value ) || !args.number( 1, "limit_lo", lo ) ||
+         !args.number( 2, "limit_hi", hi ) || !args.string( 3, "name", name ) ||
+         !OptNumber( args, 5, "_snap_step", 1.0f, snap ) )
         return GM_EXCEPTION;
     Layout* layout = OpenLayout( thread, "SIMGUISliderFloat" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    slider( NameId( *layout, name ), value, lo, hi, name, LooseInt( thread->Param( 4 ), 600 ), snap, -1, 0.0f );
+    slider( NameId( *layout, name ), value, lo, hi, name, LooseInt( thread->Param( 4 ), 600 ), snap, -1,
+            0.0f );
     thread->PushFloat( value );
     return GM_OK;
 }
@@ -105,8 +107,8 @@ int gmfLogSlider( gmThread* thread )
     float lo = 0.0f;
     float hi = 0.0f;
     const char* name = nullptr;
-    if ( !args.number( 0, "var", value ) || !args.number( 1, "limit_lo", lo ) || !args.number( 2, "limit_hi", hi ) ||
-         !args.string( 3, "name", name ) )
+    if ( !args.number( 0, "var", value ) || !args.number( 1, "limit_lo", lo ) ||
+         !args.number( 2, "limit_hi", hi ) || !args.string( 3, "name", name ) )
         return GM_EXCEPTION;
     Layout* layout = OpenLayout( thread, "SIMGUILogSlider" );
     if ( layout == nullptr )
@@ -170,7 +172,8 @@ int gmfButton( gmThread* thread )
     const gmVariable& key = thread->Param( 2 );
     if ( key.m_type == GM_STRING )
         shortcut.parse( key.GetCString() );
-    const bool clicked = button( NameId( *layout, idName ), label, key.m_type == GM_STRING ? &shortcut : nullptr );
+    const bool clicked =
+        button( NameId( *layout, idName ), label, key.m_type == GM_STRING ? &shortcut : nullptr );
     thread->PushInt( clicked ? 1 : 0 );
     return GM_OK;
 }
@@ -190,8 +193,9 @@ int gmfInputText( gmThread* thread )
     std::vector<char> buffer( length + 257, '\0' );
     std::memcpy( buffer.data(), text, length );
     const InputTextFlags kind = args.optInteger( 3, 0 ) != 0 ? INPUT_TEXT_NUMERIC : INPUT_TEXT_ANY;
-    input_text( NameId( *layout, name ), buffer.data(), int( buffer.size() ), name, args.optInteger( 2, 0 ) != 0,
-                kind, args.optInteger( 4, 400 ), args.optInteger( 5, 0 ) != 0, false );
+    input_text( NameId( *layout, name ), buffer.data(), int( buffer.size() ), name,
+                args.optInteger( 2, 0 ) != 0, kind, args.optInteger( 4, 400 ), args.optInteger( 5, 0 ) != 0,
+                false );
     thread->PushNewString( buffer.data() );
     return GM_OK;
 }

@@ -1,10 +1,12 @@
 // The developer GUI's script interface: the types Layout, LayoutColorSet and DataArray and the
 // SIMGUI* functions, run by scripts over the recording null device.
 
+#include "GraphicsDevice/DrawBundles.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"
+#include "lib/nimbus_debug/InlineRecorder.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 
@@ -65,33 +67,82 @@ std::string Window( const std::string& body )
     return text;
 }
 
+// The same window without title, edge, background and clip: its widgets draw alone.
+std::string BareWindow( const std::string& body )
+{
+    return Window( body ) +
+           "w.EnableTitle( 0 ); w.EnableEdge( 0 ); w.EnableBackground( 0 ); w.EnableClip( 0 );";
+}
+
+// The widths (second corner x minus first) of the quads drawn, and the number of lines.
+struct Shapes_s
+{
+    std::vector<float> quadWidths;
+    int lines = 0;
+};
+Shapes_s Shapes( const std::vector<InlineDraw_s>& draws )
+{
+    Shapes_s shapes;
+    for ( const InlineDraw_s& draw : draws )
+    {
+        if ( draw.primitive == kel::kQuads )
+            shapes.quadWidths.push_back( draw.at( 2, 0 ) - draw.at( 0, 0 ) );
+        shapes.lines += draw.primitive == kel::kLines ? 1 : 0;
+    }
+    return shapes;
+}
+
 } // namespace
 
 TEST_F( GuiScriptTest, EveryFunctionAndConstructorIsInZ )
 {
-    for ( const char* name :
-          { "NewLayoutColorSet", "SIMGUIPushColorSet", "SIMGUIPopColorSet", "NewDataArray", "NewLayout",
-            "NewChildLayout", "SIMGUILayoutUnderMouse", "SIMGUIGetModalLayout", "SIMGUISliderFloat",
-            "SIMGUISliderInt", "SIMGUISliderXYZW", "SIMGUILogSlider", "SIMGUICheckBox", "SIMGUIText",
-            "SIMGUIButton", "SIMGUIColorDirect", "SIMGUIInputColorHex", "SIMGUIInputText", "SIMGUITexture",
-            "SIMGUISeparator", "SIMGUIClearFocus", "SIMGUIRequestFocusHere", "SIMGUISameLine", "SIMGUISetCursor",
-            "SIMGUISetCursorX", "SIMGUISetCursorY", "SIMGUIGetCursorX", "SIMGUIGetCursorY", "SIMGUIGetLayoutWidth",
-            "SIMGUIGetLayoutHeight", "SIMGUISetScrollFocusHere" } )
+    for ( const char* name : { "NewLayoutColorSet",
+                               "SIMGUIPushColorSet",
+                               "SIMGUIPopColorSet",
+                               "NewDataArray",
+                               "NewLayout",
+                               "NewChildLayout",
+                               "SIMGUILayoutUnderMouse",
+                               "SIMGUIGetModalLayout",
+                               "SIMGUISliderFloat",
+                               "SIMGUISliderInt",
+                               "SIMGUISliderXYZW",
+                               "SIMGUILogSlider",
+                               "SIMGUICheckBox",
+                               "SIMGUIText",
+                               "SIMGUIButton",
+                               "SIMGUIColorDirect",
+                               "SIMGUIInputColorHex",
+                               "SIMGUIInputText",
+                               "SIMGUITexture",
+                               "SIMGUISeparator",
+                               "SIMGUIClearFocus",
+                               "SIMGUIRequestFocusHere",
+                               "SIMGUISameLine",
+                               "SIMGUISetCursor",
+                               "SIMGUISetCursorX",
+                               "SIMGUISetCursorY",
+                               "SIMGUIGetCursorX",
+                               "SIMGUIGetCursorY",
+                               "SIMGUIGetLayoutWidth",
+                               "SIMGUIGetLayoutHeight",
+                               "SIMGUISetScrollFocusHere" } )
         EXPECT_EQ( Evaluate( std::string( "typeId( Z." ) + name + " )" ).GetInt(), GM_FUNCTION ) << name;
     EXPECT_EQ( SIMGUI::g_PMachine, &m_machine );
 }
 
 TEST_F( GuiScriptTest, LayoutsAreRegisteredAndCarryTheirSettings )
 {
-    ASSERT_EQ( RunScript( Window( "" ) + "w.SetName( \"tools\" ); global name = w.GetName();"
-                                         "global closeBefore = w.IsClose(); w.EnableCloseButton();"
-                                         "global closeAfter = w.IsClose();"
-                                         "w.EnableTitle( 0 ); w.EnableEdge( 0 ); w.SetVertical( 0 );"
-                                         "w.EnableAutoResize( 1 ); w.Resize( -5, 40 ); w.Move( 3, 4 );"
-                                         "global x = w.GetX(); global h = w.GetHeight(); global width = w.GetWidth();"
-                                         "global m = Z.NewLayout( 0, 0, 10, 10, null, null, 1 );"
-                                         "global modal = Z.SIMGUIGetModalLayout();"
-                                         "global c = Z.NewChildLayout( 1, 2, 3, 4, null, null );" ),
+    ASSERT_EQ( RunScript( Window( "" ) +
+                          "w.SetName( \"tools\" ); global name = w.GetName();"
+                          "global closeBefore = w.IsClose(); w.EnableCloseButton();"
+                          "global closeAfter = w.IsClose();"
+                          "w.EnableTitle( 0 ); w.EnableEdge( 0 ); w.SetVertical( 0 );"
+                          "w.EnableAutoResize( 1 ); w.Resize( -5, 40 ); w.Move( 3, 4 );"
+                          "global x = w.GetX(); global h = w.GetHeight(); global width = w.GetWidth();"
+                          "global m = Z.NewLayout( 0, 0, 10, 10, null, null, 1 );"
+                          "global modal = Z.SIMGUIGetModalLayout();"
+                          "global c = Z.NewChildLayout( 1, 2, 3, 4, null, null );" ),
                "" );
     GM_Layout* window = LayoutOf( "w" );
     ASSERT_NE( window, nullptr );
@@ -117,16 +168,25 @@ TEST_F( GuiScriptTest, LayoutsAreRegisteredAndCarryTheirSettings )
 
 TEST_F( GuiScriptTest, DrawRunsTheCallbackInsideTheOpenLayout )
 {
-    ASSERT_EQ( RunScript( Window( "this.hits += 1; global open = Z.SIMGUIGetLayoutWidth();"
-                                  "Z.SIMGUIText( \"ab\" ); global y = Z.SIMGUIGetCursorY();"
-                                  "Z.SIMGUISetCursor( 5, 7 ); global x = Z.SIMGUIGetCursorX();"
-                                  "Z.SIMGUISeparator(); Z.SIMGUIRequestFocusHere(); Z.SIMGUISetScrollFocusHere();" ) +
-                           "w.Draw(); w.Draw(); w.SetMinimized( 1 ); w.Draw();"
-                           "global minimized = w.IsMinimized();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript(
+            Window( "this.hits += 1; global open = Z.SIMGUIGetLayoutWidth();"
+                    "Z.SIMGUIText( \"ab\" ); global y = Z.SIMGUIGetCursorY();"
+                    "Z.SIMGUISameLine(); global sx = Z.SIMGUIGetCursorX(); global sy = Z.SIMGUIGetCursorY();"
+                    "Z.SIMGUISetCursorY( 9 ); global cy = Z.SIMGUIGetCursorY();"
+                    "global height = Z.SIMGUIGetLayoutHeight();"
+                    "Z.SIMGUISetCursor( 5, 7 ); global x = Z.SIMGUIGetCursorX();"
+                    "Z.SIMGUISeparator(); Z.SIMGUIRequestFocusHere(); Z.SIMGUISetScrollFocusHere();" ) +
+            "w.Draw(); w.Draw(); w.SetMinimized( 1 ); w.Draw();"
+            "global minimized = w.IsMinimized();" ),
+        "" );
     EXPECT_EQ( Evaluate( "t.hits" ).GetInt(), 2 );
     EXPECT_EQ( GlobalInt( "open" ), 200 );
     EXPECT_EQ( GlobalInt( "y" ), 26 );
+    EXPECT_EQ( GlobalInt( "sx" ), 28 ) << "beside the text in vertical flow";
+    EXPECT_EQ( GlobalInt( "sy" ), 0 );
+    EXPECT_EQ( GlobalInt( "cy" ), 9 );
+    EXPECT_EQ( GlobalInt( "height" ), 78 ) << "the client height below the title bar";
     EXPECT_EQ( GlobalInt( "x" ), 5 );
     EXPECT_EQ( GlobalInt( "minimized" ), 1 );
     EXPECT_EQ( Layout::GetCurrent(), nullptr );
@@ -135,16 +195,28 @@ TEST_F( GuiScriptTest, DrawRunsTheCallbackInsideTheOpenLayout )
 
 TEST_F( GuiScriptTest, WidgetAndCursorCallsWithoutAnOpenLayoutAreRefused )
 {
-    for ( const char* call :
-          { "Z.SIMGUIText( \"a\" );", "Z.SIMGUIButton( \"b\" );", "Z.SIMGUICheckBox( 1, \"c\" );",
-            "Z.SIMGUISliderFloat( 1, 0, 2, \"s\" );", "Z.SIMGUISliderInt( 1, 0, 2, \"s\" );",
-            "Z.SIMGUILogSlider( 1, 0, 2, \"s\" );", "Z.SIMGUISliderXYZW( vector3( 1, 2, 3 ), \"v\" );",
-            "Z.SIMGUIColorDirect( vector3( 1, 2, 3 ), \"c\" );",
-            "Z.SIMGUIInputColorHex( vector3( 1, 2, 3 ), \"l\", \"i\" );", "Z.SIMGUIInputText( \"t\", \"n\" );",
-            "Z.SIMGUISeparator();", "Z.SIMGUIRequestFocusHere();", "Z.SIMGUISameLine();",
-            "Z.SIMGUISetCursor( 1, 2 );", "Z.SIMGUISetCursorX( 1 );", "Z.SIMGUISetCursorY( 1 );",
-            "Z.SIMGUIGetCursorX();", "Z.SIMGUIGetCursorY();", "Z.SIMGUIGetLayoutWidth();",
-            "Z.SIMGUIGetLayoutHeight();", "Z.SIMGUISetScrollFocusHere();", "Z.NewDataArray( 2, 0 ).GUI( 0, 1 );" } )
+    for ( const char* call : { "Z.SIMGUIText( \"a\" );",
+                               "Z.SIMGUIButton( \"b\" );",
+                               "Z.SIMGUICheckBox( 1, \"c\" );",
+                               "Z.SIMGUISliderFloat( 1, 0, 2, \"s\" );",
+                               "Z.SIMGUISliderInt( 1, 0, 2, \"s\" );",
+                               "Z.SIMGUILogSlider( 1, 0, 2, \"s\" );",
+                               "Z.SIMGUISliderXYZW( vector3( 1, 2, 3 ), \"v\" );",
+                               "Z.SIMGUIColorDirect( vector3( 1, 2, 3 ), \"c\" );",
+                               "Z.SIMGUIInputColorHex( vector3( 1, 2, 3 ), \"l\", \"i\" );",
+                               "Z.SIMGUIInputText( \"t\", \"n\" );",
+                               "Z.SIMGUISeparator();",
+                               "Z.SIMGUIRequestFocusHere();",
+                               "Z.SIMGUISameLine();",
+                               "Z.SIMGUISetCursor( 1, 2 );",
+                               "Z.SIMGUISetCursorX( 1 );",
+                               "Z.SIMGUISetCursorY( 1 );",
+                               "Z.SIMGUIGetCursorX();",
+                               "Z.SIMGUIGetCursorY();",
+                               "Z.SIMGUIGetLayoutWidth();",
+                               "Z.SIMGUIGetLayoutHeight();",
+                               "Z.SIMGUISetScrollFocusHere();",
+                               "Z.NewDataArray( 2, 0 ).GUI( 0, 1 );" } )
         ExpectErrorStops( call, "no open layout" );
     EXPECT_EQ( RunScript( "Z.SIMGUIClearFocus(); Z.SIMGUIPopColorSet();" ), "" );
 }
@@ -174,7 +246,8 @@ TEST_F( GuiScriptTest, BadArgumentsGiveTheirMessages )
         { "Z.SIMGUISliderXYZW( vector3( 1, 2, 3 ) );", "expecting 2 or 3 params" },
         { "Z.SIMGUIColorDirect( vector3( 1, 2, 3 ) );", "expecting 2 to 5 params" },
         { "Z.SIMGUISliderFloat( \"x\", 0, 2, \"s\" );", "expecting param 0 (var) as float or int" },
-        { "Z.SIMGUISliderFloat( 1, 0, 2, \"s\", 600, \"x\" );", "expecting param 5 (_snap_step) as float or int" },
+        { "Z.SIMGUISliderFloat( 1, 0, 2, \"s\", 600, \"x\" );",
+          "expecting param 5 (_snap_step) as float or int" },
         { "Z.SIMGUISliderInt( 1, 0, 2, \"s\", null );", "expecting param 4 (_width) as float or int" },
         { "Z.SIMGUISliderXYZW( 3, \"v\" );", "expecting param 0 (vec) as vector3 or vector4" },
         { "Z.SIMGUIInputColorHex( 3, \"l\", \"i\" );", "expecting param 0 (vec) as vector3 or vector4" },
@@ -187,14 +260,16 @@ TEST_F( GuiScriptTest, BadArgumentsGiveTheirMessages )
 
 TEST_F( GuiScriptTest, ColorSetsAndDataArraysHoldTheirValues )
 {
-    ASSERT_EQ( RunScript( "global s = Z.NewLayoutColorSet(); s.SetActive( vector3( 1, 0, 0 ) ); s.SetWhite( 7 );"
-                          "Z.SIMGUIPushColorSet( s );"
-                          "global d = Z.NewDataArray( 3, 1.5 ); d.PushBackSlideDown( 2 );"
-                          "global e = Z.NewDataArray( 0, 1 ); e.PushBackSlideDown( 2 );" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global s = Z.NewLayoutColorSet(); s.SetActive( vector3( 1, 0, 0 ) ); s.SetWhite( 7 );"
+                   "Z.SIMGUIPushColorSet( s );"
+                   "global d = Z.NewDataArray( 3, 1.5 ); d.PushBackSlideDown( 2 );"
+                   "global e = Z.NewDataArray( 0, 1 ); e.PushBackSlideDown( 2 );" ),
+        "" );
     ASSERT_EQ( SIMGUI::s_color_set.size(), 1u );
     const SIMGUI::ColorSet& set = SIMGUI::s_color_set.back();
-    EXPECT_EQ( ( std::vector<float>{ set.active.x, set.active.y, set.active.z } ), ( std::vector<float>{ 1, 0, 0 } ) );
+    EXPECT_EQ( ( std::vector<float>{ set.active.x, set.active.y, set.active.z } ),
+               ( std::vector<float>{ 1, 0, 0 } ) );
     EXPECT_EQ( ( std::vector<float>{ set.white.x, set.normal.x, set.passive.z } ),
                ( std::vector<float>{ 1, 0.5f, 0.25f } ) );
     const int type = StrongWrapper<Data_Array>::s_type_id;
@@ -207,16 +282,20 @@ TEST_F( GuiScriptTest, ColorSetsAndDataArraysHoldTheirValues )
 
 TEST_F( GuiScriptTest, VectorEditorsNameTheirComponentsAndRestoreTheFlow )
 {
-    ASSERT_EQ( RunScript( Window( "global v = Z.SIMGUISliderXYZW( vector3( 0.25, 0.5, 2 ), \"pos\" );"
-                                  "global hex3 = Z.SIMGUIInputColorHex( vector3( 1, 0.5, 0 ), \"l\", \"hex\" );"
-                                  "global hex4 = Z.SIMGUIInputColorHex( vector4( 1, 0.5, 0, 1 ), \"l\", \"hex4\" );"
-                                  "global c = Z.SIMGUIColorDirect( vector4( 0, 1, 0, 1 ), \"col\", 600, 0 );"
-                                  "global text = Z.SIMGUIInputText( \"abc\", \"field\" );"
-                                  "global box = Z.SIMGUICheckBox( 5, \"tick\" );" ) +
-                           "w.Draw();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( Window( "global v = Z.SIMGUISliderXYZW( vector3( 0.25, 0.5, 2 ), \"pos\" );"
+                           "global hex3 = Z.SIMGUIInputColorHex( vector3( 1, 0.5, 0 ), \"l\", \"hex\" );"
+                           "global hex4 = Z.SIMGUIInputColorHex( vector4( 1, 0.5, 0, 1 ), \"l\", \"hex4\" );"
+                           "global c = Z.SIMGUIColorDirect( vector4( 0, 1, 0, 1 ), \"col\", 600, 0 );"
+                           "global text = Z.SIMGUIInputText( \"abc\", \"field\" );"
+                           "global box = Z.SIMGUICheckBox( 5, \"tick\", 0, \"A\" );"
+                           "global go = Z.SIMGUIButton( \"go\", \"goid\", \"A\" );"
+                           "global log = Z.SIMGUILogSlider( 20, 0, 16, \"log\" );" ) +
+                   "w.Draw();" ),
+        "" );
     const GM_Layout* window = LayoutOf( "w" );
-    for ( const char* name : { "posx", "posy", "posz", "posw", "colx", "coly", "colz", "col", "hex", "field" } )
+    for ( const char* name :
+          { "posx", "posy", "posz", "posw", "colx", "coly", "colz", "col", "hex", "field", "goid", "log" } )
         EXPECT_EQ( window->name_to_index.count( name ), 1u ) << name;
     EXPECT_EQ( window->name_to_index.count( "colw" ), 0u ) << "no alpha slider";
     EXPECT_EQ( window->flags & Layout::FLAG_VERTICAL, unsigned( Layout::FLAG_VERTICAL ) );
@@ -230,11 +309,17 @@ TEST_F( GuiScriptTest, VectorEditorsNameTheirComponentsAndRestoreTheFlow )
     EXPECT_FLOAT_EQ( Evaluate( "c[1]" ).GetFloat(), 1.0f );
     EXPECT_STREQ( Global( "text" ).GetCString(), "abc" );
     EXPECT_EQ( GlobalInt( "box" ), 5 ) << "the value as given when not clicked";
+    EXPECT_EQ( GlobalInt( "go" ), 0 );
+    EXPECT_EQ( GlobalFloat( "log" ), 16.0f ) << "clamped into its range";
 }
 
 TEST_F( GuiScriptTest, AClickedCheckBoxGivesItsNewValue )
 {
-    ASSERT_EQ( RunScript( Window( "global box = Z.SIMGUICheckBox( 5, \"tick\" );" ) + "w.EnableTitle( 0 );" ), "" );
+    ASSERT_EQ( RunScript( Window( "global box = Z.SIMGUICheckBox( 5, \"tick\", 0, \"A\" );"
+                                  "global go = Z.SIMGUIButton( \"go\", \"goid\", \"A\" );"
+                                  "global log = Z.SIMGUILogSlider( 20, 0, 16, \"log\" );" ) +
+                          "w.EnableTitle( 0 );" ),
+               "" );
     LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>( LayoutOf( "w" ) );
     SIMGUI::set_mouse_pos( 15, 15 );
     SIMGUI::left_mouse_down( true );
@@ -250,7 +335,7 @@ TEST_F( GuiScriptTest, CallbacksAndThisSurviveTheCollectorWhileOnlyTheManagerHol
 {
     ASSERT_EQ( RunScript( "Z.NewLayout( 0, 0, 50, 50, table( n = \"kept\" ),"
                           "  function() { global seen = this.n; }, 1 );"
-                          "Z.NewLayout( 0, 0, 50, 50, 3, 4 );" ),
+                          "global ints = Z.NewLayout( 0, 0, 50, 50, 3, 4 );" ),
                "" );
     m_machine.CollectGarbage( true );
     m_machine.CollectGarbage( true );
@@ -274,7 +359,8 @@ TEST_F( GuiScriptTest, LayoutsMayOutliveTheirMachine )
 TEST_F( GuiScriptTest, CallbacksThatDrawTheirOwnLayoutStopTheProgramWithAMessage )
 {
     GTEST_FLAG_SET( death_test_style, "threadsafe" );
-    EXPECT_EXIT( RunPrinting( *this, Window( "w.Draw();" ) + "w.Draw();" ), testing::ExitedWithCode( EXIT_FAILURE ),
+    EXPECT_EXIT( RunPrinting( *this, Window( "w.Draw();" ) + "w.Draw();" ),
+                 testing::ExitedWithCode( EXIT_FAILURE ),
                  "is open already; a callback cannot draw its own layout" );
 }
 
@@ -283,8 +369,8 @@ TEST_F( GuiScriptTest, CallbacksThatYieldOrSleepStopTheProgramWithAMessage )
     GTEST_FLAG_SET( death_test_style, "threadsafe" );
     EXPECT_EXIT( RunPrinting( *this, Window( "yield(); global late = 1;" ) + "w.Draw();" ),
                  testing::ExitedWithCode( EXIT_FAILURE ), "yielded, slept or blocked" );
-    EXPECT_EXIT( RunPrinting( *this, Window( "sleep( 1 );" ) + "w.Draw();" ), testing::ExitedWithCode( EXIT_FAILURE ),
-                 "yielded, slept or blocked" );
+    EXPECT_EXIT( RunPrinting( *this, Window( "sleep( 1 );" ) + "w.Draw();" ),
+                 testing::ExitedWithCode( EXIT_FAILURE ), "yielded, slept or blocked" );
 }
 
 TEST_F( GuiScriptTest, ChildLayoutsDrawInsideTheirParentsCallback )
@@ -296,4 +382,33 @@ TEST_F( GuiScriptTest, ChildLayoutsDrawInsideTheirParentsCallback )
     EXPECT_EQ( GlobalInt( "inner" ), 50 );
     EXPECT_EQ( GlobalInt( "after" ), 20 ) << "the parent advanced by the child's home height";
     EXPECT_EQ( LayoutManager::s_me.layouts.size(), 1u );
+}
+
+TEST_F( GuiScriptTest, IntSlidersTakeAThumbOnlyForNarrowRanges )
+{
+    ASSERT_EQ( RunScript( BareWindow( "global got = Z.SIMGUISliderInt( 3, 0, g_hi, \"s\" );" ) ), "" );
+    InlineRecorder recorder;
+    ASSERT_EQ( RunScript( "global g_hi = 10; w.Draw();" ), "" );
+    const Shapes_s narrow = Shapes( recorder.Take() );
+    EXPECT_EQ( narrow.quadWidths.size(), 2u ) << "the field and the thumb";
+    EXPECT_EQ( narrow.lines, 0 );
+    ASSERT_EQ( RunScript( "global g_hi = 1000; w.Draw();" ), "" );
+    const Shapes_s wide = Shapes( recorder.Take() );
+    EXPECT_EQ( wide.quadWidths, std::vector<float>{ 600.0f } );
+    EXPECT_EQ( wide.lines, 1 ) << "a line instead of a thumb";
+    EXPECT_EQ( GlobalInt( "got" ), 3 );
+}
+
+TEST_F( GuiScriptTest, ColorDirectSplitsItsWidthBetweenTheSliders )
+{
+    ASSERT_EQ( RunScript( BareWindow( "Z.SIMGUIColorDirect( vector3( 0, 0, 0 ), \"c\", g_width, 0 );" ) ),
+               "" );
+    InlineRecorder recorder;
+    for ( const auto& [width, slider] : { std::pair{ 600, 137.0f }, std::pair{ 20, -8.0f } } )
+    {
+        ASSERT_EQ( RunScript( "global g_width = " + std::to_string( width ) + "; w.Draw();" ), "" );
+        EXPECT_EQ( Shapes( recorder.Take() ).quadWidths,
+                   ( std::vector<float>{ 20.0f, slider, slider, slider } ) )
+            << width;
+    }
 }
