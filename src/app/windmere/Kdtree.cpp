@@ -51,24 +51,8 @@ const TreeRangeList& Kdtree::collect( const glutils::Bounds& bounds )
 
 void Kdtree::build( Node& node, uint32_t first, uint32_t count, int depth )
 {
-    node.first = first;
-    node.count = count;
-    node.box = {};
-    node.mean = {};
-    if ( count > 0 )
-    {
-        const Element* items = m_elements.data() + first;
-        node.box = { items[0].pos, items[0].pos };
-        math::v2 sum = {};
-        for ( uint32_t i = 0; i < count; ++i )
-        {
-            const math::v2 p = items[i].pos;
-            node.box.min = { std::min( node.box.min.x, p.x ), std::min( node.box.min.y, p.y ) };
-            node.box.max = { std::max( node.box.max.x, p.x ), std::max( node.box.max.y, p.y ) };
-            sum = sum + p;
-        }
-        node.mean = sum * ( 1.0f / float( count ) );
-    }
+    node.fit( m_elements.data(), first, count,
+              []( const Element& e ) { return glutils::Bounds{ e.pos, e.pos }; } );
     node.chooseAxis();
 
     if ( count <= uint32_t( std::max( m_minLeafSize, 0 ) ) || m_nodes.count() - m_nodesUsed < 2 ||

@@ -4,16 +4,6 @@
 
 namespace windmere
 {
-namespace
-{
-
-math::v2 CentreOf( const glutils::Bounds& box )
-{
-    return ( box.min + box.max ) * 0.5f;
-}
-
-} // namespace
-
 StaticBoundsTree::StaticBoundsTree() : m_elements(), m_nodes(), m_ranges( NODE_CAPACITY )
 {
     clear();
@@ -60,23 +50,7 @@ bool StaticBoundsTree::hit( math::v2 p )
 
 void StaticBoundsTree::build( TreeNode& node, uint32_t first, uint32_t count, int depth )
 {
-    node.first = first;
-    node.count = count;
-    node.box = {};
-    node.mean = {};
-    if ( count > 0 )
-    {
-        node.box = m_elements[first].box;
-        math::v2 sum = {};
-        for ( uint32_t i = first; i < first + count; ++i )
-        {
-            const glutils::Bounds& b = m_elements[i].box;
-            node.box.min = { std::min( node.box.min.x, b.min.x ), std::min( node.box.min.y, b.min.y ) };
-            node.box.max = { std::max( node.box.max.x, b.max.x ), std::max( node.box.max.y, b.max.y ) };
-            sum = sum + CentreOf( b );
-        }
-        node.mean = sum * ( 1.0f / float( count ) );
-    }
+    node.fit( m_elements, first, count, []( const Element& e ) { return e.box; } );
     node.chooseAxis();
 
     if ( count <= uint32_t( m_minLeafSize ) || NODE_CAPACITY - m_nodesUsed < 2 ||

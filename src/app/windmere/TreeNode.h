@@ -5,6 +5,7 @@
 #include "engine/lib/common/ValArray.h"
 #include "engine/lib/glutils/Bounds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -53,6 +54,11 @@ inline bool BoxContains( const glutils::Bounds& box, math::v2 p )
     return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
 }
 
+inline math::v2 CentreOf( const glutils::Bounds& box )
+{
+    return ( box.min + box.max ) * 0.5f;
+}
+
 struct TreeNode
 {
     uint32_t first;
@@ -65,6 +71,10 @@ struct TreeNode
 
     bool isLeaf() const { return left == nullptr; }
     void reset() { *this = TreeNode{}; }
+    // Takes items [first, first + count): the box around their boxes and the mean of their
+    // centres; boxOf gives an item's box.
+    template <class Item, class BoxOf>
+    void fit( const Item* items, uint32_t first, uint32_t count, BoxOf boxOf );
     // Splits across the longer side of the box; on y when the sides are equal.
     void chooseAxis() { axis = box.max.x - box.min.x <= box.max.y - box.min.y ? 1 : 0; }
     // Takes both children at once from pair[0] and pair[1] of a node pool, so a deep left
@@ -84,6 +94,27 @@ struct TreeNode
     // boxes contain p.
     void collect( math::v2 p, TreeRangeList& ranges ) const;
 };
+
+template <class Item, class BoxOf>
+void TreeNode::fit( const Item* items, uint32_t firstItem, uint32_t itemCount, BoxOf boxOf )
+{
+    first = firstItem;
+    count = itemCount;
+    box = {};
+    mean = {};
+    if ( count == 0 )
+        return;
+    box = boxOf( items[first] );
+    math::v2 sum = {};
+    for ( uint32_t i = first; i < first + count; ++i )
+    {
+        const glutils::Bounds b = boxOf( items[i] );
+        box.min = { std::min( box.min.x, b.min.x ), std::min( box.min.y, b.min.y ) };
+        box.max = { std::max( box.max.x, b.max.x ), std::max( box.max.y, b.max.y ) };
+        sum = sum + CentreOf( b );
+    }
+    mean = sum * ( 1.0f / float( count ) );
+}
 
 // Reorders items [first, first + count) so that those whose key is at most pivot lead, and
 // returns how many lead. An item whose key does not compare (NaN) trails.
