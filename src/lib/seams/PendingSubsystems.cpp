@@ -12,6 +12,7 @@
 #include "lib/misc/WStringBinding.h"
 #include "lib/misc/gm_controller.h"
 #include "lib/nimbus_debug/VisDebug.h"
+#include "lib/nimbus_debug/gm_guidebug.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
@@ -52,6 +53,7 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
     lumo2d::RegisterDisplayFunc( *machine );
     nimbus_input::Init( *machine );
     debug_gui::gm_visdebug_init( *machine );
+    gm_debug::gm_guidebug_init( *machine );
 }
 void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
 {

@@ -32,8 +32,8 @@ void ProfilerScopeStop( const char* name );
 // trophies and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
 // After the vertex and fragment programs: the display library's script types, libraries,
-// functions and globals (still to come: its vector fonts), the raw input functions and the
-// debug drawing functions; still to come, the debugger windows.
+// functions and globals (still to come: its vector fonts), the raw input functions, the debug
+// drawing functions and the debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
 // Before the video-memory managers: the profiler's script functions.
 void RegisterProfilerScriptFunctions( gmMachine* machine );

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "gm/gmDebugHooks.h"
 #include "gm/gmMachine.h"
 #include "gm/gmNestedRun.h"
 #include "gm/gmSysAlloc.h"
@@ -19,6 +20,8 @@ gmVariable* AllocStack( int slots )
     return static_cast<gmVariable*>( gmSysAlloc( sizeof( gmVariable ) * size_t( slots ) ) );
 }
 } // namespace
+
+bool gm_debug::s_yield_call = false;
 
 gmThread::gmThread( gmMachine* machine, int initialSlots )
     : m_machine( machine ), m_stack( AllocStack( initialSlots ) ), m_size( initialSlots )
@@ -209,6 +212,10 @@ int gmThread::Call( int numParams, const gmuint8* resume, gmVariable* returnValu
 int gmThread::EndNativeCall( int code, int callBase, int callerBase, int topBefore, const gmuint8* resume,
                              gmVariable* returnValue )
 {
+    if ( code != GM_OK )
+    {
+        gm_debug::s_yield_call = true;
+    }
     if ( m_state == KILLED )
     {
         return KILLED;

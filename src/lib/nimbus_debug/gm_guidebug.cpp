@@ -1,0 +1,18 @@
+#include "lib/nimbus_debug/gm_guidebug.h"
+
+#include "gm/gmMachine.h"
+#include "lib/nimbus_debug/gm_thread_watcher.h"
+
+namespace gm_debug
+{
+
+void gm_guidebug_init( gmMachine& machine )
+{
+    static const gmFunctionEntry s_functions[] = {
+        { "NewThreadWatchWindow", gmfNewThreadWatchWindow, nullptr },
+    };
+    for ( const gmFunctionEntry& entry : s_functions )
+        machine.RegisterLibrary( &entry, 1, "Z", false );
+}
+
+} // namespace gm_debug

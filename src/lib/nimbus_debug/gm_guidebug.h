@@ -1,0 +1,12 @@
+#pragma once
+// The script functions that open the developer GUI's debugger windows.
+
+class gmMachine;
+
+namespace gm_debug
+{
+
+// Registers Z.NewThreadWatchWindow.
+void gm_guidebug_init( gmMachine& machine );
+
+} // namespace gm_debug
