@@ -2,12 +2,14 @@
 // lines, the end of the input, and the values it keeps alive.
 
 #include "lib/nimbus_debug/gmConsole.h"
+#include "lib/nimbus_debug/gmConsoleState.h"
 
 #include "../misc/ScriptRunner.h"
 #include "engine/lib/framework/FileFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -115,6 +117,8 @@ TEST_F( ConsoleTest, KeptValuesAreCollectorRoots )
     m_machine.CollectGarbage( true );
     m_machine.CollectGarbage( true );
     EXPECT_NE( Replies( "#show\n" ).find( "{\n    a:1\n}\n" ), std::string::npos );
+    gmConsole::state.variables.back().setString( "abc" );
+    EXPECT_EQ( Replies( "#show\n" ), "\nT = string: abc\n\ngm>" );
     const gmTableObject* slot = gmConsole::GetValueSlot().GetTableObjectSafe();
     ASSERT_NE( slot, nullptr );
     EXPECT_EQ( slot->Get( &m_machine, "b" ).GetInt(), 2 );
@@ -176,6 +180,19 @@ TEST_F( ConsoleTest, CallStackSetAndFrameWalk )
                         "#set command parsing error\n\ngm>\npush:o\n\ngm>\nnow callstack : 1\n\ngm>\n"
                         "now callstack : 2\n\ngm>\nnow callstack : 2\n\ngm>\nnow callstack : 1\n\ngm>\n"
                         "now callstack : 0\n\ngm>\nnow callstack : -1\n\ngm>\nnow callstack : -1\n\ngm>" );
+}
+
+// A debug thread killed from a script line is let go with its frame records.
+TEST_F( ConsoleTest, AnEndedDebugThreadIsLetGo )
+{
+    RaiseIn( "global inner = function( p ) { local q = p * 2; nothing(); };\n"
+             "global outer = function() { local o = 7; inner( 3 ); };\nouter();" );
+    const gmThread* thread = m_machine.GetLastExceptionThread();
+    const std::string id = std::to_string( thread->GetId() );
+    const std::string address = std::to_string( reinterpret_cast<std::uintptr_t>( thread ) );
+    EXPECT_EQ( Console( "threadKill( " + id + " );\n#show o\n#show c\n#up\n" ),
+               "now thread addr is " + address +
+                   "\ngm>\n(excution done...)\ngm>\no = null: null\n\ngm>\n\ngm>\nno thread to debug\n\ngm>" );
 }
 
 // Threads by id: an id that names no thread, a thread without frames, and no thread at all.
