@@ -82,7 +82,8 @@ void Complete( std::string& line, std::ostream& out )
         while ( const gmTableNode* node = table->GetNext( position ) )
         {
             char text[1024];
-            const std::string key = gmTableKeyToVariable( node->m_key ).AsString( state.machine, text, sizeof( text ) );
+            const std::string key =
+                gmTableKeyToVariable( node->m_key ).AsString( state.machine, text, sizeof( text ) );
             if ( key.compare( 0, second.size(), second ) == 0 )
                 matches.push_back( key );
         }
@@ -199,7 +200,8 @@ void Run( gmMachine* machine, framework::BaseApp* application, bool useCurrentTh
 int gmfCoutThreads( gmThread* thread )
 {
     thread->GetMachine()->ForEachThread(
-        []( gmThread* each, void* ) {
+        []( gmThread* each, void* )
+        {
             gmConsole::cout_thread( std::cout, each );
             return true;
         },

@@ -53,7 +53,8 @@ void Show( std::ostream& out, const std::string& argument )
     if ( argument == "threads" )
     {
         state.machine->ForEachThread(
-            []( gmThread* thread, void* stream ) {
+            []( gmThread* thread, void* stream )
+            {
                 cout_thread( *static_cast<std::ostream*>( stream ), thread );
                 return true;
             },
@@ -132,7 +133,8 @@ void Push( std::ostream& out, const std::string& argument )
 
 void Pop( std::ostream& out, const std::string& argument )
 {
-    const int count = std::isdigit( static_cast<unsigned char>( argument[0] ) ) ? LeadingNumber( argument ) : 1;
+    const int count =
+        std::isdigit( static_cast<unsigned char>( argument[0] ) ) ? LeadingNumber( argument ) : 1;
     for ( int popped = 0; popped < count && state.variables.size() > 1; ++popped )
         state.variables.pop_back();
     out << "now stack size is " << state.variables.size() - 1 << "\n";
@@ -245,20 +247,23 @@ CommandParser::CommandParser( std::ostream& out ) : m_out( out )
     m_entries = {
         { "go", "#go \ndebugging is end,and continue this program.\n", "g", nullptr },
         { "show",
-          "#show @param1 \n@param1 ------------<threads> <locals> <globals> <CALLSTACK[N]:value> \nif you input "
+          "#show @param1 \n@param1 ------------<threads> <locals> <globals> <CALLSTACK[N]:value> \nif you "
+          "input "
           "param is null then show table stack top \n",
           "s", [&out]( Argument argument ) { Show( out, argument ); } },
-        { "thread", "#thread @param1 \n@param1 ------------< (int)[N] > \nSet current thread for debugging", "th",
-          [&out]( Argument argument ) { Thread( out, argument ); } },
+        { "thread", "#thread @param1 \n@param1 ------------< (int)[N] > \nSet current thread for debugging",
+          "th", [&out]( Argument argument ) { Thread( out, argument ); } },
         { "push",
-          "#push @param1 \n@param1 ------------<table key> <variable name> <CALLSTACK[N]:value> \npush script "
+          "#push @param1 \n@param1 ------------<table key> <variable name> <CALLSTACK[N]:value> \npush "
+          "script "
           "variable to stack\n",
           "ph", [&out]( Argument argument ) { Push( out, argument ); } },
         { "pop", "#pop @param1\n@param1 ------------<count>\npop script variable to stack\n", "pp",
           [&out]( Argument argument ) { Pop( out, argument ); } },
         { "restart", "#restart \nrestart this application \n", "r", nullptr },
         { "file",
-          "#file @param1 \n@param1 ------------<file name> \nload and excute script source file for debugging "
+          "#file @param1 \n@param1 ------------<file name> \nload and excute script source file for "
+          "debugging "
           "\n\"data-common/debug/<file name>\" \n",
           "f", [&out]( Argument argument ) { File( out, argument ); } },
         { "up", "#up \npush a stackframe top(perhaps remove this command)\n", "u",

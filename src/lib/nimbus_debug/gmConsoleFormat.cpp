@@ -65,7 +65,8 @@ Level GetLevel( int level )
     if ( level <= 0 )
         return LevelAt( thread, thread->GetIntBase() );
     const gmStackFrame* frame = thread->GetFrame();
-    for ( int index = 1; index < level && frame->m_prev != nullptr && frame->m_prev->m_prev != nullptr; ++index )
+    for ( int index = 1; index < level && frame->m_prev != nullptr && frame->m_prev->m_prev != nullptr;
+          ++index )
         frame = frame->m_prev;
     return frame->m_prev != nullptr ? LevelAt( thread, frame->m_returnBase )
                                     : LevelAt( thread, thread->GetIntBase() );
@@ -83,7 +84,8 @@ gmVariable* FindLocal( const Level& level, const std::string& name, bool last )
     if ( thread == nullptr || level.function == nullptr )
         return nullptr;
     gmVariable* found = nullptr;
-    for ( int slot = 0; slot < level.function->GetNumParamsLocals() && level.base + slot < thread->GetIntTop(); ++slot )
+    for ( int slot = 0;
+          slot < level.function->GetNumParamsLocals() && level.base + slot < thread->GetIntTop(); ++slot )
     {
         const char* symbol = level.function->GetSymbol( slot );
         if ( name == ( symbol != nullptr ? symbol : "__unknown" ) )
@@ -125,8 +127,8 @@ const gmVariable* search_to_callstack( int level, const std::string& name )
 int LeadingNumber( const std::string& text )
 {
     long long number = 0;
-    for ( std::size_t index = 0; index < text.size() && std::isdigit( static_cast<unsigned char>( text[index] ) );
-          ++index )
+    for ( std::size_t index = 0;
+          index < text.size() && std::isdigit( static_cast<unsigned char>( text[index] ) ); ++index )
         number = std::min<long long>( number * 10 + ( text[index] - '0' ), INT_MAX );
     return int( number );
 }
@@ -142,7 +144,8 @@ void cout_thread( std::ostream& out, gmThread* thread )
     const gmFunctionObject* function = thread->GetFunctionObject();
     const char* source = nullptr;
     const char* filename = nullptr;
-    if ( function != nullptr && thread->GetMachine()->GetSourceCode( function->GetSourceId(), source, filename ) )
+    if ( function != nullptr &&
+         thread->GetMachine()->GetSourceCode( function->GetSourceId(), source, filename ) )
         out << " : " << ( filename != nullptr ? filename : "" );
     out << "\n";
 }

@@ -53,8 +53,8 @@ const gmStackFrame* TopFrame();
 // frame the (n-1)-th newest record returns to, the deepest level standing for any beyond it.
 struct Level
 {
-    int base = 0;                                // first local slot
-    const gmFunctionObject* function = nullptr;  // null when the slot below the base holds none
+    int base = 0;                               // first local slot
+    const gmFunctionObject* function = nullptr; // null when the slot below the base holds none
 };
 // The number of levels (one per frame record; 0 without a debug thread).
 int LevelCount();

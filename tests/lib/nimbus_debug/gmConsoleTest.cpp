@@ -52,14 +52,15 @@ protected:
 
 TEST_F( ConsoleTest, HelpListsTheCommandsAndTheirDetail )
 {
-    EXPECT_EQ( Replies( "#help\n#h\n#help show\n#help s\n" ),
-               "\n#go \n#show @param1 \n#thread @param1 \n#push @param1 \n#pop @param1\n#restart \n#file @param1 \n"
-               "#up \n#down \n#set label:value \n#quit \n\n"
-               "gm>\n\n"
-               "gm>\n****************Detail***************\n#show @param1 \n@param1 ------------<threads> <locals> "
-               "<globals> <CALLSTACK[N]:value> \nif you input param is null then show table stack top \n\n"
-               "gm>\n\n"
-               "gm>" );
+    EXPECT_EQ(
+        Replies( "#help\n#h\n#help show\n#help s\n" ),
+        "\n#go \n#show @param1 \n#thread @param1 \n#push @param1 \n#pop @param1\n#restart \n#file @param1 \n"
+        "#up \n#down \n#set label:value \n#quit \n\n"
+        "gm>\n\n"
+        "gm>\n****************Detail***************\n#show @param1 \n@param1 ------------<threads> <locals> "
+        "<globals> <CALLSTACK[N]:value> \nif you input param is null then show table stack top \n\n"
+        "gm>\n\n"
+        "gm>" );
 }
 
 // "go" and "restart" end the console, "quit" does not; so does the end of the input, even inside
@@ -142,7 +143,8 @@ TEST_F( ConsoleTest, TabCompletesTheSecondWordFromTheTopTable )
     // No key begins with the second word: the first two words joined, the rest dropped.
     EXPECT_EQ( Replies( "#show zz more words\t\n" ), "\ngm>#show zz\nzz = null: null\n\ngm>" );
     const std::string longWord( 2000, 'q' );
-    EXPECT_EQ( Replies( "#show " + longWord + "\t\n" ), "\ngm>#show " + longWord + "\n" + longWord + " = null: null\n\ngm>" );
+    EXPECT_EQ( Replies( "#show " + longWord + "\t\n" ),
+               "\ngm>#show " + longWord + "\n" + longWord + " = null: null\n\ngm>" );
 }
 
 TEST_F( ConsoleTest, SetAssignsTableEntries )
@@ -160,13 +162,15 @@ TEST_F( ConsoleTest, CallStackCommandsReadAndWriteLocals )
 {
     RaiseIn( "global inner = function( p ) { local q = p * 2; nothing(); };\n"
              "global outer = function() { local o = 7; inner( 3 ); };\nouter();" );
-    const std::string levels = "CALLSTACK[0]\n{\n    p:int: 3\n    q:int: 6\n}\nCALLSTACK[1]\n{\n    o:int: 7\n}\n"
-                               "CALLSTACK[2]\n{\n}\n";
+    const std::string levels =
+        "CALLSTACK[0]\n{\n    p:int: 3\n    q:int: 6\n}\nCALLSTACK[1]\n{\n    o:int: 7\n}\n"
+        "CALLSTACK[2]\n{\n}\n";
     const std::string shown = Replies( "#show c\n#show CALLSTACK\n#show CALLSTACK[1]:o\n#show c[9]:_o_\n"
                                        "#show o\n#show threads\n" );
     // The last "#show o" finds the local of the caller, the frame the newest record returns to.
-    EXPECT_EQ( shown, "\n" + levels + "\ngm>\n" + levels + "\ngm>\no = int: 7\n\ngm>\no = null: null\n\ngm>\n"
-                      "o = int: 7\n\ngm>\n1 (128) : inner : fault.gm\n\ngm>" );
+    EXPECT_EQ( shown, "\n" + levels + "\ngm>\n" + levels +
+                          "\ngm>\no = int: 7\n\ngm>\no = null: null\n\ngm>\n"
+                          "o = int: 7\n\ngm>\n1 (128) : inner : fault.gm\n\ngm>" );
     EXPECT_EQ( m_machine.GetLastExceptionThread(), nullptr ); // killed when the console ended
 }
 
@@ -174,8 +178,9 @@ TEST_F( ConsoleTest, CallStackSetAndFrameWalk )
 {
     RaiseIn( "global inner = function( p ) { local q = p * 2; nothing(); };\n"
              "global outer = function() { local o = 7; inner( 3 ); };\nouter();" );
-    const std::string replies = Replies( "#set c[0]:q:40+1\n#show c[0]:q\n#set CALLSTACK[1]:zz:1\n#set c[0]:q\n"
-                                         "#push c[1]:o\n#up\n#up\n#up\n#down\n#d\n#d\n#d\n" );
+    const std::string replies =
+        Replies( "#set c[0]:q:40+1\n#show c[0]:q\n#set CALLSTACK[1]:zz:1\n#set c[0]:q\n"
+                 "#push c[1]:o\n#up\n#up\n#up\n#down\n#d\n#d\n#d\n" );
     EXPECT_EQ( replies, "\n40+1\nset:q\n\ngm>\nq = int: 41\n\ngm>\n1\nvariable not found...\n\ngm>\n"
                         "#set command parsing error\n\ngm>\npush:o\n\ngm>\nnow callstack : 1\n\ngm>\n"
                         "now callstack : 2\n\ngm>\nnow callstack : 2\n\ngm>\nnow callstack : 1\n\ngm>\n"
@@ -190,9 +195,10 @@ TEST_F( ConsoleTest, AnEndedDebugThreadIsLetGo )
     const gmThread* thread = m_machine.GetLastExceptionThread();
     const std::string id = std::to_string( thread->GetId() );
     const std::string address = std::to_string( reinterpret_cast<std::uintptr_t>( thread ) );
-    EXPECT_EQ( Console( "threadKill( " + id + " );\n#show o\n#show c\n#up\n" ),
-               "now thread addr is " + address +
-                   "\ngm>\n(excution done...)\ngm>\no = null: null\n\ngm>\n\ngm>\nno thread to debug\n\ngm>" );
+    EXPECT_EQ(
+        Console( "threadKill( " + id + " );\n#show o\n#show c\n#up\n" ),
+        "now thread addr is " + address +
+            "\ngm>\n(excution done...)\ngm>\no = null: null\n\ngm>\n\ngm>\nno thread to debug\n\ngm>" );
 }
 
 // Threads by id: an id that names no thread, a thread without frames, and no thread at all.
@@ -215,8 +221,8 @@ TEST_F( ConsoleTest, FileRunsOnlyNamesInsideTheDebugFolder )
     Write( "data-common/outside.gm", "global g_outside = 1;" );
     EXPECT_EQ( Replies( "#file hello.gm\n" ), "\n\ngm>" );
     EXPECT_EQ( GlobalInt( "g_hello" ), 5 );
-    for ( const std::string name : { "../outside.gm", "/data-common/outside.gm", "a\");global(g_outside=1);//",
-                                     "..\\outside.gm" } )
+    for ( const std::string name :
+          { "../outside.gm", "/data-common/outside.gm", "a\");global(g_outside=1);//", "..\\outside.gm" } )
         EXPECT_EQ( Replies( "#f " + name + "\n" ), "\n#file refuses the name \"" + name + "\"\n\ngm>" );
     EXPECT_TRUE( Global( "g_outside" ).IsNull() );
 }
