@@ -44,6 +44,8 @@ protected:
         SIMGUI::Layout::s_layout_stack.clear();
         SIMGUI::s_color_set.clear();
         SIMGUI::s_active = SIMGUI::ID();
+        SIMGUI::s_mouse_x = SIMGUI::s_mouse_y = SIMGUI::s_prev_mouse_x = SIMGUI::s_prev_mouse_y = 0;
+        SIMGUI::s_left_mouse_button_cur_down = SIMGUI::s_left_mouse_button_prev_down = false;
         framework::Keyboard& keyboard = framework::Keyboard::_single_keyboard;
         for ( framework::Keyboard::Key_s& key : keyboard.keys )
             key = {};
@@ -292,6 +294,35 @@ TEST_F( GmInspectorTest, TheDrawnViewsShowTheirWidgets )
     EXPECT_EQ( DrawnTexts( *s_windows[2] ),
                ( std::vector<std::string>{ "abc", "string: abc", "apply" } ) );
     EXPECT_EQ( DrawnTexts( *s_windows[3] ), ( std::vector<std::string>{ "function: __unknown()", "apply" } ) );
+}
+
+TEST_F( GmInspectorTest, ClickingAMemberButtonOpensItsWindow )
+{
+    RunScript( "global a = array( 2 ); a[1] = 7;" );
+    GmInspectorObject& window = Open( "a", "A" );
+    SIMGUI::LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>( &window );
+    window.begin();
+    window.draw();
+    const std::vector<SIMGUI::Font_Out::Param>& queued = window.font.queued();
+    const auto label = std::find_if( queued.begin(), queued.end(),
+                                     []( const SIMGUI::Font_Out::Param& p ) { return p.text == "1 [int: 7]"; } );
+    ASSERT_NE( label, queued.end() );
+    const int x = int( label->x ) + 1;
+    const int y = int( label->y ) + 1;
+    window.end();
+    for ( const bool down : { true, false } )
+    {
+        SIMGUI::tick_input_state();
+        SIMGUI::set_mouse_pos( x, y );
+        SIMGUI::left_mouse_down( down );
+        window.begin();
+        window.draw();
+        window.end();
+    }
+    ASSERT_EQ( s_windows.size(), 2u );
+    EXPECT_EQ( s_windows[1]->inspectedName(), "A->1" );
+    EXPECT_EQ( s_windows[1]->key().GetInt(), 1 );
+    EXPECT_STREQ( s_windows[1]->text, "7" );
 }
 
 TEST_F( GmInspectorTest, ApplyRunsAFunctionMember )
