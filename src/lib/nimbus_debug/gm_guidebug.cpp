@@ -1,6 +1,7 @@
 #include "lib/nimbus_debug/gm_guidebug.h"
 
 #include "gm/gmMachine.h"
+#include "lib/nimbus_debug/GmInspectorWindows.h"
 #include "lib/nimbus_debug/gm_thread_watcher.h"
 
 namespace gm_debug
@@ -10,6 +11,7 @@ void gm_guidebug_init( gmMachine& machine )
 {
     static const gmFunctionEntry s_functions[] = {
         { "NewThreadWatchWindow", gmfNewThreadWatchWindow, nullptr },
+        { "NewInspectorWindow", gmfNewInspectorWindow, nullptr },
     };
     for ( const gmFunctionEntry& entry : s_functions )
         machine.RegisterLibrary( &entry, 1, "Z", false );

@@ -6,7 +6,7 @@ class gmMachine;
 namespace gm_debug
 {
 
-// Registers Z.NewThreadWatchWindow.
+// Registers Z.NewThreadWatchWindow and Z.NewInspectorWindow.
 void gm_guidebug_init( gmMachine& machine );
 
 } // namespace gm_debug

@@ -324,6 +324,9 @@ TEST_F( GmDebuggerTest, ANativeReturningACodeSetsTheYieldFlag )
 TEST_F( GmDebuggerTest, ThreadWatcherListsThreadsAndOpensSourceWatchers )
 {
     gm_guidebug_init( m_machine );
+    gmTableObject* z = m_machine.GetGlobals()->Get( &m_machine, "Z" ).GetTableObjectSafe();
+    ASSERT_NE( z, nullptr );
+    EXPECT_EQ( z->Get( &m_machine, "NewInspectorWindow" ).m_type, GM_FUNCTION );
     gmThread* sleeper = Start( kSleeper, "sleeper.gm" );
     ASSERT_NE( sleeper, nullptr );
     ASSERT_EQ( m_machine.ExecuteString( "Z.NewThreadWatchWindow();" ), 0 );
