@@ -4,6 +4,7 @@
 #include "app/GameScriptRegistration.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
+#include "app/tidewell/VerletBodyMng.h"
 #include "app/windmere/MissileTrail.h"
 #include "app/windmere/particles/ParticleSystem.h"
 #include "engine/lib/framework/FrameCount.h"
@@ -33,6 +34,7 @@ bool Nimbus_App::init()
         gmMachine::s_printCallback = PrintToStandardOutput;
     pending::InitGameSingletons();
     fluidtest::s_globals.init();
+    tidewell::VerletBodyMng::Init();
     if ( !NimbusApp::init() )
         return false;
     set_gm_mem( 0, 25600, 1500, 750, false, false );
@@ -49,6 +51,7 @@ bool Nimbus_App::shutdown()
     ScreenShot::Shutdown();
     pending::ShutdownGameSingletons();
     fluidtest::s_globals.shoudown();
+    tidewell::VerletBodyMng::Shutdown();
     return result;
 }
 

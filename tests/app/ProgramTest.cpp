@@ -93,6 +93,15 @@ TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
+// The game singletons live as long as the loop: a soft body can be made from the start script.
+TEST_F( ProgramTest, SoftBodiesCanBeMadeFromTheStart )
+{
+    Pack( { { "scripts/modules.gm", "global b = Z.NewVerletBody();\nprint(\"made\");\nZ.ApplicationQuit();\n" } } );
+    const ChildRun_s run = Start();
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "made", kLastLine } ) );
+}
+
 // Without an OpenAL device the program says so once and runs silent; with OpenAL Soft's null
 // device it runs its audio thread and shuts it down.
 TEST_F( ProgramTest, RunsWithOrWithoutAnAudioDevice )

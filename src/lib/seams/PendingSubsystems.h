@@ -9,10 +9,9 @@ namespace pending
 {
 
 // Before the script machine: the sprite drawer (2000 sprites, default video-memory
-// manager); still to come, the soft-body manager.
+// manager).
 void InitGameSingletons();
-// After the script machine: the sprite drawer; still to come, the soft-body manager and the
-// liquid drawers' shared state.
+// After the script machine: the sprite drawer.
 void ShutdownGameSingletons();
 
 // Read by the liquid's GPU set-up; 0 at start.
