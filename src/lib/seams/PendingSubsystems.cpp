@@ -30,15 +30,6 @@ void ShutdownGameSingletons()
     lumo2d::ShutdownSpriteDrawer();
 }
 int g_graphical_quality = 0;
-void EndDeveloperFrame()
-{
-}
-void ProfilerStart( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
-{
-}
-void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
-{
-}
 void RegisterEngineScriptFunctions( gmMachine* machine )
 {
     RegisterManualGm( *machine );
@@ -52,9 +43,6 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
     lumo2d::RegisterDisplayFunc( *machine );
     nimbus_input::Init( *machine );
     debug_gui::gm_visdebug_init( *machine );
-}
-void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
-{
 }
 void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 {
