@@ -65,6 +65,8 @@ namespace GM_Profiler_internal
 {
 void startTimer( const char* name, int bytes, bool nested );
 void stopTimer( const char* name, int bytes );
+// The machine's current memory use: its object bytes and its allocator's bytes.
+int memoryUse( const gmMachine& machine );
 
 // Starts the named timer with a byte figure. A nested timer is linked in front of the timer stack,
 // so it never becomes a parent.
@@ -85,8 +87,16 @@ inline void _stop( const char* name, int bytes )
 // root. Runs once for each script machine.
 void gm_init( gmMachine& machine );
 // _start and _stop with the machine's memory use as byte figure.
-void start( gmMachine& machine, const char* name, bool nested );
-void stop( gmMachine& machine, const char* name );
+inline void start( gmMachine& machine, const char* name, bool nested )
+{
+    if ( s_enabled )
+        GM_Profiler_internal::startTimer( name, GM_Profiler_internal::memoryUse( machine ), nested );
+}
+inline void stop( gmMachine& machine, const char* name )
+{
+    if ( s_enabled )
+        GM_Profiler_internal::stopTimer( name, GM_Profiler_internal::memoryUse( machine ) );
+}
 
 // Frame clear of every named timer; clear also zeroes the totals. Nothing when off or paused.
 void clear_frame();

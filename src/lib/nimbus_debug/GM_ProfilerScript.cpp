@@ -35,16 +35,9 @@ void gm_init( gmMachine& machine )
     s_gm_timers.clear();
 }
 
-void start( gmMachine& machine, const char* name, bool nested )
+int GM_Profiler_internal::memoryUse( const gmMachine& machine )
 {
-    if ( s_enabled )
-        GM_Profiler_internal::startTimer( name, machine.GetCurrentMemoryUsage(), nested );
-}
-
-void stop( gmMachine& machine, const char* name )
-{
-    if ( s_enabled )
-        GM_Profiler_internal::stopTimer( name, machine.GetCurrentMemoryUsage() );
+    return machine.GetCurrentMemoryUsage();
 }
 
 } // namespace GM_Profiler
