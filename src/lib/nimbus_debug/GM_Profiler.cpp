@@ -92,7 +92,7 @@ namespace GM_Profiler_internal
 {
 void startTimer( const char* name, int bytes, bool nested )
 {
-    if ( !s_enabled || s_paused )
+    if ( s_paused )
         return;
     auto found = s_gm_timers.find( name );
     if ( found == s_gm_timers.end() )
@@ -117,8 +117,6 @@ void startTimer( const char* name, int bytes, bool nested )
 
 void stopTimer( const char* name, int bytes )
 {
-    if ( !s_enabled )
-        return;
     const auto found = s_gm_timers.find( name );
     if ( found == s_gm_timers.end() )
         return;

@@ -63,6 +63,7 @@ extern double s_selected_timer_value;
 
 namespace GM_Profiler_internal
 {
+// The work of _start and _stop once the profiler is enabled.
 void startTimer( const char* name, int bytes, bool nested );
 void stopTimer( const char* name, int bytes );
 // The machine's current memory use: its object bytes and its allocator's bytes.
