@@ -1,6 +1,7 @@
 #include "app/fluidtest/StreamDrawer.h"
 
 #include "GraphicsDevice/GfxDevice.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ int StreamDrawer::updateStreamObject( int index, math::v2 position )
 
 void StreamDrawer::generate()
 {
+    const GM_Profiler::Scope timer( "StreamDrawer::generate" );
     m_ribbons->begin();
     for ( std::size_t n = 0; n < m_active.size(); )
     {

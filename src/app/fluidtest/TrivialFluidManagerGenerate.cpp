@@ -4,7 +4,7 @@
 #include "app/fluidtest/RockDecoWord.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 
 #include <algorithm>
 
@@ -78,7 +78,7 @@ void TrivialFluidManager::generate()
     VaporDrawer& vapour = *vram.vaporDrawer;
 
     fluid.attenuate( ATTENUATION_COLOUR, ATTENUATION_AMOUNT );
-    pending::ProfilerScopeStart( "TFM drawer put" );
+    GM_Profiler::GM_Profiler_internal::_start( "TFM drawer put", 0, false );
     fluid.begin();
     rock.begin();
     deco.begin();
@@ -160,7 +160,7 @@ void TrivialFluidManager::generate()
     deco.end();
     rock.end();
     fluid.end();
-    pending::ProfilerScopeStop( "TFM drawer put" );
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM drawer put", 0 );
 }
 
 } // namespace fluidtest

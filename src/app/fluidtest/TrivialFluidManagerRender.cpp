@@ -3,7 +3,7 @@
 
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "engine/lib/glutils/DebugMarker.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 
 namespace fluidtest
 {
@@ -13,7 +13,7 @@ void TrivialFluidManager::render()
     zon::GlWrap* wrap = zon::GlWrap::_context;
     if ( !m_vram || wrap == nullptr )
         return;
-    pending::ProfilerScopeStart( "TFM render" );
+    GM_Profiler::GM_Profiler_internal::_start( "TFM render", 0, false );
     {
         const glutils::DebugMarker marker( *wrap, "render fluid" );
         m_vram->fluidDrawer->render( *this );
@@ -25,16 +25,16 @@ void TrivialFluidManager::render()
     m_vram->vaporDrawer->render( *this );
     if ( m_vram->jumpFlooding )
         rebuildWallField();
-    pending::ProfilerScopeStop( "TFM render" );
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM render", 0 );
 }
 
 void TrivialFluidManager::renderGlow()
 {
     if ( !m_vram )
         return;
-    pending::ProfilerScopeStart( "TFM render glow" );
+    GM_Profiler::GM_Profiler_internal::_start( "TFM render glow", 0, false );
     m_vram->fluidDrawer->renderGlow( m_vram->rockDrawer->rocksTarget().getColourTexture() );
-    pending::ProfilerScopeStop( "TFM render glow" );
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM render glow", 0 );
 }
 
 void TrivialFluidManager::renderHaze( const common::StrongHandle<zon::TextureObject>& texture )

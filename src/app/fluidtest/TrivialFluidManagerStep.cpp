@@ -1,5 +1,5 @@
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,19 +32,6 @@ void RunBothJobs( void* set )
     jobs.function( &jobs.records[0] );
     jobs.function( &jobs.records[1] );
 }
-
-// A timing scope of the profiler.
-class ProfileScope
-{
-public:
-    explicit ProfileScope( const char* name ) : m_name( name ) { pending::ProfilerScopeStart( name ); }
-    ~ProfileScope() { pending::ProfilerScopeStop( m_name ); }
-    ProfileScope( const ProfileScope& ) = delete;
-    ProfileScope& operator=( const ProfileScope& ) = delete;
-
-private:
-    const char* m_name;
-};
 
 } // namespace
 
@@ -98,7 +85,7 @@ void TrivialFluidManager::step( float dt )
     const int64_t stepStart = NowNs();
     m_times = LiquidStepTimes{};
     rememberStepCounts();
-    pending::ProfilerScopeStart( "TFM step" );
+    GM_Profiler::GM_Profiler_internal::_start( "TFM step", 0, false );
     waitHitTest();
     updateParticles( dt );
     for ( int i = 0; i < m_bodyCount; ++i )
@@ -107,26 +94,26 @@ void TrivialFluidManager::step( float dt )
         body->init();
     }
     {
-        const ProfileScope scope( "process collision" );
+        const GM_Profiler::Scope scope( "process collision" );
         processCollisions();
     }
     {
-        const ProfileScope scope( "process events" );
+        const GM_Profiler::Scope scope( "process events" );
         processEvents();
     }
     {
-        const ProfileScope scope( "TFM add-cmd" );
+        const GM_Profiler::Scope scope( "TFM add-cmd" );
         commitAddedParticles();
         resolveCommands();
     }
     {
-        const ProfileScope scope( "TFM rearrange rigid bodies" );
+        const GM_Profiler::Scope scope( "TFM rearrange rigid bodies" );
         updateBodies();
     }
     pickRockNow();
     m_magnets.activate();
     {
-        const ProfileScope scope( "TFM scan line" );
+        const GM_Profiler::Scope scope( "TFM scan line" );
         simulateScanLine();
     }
     const int64_t compactionStart = NowNs();
@@ -136,7 +123,7 @@ void TrivialFluidManager::step( float dt )
     hitTest();
     generate();
     m_globalEffect.active = 0;
-    pending::ProfilerScopeStop( "TFM step" );
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM step", 0 );
     m_times.step = MsSince( stepStart );
 }
 
@@ -152,7 +139,7 @@ void TrivialFluidManager::calcGrid()
     if ( held() )
         return;
     const int64_t start = NowNs();
-    const ProfileScope scope( "TFM calc grid" );
+    const GM_Profiler::Scope scope( "TFM calc grid" );
     m_grid.clearGrid();
     if ( m_paused == 0 )
         m_grid.calcGrid( m_gridInfo.data(), m_liveCount - m_removedCount );
@@ -164,7 +151,7 @@ void TrivialFluidManager::hitTest()
     if ( held() || m_grid.cellTotal() == 0 )
         return;
     waitHitTest();
-    pending::ProfilerScopeStart( "TFM hit test" );
+    GM_Profiler::GM_Profiler_internal::_start( "TFM hit test", 0, false );
     m_hitPending = true;
     runJobs( m_hitJobs, PAIR_TEST_PRIORITY, m_hitTag, "liquid pair test" );
 }
@@ -184,7 +171,7 @@ void TrivialFluidManager::waitHitTest()
     runJobs( m_mergeJobs, MERGE_AND_UPDATE_PRIORITY, mergeTag, "liquid merge" );
     mergeTag.WaitForCompletion();
     m_times.merge = MsSince( start );
-    pending::ProfilerScopeStop( "TFM hit test" );
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM hit test", 0 );
 }
 
 void TrivialFluidManager::hitTestJob( LiquidJobRecord& record )
@@ -206,7 +193,7 @@ void TrivialFluidManager::updateParticles( float dt )
     if ( held() )
         return;
     const int64_t start = NowNs();
-    const ProfileScope scope( "TFM update" );
+    const GM_Profiler::Scope scope( "TFM update" );
     for ( int j = 0; j < 2; ++j )
     {
         m_updateRandom[j] = math::Rand1Sequence( m_random.seed() );

@@ -14,6 +14,7 @@
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_display/PreviewTexture.h"
 
 #include <algorithm>
@@ -315,6 +316,7 @@ void TrivialFluidManager::rebuildWallField()
             combineWallTextures();
     }
     {
+        const GM_Profiler::Scope timer( "TFM jump flooding" );
         const glutils::DebugMarker marker( wrap, "TFM jump flooding" );
         flooding.process( m_vram->distField.getColourTexture(), kSignedMode, 0, 0 );
     }
@@ -338,6 +340,7 @@ void TrivialFluidManager::rebuildWallField()
 
 void TrivialFluidManager::copyWallField()
 {
+    const GM_Profiler::Scope timer( "TFM combine field" );
     const common::StrongHandle<glutils::OffscreenBits::PixelBuffer>& readBack =
         m_vram->jumpFlooding->getReadback();
     if ( !HasBuffer( readBack ) || readBack->getSize() < kSide * kRowBytes )

@@ -1,6 +1,6 @@
 #include "app/tidewell/VerletBodyMng.h"
 
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 
 #include <utility>
 
@@ -33,7 +33,7 @@ void VerletBodyMng::removeBody( const common::StrongHandle<VerletBody>& body )
 
 void VerletBodyMng::update( float dt )
 {
-    pending::ProfilerScopeStart( "VerletBodyMng update" );
+    GM_Profiler::GM_Profiler_internal::_start( "VerletBodyMng update", 0, false );
     const size_t count = m_bodies.size();
     for ( size_t i = 0; i < count; ++i )
     {
@@ -41,7 +41,7 @@ void VerletBodyMng::update( float dt )
         body.update( dt );
         body.updateMesh();
     }
-    pending::ProfilerScopeStop( "VerletBodyMng update" );
+    GM_Profiler::GM_Profiler_internal::_stop( "VerletBodyMng update", 0 );
 }
 
 } // namespace tidewell

@@ -1,7 +1,7 @@
 #include "app/windmere/MissileTrailBinding.h"
 
 #include "lib/misc/ScriptArgs.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 
 #include <iterator>
 
@@ -132,7 +132,7 @@ int gmfInitMissileTrailDrawer( [[maybe_unused]] gmThread* thread )
 // Z.LockMissileTrailDrawer()
 int gmfLockMissileTrailDrawer( [[maybe_unused]] gmThread* thread )
 {
-    pending::ProfilerScopeStart( kProfilerTimer );
+    GM_Profiler::GM_Profiler_internal::_start( kProfilerTimer, 0, false );
     MissileTrail::GetMissileTrailDrawer()->lock();
     return GM_OK;
 }
@@ -141,7 +141,7 @@ int gmfLockMissileTrailDrawer( [[maybe_unused]] gmThread* thread )
 int gmfUnlockMissileTrailDrawer( [[maybe_unused]] gmThread* thread )
 {
     MissileTrail::GetMissileTrailDrawer()->drawAll();
-    pending::ProfilerScopeStop( kProfilerTimer );
+    GM_Profiler::GM_Profiler_internal::_stop( kProfilerTimer, 0 );
     return GM_OK;
 }
 

@@ -15,6 +15,7 @@
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/misc/SimpleAudio.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
@@ -129,7 +130,7 @@ void NimbusApp::draw()
     update_();
     executeBands();
     Simple_Audio::sound_mix_();
-    pending::EndDeveloperFrame();
+    GM_Profiler::clear_frame();
     SIMGUI::tick_input_state();
 }
 
@@ -149,11 +150,11 @@ void NimbusApp::executeBands()
 {
     for ( const ExecutionBand_s& band : kExecutionBands )
     {
-        pending::ProfilerStart( m_machine, band.profilerName );
+        GM_Profiler::start( *m_machine, band.profilerName, false );
         m_machine->Execute( band.deltaMilliseconds, band.lowest, band.highest );
         if ( &band == &kExecutionBands[3] )
             gmCheckErrors( m_machine, true );
-        pending::ProfilerStop( m_machine, band.profilerName );
+        GM_Profiler::stop( *m_machine, band.profilerName );
     }
 }
 

@@ -17,6 +17,7 @@
 #include "lib/misc/SimpleAudioBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
 
@@ -111,7 +112,7 @@ void gmInitLibsCustom( gmMachine* machine )
         { "CompileAsFunction", gmfCompileAsFunction, nullptr },
     };
     machine->RegisterLibrary( s_system, 2, "system", false );
-    pending::RegisterProfilerScriptFunctions( machine );
+    GM_Profiler::gm_init( *machine );
     gm_vram_manager_init( *machine );
     lumo2d::gm_shader_init( *machine );
     lumo2d::gm_texture_init( *machine );

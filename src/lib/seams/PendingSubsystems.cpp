@@ -31,15 +31,6 @@ void ShutdownGameSingletons()
     lumo2d::ShutdownSpriteDrawer();
 }
 int g_graphical_quality = 0;
-void EndDeveloperFrame()
-{
-}
-void ProfilerStart( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
-{
-}
-void ProfilerStop( [[maybe_unused]] gmMachine* machine, [[maybe_unused]] const char* name )
-{
-}
 void RegisterEngineScriptFunctions( gmMachine* machine )
 {
     RegisterManualGm( *machine );
@@ -54,9 +45,6 @@ void RegisterDisplayScriptFunctions( gmMachine* machine )
     nimbus_input::Init( *machine );
     debug_gui::gm_visdebug_init( *machine );
     gm_debug::gm_guidebug_init( *machine );
-}
-void RegisterProfilerScriptFunctions( [[maybe_unused]] gmMachine* machine )
-{
 }
 void RegisterScriptTypesBeforeStreams( gmMachine* machine )
 {

@@ -17,16 +17,6 @@ void ShutdownGameSingletons();
 // Read by the liquid's GPU set-up; 0 at start.
 extern int g_graphical_quality;
 
-// Per frame, after the script bands and the sound mix: the profiler's frame.
-void EndDeveloperFrame();
-// Named profiler timers around each script band.
-void ProfilerStart( gmMachine* machine, const char* name );
-void ProfilerStop( gmMachine* machine, const char* name );
-// A named timing scope of the native code (the profiler's start and stop with no script
-// machine); measures nothing unless the profiler is enabled.
-void ProfilerScopeStart( const char* name );
-void ProfilerScopeStop( const char* name );
-
 // Script registrars of the engine subsystems before the curves: manual, dialogs, rankings,
 // trophies and music utility.
 void RegisterEngineScriptFunctions( gmMachine* machine );
@@ -34,8 +24,6 @@ void RegisterEngineScriptFunctions( gmMachine* machine );
 // functions and globals (still to come: its vector fonts), the raw input functions, the debug
 // drawing functions and the debugger windows.
 void RegisterDisplayScriptFunctions( gmMachine* machine );
-// Before the video-memory managers: the profiler's script functions.
-void RegisterProfilerScriptFunctions( gmMachine* machine );
 // Script types and libraries after the sound player's and before the binary streams: the bitmap
 // text fonts.
 void RegisterScriptTypesBeforeStreams( gmMachine* machine );

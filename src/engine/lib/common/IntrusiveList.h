@@ -20,16 +20,18 @@ public:
 
         // Leaves the list it is in, if any, and is appended at the tail of list. Linking a list's
         // own head into it does nothing.
-        void link( IntrusiveList& list )
+        void link( IntrusiveList& list ) { linkBefore( list.m_head ); }
+        // Leaves the list it is in, if any, and is linked just before node, which is in a list or
+        // is a list's head. Linking a node before itself does nothing.
+        void linkBefore( Node& node )
         {
-            Node& head = list.m_head;
-            if ( this == &head )
+            if ( this == &node )
                 return;
             unlink();
-            m_prev = head.m_prev;
-            m_next = &head;
-            head.m_prev->m_next = this;
-            head.m_prev = this;
+            m_prev = node.m_prev;
+            m_next = &node;
+            node.m_prev->m_next = this;
+            node.m_prev = this;
         }
         void unlink()
         {
@@ -56,9 +58,13 @@ public:
     bool empty() const { return !m_head.linked(); }
     // The first element, or null when the list is empty.
     T* front() const { return element( m_head.m_next ); }
+    // The last element, or null when the list is empty.
+    T* back() const { return element( m_head.m_prev ); }
     // The element after node, or null past the last.
     T* next( const T& node ) const { return element( static_cast<const Node&>( node ).m_next ); }
     void pushBack( T& node ) { static_cast<Node&>( node ).link( *this ); }
+    // Leaves its list, if any, and becomes the first element.
+    void pushFront( T& node ) { static_cast<Node&>( node ).linkBefore( *m_head.m_next ); }
 
     void clear()
     {

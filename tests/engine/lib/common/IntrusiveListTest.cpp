@@ -50,6 +50,24 @@ TEST( IntrusiveList, LinkMovesANodeToTheTailOfItsNewList )
     EXPECT_FALSE( c.linked() );
 }
 
+TEST( IntrusiveList, PushFrontAndBackReadBothEnds )
+{
+    Item a( 1 ), b( 2 ), c( 3 );
+    List list;
+    EXPECT_EQ( list.back(), nullptr );
+
+    list.pushFront( a ); // into an empty list
+    list.pushBack( b );
+    list.pushFront( c );
+    EXPECT_EQ( Values( list ), ( std::vector<int>{ 3, 1, 2 } ) );
+    EXPECT_EQ( list.back(), &b );
+
+    list.pushFront( c ); // already first: stays
+    list.pushFront( b ); // the last moves to the front
+    EXPECT_EQ( Values( list ), ( std::vector<int>{ 2, 3, 1 } ) );
+    EXPECT_EQ( list.back(), &a );
+}
+
 TEST( IntrusiveList, SwapExchangesContentsIncludingEmptyLists )
 {
     Item a( 1 ), b( 2 ), c( 3 );
