@@ -1,7 +1,6 @@
 #pragma once
-// Entry points of the subsystems that are not built yet, in the one place where the shell
-// calls them. Each does nothing until its subsystem lands and fills it in; the comment of
-// each says what it stands for, in call order.
+// The shell's grouped calls into the subsystems' registrars and singletons, in the one place
+// where the shell makes them; the comment of each says what it calls, in call order.
 
 class gmMachine;
 
