@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo level's data: its static walls "data/data-win32/Textures/demo_walls.tga"
-(112x63, 32-bit TGA, one texel per 16 x 16 world units of the level's 1792 x 1008: red is the wall
-code, 0 where there is no wall; green, blue and alpha give the walls' drawn colour) and its text
-table "data/data-common/demo_text.tab" (UTF-16 with a byte-order mark, tab-separated: a key, three
+(112x63, 32-bit TGA, one texel per 16 x 16 world units of the level's 1792 x 1008, texture
+coordinate v = 0 at the level's top: red is the wall code, 0 where there is no wall; green, blue
+and alpha give the walls' drawn colour) and its text table "data/data-common/demo_text.tab" (UTF-16 with a byte-order mark, tab-separated: a key, three
 unused columns, then English and French)."""
 
 import os
@@ -56,7 +56,7 @@ def table(path):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     os.makedirs(os.path.join(root, "data-common"), exist_ok=True)
-    tga(os.path.join(root, "data-win32", "Textures", "demo_walls.tga"), walls())
+    tga(os.path.join(root, "data-win32", "Textures", "demo_walls.tga"), walls()[::-1])
     table(os.path.join(root, "data-common", "demo_text.tab"))
     return 0
 
