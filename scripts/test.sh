@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, then builds and runs every test:
 #   1. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, the tests that need a
-#      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer;
+#      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer, then a
+#      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png);
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus plus a short bounded run;
 #   4. the benchmarks are built (Release) but not run.
@@ -29,6 +30,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
   ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' &&
   ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
+bash "$root/scripts/demo_smoke.sh" "$root/build/artifacts/demo.png" "$root/build/asan/src/lantern"
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,6 +1,6 @@
 // The program on the project's data, run through scripts/screenshot.sh on a display of its own:
-// the start script's picture and its animated sprites are on screen, checked by the colours of a
-// few pixels of two shots of the same run.
+// the demo level's walls, liquid and ship are on screen, checked by the colours of a few pixels
+// of two shots of the same run.
 
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
@@ -59,30 +59,19 @@ bool ReadPpm( const std::filesystem::path& path, Picture_s& picture )
     return bool( file );
 }
 
-// The tiles of the demo sprite sheet, numbered along its rows from the top left.
-constexpr Rgb_t kSheetTiles[8] = { { 220, 40, 40 },  { 240, 150, 30 }, { 230, 220, 40 }, { 60, 200, 60 },
-                                   { 40, 200, 200 }, { 50, 90, 230 },  { 150, 60, 220 }, { 230, 80, 170 } };
+// The level's colours: the ground the picture clears to, the walls' texture colour and the ship's
+// hull (tile 5 of the demo sprite sheet).
 constexpr Rgb_t kGround = { 20, 25, 46 };
+constexpr Rgb_t kWall = { 200, 120, 90 };
+constexpr Rgb_t kHull = { 50, 90, 230 };
 
-// The tile of the sheet whose colour, tinted by (red, green, blue) and then laid over the ground
-// with alpha, the point shows; -1 for none.
-int SheetTileAt( const Picture_s& picture, int x, int y, float red = 1, float green = 1, float blue = 1,
-                 float alpha = 1 )
+// A point of the level (1792 x 1008, y downwards) in the picture's units.
+Rgb_t LevelAt( const Picture_s& picture, int x, int y )
 {
-    const float tint[3] = { red, green, blue };
-    for ( int tile = 0; tile < 8; ++tile )
-    {
-        Rgb_t expected;
-        for ( int channel = 0; channel < 3; ++channel )
-            expected[channel] = int( alpha * tint[channel] * float( kSheetTiles[tile][channel] ) +
-                                     ( 1 - alpha ) * float( kGround[channel] ) + 0.5f );
-        if ( Near( picture.At( x, y ), expected, 12 ) )
-            return tile;
-    }
-    return -1;
+    return picture.At( x * 1920 / 1792, 1080 - y * 1080 / 1008 );
 }
 
-TEST( DemoPictureGlTest, TheStartScriptDrawsThePictureAndAnimatedSprites )
+TEST( DemoPictureGlTest, TheDemoLevelDrawsItsWallsLiquidAndShip )
 {
     ScratchFolder_c folder;
     if ( RunChild( { "sh", "-c", "command -v xwd && command -v xvfb-run" }, folder.Path() ).status != 0 )
@@ -104,50 +93,30 @@ TEST( DemoPictureGlTest, TheStartScriptDrawsThePictureAndAnimatedSprites )
     {
         const char* what;
         int x, y;
-        int red[2], green[2], blue[2]; // inclusive ranges
+        Rgb_t colour;
     };
     const Expect_s cases[] = {
-        { "ground, top right", 1880, 1040, { 10, 30 }, { 15, 35 }, { 36, 56 } },
-        { "ground between the quads and the triangle", 960, 900, { 10, 30 }, { 15, 35 }, { 36, 56 } },
-        { "ground between the sprites of the bottom row", 1175, 80, { 10, 30 }, { 15, 35 }, { 36, 56 } },
-        { "TGA tile, red", 200, 800, { 185, 215 }, { 65, 95 }, { 15, 45 } },
-        { "TGA tile, amber", 200, 600, { 235, 255 }, { 155, 185 }, { 25, 55 } },
-        { "TGA border", 162, 500, { 25, 55 }, { 5, 35 }, { 0, 25 } },
-        { "JPEG pair orb, centre", 710, 290, { 120, 240 }, { 180, 255 }, { 235, 255 } },
-        { "JPEG pair orb, transparent corner", 565, 145, { 10, 30 }, { 15, 35 }, { 36, 56 } },
-        { "triangle near its red corner", 1200, 260, { 200, 255 }, { 40, 110 }, { 40, 110 } },
-        { "triangle near its green corner", 1720, 260, { 40, 110 }, { 200, 255 }, { 40, 110 } },
-        { "triangle near its blue corner", 1460, 800, { 40, 110 }, { 40, 120 }, { 200, 255 } },
+        { "ground in the middle", 1400, 500, kGround },
+        { "ground in the pit", 1130, 700, kGround },
+        { "the floor", 900, 995, kWall },
+        { "the left shelf", 300, 585, kWall },
+        { "the middle step", 880, 900, kWall },
+        { "the ship's hull at its start", 900, 200, kHull },
     };
     for ( const Expect_s& c : cases )
     {
-        const Rgb_t colour = picture.At( c.x, c.y );
-        const int* ranges[3] = { c.red, c.green, c.blue };
-        for ( int channel = 0; channel < 3; ++channel )
-        {
-            EXPECT_GE( colour[channel], ranges[channel][0] ) << c.what << ", channel " << channel;
-            EXPECT_LE( colour[channel], ranges[channel][1] ) << c.what << ", channel " << channel;
-        }
+        const Rgb_t colour = LevelAt( picture, c.x, c.y );
+        EXPECT_TRUE( Near( colour, c.colour, 16 ) )
+            << c.what << ": " << colour[0] << ", " << colour[1] << ", " << colour[2];
     }
 
-    // The bottom row shows consecutive tiles; the spinner and the cyan-tinted sprite the row's
-    // first tile, the half-transparent one the tile four on.
-    const int first = SheetTileAt( picture, 1100, 80 );
-    ASSERT_NE( first, -1 ) << "no tile at the bottom row's first sprite";
-    for ( int i = 1; i < 4; ++i )
-        EXPECT_EQ( SheetTileAt( picture, 1100 + 150 * i, 80 ), ( first + i ) % 8 )
-            << "bottom row, sprite " << i;
-    EXPECT_EQ( SheetTileAt( picture, 1010, 540 ), first ) << "spinner";
-    EXPECT_EQ( SheetTileAt( picture, 300, 970, 0.5f, 1, 1 ), first ) << "cyan-tinted sprite";
-    EXPECT_EQ( SheetTileAt( picture, 1600, 970, 1, 1, 1, 0.5f ), ( first + 4 ) % 8 ) << "half-seen sprite";
-
-    // Two seconds on, the spinner has turned: its marks, which no quarter turn maps onto each
-    // other, come back to the same place only after a whole turn at the same tile.
-    int changed = 0;
-    for ( int y = 440; y <= 640; y += 3 )
-        for ( int x = 910; x <= 1110; x += 3 )
-            changed += Near( picture.At( x, y ), laterPicture.At( x, y ), 12 ) ? 0 : 1;
-    EXPECT_GT( changed, 50 ) << "the spinner looks the same in both shots";
+    // The water rests on the left shelf in both shots: blue over red, in place of the ground.
+    for ( const Picture_s* p : { &picture, &laterPicture } )
+    {
+        const Rgb_t water = LevelAt( *p, 250, 530 );
+        EXPECT_GT( water[2], water[0] + 60 ) << "water on the shelf: " << water[0] << ", " << water[1] << ", "
+                                             << water[2];
+    }
 }
 
 } // namespace

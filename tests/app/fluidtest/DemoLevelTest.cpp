@@ -1,6 +1,5 @@
-// The demo data as shipped: the program runs its start script headless for a few frames, and the
-// box of liquid it starts steps once a frame with no script error, keeping every particle and
-// every particle's material.
+// The demo data as shipped: the program runs the demo level headless for a few frames with no
+// script error; its liquid steps once a frame and holds the level's materials and bodies.
 
 #include "ChildProcess.h"
 
@@ -16,7 +15,7 @@ namespace
 
 constexpr int kFrames = 30;
 
-TEST( LiquidDemoTest, BoxOfWaterStepsOnceAFrameAndKeepsItsParticles )
+TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
 {
     ScratchFolder_c folder;
     std::filesystem::create_directories( folder / "home" );
@@ -27,9 +26,9 @@ TEST( LiquidDemoTest, BoxOfWaterStepsOnceAFrameAndKeepsItsParticles )
                                      folder.Path() );
     ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
     EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
+    EXPECT_NE( run.output.find( "input: live" ), std::string::npos ) << "no playback unless asked";
 
     // "liquid step <n>: particles <count>, events <count>, types <t>:<count> ..."
-    std::vector<std::string> particles;
     std::vector<std::string> types;
     std::istringstream lines( run.output );
     for ( std::string line; std::getline( lines, line ); )
@@ -37,24 +36,16 @@ TEST( LiquidDemoTest, BoxOfWaterStepsOnceAFrameAndKeepsItsParticles )
         EXPECT_NE( line.rfind( "GM:", 0 ), 0u ) << line;
         if ( line.rfind( "liquid step ", 0 ) != 0 )
             continue;
-        const std::string prefix = "liquid step " + std::to_string( particles.size() + 1 ) + ": particles ";
+        const std::string prefix = "liquid step " + std::to_string( types.size() + 1 ) + ": particles ";
         ASSERT_EQ( line.rfind( prefix, 0 ), 0u ) << "steps are numbered one by one: " << line;
-        const size_t events = line.find( ", events " );
         const size_t typesAt = line.find( ", types" );
-        ASSERT_NE( events, std::string::npos ) << line;
         ASSERT_NE( typesAt, std::string::npos ) << line;
-        particles.push_back( line.substr( prefix.size(), events - prefix.size() ) );
-        types.push_back( line.substr( typesAt ) );
+        types.push_back( line.substr( typesAt ) + " " );
     }
-    ASSERT_GE( particles.size(), size_t( kFrames - 1 ) ) << run.output;
-    for ( const std::string& count : particles )
-        EXPECT_EQ( count, particles[0] );
-    // The counts per material are those of the step before: from the second step on, the water
-    // (1) and the box's walls (7) the script put.
-    EXPECT_NE( types[1].find( " 1:" ), std::string::npos ) << types[1];
-    EXPECT_NE( types[1].find( " 7:" ), std::string::npos ) << types[1];
-    for ( size_t i = 2; i < types.size(); ++i )
-        EXPECT_EQ( types[i], types[1] );
+    ASSERT_GE( types.size(), size_t( kFrames - 1 ) ) << run.output;
+    // From the second step on: water (1), lava (3), ice (4), the emitter (10) and the rock (17).
+    for ( const char* material : { " 1:", " 3:", " 4:", " 10:", " 17:" } )
+        EXPECT_NE( types.back().find( material ), std::string::npos ) << material << " in " << types.back();
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Smoke run of the demo level: the program (by default the sanitizer build's) runs on its own
+# Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin)
+# played back, from a scratch data folder holding the build's pack and ".syscache/demo_playback".
+# After the 300th liquid step it saves a picture of the window to OUT.png. Fails when the program
+# does not end by itself with status 0, or its output holds a script error or a sanitizer report.
+# Usage: scripts/demo_smoke.sh [OUT.png [LANTERN [FRAMES]]]
+#   defaults: build/artifacts/demo.png, build/asan/src/lantern, 400
+# Needs xvfb-run, xwd and ImageMagick's convert (scripts/setup.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build/artifacts/demo.png}
+lantern=${2:-$root/build/asan/src/lantern}
+frames=${3:-400}
+[ -x "$lantern" ] || { echo "demo_smoke.sh: no program at $lantern" >&2; exit 1; }
+mkdir -p "$(dirname "$out")"
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+pack=$(dirname "$(dirname "$lantern")")/data-pack
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$pack"/lantern.pkiosx "$pack"/lantern.pkdosx "$work"/
+mkdir -p "$work/.syscache" "$work/home"
+touch "$work/.syscache/demo_playback"
+log=$work/output.log
+
+# The GL driver's threads make the leak checker crash at exit now and then; leaks are checked
+# by the headless tests.
+status=0
+LANTERN=$lantern FRAMES=$frames OUT=$out LOG=$log LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= \
+  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+  set -uo pipefail
+  "$LANTERN" ScriptPrint=1 QuitAfterFrames="$FRAMES" >"$LOG" 2>&1 &
+  program=$!
+  while kill -0 "$program" 2>/dev/null && ! grep -q "^liquid step 300:" "$LOG"; do sleep 0.5; done
+  if kill -0 "$program" 2>/dev/null; then
+    xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$OUT"
+  fi
+  wait "$program"
+' || status=$?
+
+if grep -E "AddressSanitizer|LeakSanitizer|runtime error:|^GM:|^gm:" "$log" >&2; then
+  echo "demo_smoke.sh: the run reported errors (above)" >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  tail -n 30 "$log" >&2
+  echo "demo_smoke.sh: the program ended with status $status" >&2
+  exit 1
+fi
+grep -q "^input: playback" "$log" || { echo "demo_smoke.sh: the session was not played back" >&2; exit 1; }
+[ -s "$out" ] || { echo "demo_smoke.sh: no picture was taken" >&2; exit 1; }
+echo "demo smoke: $frames frames, $(grep -c '^liquid step' "$log") liquid steps, $(grep -m1 '^input: the recorded' "$log" || echo 'session still playing'); picture $out"
