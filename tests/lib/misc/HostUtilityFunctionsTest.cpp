@@ -28,19 +28,6 @@ protected:
         RegisterHostUtilityFunctions( &m_machine );
     }
     ~HostUtilityFunctionsTest() override { cached_global_gm_keys::Clear(); }
-
-    int EvaluateInt( const std::string& expression )
-    {
-        const gmVariable value = Evaluate( expression );
-        EXPECT_EQ( value.m_type, GM_INT ) << expression;
-        return value.m_value.m_int;
-    }
-    float EvaluateFloat( const std::string& expression )
-    {
-        const gmVariable value = Evaluate( expression );
-        EXPECT_EQ( value.m_type, GM_FLOAT ) << expression;
-        return value.m_value.m_float;
-    }
 };
 
 TEST_F( HostUtilityFunctionsTest, ResultsHaveTheirTypes )

@@ -49,6 +49,18 @@ protected:
         EXPECT_EQ( RunScript( "global g_answer = " + expression + ";" ), "" ) << expression;
         return Global( "g_answer" );
     }
+    int EvaluateInt( const std::string& expression )
+    {
+        const gmVariable value = Evaluate( expression );
+        EXPECT_EQ( value.m_type, GM_INT ) << expression;
+        return value.m_value.m_int;
+    }
+    float EvaluateFloat( const std::string& expression )
+    {
+        const gmVariable value = Evaluate( expression );
+        EXPECT_EQ( value.m_type, GM_FLOAT ) << expression;
+        return value.m_value.m_float;
+    }
     gmVariable Global( const char* name ) { return m_machine.GetGlobals()->Get( &m_machine, name ); }
     void SetGlobal( const char* name, const gmVariable& value )
     {

@@ -46,19 +46,6 @@ protected:
     {
         return framework::Keyboard::_single_keyboard.keys[code];
     }
-
-    int EvaluateInt( const std::string& expression )
-    {
-        const gmVariable value = Evaluate( expression );
-        EXPECT_EQ( value.m_type, GM_INT ) << expression;
-        return value.m_value.m_int;
-    }
-    float EvaluateFloat( const std::string& expression )
-    {
-        const gmVariable value = Evaluate( expression );
-        EXPECT_EQ( value.m_type, GM_FLOAT ) << expression;
-        return value.m_value.m_float;
-    }
 };
 
 TEST_F( InputFunctionsTest, RegistersTheFiveFunctionsInZ )
