@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/gm_guidebug.h"
 
 #include "gm/gmMachine.h"
-#include "lib/nimbus_debug/GmInspectorWindows.h"
+#include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_thread_watcher.h"
 
 namespace gm_debug

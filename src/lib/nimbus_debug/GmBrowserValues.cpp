@@ -1,4 +1,4 @@
-#include "lib/nimbus_debug/GmInspectorValues.h"
+#include "lib/nimbus_debug/GmBrowserValues.h"
 
 #include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"

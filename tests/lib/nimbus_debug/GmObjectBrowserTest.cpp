@@ -7,7 +7,7 @@
 #include "engine/lib/framework/Keyboard.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptRenderFixture.h"
-#include "lib/nimbus_debug/GmInspectorWindows.h"
+#include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ namespace
 constexpr int kLeftShift = 0xA0;
 constexpr int kLeftControl = 0xA2;
 
-class GmInspectorTest : public ScriptRenderFixture
+class GmObjectBrowserTest : public ScriptRenderFixture
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
 const char* const kTable = "global t = table( alpha = 1, beta = 2.5, alphabet = \"abc\", f = function() {},"
                            " sub = table( x = 1 ), arr = array( 3 ) );";
 
-TEST_F( GmInspectorTest, FilterAndShowFlagsChooseTheListedMembers )
+TEST_F( GmObjectBrowserTest, FilterAndShowFlagsChooseTheListedMembers )
 {
     RunScript( kTable );
     GmInspectorObject& window = Open( "t", "T" );
@@ -130,7 +130,7 @@ TEST_F( GmInspectorTest, FilterAndShowFlagsChooseTheListedMembers )
     }
 }
 
-TEST_F( GmInspectorTest, AnArrayListsItsIndices )
+TEST_F( GmObjectBrowserTest, AnArrayListsItsIndices )
 {
     RunScript( "global a = array( 3 ); a[0] = 7; a[2] = table();" );
     GmInspectorObject& window = Open( "a", "A" );
@@ -139,7 +139,7 @@ TEST_F( GmInspectorTest, AnArrayListsItsIndices )
     EXPECT_EQ( Listed( window ), std::vector<std::string>{ "2=2 : table" } );
 }
 
-TEST_F( GmInspectorTest, SteppingIntoAMemberOpensANewWindow )
+TEST_F( GmObjectBrowserTest, SteppingIntoAMemberOpensANewWindow )
 {
     RunScript( kTable );
     GmInspectorObject& window = Open( "t", "T" );
@@ -162,7 +162,7 @@ TEST_F( GmInspectorTest, SteppingIntoAMemberOpensANewWindow )
     EXPECT_EQ( SIMGUI::LayoutManager::s_me.layouts.size(), 3u );
 }
 
-TEST_F( GmInspectorTest, ThreeStepsInPlaceAndThreeBackRestoreTheFirstView )
+TEST_F( GmObjectBrowserTest, ThreeStepsInPlaceAndThreeBackRestoreTheFirstView )
 {
     RunScript( "global t = table( a = table( b = array( 2 ) ) ); t.a.b[1] = 5;" );
     GmInspectorObject& window = Open( "t", "T" );
@@ -192,7 +192,7 @@ TEST_F( GmInspectorTest, ThreeStepsInPlaceAndThreeBackRestoreTheFirstView )
     EXPECT_EQ( window.name, "T" );
 }
 
-TEST_F( GmInspectorTest, ApplyStoresTheParsedText )
+TEST_F( GmObjectBrowserTest, ApplyStoresTheParsedText )
 {
     RunScript( "global t = table( i = 3, f = 1.0, s = \"old\", v = vector3( 9, 9, 9 ), w = vector4( 9, 9, 9, 9 ) );"
                "global w_old = t.w;" );
@@ -221,7 +221,7 @@ TEST_F( GmInspectorTest, ApplyStoresTheParsedText )
                Global( "w_old" ).GetReference() );
 }
 
-TEST_F( GmInspectorTest, AnArrayIndexOutsideTheArrayShowsNullAndStoresNothing )
+TEST_F( GmObjectBrowserTest, AnArrayIndexOutsideTheArrayShowsNullAndStoresNothing )
 {
     RunScript( "global a = array( 2 ); a[0] = 1; a[1] = 2;" );
     GmInspectorObject& outside = Open( "a", "A", gmVariable( 5 ) );
@@ -235,7 +235,7 @@ TEST_F( GmInspectorTest, AnArrayIndexOutsideTheArrayShowsNullAndStoresNothing )
     EXPECT_EQ( Evaluate( "a[0] * 10 + a[1]" ).GetInt(), 18 );
 }
 
-TEST_F( GmInspectorTest, ArrayIndicesAreRangeTestedBeforeConversion )
+TEST_F( GmObjectBrowserTest, ArrayIndicesAreRangeTestedBeforeConversion )
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
@@ -255,7 +255,7 @@ TEST_F( GmInspectorTest, ArrayIndicesAreRangeTestedBeforeConversion )
         EXPECT_EQ( gm_debug::arrayIndex( c.key, c.count ), c.index ) << c.key.GetDebugString( &m_machine );
 }
 
-TEST_F( GmInspectorTest, DefaultTextIsFormattedAndBounded )
+TEST_F( GmObjectBrowserTest, DefaultTextIsFormattedAndBounded )
 {
     RunScript( "global w = vector4( 1, 2, 3, 4 );" );
     const std::string long_text( 600, 'a' );
@@ -272,7 +272,7 @@ TEST_F( GmInspectorTest, DefaultTextIsFormattedAndBounded )
     EXPECT_STREQ( text, "1.000000,2.000000,3.000000" );
 }
 
-TEST_F( GmInspectorTest, AnInspectorOnAnIntShowsItsTextAndNoMembers )
+TEST_F( GmObjectBrowserTest, AnInspectorOnAnIntShowsItsTextAndNoMembers )
 {
     RunScript( "Z.NewInspectorWindow( 5, \"five\" );" );
     ASSERT_EQ( s_windows.size(), 1u );
@@ -281,7 +281,7 @@ TEST_F( GmInspectorTest, AnInspectorOnAnIntShowsItsTextAndNoMembers )
     EXPECT_EQ( DrawnTexts( window ), std::vector<std::string>{ "5" } );
 }
 
-TEST_F( GmInspectorTest, TheDrawnViewsShowTheirWidgets )
+TEST_F( GmObjectBrowserTest, TheDrawnViewsShowTheirWidgets )
 {
     RunScript( kTable + std::string( "t.arr[1] = 4;" ) );
     GmInspectorObject& list = Open( "t", "T" );
@@ -296,7 +296,7 @@ TEST_F( GmInspectorTest, TheDrawnViewsShowTheirWidgets )
     EXPECT_EQ( DrawnTexts( *s_windows[3] ), ( std::vector<std::string>{ "function: __unknown()", "apply" } ) );
 }
 
-TEST_F( GmInspectorTest, ClickingAMemberButtonOpensItsWindow )
+TEST_F( GmObjectBrowserTest, ClickingAMemberButtonOpensItsWindow )
 {
     RunScript( "global a = array( 2 ); a[1] = 7;" );
     GmInspectorObject& window = Open( "a", "A" );
@@ -325,7 +325,7 @@ TEST_F( GmInspectorTest, ClickingAMemberButtonOpensItsWindow )
     EXPECT_STREQ( s_windows[1]->text, "7" );
 }
 
-TEST_F( GmInspectorTest, ApplyRunsAFunctionMember )
+TEST_F( GmObjectBrowserTest, ApplyRunsAFunctionMember )
 {
     RunScript( "global ran = 0; global t = table( f = function() { global ran; ran += 1; } );" );
     GmInspectorObject& window = Open( "t", "T" );
@@ -335,7 +335,7 @@ TEST_F( GmInspectorTest, ApplyRunsAFunctionMember )
     EXPECT_EQ( GlobalInt( "ran" ), 2 );
 }
 
-TEST_F( GmInspectorTest, NewInspectorWindowChecksItsName )
+TEST_F( GmObjectBrowserTest, NewInspectorWindowChecksItsName )
 {
     ExpectErrorStops( "Z.NewInspectorWindow( table(), 42 );", "expecting param 1 (name) as string" );
     EXPECT_TRUE( s_windows.empty() );
@@ -345,7 +345,7 @@ TEST_F( GmInspectorTest, NewInspectorWindowChecksItsName )
     EXPECT_EQ( SIMGUI::LayoutManager::s_me.layouts.size(), 1u );
 }
 
-TEST_F( GmInspectorTest, WindowsKeepTheirValuesAndHistoryAlive )
+TEST_F( GmObjectBrowserTest, WindowsKeepTheirValuesAndHistoryAlive )
 {
     RunScript( "Z.NewInspectorWindow( table( a = table( b = \"deep\" ) ), \"T\" );" );
     GmInspectorObject& window = *s_windows[0];
@@ -364,7 +364,7 @@ TEST_F( GmInspectorTest, WindowsKeepTheirValuesAndHistoryAlive )
     EXPECT_EQ( Listed( window ), std::vector<std::string>{ "a=a : table" } );
 }
 
-TEST_F( GmInspectorTest, AClosedWindowLeavesTheWindowList )
+TEST_F( GmObjectBrowserTest, AClosedWindowLeavesTheWindowList )
 {
     RunScript( "Z.NewInspectorWindow( 1, \"one\" ); Z.NewInspectorWindow( 2, \"two\" );" );
     s_windows[0]->close_box = 0;

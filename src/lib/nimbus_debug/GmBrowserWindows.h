@@ -3,7 +3,7 @@
 // that opens one. Every window stays until its close box is clicked. Main thread only.
 
 #include "engine/lib/common/StrongHandle.h"
-#include "lib/nimbus_debug/GmInspectorObject.h"
+#include "lib/nimbus_debug/GmObjectBrowser.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "lib/nimbus_debug/GmInspectorWindows.h"
+#include "lib/nimbus_debug/GmBrowserWindows.h"
 
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptArgs.h"

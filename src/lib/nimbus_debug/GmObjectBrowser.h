@@ -5,7 +5,7 @@
 // window keeps them. Main thread only.
 
 #include "engine/lib/common/StrongHandle.h"
-#include "lib/nimbus_debug/GmInspectorValues.h"
+#include "lib/nimbus_debug/GmBrowserValues.h"
 #include "lib/nimbus_debug/ScriptRoot.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 
