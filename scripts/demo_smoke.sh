@@ -2,8 +2,9 @@
 # Smoke run of the demo level: the program (by default the sanitizer build's) runs on its own
 # Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin)
 # played back, from a scratch data folder holding the build's pack and ".syscache/demo_playback".
-# After the 300th liquid step it saves a picture of the window to OUT.png. Fails when the program
-# does not end by itself with status 0, or its output holds a script error or a sanitizer report.
+# After the 225th liquid step, with the sparks of the last shots in the air, it saves a picture
+# of the window to OUT.png. Fails when the program does not end by itself with status 0, or its
+# output holds a script error or a sanitizer report.
 # Usage: scripts/demo_smoke.sh [OUT.png [LANTERN [FRAMES]]]
 #   defaults: build/artifacts/demo.png, build/asan/src/lantern, 400
 # Needs xvfb-run, xwd and ImageMagick's convert (scripts/setup.sh).
@@ -31,7 +32,7 @@ LANTERN=$lantern FRAMES=$frames OUT=$out LOG=$log LANTERN_DATA=$work HOME=$work/
   set -uo pipefail
   "$LANTERN" ScriptPrint=1 QuitAfterFrames="$FRAMES" >"$LOG" 2>&1 &
   program=$!
-  while kill -0 "$program" 2>/dev/null && ! grep -q "^liquid step 300:" "$LOG"; do sleep 0.5; done
+  while kill -0 "$program" 2>/dev/null && ! grep -q "^liquid step 225:" "$LOG"; do sleep 0.5; done
   if kill -0 "$program" 2>/dev/null; then
     xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$OUT"
   fi
