@@ -110,12 +110,26 @@ TEST( DemoPictureGlTest, TheDemoLevelDrawsItsWallsLiquidAndShip )
             << c.what << ": " << colour[0] << ", " << colour[1] << ", " << colour[2];
     }
 
-    // The water rests on the left shelf in both shots: blue over red, in place of the ground.
+    // In both shots the water rests on the left shelf (blue over red), the lava glows in the right
+    // basin, the ice ledge is pale blue, and the sprite-font title is on screen: the later shot
+    // comes after the script's collector has run, so the title must be held by a script value.
     for ( const Picture_s* p : { &picture, &laterPicture } )
     {
         const Rgb_t water = LevelAt( *p, 250, 530 );
         EXPECT_GT( water[2], water[0] + 60 ) << "water on the shelf: " << water[0] << ", " << water[1] << ", "
                                              << water[2];
+        const Rgb_t lava = LevelAt( *p, 1450, 935 );
+        EXPECT_TRUE( lava[0] > 200 && lava[2] < 100 ) << "lava: " << lava[0] << ", " << lava[1] << ", " << lava[2];
+        const Rgb_t ice = LevelAt( *p, 360, 619 );
+        EXPECT_TRUE( ice[2] > 200 && ice[0] > 130 ) << "ice: " << ice[0] << ", " << ice[1] << ", " << ice[2];
+        int titleInk = 0;
+        for ( int y = 40; y < 100; y += 2 )
+            for ( int x = 60; x < 600; x += 2 )
+            {
+                const Rgb_t c = LevelAt( *p, x, y );
+                titleInk += c[0] > 200 && c[1] > 200 && c[2] > 160 ? 1 : 0;
+            }
+        EXPECT_GT( titleInk, 100 ) << "the title";
     }
 }
 
