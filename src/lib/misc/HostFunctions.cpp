@@ -12,11 +12,15 @@
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/HostArgs.h"
+#include "lib/misc/LocalisedString.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/WStringBinding.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -226,6 +230,38 @@ int gmfGetAppVersion( gmThread* thread )
     return GM_OK;
 }
 
+// A display mode as "WIDTHxHEIGHT (RATEHz)", with the localised label of full-screen flags 1 or 2
+// after a space inside the brackets; at most 127 characters.
+std::wstring ModeText( gmThread* thread, const kel::VideoMode_s& mode )
+{
+    std::wstring text = std::to_wstring( mode.width ) + L"x" + std::to_wstring( mode.height ) + L" (" +
+                        std::to_wstring( mode.refreshRate ) + L"Hz";
+    if ( mode.flags != 0 )
+        text += L" ";
+    if ( mode.flags == 1 )
+        text += GetLocalisedString( thread, "OPTION_MENU_FULLSCREEN_CENTRED" );
+    else if ( mode.flags == 2 )
+        text += GetLocalisedString( thread, "OPTION_MENU_FULLSCREEN_STRETCHED" );
+    text += L")";
+    constexpr size_t kMaxLength = 127;
+    if ( text.size() > kMaxLength )
+        text.resize( kMaxLength );
+    return text;
+}
+
+// The display modes' texts, script index 0 (the list's last mode) first.
+int gmfGetScreenResolutions( gmThread* thread )
+{
+    const kel::GfxDisplay_c* display = GetDisplay();
+    if ( !display )
+        return GM_OK;
+    const kel::Vector_c<kel::VideoMode_s>& modes = display->GetModes();
+    std::vector<std::wstring> texts;
+    for ( kel::s32 position = modes.Size() - 1; position >= 0; --position )
+        texts.push_back( ModeText( thread, modes[position] ) );
+    return PushWStringArray( thread, std::move( texts ) ) ? GM_OK : GM_EXCEPTION;
+}
+
 int gmfGetNearestResolution( gmThread* thread )
 {
     const kel::GfxDisplay_c* display = GetDisplay();
@@ -308,7 +344,6 @@ int gmfApplicationQuit( gmThread* )
 
 void RegisterHostFunctions( gmMachine* machine )
 {
-    // todo: GetScreenResolutions, once the wide-string type and the localised texts exist.
     static const gmFunctionEntry s_functions[] = {
         { "FrameCount", gmfFrameCount, nullptr },
         { "SetWindowRescale", gmfNothing, nullptr },
@@ -337,6 +372,7 @@ void RegisterHostFunctions( gmMachine* machine )
         { "ShowGameCenterAchievementsOverlay", gmfNothing, nullptr },
         { "ShowGameCenterLeaderboardsOverlayStage", gmfNothing, nullptr },
         { "ShowGameCenterLeaderboardsOverlayGlobal", gmfNothing, nullptr },
+        { "GetScreenResolutions", gmfGetScreenResolutions, nullptr },
         { "GetNearestResolution", gmfGetNearestResolution, nullptr },
         { "GetScreenResolution", gmfGetScreenResolution, nullptr },
         { "SetDisplaySettings", gmfSetDisplaySettings, nullptr },

@@ -4,6 +4,8 @@
 #include "lib/misc/WStringFormat.h"
 #include "lib/misc/WideText.h"
 
+#include "binds/gmArrayLib.h"
+#include "binds/gmUserArray.h"
 #include "gm/gmOperators.h"
 
 #include <cstdio>
@@ -196,6 +198,24 @@ gmVariable gmVar_wstring( gmMachine* machine, std::wstring text )
 {
     return gmVar_strongwrapper( machine,
                                 common::StrongHandle<GM_WString>( new GM_WString( std::move( text ) ) ) );
+}
+
+bool PushWStringArray( gmThread* thread, std::vector<std::wstring> texts )
+{
+    gmMachine* machine = thread->GetMachine();
+    gmUserArray* array = texts.size() <= size_t( GM_USER_ARRAY_MAX_COUNT )
+                             ? gmUserArray_Create( machine, int( texts.size() ) )
+                             : nullptr;
+    if ( array == nullptr )
+    {
+        thread->LogException( "too many texts (%d)", int( texts.size() ) );
+        return false;
+    }
+    // Held by the thread's stack while its texts are made, so a collection keeps it.
+    thread->PushUser( machine->AllocUserObject( array, GM_ARRAY ) );
+    for ( size_t i = 0; i < texts.size(); ++i )
+        array->Set( machine, int( i ), gmVar_wstring( machine, std::move( texts[i] ) ) );
+    return true;
 }
 
 void gm_wstring_init( gmMachine& machine )

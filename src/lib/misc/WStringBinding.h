@@ -8,6 +8,7 @@
 #include "lib/misc/StrongWrapper.h"
 
 #include <string>
+#include <vector>
 
 template <> const char* StrongWrapper<GM_WString>::s_name;
 template <> int StrongWrapper<GM_WString>::gmfNew( gmThread* thread );
@@ -17,6 +18,10 @@ bool ScriptText( const gmVariable& value, std::wstring& text );
 
 // A new WString script value holding text.
 gmVariable gmVar_wstring( gmMachine* machine, std::wstring text );
+
+// Pushes a new array of WString values, one per text in order. Above the array length limit it
+// logs "too many texts (N)" and returns false, pushing nothing.
+bool PushWStringArray( gmThread* thread, std::vector<std::wstring> texts );
 
 // Registers the type with its constructor and methods, Z.swprintf and the add operator. The add
 // operator joins a WString with a WString or a narrow string on either side into a new WString;

@@ -1,7 +1,5 @@
 // The script type "FontInfo"; registered by RegisterVaFont.
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/SimpleBindableBinding.h"
 #include "lib/nimbus_display/VaFontBinding.h"
@@ -57,20 +55,7 @@ int gmfFontInfoWordWrap( gmThread* thread )
         return GM_EXCEPTION;
     std::vector<std::wstring> lines;
     self->wordWrap( width, texts[0], texts[1], texts[2], lines );
-    gmMachine* machine = thread->GetMachine();
-    gmUserArray* array = lines.size() <= size_t( GM_USER_ARRAY_MAX_COUNT )
-                             ? gmUserArray_Create( machine, int( lines.size() ) )
-                             : nullptr;
-    if ( array == nullptr )
-    {
-        thread->LogException( "too many lines (%d)", int( lines.size() ) );
-        return GM_EXCEPTION;
-    }
-    // Held by the thread's stack while its lines are made, so a collection keeps it.
-    thread->PushUser( machine->AllocUserObject( array, GM_ARRAY ) );
-    for ( size_t i = 0; i < lines.size(); ++i )
-        array->Set( machine, int( i ), gmVar_wstring( machine, std::move( lines[i] ) ) );
-    return GM_OK;
+    return PushWStringArray( thread, std::move( lines ) ) ? GM_OK : GM_EXCEPTION;
 }
 
 } // namespace

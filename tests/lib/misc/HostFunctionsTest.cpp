@@ -10,6 +10,8 @@
 #include "gm/gmMachine.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/NimbusApp.h"
+#include "lib/misc/WStringBinding.h"
+#include "binds/gmArrayLib.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,12 @@ public:
 class HostFunctionsTest : public ::testing::Test
 {
 protected:
-    HostFunctionsTest() { RegisterHostFunctions( &m_machine ); }
+    HostFunctionsTest()
+    {
+        gmBindArrayLib( &m_machine );
+        gm_wstring_init( m_machine );
+        RegisterHostFunctions( &m_machine );
+    }
 
     // The value of the expression, run as a script.
     gmVariable Evaluate( const std::string& expression )
@@ -102,6 +109,29 @@ TEST_F( HostFunctionsTest, ScreenResolutionReadsTheModeAndIsNullOutsideTheList )
     for ( const char* index : { "4", "-1", "1000000" } )
         EXPECT_EQ( Evaluate( std::string( "Z.GetScreenResolution( " ) + index + " )" ).m_type, GM_NULL )
             << index;
+}
+
+TEST_F( HostFunctionsTest, ScreenResolutionsAreTextsInScriptIndexOrder )
+{
+    EXPECT_EQ( Evaluate( "Z.GetScreenResolutions().Size()" ).m_value.m_int, 4 );
+    struct Case_s
+    {
+        int index;
+        const char* want;
+    };
+    // Without a localisation database the full-screen label is the key after "MISSING:".
+    const Case_s kCases[] = {
+        { 0, "1920x1080 (60Hz)" },
+        { 1, "1280x720 (60Hz MISSING:OPTION_MENU_FULLSCREEN_CENTRED)" },
+        { 3, "800x600 (60Hz)" },
+    };
+    for ( const Case_s& c : kCases )
+    {
+        const gmVariable text =
+            Evaluate( "Z.GetScreenResolutions()[" + std::to_string( c.index ) + "].String()" );
+        ASSERT_NE( text.GetStringObjectSafe(), nullptr ) << c.index;
+        EXPECT_STREQ( text.GetStringObjectSafe()->GetString(), c.want );
+    }
 }
 
 TEST_F( HostFunctionsTest, DisplaySettingsSetTheNearestModeAndLeaveFullScreenWhenWindowed )
