@@ -395,9 +395,8 @@ bool ReadColours( BinaryStreamer& streamer, bool half, NBufferedVertexArray& arr
         }
         else
             --pending;
-        const float scale = 1.0f / 255.0f;
-        const math::v4 channels = { float( colour & 255 ) * scale, float( colour >> 8 & 255 ) * scale,
-                                    float( colour >> 16 & 255 ) * scale, float( colour >> 24 ) * scale };
+        const math::v4 channels = { float( colour & 255 ) / 255.0f, float( colour >> 8 & 255 ) / 255.0f,
+                                    float( colour >> 16 & 255 ) / 255.0f, float( colour >> 24 ) / 255.0f };
         uint8_t* field = VertexField( array, vertex, kColourOffset );
         if ( half )
         {
