@@ -96,11 +96,15 @@ uint8_t* VertexField( NBufferedVertexArray& array, int vertex, int offset )
     return array.data() + size_t( vertex ) * size_t( array.getStride() ) + size_t( offset );
 }
 
+const uint8_t* VertexField( const NBufferedVertexArray& array, int vertex, int offset )
+{
+    return array.data() + size_t( vertex ) * size_t( array.getStride() ) + size_t( offset );
+}
+
 math::v4 Floats( const NBufferedVertexArray& array, int vertex, int offset )
 {
     math::v4 value;
-    std::memcpy( &value, array.data() + size_t( vertex ) * size_t( array.getStride() ) + size_t( offset ),
-                 sizeof( value ) );
+    std::memcpy( &value, VertexField( array, vertex, offset ), sizeof( value ) );
     return value;
 }
 
@@ -109,8 +113,7 @@ math::v4 Colour( const NBufferedVertexArray& array, int vertex, bool half )
     if ( !half )
         return Floats( array, vertex, kColourOffset );
     zon::halfv4 colour;
-    std::memcpy( &colour, array.data() + size_t( vertex ) * size_t( array.getStride() ) + kColourOffset,
-                 sizeof( colour ) );
+    std::memcpy( &colour, VertexField( array, vertex, kColourOffset ), sizeof( colour ) );
     using zon::halffloat::half_to_float;
     return { half_to_float( colour.x ), half_to_float( colour.y ), half_to_float( colour.z ),
              half_to_float( colour.w ) };
