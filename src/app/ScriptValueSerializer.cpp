@@ -274,6 +274,12 @@ void ScriptValueSerializer::Map( const gmVariable& object )
         Fail( "more than %d shared objects", kLastCode );
 }
 
+void ScriptValueSerializer::MapMissing( int code )
+{
+    if ( code == s_current->m_nextCode ) // codes come as shorts, so never beyond kLastCode
+        ++s_current->m_nextCode;
+}
+
 gmVariable ScriptValueSerializer::CheckMap( BinaryStreamer& streamer, int type )
 {
     const int code = streamer.popShort();

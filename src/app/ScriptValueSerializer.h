@@ -85,6 +85,9 @@ public:
     static bool SaveMap( const gmVariable& object, BinaryStreamer& streamer );
     // Readers: registers a newly read object under the next code.
     static void Map( const gmVariable& object );
+    // Readers: the writer registered under code an object this side does not have. When code
+    // is the next code it is given to no object, so the codes that follow stay in step.
+    static void MapMissing( int code );
     // Readers: pops a code; the object registered under it, or null for a new object. A code
     // naming an object that is not of the given type fails.
     static gmVariable CheckMap( BinaryStreamer& streamer, int type );

@@ -1,6 +1,8 @@
 #include "app/ScriptValueSerializerBinding.h"
 
+#include "app/ScriptValueSerializerVertexArray.h"
 #include "lib/misc/BinaryStreamerBinding.h"
+#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 
 #include <iterator>
 
@@ -89,7 +91,14 @@ template <> int StrongWrapper<ScriptValueSerializer>::s_num_functions = int( std
 void gm_serializer_init( gmMachine& machine )
 {
     nimbus_misc::g_gm_serializer_factory.registerDefaults();
-    // The render layer's N-buffered vertex array registers its reader and writer in the factory
-    // under its own type id.
+    // The render layer's N-buffered vertex array, under its own type id when it is bound.
+    const int vertexArrayType = StrongWrapper<lumo2d::NBufferedVertexArray>::s_type_id;
+    if ( vertexArrayType >= GM_USER )
+    {
+        nimbus_misc::g_gm_serializer_factory.registerReader( vertexArrayType,
+                                                             &nimbus_misc::ReadNBufferedVertexArray );
+        nimbus_misc::g_gm_serializer_factory.registerWriter( vertexArrayType,
+                                                             &nimbus_misc::WriteNBufferedVertexArray );
+    }
     StrongWrapper<ScriptValueSerializer>::Init( &machine, gmGCTraceScriptValueSerializer );
 }

@@ -8,7 +8,7 @@
 #include "app/ScriptValueSerializer.h"
 #include "lib/misc/StrongWrapper.h"
 
-// Fills the serializer factory's defaults and registers the type and its constructor in the
-// table Z. The vector4 and array libraries and the type "BinaryStreamer" must be registered
-// first.
+// Fills the serializer factory's defaults and the N-buffered vertex array's reader and writer,
+// and registers the type and its constructor in the table Z. The vector4 and array libraries and
+// the types "BinaryStreamer", "VramManager" and "NBufferedVertexArray" must be registered first.
 void gm_serializer_init( gmMachine& machine );
