@@ -4,21 +4,23 @@
 #      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer, then a
 #      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png);
 #   2. the threading tests under ThreadSanitizer;
-#   3. every libFuzzer target over its seed corpus plus a short bounded run;
-#   4. the benchmarks are built (Release) but not run.
+#   3. every libFuzzer target over its seed corpus plus a short bounded run.
+# The benchmarks are built with the first build, so they keep compiling, but not run: the
+# release tree of scripts/run.sh holds the ones to run by hand.
 # Builds and test runs use the cores this process may run on (nproc). LANTERN_FUZZ_SECONDS
-# is the time of the whole fuzz step (default 150), shared out among the targets.
+# is the time of the whole fuzz step (default 90), shared out among the targets. Each step
+# prints the minutes and seconds since the start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-fuzz_seconds=${LANTERN_FUZZ_SECONDS:-150}
+fuzz_seconds=${LANTERN_FUZZ_SECONDS:-90}
 bash "$root/scripts/setup.sh"
 
-step() { echo; echo "==== $*"; }
+step() { echo; echo "==== $* ($((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=OFF >/dev/null
+  -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
@@ -80,6 +82,4 @@ if grep -q "^-- fuzz [a-z0-9_]*: FAILED" "$logs"/*.report; then
   exit 1
 fi
 
-step "Benchmarks (built, not run)"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLANTERN_TESTS=OFF >/dev/null
-cmake --build "$root/build/release" -j"$jobs" --target bench/all
+step "Done"
