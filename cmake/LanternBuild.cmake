@@ -75,6 +75,8 @@ function(lantern_test name label)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Every test includes the test framework: parse it once per executable.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   set(_properties LABELS ${label})
   if(ARG_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT ${ARG_ENVIRONMENT})

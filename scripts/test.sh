@@ -16,10 +16,12 @@ jobs=$(nproc)
 fuzz_seconds=${LANTERN_FUZZ_SECONDS:-90}
 bash "$root/scripts/setup.sh"
 
+# Every tree is built with Clang: it builds the sanitized trees in half the time GCC takes.
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 step() { echo; echo "==== $* ($((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \
   -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
@@ -35,15 +37,15 @@ export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 bash "$root/scripts/demo_smoke.sh" "$root/build/artifacts/demo.png" "$root/build/asan/src/lantern"
 
 step "ThreadSanitizer build (threading tests)"
-cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \
   -DLANTERN_SANITIZE=thread -DLANTERN_BENCH=OFF >/dev/null
 cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thread_tests audio_thread_tests
 (cd "$root/build/tsan" && TSAN_OPTIONS="suppressions=$root/tests/tsan-openal.supp" \
   ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"
-cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLANTERN_FUZZ=ON >/dev/null
+cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang[@]}" \
+  -DLANTERN_FUZZ=ON >/dev/null
 cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz/all
 names=()
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do

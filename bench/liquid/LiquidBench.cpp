@@ -111,7 +111,8 @@ bool ParseInt( const char* text, int low, int high, int& value )
 // False after printing the usage when an argument is not understood.
 bool ParseOptions( int argc, char** argv, Options& options )
 {
-    for ( int i = 1; i < argc; ++i )
+    // Options come in name and value pairs.
+    for ( int i = 1; i < argc; i += 2 )
     {
         const char* name = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -146,7 +147,6 @@ bool ParseOptions( int argc, char** argv, Options& options )
                           "[--warmup N]\n" );
             return false;
         }
-        ++i;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 namespace kel
 {
 
-enum SurfaceFormat_e
+enum SurfaceFormat_e : int
 {
     kFormatNone = 0,
     kFormatDxt1 = 1, // 4 x 4 pixel blocks of 8 bytes

@@ -171,7 +171,8 @@ TEST( String, OwnTextAsSource )
         assigned = assigned.c_str() + 2;
         EXPECT_EQ( Text( assigned ), base.substr( 2 ) );
         assigned = String_c( base.c_str() );
-        assigned = assigned;
+        const String_c& same = assigned;
+        assigned = same;
         EXPECT_EQ( Text( assigned ), base );
         assigned.assign( assigned, 1, 3 );
         EXPECT_EQ( Text( assigned ), base.substr( 1, 3 ) );

@@ -39,7 +39,8 @@ TEST( IntrusivePtr, ReferencesFollowCopiesAndAssignments )
         IntrusivePtr_c<Counted_s> second( first );
         EXPECT_EQ( a->references, 2 );
 
-        first = first; // self-assignment keeps the count
+        const IntrusivePtr_c<Counted_s>& same = first;
+        first = same; // self-assignment keeps the count
         first = a;
         first = second;
         EXPECT_EQ( a->references, 2 );

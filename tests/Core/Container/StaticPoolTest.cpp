@@ -23,7 +23,7 @@ public:
 
 private:
     int m_value;
-    double m_weights[3] = {};
+    [[maybe_unused]] double m_weights[3] = {};
 };
 
 StaticPool_c<PooledState_c> PooledState_c::s_Pool;

@@ -7,7 +7,7 @@
 namespace zon
 {
 
-enum StateMatrix
+enum StateMatrix : int
 {
     MODELVIEW_MATRIX = 0,
     PROJECTION_MATRIX = 1,
@@ -15,7 +15,7 @@ enum StateMatrix
     MODELVIEW_PROJECTION_MATRIX = 3, // projection top * model-view top
 };
 
-enum StateMatrixOp
+enum StateMatrixOp : int
 {
     MATRIX_PLAIN = 0,
     MATRIX_TRANSPOSE = 1,

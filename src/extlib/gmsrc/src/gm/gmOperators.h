@@ -8,7 +8,7 @@
 
 class gmThread;
 
-enum gmOperator
+enum gmOperator : int
 {
     O_GETDOT = 0,     // object, key string
     O_SETDOT,         // object, value, key string
