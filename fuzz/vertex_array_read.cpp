@@ -1,0 +1,112 @@
+// Vertex-array records read from outside bytes: the input follows the stream's version and the
+// vertex-array type code. The reader maps a video-memory manager (code 1) and a string (code 2)
+// first, so the record's manager code can name either or nothing. A read gives an array or null
+// with an error, never a crash. An array that reads is written by a serializer with the same
+// codes; those bytes read back to an array of the same layout, usage, capacity, count and
+// manager, which writes again. Sizes are not compared: the writer merges near positions.
+
+#include "app/ScriptValueSerializer.h"
+#include "app/ScriptValueSerializerBinding.h"
+#include "binds/gmStandardLibraries.h"
+#include "gm/gmMachine.h"
+#include "lib/misc/BinaryStreamerBinding.h"
+#include "lib/misc/VramManagerBinding.h"
+#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+
+#include <cstdint>
+
+using lumo2d::NBufferedVertexArray;
+using nimbus_misc::BinaryStreamerMemory;
+using nimbus_misc::ScriptValueSerializer;
+
+namespace
+{
+
+// The game's registrations, in its order; no graphics device exists, so arrays have no buffers.
+gmMachine* MakeMachine()
+{
+    gmMachine* machine = new gmMachine();
+    gmBindStandardLibraries( machine );
+    gm_vram_manager_init( *machine );
+    gm_binary_stream_init( *machine );
+    lumo2d::RegisterNBufferedVertexArray( *machine );
+    gm_serializer_init( *machine );
+    gmTableObject* globals = machine->GetGlobals();
+    globals->Set( machine, "vram", gmVar_strongwrapper( machine, zon::VramManager::Create( "fuzz" ) ) );
+    globals->Set( machine, "text", gmVariable( machine->AllocStringObject( "s" ) ) );
+    return machine;
+}
+
+void MapKnown( gmMachine& machine, ScriptValueSerializer& serializer )
+{
+    serializer.mapPtr( machine.GetGlobals()->Get( &machine, "vram" ) );
+    serializer.mapPtr( machine.GetGlobals()->Get( &machine, "text" ) );
+}
+
+const NBufferedVertexArray* ArrayOf( const gmVariable& value )
+{
+    return static_cast<const NBufferedVertexArray*>(
+        value.GetUserSafe( StrongWrapper<NBufferedVertexArray>::s_type_id ) );
+}
+
+// The array's stream by a serializer with the known codes; traps when it cannot be written.
+void Write( gmMachine& machine, const gmVariable& value, BinaryStreamerMemory& bytes )
+{
+    ScriptValueSerializer writer;
+    MapKnown( machine, writer );
+    if ( !writer.write( machine, value, bytes ) )
+        __builtin_trap();
+    bytes.seek( 0 );
+}
+
+gmVariable Read( gmMachine& machine, BinaryStreamerMemory& bytes, bool& failed )
+{
+    ScriptValueSerializer reader;
+    MapKnown( machine, reader );
+    const gmVariable value = reader.read( machine, bytes );
+    failed = reader.error() != nullptr;
+    return value;
+}
+
+bool SameShape( const NBufferedVertexArray& a, const NBufferedVertexArray& b )
+{
+    return a.getPreset() == b.getPreset() && a.getUsage() == b.getUsage() &&
+           a.getCapacity() == b.getCapacity() && a.size() == b.size() &&
+           a.getVramManager() == b.getVramManager();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size > 1 << 18 )
+        return 0;
+    static gmMachine* machine = MakeMachine();
+    {
+        BinaryStreamerMemory stream;
+        stream.pushInt( ScriptValueSerializer::s_version );
+        stream.pushShort( kel::s16( StrongWrapper<NBufferedVertexArray>::s_type_id ) );
+        stream.pushData( data, int( size ) );
+        stream.seek( 0 );
+        bool failed = false;
+        const gmVariable value = Read( *machine, stream, failed );
+        const NBufferedVertexArray* array = ArrayOf( value );
+        if ( failed != ( array == nullptr ) )
+            __builtin_trap();
+        if ( array != nullptr )
+        {
+            if ( array->size() < 0 || array->size() > array->getCapacity() )
+                __builtin_trap();
+            BinaryStreamerMemory first;
+            Write( *machine, value, first );
+            const gmVariable again = Read( *machine, first, failed );
+            const NBufferedVertexArray* back = ArrayOf( again );
+            if ( failed || back == nullptr || !SameShape( *array, *back ) )
+                __builtin_trap();
+            BinaryStreamerMemory second;
+            Write( *machine, again, second );
+        }
+    }
+    machine->CollectGarbage( true );
+    return 0;
+}
