@@ -3,7 +3,10 @@
 // first, so the record's manager code can name either or nothing. A read gives an array or null
 // with an error, never a crash. An array that reads is written by a serializer with the same
 // codes; those bytes read back to an array of the same layout, usage, capacity, count and
-// manager, which writes again. Sizes are not compared: the writer merges near positions.
+// manager, which writes again. Sizes are not compared: the writer merges positions within 1e-8
+// of each other and stores w within 1e-6 of 0 or 1 as flags, so each position reads back that
+// close (NaN as NaN). The fields after the position read back exactly, but for half colours,
+// which may lose a step to the writer's truncation.
 
 #include "app/ScriptValueSerializer.h"
 #include "app/ScriptValueSerializerBinding.h"
@@ -13,7 +16,9 @@
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 using lumo2d::NBufferedVertexArray;
 using nimbus_misc::BinaryStreamerMemory;
@@ -68,11 +73,33 @@ gmVariable Read( gmMachine& machine, BinaryStreamerMemory& bytes, bool& failed )
     return value;
 }
 
-bool SameShape( const NBufferedVertexArray& a, const NBufferedVertexArray& b )
+bool Near( float a, float b, float tolerance )
 {
-    return a.getPreset() == b.getPreset() && a.getUsage() == b.getUsage() &&
-           a.getCapacity() == b.getCapacity() && a.size() == b.size() &&
-           a.getVramManager() == b.getVramManager();
+    return std::isnan( a ) ? std::isnan( b ) : !std::isnan( b ) && !( std::fabs( a - b ) > tolerance );
+}
+
+bool SameVertices( const NBufferedVertexArray& a, const NBufferedVertexArray& b )
+{
+    if ( a.getPreset() != b.getPreset() || a.getUsage() != b.getUsage() || a.getCapacity() != b.getCapacity() ||
+         a.size() != b.size() || a.getVramManager() != b.getVramManager() )
+        return false;
+    const size_t stride = size_t( a.getStride() );
+    const bool half = a.getPreset() == zon::VertexArraySpec::POSITION_4F_COLOR_4H ||
+                      a.getPreset() == zon::VertexArraySpec::POSITION_4F_COLOR_4H_TEXCOORD0_4F;
+    const size_t exactFrom = half ? 24 : 16;
+    for ( size_t vertex = 0; vertex < size_t( a.size() ); ++vertex )
+    {
+        const uint8_t* mine = a.data() + vertex * stride;
+        const uint8_t* theirs = b.data() + vertex * stride;
+        float p[4];
+        float q[4];
+        std::memcpy( p, mine, sizeof( p ) );
+        std::memcpy( q, theirs, sizeof( q ) );
+        if ( !Near( p[0], q[0], 1e-8f ) || !Near( p[1], q[1], 1e-8f ) || !Near( p[2], q[2], 1e-8f ) ||
+             !Near( p[3], q[3], 2e-6f ) || std::memcmp( mine + exactFrom, theirs + exactFrom, stride - exactFrom ) != 0 )
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -101,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
             Write( *machine, value, first );
             const gmVariable again = Read( *machine, first, failed );
             const NBufferedVertexArray* back = ArrayOf( again );
-            if ( failed || back == nullptr || !SameShape( *array, *back ) )
+            if ( failed || back == nullptr || !SameVertices( *array, *back ) )
                 __builtin_trap();
             BinaryStreamerMemory second;
             Write( *machine, again, second );

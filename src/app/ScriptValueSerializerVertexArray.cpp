@@ -72,7 +72,8 @@ Fields FieldsOf( VertexArraySpec::AttribPreset preset )
 }
 
 // A position, ordered by its first component, in the order x, y, z, w, that differs by more
-// than 1e-8; positions closer than that in every component are equal.
+// than 1e-8; positions closer than that in every component are equal. NaN components equal
+// each other and follow every number, so a NaN never merges a number into its position.
 struct GMSVector4
 {
     float x;
@@ -85,8 +86,17 @@ struct GMSVector4
         const float mine[] = { x, y, z, w };
         const float theirs[] = { other.x, other.y, other.z, other.w };
         for ( int index = 0; index < 4; ++index )
-            if ( std::fabs( mine[index] - theirs[index] ) > 1e-8f )
+        {
+            const bool mineNaN = std::isnan( mine[index] );
+            const bool theirsNaN = std::isnan( theirs[index] );
+            if ( mineNaN || theirsNaN )
+            {
+                if ( mineNaN != theirsNaN )
+                    return theirsNaN;
+            }
+            else if ( std::fabs( mine[index] - theirs[index] ) > 1e-8f )
                 return mine[index] < theirs[index];
+        }
         return false;
     }
 };
