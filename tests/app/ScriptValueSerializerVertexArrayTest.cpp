@@ -300,6 +300,26 @@ TEST_F( VertexArraySerializerTest, IndexWidthAndWFlagsFollowThePositions )
     }
 }
 
+TEST_F( VertexArraySerializerTest, NaNPositionsNeverMergeNumbers )
+{
+    const float nan = std::nanf( "" );
+    std::vector<Vertex> vertices( 5 );
+    const math::v4 positions[] = {
+        { nan, 2, 3, 1 }, { 7, 2, 3, 1 }, { nan, 2, 3, 1 }, { 7, nan, 3, 1 }, { 7, 5, 3, 1 } };
+    for ( std::size_t index = 0; index < vertices.size(); ++index )
+        vertices[index].pos = positions[index];
+    const Bytes bytes = Write( Make( VertexArraySpec::POSITION_4F, vertices ) );
+    ASSERT_GT( bytes.size(), 27u );
+    EXPECT_EQ( Hex( bytes.data() + 24, 4 ), "00 00 00 04" ); // the two NaN-x positions are one
+    const NBufferedVertexArray* back = Read( bytes );
+    ASSERT_NE( back, nullptr );
+    EXPECT_EQ( Floats( At( *back, 1 ).pos ), Floats( positions[1] ) );
+    EXPECT_EQ( Floats( At( *back, 4 ).pos ), Floats( positions[4] ) );
+    EXPECT_TRUE( std::isnan( At( *back, 2 ).pos.x ) );
+    EXPECT_TRUE( std::isnan( At( *back, 3 ).pos.y ) );
+    EXPECT_EQ( At( *back, 3 ).pos.x, 7 );
+}
+
 TEST_F( VertexArraySerializerTest, ColoursAreRunsOverAPaletteOfAtMost256 )
 {
     // 300 vertices of one colour: a run of 256 and a run of 44.
