@@ -73,15 +73,18 @@ gmVariable Read( gmMachine& machine, BinaryStreamerMemory& bytes, bool& failed )
     return value;
 }
 
+// Both NaN, or numbers no further apart than tolerance.
 bool Near( float a, float b, float tolerance )
 {
     return std::isnan( a ) ? std::isnan( b ) : !std::isnan( b ) && !( std::fabs( a - b ) > tolerance );
 }
 
+// The fields that survive a write and read of a: positions within the merging distances.
 bool SameVertices( const NBufferedVertexArray& a, const NBufferedVertexArray& b )
 {
-    if ( a.getPreset() != b.getPreset() || a.getUsage() != b.getUsage() || a.getCapacity() != b.getCapacity() ||
-         a.size() != b.size() || a.getVramManager() != b.getVramManager() )
+    if ( a.getPreset() != b.getPreset() || a.getUsage() != b.getUsage() ||
+         a.getCapacity() != b.getCapacity() || a.size() != b.size() ||
+         a.getVramManager() != b.getVramManager() )
         return false;
     const size_t stride = size_t( a.getStride() );
     const bool half = a.getPreset() == zon::VertexArraySpec::POSITION_4F_COLOR_4H ||
@@ -96,7 +99,8 @@ bool SameVertices( const NBufferedVertexArray& a, const NBufferedVertexArray& b 
         std::memcpy( p, mine, sizeof( p ) );
         std::memcpy( q, theirs, sizeof( q ) );
         if ( !Near( p[0], q[0], 1e-8f ) || !Near( p[1], q[1], 1e-8f ) || !Near( p[2], q[2], 1e-8f ) ||
-             !Near( p[3], q[3], 2e-6f ) || std::memcmp( mine + exactFrom, theirs + exactFrom, stride - exactFrom ) != 0 )
+             !Near( p[3], q[3], 2e-6f ) ||
+             std::memcmp( mine + exactFrom, theirs + exactFrom, stride - exactFrom ) != 0 )
             return false;
     }
     return true;
