@@ -4,13 +4,12 @@
 // must give the same values, positions and failures, never read outside the data and never
 // hang at its end.
 
-#include "Core/File/FileSystem.h"
+#include "RamDiskFile.h"
 #include "engine/lib/framework/DataPath.h"
 #include "lib/misc/BinaryStreamer.h"
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,11 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         framework::EnableDataPath( false ); // RAM-disk names pass through unchanged
         return created;
     }();
-    {
-        std::unique_ptr<kel::Stream_c> stream( files->OpenForWrite( kPath, false, kel::kShareAll ) );
-        if ( !stream || stream->Write( data, int( size ) ) != int( size ) )
-            __builtin_trap();
-    }
+    WriteWholeFile( *files, kPath, data, size );
     const size_t scriptLength = std::min<size_t>( size, 64 );
 
     BinaryStreamerMemory memory;

@@ -3,14 +3,13 @@
 // within -1..1; the playback must end within the frames the file can hold, and a second playback
 // must start with the same frame as the first.
 
-#include "Core/File/FileSystem.h"
+#include "RamDiskFile.h"
 #include "engine/lib/framework/DataPath.h"
 #include "lib/misc/InputRecording.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -44,11 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         framework::EnableDataPath( false ); // RAM-disk names pass through unchanged
         return created;
     }();
-    {
-        std::unique_ptr<kel::Stream_c> stream( files->OpenForWrite( kPath, false, kel::kShareAll ) );
-        if ( !stream || stream->Write( data, int( size ) ) != int( size ) )
-            __builtin_trap();
-    }
+    WriteWholeFile( *files, kPath, data, size );
     input_recording::Recording recording;
     recording.setName( kPath );
     // Each word is at most one frame item or an idle run of 65535 frames.

@@ -4,9 +4,9 @@
 // index names is then opened and read whole. A damaged pack must be refused or read
 // within its bounds, never crash, and every stream must deliver exactly its length.
 
-#include "Core/File/FileSystem.h"
 #include "Core/File/PackFile.h"
 #include "Core/File/PackFileIndex.h"
+#include "RamDiskFile.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,13 +16,6 @@ using namespace kel;
 
 namespace
 {
-
-void WriteWhole( FileSystem_c& files, const char* path, const uint8_t* bytes, size_t length )
-{
-    std::unique_ptr<Stream_c> stream( files.OpenForWrite( path, false, kShareAll ) );
-    if ( !stream || stream->Write( bytes, int( length ) ) != int( length ) )
-        __builtin_trap();
-}
 
 // Reads the stream in pieces and at positions; traps when it gives other than its length.
 void ReadEntry( Stream_c& stream, s32 recordedSize )
@@ -55,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     const size_t rest = size - 5;
     if ( indexLength > rest )
         indexLength = u32( rest );
-    WriteWhole( *files, "memory:fuzz.pkiosx", data + 5, indexLength );
-    WriteWhole( *files, "memory:fuzz.pkdosx", data + 5 + indexLength, rest - indexLength );
+    WriteWholeFile( *files, "memory:fuzz.pkiosx", data + 5, indexLength );
+    WriteWholeFile( *files, "memory:fuzz.pkdosx", data + 5 + indexLength, rest - indexLength );
 
     PackFile_c pack( "memory:fuzz", keepInMemory );
     PackFileIndex_c index( "memory:fuzz" );

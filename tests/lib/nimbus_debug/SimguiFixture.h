@@ -69,5 +69,15 @@ protected:
         SIMGUI::LayoutManager::s_me.under_mouse = common::WeakHandle<SIMGUI::Pane>( &layout );
     }
 
+    // One frame of the widget inside layout, which lies under the mouse; the widget's result.
+    template <class Widget> static auto InLayoutFrame( SIMGUI::Layout& layout, Widget widget )
+    {
+        PutUnderMouse( layout );
+        layout.begin();
+        const auto result = widget();
+        layout.end();
+        return result;
+    }
+
     InlineRecorder m_recorder;
 };

@@ -26,14 +26,7 @@ protected:
         m_layout.flags = Layout::FLAG_VERTICAL;
     }
 
-    template <class Widget> bool InFrame( Widget widget )
-    {
-        PutUnderMouse( m_layout );
-        m_layout.begin();
-        const bool changed = widget();
-        m_layout.end();
-        return changed;
-    }
+    template <class Widget> bool InFrame( Widget widget ) { return InLayoutFrame( m_layout, widget ); }
 
     // Presses on the slider, then drags it to (x, y) with the left button held.
     template <class Widget> bool Drag( int x, int y, Widget widget )

@@ -25,14 +25,7 @@ protected:
     }
 
     // One frame of the widget inside the layout, lying under the mouse.
-    template <class Widget> auto InFrame( Widget widget )
-    {
-        PutUnderMouse( m_layout );
-        m_layout.begin();
-        const auto result = widget();
-        m_layout.end();
-        return result;
-    }
+    template <class Widget> auto InFrame( Widget widget ) { return InLayoutFrame( m_layout, widget ); }
 
     Layout m_layout{ 0, 0, 400, 300 };
 };
