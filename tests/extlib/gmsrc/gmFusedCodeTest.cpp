@@ -258,6 +258,19 @@ TEST( gmFusedCode, PairGivesWayToATableRead )
     EXPECT_EQ( gmFusedHandler( code, int( sizeof( words ) ), 8 ), int( GM_FUSED_INDEX ) );
 }
 
+TEST( gmFusedCode, LineMarkRunsWithTheInstructionAfterIt )
+{
+    // LINE; LINE; GETLOCAL a; GETLOCAL i; GETIND; LINE: the second mark with the table read; the
+    // first, before a mark, and the last, before nothing, alone.
+    const gmuint words[] = { BC_LINE, BC_LINE, BC_GETLOCAL, 0, BC_GETLOCAL, 1, BC_GETIND, BC_LINE };
+    const gmuint8* code = reinterpret_cast<const gmuint8*>( words );
+    int length = int( sizeof( words ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 0 ), int( BC_LINE ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 4 ), GM_LINE_MARKED + int( GM_FUSED_INDEX ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 8 ), int( GM_FUSED_INDEX ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 28 ), int( BC_LINE ) );
+}
+
 TEST( gmFusedCode, RowsMatchTheirInstructions )
 {
     gmMachine machine;

@@ -86,6 +86,13 @@ const gmFusedSequence* FirstMatch( const gmuint8* code, int length, int offset, 
 int gmFusedHandler( const gmuint8* code, int length, int offset )
 {
     gmuint opcode = OpcodeAt( code, length, offset );
+    if ( opcode == BC_LINE )
+    {
+        gmuint next = OpcodeAt( code, length, offset + 4 );
+        return next != BC_LINE && next != BC_COUNT
+                   ? GM_LINE_MARKED + gmFusedHandler( code, length, offset + 4 )
+                   : int( BC_LINE );
+    }
     int handler;
     const gmFusedSequence* row = FirstMatch( code, length, offset, handler );
     if ( row != nullptr )

@@ -80,5 +80,10 @@ enum gmFusedHandlerId : int
 #undef GM_FUSED_ID
 #undef GM_FUSED_COUNT_ONE
 
+// A line mark (debug code) followed by another instruction runs as that instruction, in the same
+// dispatch: its handler id is GM_LINE_MARKED plus the id of the instruction after the mark.
+const int GM_LINE_MARKED = GM_HANDLER_COUNT;
+const int GM_ALL_HANDLER_COUNT = 2 * GM_HANDLER_COUNT;
+
 // Handler id of the instruction that starts at offset in verified code of that many bytes.
 int gmFusedHandler( const gmuint8* code, int length, int offset );

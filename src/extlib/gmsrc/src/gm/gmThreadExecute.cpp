@@ -16,6 +16,7 @@
 //   [SECTION] Stack and constants     POP DUP SWAP PUSH* GETLOCAL SETLOCAL globals
 //   [SECTION] Threads and the rest    ISNULL NOTNULL FORK FORRANGE TABLECOUNT CLEANUP
 //   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
+//   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
 #include <cstdint>
@@ -323,35 +324,41 @@ int gmThread::Run( gmVariable* returnValue )
 {
     // [SECTION] Interpreter state
 
-    // A fused row's handlers, one per operator of its slot: L_row_operator.
+    // The instructions' handlers in opcode order: L_BC_name.
+// clang-format off
+#define GM_INSTRUCTION_HANDLERS( X )                                                                                 \
+    X( BC_GETDOT )    X( BC_SETDOT )    X( BC_GETIND )     X( BC_SETIND )     X( BC_OP_ADD )   X( BC_OP_SUB )        \
+    X( BC_OP_MUL )    X( BC_OP_DIV )    X( BC_OP_REM )     X( BC_BIT_OR )     X( BC_BIT_XOR )  X( BC_BIT_AND )       \
+    X( BC_BIT_SHL )   X( BC_BIT_SHR )   X( BC_BIT_INV )    X( BC_OP_LT )      X( BC_OP_GT )    X( BC_OP_LTE )        \
+    X( BC_OP_GTE )    X( BC_OP_EQ )     X( BC_OP_NEQ )     X( BC_OP_NEG )     X( BC_OP_POS )   X( BC_OP_NOT )        \
+    X( BC_NOP )       X( BC_LINE )      X( BC_BRA )        X( BC_BRZ )        X( BC_BRNZ )     X( BC_BRZK )          \
+    X( BC_BRNZK )     X( BC_CALL )      X( BC_RET )        X( BC_RETV )       X( BC_FOREACH )  X( BC_POP )           \
+    X( BC_POP2 )      X( BC_DUP )       X( BC_DUP2 )       X( BC_SWAP )       X( BC_PUSHNULL ) X( BC_PUSHINT )       \
+    X( BC_PUSHINT0 )  X( BC_PUSHINT1 )  X( BC_PUSHFP )     X( BC_PUSHSTR )    X( BC_PUSHTBL )  X( BC_PUSHFN )        \
+    X( BC_PUSHTHIS )  X( BC_GETLOCAL )  X( BC_SETLOCAL )   X( BC_GETGLOBAL )  X( BC_SETGLOBAL ) X( BC_GETTHIS )      \
+    X( BC_SETTHIS )   X( BC_ISNULL )    X( BC_NOTNULL )    X( BC_FORK )       X( BC_FORRANGE ) X( BC_TABLECOUNT )    \
+    X( BC_CLEANUP )   X( BC_ENDFOREACH )
+// clang-format on
+// Their labels, and after a line mark L_LINE_name; a fused row's, one per operator of its slot:
+// L_row_operator and L_LINE_row_operator.
+#define GM_LABEL( name ) &&L_##name,
+#define GM_MARKED_LABEL( name ) &&L_LINE_##name,
 #define GM_FUSED_LABEL( operatorName, opcode, row, ... ) &&L_##row##_##operatorName,
+#define GM_FUSED_MARKED_LABEL( operatorName, opcode, row, ... ) &&L_LINE_##row##_##operatorName,
 #define GM_FUSED_ROW_LABELS( row, operators, handler, ... ) operators( GM_FUSED_LABEL, row )
-    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h).
+#define GM_FUSED_ROW_MARKED_LABELS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_LABEL, row )
+    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h), then
+    // the same again after a line mark.
     static void* const s_handlers[] = {
-        &&L_BC_GETDOT,    &&L_BC_SETDOT,     &&L_BC_GETIND,
-        &&L_BC_SETIND,    &&L_BC_OP_ADD,     &&L_BC_OP_SUB,
-        &&L_BC_OP_MUL,    &&L_BC_OP_DIV,     &&L_BC_OP_REM,
-        &&L_BC_BIT_OR,    &&L_BC_BIT_XOR,    &&L_BC_BIT_AND,
-        &&L_BC_BIT_SHL,   &&L_BC_BIT_SHR,    &&L_BC_BIT_INV,
-        &&L_BC_OP_LT,     &&L_BC_OP_GT,      &&L_BC_OP_LTE,
-        &&L_BC_OP_GTE,    &&L_BC_OP_EQ,      &&L_BC_OP_NEQ,
-        &&L_BC_OP_NEG,    &&L_BC_OP_POS,     &&L_BC_OP_NOT,
-        &&L_BC_NOP,       &&L_BC_LINE,       &&L_BC_BRA,
-        &&L_BC_BRZ,       &&L_BC_BRNZ,       &&L_BC_BRZK,
-        &&L_BC_BRNZK,     &&L_BC_CALL,       &&L_BC_RET,
-        &&L_BC_RETV,      &&L_BC_FOREACH,    &&L_BC_POP,
-        &&L_BC_POP2,      &&L_BC_DUP,        &&L_BC_DUP2,
-        &&L_BC_SWAP,      &&L_BC_PUSHNULL,   &&L_BC_PUSHINT,
-        &&L_BC_PUSHINT0,  &&L_BC_PUSHINT1,   &&L_BC_PUSHFP,
-        &&L_BC_PUSHSTR,   &&L_BC_PUSHTBL,    &&L_BC_PUSHFN,
-        &&L_BC_PUSHTHIS,  &&L_BC_GETLOCAL,   &&L_BC_SETLOCAL,
-        &&L_BC_GETGLOBAL, &&L_BC_SETGLOBAL,  &&L_BC_GETTHIS,
-        &&L_BC_SETTHIS,   &&L_BC_ISNULL,     &&L_BC_NOTNULL,
-        &&L_BC_FORK,      &&L_BC_FORRANGE,   &&L_BC_TABLECOUNT,
-        &&L_BC_CLEANUP,   &&L_BC_ENDFOREACH, GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS ) };
-    static_assert( std::size( s_handlers ) == GM_HANDLER_COUNT );
+        GM_INSTRUCTION_HANDLERS( GM_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS )
+            GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) };
+    static_assert( std::size( s_handlers ) == GM_ALL_HANDLER_COUNT );
+#undef GM_FUSED_ROW_MARKED_LABELS
 #undef GM_FUSED_ROW_LABELS
+#undef GM_FUSED_MARKED_LABEL
 #undef GM_FUSED_LABEL
+#undef GM_MARKED_LABEL
+#undef GM_LABEL
 
     gmMachine* const machine = m_machine;
     gmMachine::Type* types;
@@ -1223,6 +1230,27 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #undef GM_FUSED_HANDLER_INT
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
+
+    // [SECTION] Line marks
+    // A line mark and the instruction after it, in one dispatch: ip past both opcodes.
+
+// clang-format off
+#define GM_MARKED_HANDLER( name )                                                                                    \
+    L_LINE_##name:                                                                                                   \
+    ip += 4;                                                                                                         \
+    goto L_##name;
+#define GM_FUSED_MARKED_HANDLER( operatorName, opcode, row, ... )                                                    \
+    L_LINE_##row##_##operatorName:                                                                                   \
+    ip += 4;                                                                                                         \
+    goto L_##row##_##operatorName;
+// clang-format on
+#define GM_FUSED_ROW_MARKED_HANDLERS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_HANDLER, row )
+    GM_INSTRUCTION_HANDLERS( GM_MARKED_HANDLER )
+    GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_HANDLERS )
+#undef GM_FUSED_ROW_MARKED_HANDLERS
+#undef GM_FUSED_MARKED_HANDLER
+#undef GM_MARKED_HANDLER
+#undef GM_INSTRUCTION_HANDLERS
 
     // [SECTION] Exceptions
 
