@@ -46,6 +46,10 @@ public:
         }
         return &node->m_value;
     }
+    gmVariable* Find( const gmTableKey& key )
+    {
+        return const_cast<gmVariable*>( static_cast<const gmTableObject*>( this )->Find( key ) );
+    }
 
     // Sets or (null value) removes a key. Internal writes (rehashing) skip the write barrier.
     void Set( gmMachine* machine, const gmTableKey& key, const gmVariable& value, bool internal = false );

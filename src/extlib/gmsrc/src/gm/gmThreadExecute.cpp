@@ -259,6 +259,24 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     }
 }
 
+// Sets the table's key to the value: a value for a key the table holds is stored here as
+// gmTableObject::Set stores it, anything else goes through Set.
+inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
+                        const gmVariable& value )
+{
+    gmVariable* slot = table->Find( key );
+    if ( slot != nullptr && !value.IsNull() )
+    {
+        if ( slot->IsReference() )
+        {
+            machine->GetGC()->WriteBarrier( slot->GetReference() );
+        }
+        gmVariable::Copy( slot, &value );
+        return;
+    }
+    table->Set( machine, key, value );
+}
+
 // The function's dispatch table: the handler of each instruction's id; operand words, never
 // dispatched, get the no-op.
 void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
@@ -492,7 +510,7 @@ L_BC_SETDOT: // obj value -> ; obj.symbol = value
     if ( object->m_type == GM_TABLE )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, key, top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( object->GetReference() ), key, top[-1] );
         top -= 2;
         NEXT();
     }
@@ -531,7 +549,8 @@ L_BC_SETIND: // obj index value -> ; obj[index] = value
     gmVariable* object = top - 3;
     if ( object->m_type == GM_TABLE )
     {
-        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, top[-2], top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( object->GetReference() ), gmMakeTableKey( top[-2] ),
+                    top[-1] );
         top -= 3;
         NEXT();
     }
@@ -574,7 +593,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
     if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
         --top;
         NEXT();
     }
@@ -1070,7 +1089,8 @@ L_BC_SETGLOBAL: // v -> ; global = v
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     --top;
-    machine->m_global->Set( machine, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) }, *top );
+    SetInTable( machine, machine->m_global, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) },
+                *top );
     NEXT();
 }
 
