@@ -86,7 +86,10 @@ struct alignas( 8 ) gmVariable
         gmuint64 high;
         std::memcpy( &low, static_cast<const void*>( from ), sizeof( low ) );
         std::memcpy( &high, reinterpret_cast<const char*>( from ) + 8, sizeof( high ) );
-        __asm__( "" : "+r"( low ), "+r"( high ) );   // kept apart, not merged into one 16-byte move
+        // Kept apart, not merged into one 16-byte move; one statement per half, as Clang 14 may
+        // swap the two outputs of a single statement in the interpreter.
+        __asm__( "" : "+r"( low ) );
+        __asm__( "" : "+r"( high ) );
         std::memcpy( static_cast<void*>( to ), &low, sizeof( low ) );
         std::memcpy( reinterpret_cast<char*>( to ) + 8, &high, sizeof( high ) );
     }
