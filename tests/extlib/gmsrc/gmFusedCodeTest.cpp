@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -119,8 +120,16 @@ int StackOperands( const gmFusedSequence& row, gmuint op )
     return deepest;
 }
 
+gmuint FloatBits( gmfloat value )
+{
+    gmuint bits;
+    std::memcpy( &bits, &value, sizeof( bits ) );
+    return bits;
+}
+
 // Locals 0 and 1 hold a and b. The row's instructions run with op in its operator slot: local
-// pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, values
+// pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, a float
+// push 1.5, values
 // the row takes from the stack are locals 0 and 1 pushed first. The outcome: the stored local,
 // which way the branch went, or the value left (two values left are subtracted).
 std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, int a, int b, bool apart )
@@ -153,6 +162,9 @@ std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, i
             break;
         case BC_PUSHINT:
             sequence.Op( opcode, 5 );
+            break;
+        case BC_PUSHFP:
+            sequence.Op( opcode, FloatBits( 1.5f ) );
             break;
         case BC_BRZ:
             code.Jump( BC_BRZ, "false" );

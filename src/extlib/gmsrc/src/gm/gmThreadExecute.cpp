@@ -159,7 +159,7 @@ inline void FloatOperation( gmVariable* result, gmuint opcode, gmfloat x, gmfloa
     }
 }
 
-// Where the operands and the result of an int row of GM_FUSED_SEQUENCES are, worked out from its
+// Where the operands and the result of a number row of GM_FUSED_SEQUENCES are, worked out from its
 // instructions at compile time. Such a row holds one operator; before it at most two pushes (the
 // first of two a local push), after it at most a local store or a BRZ. Offsets are bytes from the handler's
 // ip (past the first opcode), so the operand word of the instruction at byte b of the sequence is at ip + b.
@@ -169,8 +169,8 @@ struct FusedShape
     int m_stackOperands;   // operands already on the stack: 0, 1 (the left) or 2
     gmuint m_leftPush;     // BC_GETLOCAL when the left operand is a local, else 0
     int m_leftOperand;     // offset of its local index
-    gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0 or BC_PUSHINT1, else 0
-    int m_rightOperand;    // offset of its local index or int
+    gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1 or BC_PUSHFP, else 0
+    int m_rightOperand;    // offset of its local index, int or float
     gmuint m_consumer;     // BC_SETLOCAL or BC_BRZ after the operator, else 0 (result pushed)
     int m_consumerOperand; // offset of its local index or target
     int m_size;            // bytes of the sequence
@@ -212,12 +212,31 @@ constexpr FusedShape FusedShapeOf( gmuint op, std::initializer_list<gmuint> opco
     return shape;
 }
 
-// An operand of a fused int row: its type and int value.
+// An operand of a fused number row: its type and first payload word.
 struct IntOperand
 {
     gmint m_type;
     gmint m_value;
 };
+
+// The operand's float reading, as FloatReading gives it.
+inline gmfloat FloatReading( const IntOperand& operand )
+{
+    if ( operand.m_type != GM_FLOAT )
+    {
+        return gmfloat( operand.m_value );
+    }
+    gmfloat value;
+    std::memcpy( &value, &operand.m_value, sizeof( value ) );
+    return value;
+}
+
+// The operators that have a built-in float form.
+constexpr bool HasFloatForm( gmuint opcode )
+{
+    return opcode == BC_OP_ADD || opcode == BC_OP_SUB || opcode == BC_OP_MUL ||
+           ( opcode >= BC_OP_LT && opcode <= BC_OP_NEQ );
+}
 
 inline IntOperand LocalOperand( const gmVariable* base, const gmuint8* operand )
 {
@@ -252,6 +271,10 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     else if constexpr ( SHAPE.m_rightPush == BC_PUSHINT0 || SHAPE.m_rightPush == BC_PUSHINT1 )
     {
         return { GM_INT, SHAPE.m_rightPush == BC_PUSHINT1 ? 1 : 0 };
+    }
+    else if constexpr ( SHAPE.m_rightPush == BC_PUSHFP )
+    {
+        return { GM_FLOAT, gmint( ReadWord( ip + SHAPE.m_rightOperand ) ) };
     }
     else
     {
@@ -1180,9 +1203,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 // entry ip is past the first opcode, as for any handler; operands that do not qualify run the
 // first instruction alone.
 
-// Kind INT: the row's operands are ints under the built-in int operators; its result goes to a
-// local (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
-#define GM_FUSED_HANDLER_INT( operatorName, opcode, row, ... )                                               \
+// Kind NUMBER: the row's operands are ints under the built-in int operators, or, for an operator
+// with a float form, qualify for the built-in float operators; its result goes to a local
+// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
+#define GM_FUSED_HANDLER_NUMBER( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName:                                                                                \
     {                                                                                                        \
         static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
@@ -1208,6 +1232,29 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                 ip += shape.m_size - 4;                                                                      \
             }                                                                                                \
             NEXT();                                                                                          \
+        }                                                                                                    \
+        if constexpr ( HasFloatForm( opcode ) )                                                              \
+        {                                                                                                    \
+            if ( FloatOperands( machine->m_defaultFloatOperators, left.m_type, right.m_type ) )              \
+            {                                                                                                \
+                top -= shape.m_stackOperands;                                                                \
+                if constexpr ( shape.m_consumer == BC_BRZ )                                                  \
+                {                                                                                            \
+                    gmVariable outcome;                                                                      \
+                    FloatOperation( &outcome, opcode, FloatReading( left ), FloatReading( right ) );         \
+                    ip = outcome.m_value.m_int != 0 ? ip + shape.m_size - 4                                  \
+                                                    : cp + ReadWord( ip + shape.m_consumerOperand );         \
+                }                                                                                            \
+                else                                                                                         \
+                {                                                                                            \
+                    gmVariable* result_ = shape.m_consumer == BC_SETLOCAL                                    \
+                                              ? base + ReadWord( ip + shape.m_consumerOperand )              \
+                                              : top++;                                                       \
+                    FloatOperation( result_, opcode, FloatReading( left ), FloatReading( right ) );          \
+                    ip += shape.m_size - 4;                                                                  \
+                }                                                                                            \
+                NEXT();                                                                                      \
+            }                                                                                                \
         }                                                                                                    \
         goto* s_handlers[shape.m_firstHandler];                                                              \
     }
@@ -1247,7 +1294,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
 #undef GM_FUSED_ROW_HANDLERS
-#undef GM_FUSED_HANDLER_INT
+#undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
 
