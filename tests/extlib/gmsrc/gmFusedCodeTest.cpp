@@ -129,7 +129,7 @@ gmuint FloatBits( gmfloat value )
 
 // Locals 0 and 1 hold a and b. The row's instructions run with op in its operator slot: local
 // pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, a float
-// push 1.5, values
+// push 1.5, a global push the function vec (then called), values
 // the row takes from the stack are locals 0 and 1 pushed first. The outcome: the stored local,
 // which way the branch went, or the value left (two values left are subtracted).
 std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, int a, int b, bool apart )
@@ -165,6 +165,13 @@ std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, i
             break;
         case BC_PUSHFP:
             sequence.Op( opcode, FloatBits( 1.5f ) );
+            break;
+        case BC_GETGLOBAL:
+            // Called with the null before it: the vector3 left.
+            code.Sym( opcode, "vec" );
+            sequence.Gap();
+            code.Op( BC_CALL, 0 );
+            --depth;
             break;
         case BC_BRZ:
             code.Jump( BC_BRZ, "false" );

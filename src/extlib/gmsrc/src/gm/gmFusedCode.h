@@ -54,6 +54,7 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( BRANCH_FLOAT,    GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_PUSHFP,   GM_FUSED_OP, BC_BRZ )       \
     X( INDEX,           GM_FUSED_NO_OPERATOR,  INDEX,  BC_GETLOCAL, BC_GETLOCAL, BC_GETIND )                 \
     X( PAIR,            GM_FUSED_NO_OPERATOR,  PAIR,   BC_GETLOCAL, BC_GETLOCAL )                            \
+    X( CALLEE,          GM_FUSED_NO_OPERATOR,  CALLEE, BC_PUSHNULL, BC_GETGLOBAL )                           \
     X( CONSTANT_INT,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT,  GM_FUSED_OP )                            \
     X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
     X( CONSTANT_FLOAT,  GM_FUSED_FLOAT_OPERATORS, NUMBER, BC_PUSHFP, GM_FUSED_OP )                           \

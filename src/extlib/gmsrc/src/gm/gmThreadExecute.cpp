@@ -282,6 +282,14 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     }
 }
 
+// The global named by the symbol, or null.
+inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol )
+{
+    const gmVariable* value =
+        machine->GetGlobals()->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    return value != nullptr ? value : &gmVariable::s_null;
+}
+
 // Sets the table's key to the value: a value for a key the table holds is stored here as
 // gmTableObject::Set stores it, anything else goes through Set.
 inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
@@ -1101,10 +1109,7 @@ L_BC_SETLOCAL: // v -> ; local = v
 
 L_BC_GETGLOBAL: // -> global
 {
-    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
-    const gmVariable* value =
-        machine->m_global->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
-    gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
+    gmVariable::Copy( top++, GlobalValue( machine, GM_SYMBOL( GM_OPERAND() ) ) );
     NEXT();
 }
 
@@ -1290,6 +1295,14 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
         NEXT();                                                                                              \
     }
 
+// Kind CALLEE, PUSHNULL; GETGLOBAL g: the null this and the global function of a call.
+#define GM_FUSED_HANDLER_CALLEE( operatorName, opcode, row, ... )                                            \
+    L_##row##_##operatorName : top->Nullify();                                                               \
+    gmVariable::Copy( top + 1, GlobalValue( machine, GM_SYMBOL( ReadWord( ip + 4 ) ) ) );                    \
+    top += 2;                                                                                                \
+    ip += 8;                                                                                                 \
+    NEXT();
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
@@ -1297,6 +1310,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
+#undef GM_FUSED_HANDLER_CALLEE
 
     // [SECTION] Line marks
     // A line mark and the instruction after it, in one dispatch: ip past both opcodes.
