@@ -290,22 +290,29 @@ inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol
     return value != nullptr ? value : &gmVariable::s_null;
 }
 
-// Sets the table's key to the value: a value for a key the table holds is stored here as
-// gmTableObject::Set stores it, anything else goes through Set.
+// Sets the table's key to the value with one search: a value for a key the table holds is stored
+// here as gmTableObject::Set stores it, a new key added; a removal goes through Set.
 inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
                         const gmVariable& value )
 {
+    if ( value.IsNull() )
+    {
+        table->Set( machine, key, value );
+        return;
+    }
     gmVariable* slot = table->Find( key );
-    if ( slot != nullptr && !value.IsNull() )
+    if ( slot != nullptr )
     {
         if ( slot->IsReference() )
         {
             machine->GetGC()->WriteBarrier( slot->GetReference() );
         }
         gmVariable::Copy( slot, &value );
-        return;
     }
-    table->Set( machine, key, value );
+    else if ( key.m_type != GM_NULL )
+    {
+        table->Add( machine, key, value );
+    }
 }
 
 // The function's dispatch table: the handler of each instruction's id; operand words, never
