@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program benchmarks: each program in this folder exists as NAME.gm and NAME.lua. Both are
-# run here, the best of --runs wall times kept for each, and their outputs compared before the
-# times are trusted. Prints per program our time, Lua's time and the ratio ours/Lua, then the
-# geometric mean of the ratios; with --callgrind also callgrind's instruction counts of one run of
-# each (stable where wall times are not) and their ratio.
+# run here, alternately, the best of --runs wall times kept for each, and their outputs compared
+# before the times are trusted. Prints per program our time, Lua's time and the ratio ours/Lua,
+# then the geometric mean of the ratios; with --callgrind also callgrind's instruction counts of
+# one run of each (stable where wall times are not) and their ratio. On a shared machine pin it
+# to one core: taskset -c N bench/scripts/run.sh.
 #
 #   bench/scripts/run.sh [--runs N] [--callgrind] [GMRUN]
 #
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --callgrind) callgrind=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) gmrun=$1; shift ;;
   esac
@@ -41,24 +42,32 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# best_ms OUTPUT COMMAND...: runs the command $runs times, its standard output (trailing blanks
-# of each line removed) into OUTPUT; prints the best time in milliseconds, or fails.
-best_ms() {
+# elapsed_us OUTPUT COMMAND...: runs the command once, its standard output (trailing blanks of each
+# line removed) into OUTPUT; prints its wall time in microseconds, or fails.
+elapsed_us() {
   local output=$1
   shift
-  local best=-1 start end elapsed i
-  for (( i = 0; i < runs; ++i )); do
-    # EPOCHREALTIME is seconds with six decimals: without its point, microseconds.
-    start=$EPOCHREALTIME
-    "$@" >"$scratch/raw" 2>"$scratch/err" || return 1
-    end=$EPOCHREALTIME
-    elapsed=$(( 10#${end/./} - 10#${start/./} ))
-    if (( best < 0 || elapsed < best )); then
-      best=$elapsed
-    fi
-  done
+  local start end
+  # EPOCHREALTIME is seconds with six decimals: without its point, microseconds.
+  start=$EPOCHREALTIME
+  "$@" >"$scratch/raw" 2>"$scratch/err" || return 1
+  end=$EPOCHREALTIME
   sed 's/[[:space:]]*$//' "$scratch/raw" >"$output"
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+  echo $(( 10#${end/./} - 10#${start/./} ))
+}
+
+# best_pair NAME: runs our NAME.gm and Lua's NAME.lua alternately, $runs times each, so that both
+# meet the same load; prints the best time of each in milliseconds, or fails.
+best_pair() {
+  local name=$1
+  local ours=-1 theirs=-1 elapsed i
+  for (( i = 0; i < runs; ++i )); do
+    elapsed=$(elapsed_us "$scratch/ours.out" "$gmrun" "$name.gm") || return 1
+    (( ours < 0 || elapsed < ours )) && ours=$elapsed
+    elapsed=$(elapsed_us "$scratch/lua.out" "$lua" "$name.lua") || return 1
+    (( theirs < 0 || elapsed < theirs )) && theirs=$elapsed
+  done
+  awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.1f %.1f", a / 1000, b / 1000 }'
 }
 
 # instructions COMMAND...: callgrind's count of instructions for one run of the command.
@@ -79,10 +88,14 @@ ir_ratios=()
 failed=0
 cd "$here"
 for name in "${programs[@]}"; do
-  ours=$(best_ms "$scratch/ours.out" "$gmrun" "$name.gm") || ours=failed
-  theirs=$(best_ms "$scratch/lua.out" "$lua" "$name.lua") || theirs=failed
+  if times=$(best_pair "$name"); then
+    read -r ours theirs <<<"$times"
+  else
+    ours=failed
+    theirs=failed
+  fi
   matched=0
-  if [ "$ours" = failed ] || [ "$theirs" = failed ]; then
+  if [ "$ours" = failed ]; then
     ratio=failed
     failed=1
     sed 's/^/    /' "$scratch/err" >&2

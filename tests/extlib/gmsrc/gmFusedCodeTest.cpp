@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -119,8 +120,16 @@ int StackOperands( const gmFusedSequence& row, gmuint op )
     return deepest;
 }
 
+gmuint FloatBits( gmfloat value )
+{
+    gmuint bits;
+    std::memcpy( &bits, &value, sizeof( bits ) );
+    return bits;
+}
+
 // Locals 0 and 1 hold a and b. The row's instructions run with op in its operator slot: local
-// pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, values
+// pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, a float
+// push 1.5, a global push the function vec (then called), values
 // the row takes from the stack are locals 0 and 1 pushed first. The outcome: the stored local,
 // which way the branch went, or the value left (two values left are subtracted).
 std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, int a, int b, bool apart )
@@ -153,6 +162,16 @@ std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, i
             break;
         case BC_PUSHINT:
             sequence.Op( opcode, 5 );
+            break;
+        case BC_PUSHFP:
+            sequence.Op( opcode, FloatBits( 1.5f ) );
+            break;
+        case BC_GETGLOBAL:
+            // Called with the null before it: the vector3 left.
+            code.Sym( opcode, "vec" );
+            sequence.Gap();
+            code.Op( BC_CALL, 0 );
+            --depth;
             break;
         case BC_BRZ:
             code.Jump( BC_BRZ, "false" );
@@ -256,6 +275,19 @@ TEST( gmFusedCode, PairGivesWayToATableRead )
     const gmuint8* code = reinterpret_cast<const gmuint8*>( words );
     EXPECT_EQ( gmFusedHandler( code, int( sizeof( words ) ), 0 ), int( BC_GETLOCAL ) );
     EXPECT_EQ( gmFusedHandler( code, int( sizeof( words ) ), 8 ), int( GM_FUSED_INDEX ) );
+}
+
+TEST( gmFusedCode, LineMarkRunsWithTheInstructionAfterIt )
+{
+    // LINE; LINE; GETLOCAL a; GETLOCAL i; GETIND; LINE: the second mark with the table read; the
+    // first, before a mark, and the last, before nothing, alone.
+    const gmuint words[] = { BC_LINE, BC_LINE, BC_GETLOCAL, 0, BC_GETLOCAL, 1, BC_GETIND, BC_LINE };
+    const gmuint8* code = reinterpret_cast<const gmuint8*>( words );
+    int length = int( sizeof( words ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 0 ), int( BC_LINE ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 4 ), GM_LINE_MARKED + int( GM_FUSED_INDEX ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 8 ), int( GM_FUSED_INDEX ) );
+    EXPECT_EQ( gmFusedHandler( code, length, 28 ), int( BC_LINE ) );
 }
 
 TEST( gmFusedCode, RowsMatchTheirInstructions )

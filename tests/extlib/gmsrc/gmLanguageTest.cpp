@@ -44,19 +44,25 @@ TEST( gmLanguage, ScriptsRunToTheirResults )
     };
     for ( bool stress : gmTestStressModes() )
     {
-        for ( const Case_s& c : cases )
+        // Debug code marks lines, and each mark runs with the instruction after it.
+        for ( bool debug : { false, true } )
         {
-            gmMachine machine;
-            gmTestSetStress( machine, stress );
-            static const gmFunctionEntry entries[] = { { "yield", Yield, nullptr } };
-            machine.RegisterLibrary( entries, 1 );
-            int id = -1;
-            ASSERT_EQ( machine.ExecuteString( c.m_source, &id ), 0 ) << c.m_source;
-            EXPECT_NE( id, 0 );
-            for ( int frame = 0; frame < 5 && machine.Execute( 17 ) > 0; ++frame )
+            for ( const Case_s& c : cases )
             {
+                gmMachine machine;
+                gmTestSetStress( machine, stress );
+                machine.SetDebugMode( debug );
+                static const gmFunctionEntry entries[] = { { "yield", Yield, nullptr } };
+                machine.RegisterLibrary( entries, 1 );
+                int id = -1;
+                ASSERT_EQ( machine.ExecuteString( c.m_source, &id ), 0 ) << c.m_source;
+                EXPECT_NE( id, 0 );
+                for ( int frame = 0; frame < 5 && machine.Execute( 17 ) > 0; ++frame )
+                {
+                }
+                EXPECT_EQ( Global( machine, "r" ), c.m_want )
+                    << c.m_source << ( stress ? " (stress)" : "" ) << ( debug ? " (debug)" : "" );
             }
-            EXPECT_EQ( Global( machine, "r" ), c.m_want ) << c.m_source << ( stress ? " (stress)" : "" );
         }
     }
 }

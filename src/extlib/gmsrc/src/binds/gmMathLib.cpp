@@ -218,10 +218,11 @@ int gmfClamp( gmThread* thread )
 // [SECTION] Float functions
 
 // One "floatValue" argument through a float function.
-int FloatFunction( gmThread* thread, gmfloat ( *function )( gmfloat ) )
+template <class Function> int FloatFunction( gmThread* thread, Function function )
 {
-    gmfloat x;
-    if ( !gmGetFloatParam( thread, 0, "floatValue", x ) )
+    const gmVariable& param = thread->Param( 0 );
+    gmfloat x = param.m_value.m_float;
+    if ( param.m_type != GM_FLOAT && !gmGetFloatParam( thread, 0, "floatValue", x ) )
     {
         return GM_EXCEPTION;
     }

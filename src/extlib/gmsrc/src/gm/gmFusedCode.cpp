@@ -10,12 +10,15 @@ namespace
 const gmuint ARITHMETIC[] = { GM_FUSED_ARITHMETIC( GM_FUSED_OPCODE, ) };
 const gmuint OPERATORS[] = { GM_FUSED_OPERATORS( GM_FUSED_OPCODE, ) };
 const gmuint COMPARISON[] = { GM_FUSED_COMPARISON( GM_FUSED_OPCODE, ) };
+const gmuint FLOAT_OPERATORS[] = { GM_FUSED_FLOAT_OPERATORS( GM_FUSED_OPCODE, ) };
 #undef GM_FUSED_OPCODE
 
 // A row's operator list as (opcodes, count); no list for a row without an operator slot.
 #define GM_FUSED_LIST_GM_FUSED_ARITHMETIC ARITHMETIC, int( sizeof( ARITHMETIC ) / sizeof( gmuint ) )
 #define GM_FUSED_LIST_GM_FUSED_COMPARISON COMPARISON, int( sizeof( COMPARISON ) / sizeof( gmuint ) )
 #define GM_FUSED_LIST_GM_FUSED_OPERATORS OPERATORS, int( sizeof( OPERATORS ) / sizeof( gmuint ) )
+#define GM_FUSED_LIST_GM_FUSED_FLOAT_OPERATORS                                                               \
+    FLOAT_OPERATORS, int( sizeof( FLOAT_OPERATORS ) / sizeof( gmuint ) )
 #define GM_FUSED_LIST_GM_FUSED_NO_OPERATOR nullptr, 1
 
 // The opcode at offset, or BC_COUNT (no instruction) past the end.
@@ -86,6 +89,13 @@ const gmFusedSequence* FirstMatch( const gmuint8* code, int length, int offset, 
 int gmFusedHandler( const gmuint8* code, int length, int offset )
 {
     gmuint opcode = OpcodeAt( code, length, offset );
+    if ( opcode == BC_LINE )
+    {
+        gmuint next = OpcodeAt( code, length, offset + 4 );
+        return next != BC_LINE && next != BC_COUNT
+                   ? GM_LINE_MARKED + gmFusedHandler( code, length, offset + 4 )
+                   : int( BC_LINE );
+    }
     int handler;
     const gmFusedSequence* row = FirstMatch( code, length, offset, handler );
     if ( row != nullptr )

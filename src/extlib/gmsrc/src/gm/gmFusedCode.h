@@ -1,8 +1,8 @@
 // Fused instruction sequences: runs of instructions that the interpreter executes in one dispatch
-// when their operands are ints under the built-in int operators (or, for a read by index, a
-// table). They are found at load time and recorded in a function's dispatch table only; the code
-// is never changed. A fused handler whose operands do not qualify runs only the first instruction,
-// and the positions inside a sequence keep their own entries, so a jump into one still works.
+// when their operands are ints or floats under the built-in int and float operators (or, for a
+// read by index, a table). They are found at load time and recorded in a function's dispatch table only; the
+// code is never changed. A fused handler whose operands do not qualify runs only the first instruction, and
+// the positions inside a sequence keep their own entries, so a jump into one still works.
 #pragma once
 
 #include "gm/gmByteCode.h"
@@ -27,6 +27,12 @@
     X( NEQ, BC_OP_NEQ, __VA_ARGS__ )
 #define GM_FUSED_OPERATORS( X, ... )                                                                         \
     GM_FUSED_ARITHMETIC( X, __VA_ARGS__ ) GM_FUSED_COMPARISON( X, __VA_ARGS__ )
+// The operators with a float form.
+#define GM_FUSED_FLOAT_OPERATORS( X, ... )                                                                   \
+    X( ADD, BC_OP_ADD, __VA_ARGS__ )                                                                         \
+    X( SUB, BC_OP_SUB, __VA_ARGS__ )                                                                         \
+    X( MUL, BC_OP_MUL, __VA_ARGS__ )                                                                         \
+    GM_FUSED_COMPARISON( X, __VA_ARGS__ )
 // A row without an operator slot has one handler.
 #define GM_FUSED_NO_OPERATOR( X, ... ) X( ONLY, BC_NOP, __VA_ARGS__ )
 
@@ -41,15 +47,18 @@ const gmuint GM_FUSED_OP = 0x10000;
 // clang-format off
 #define GM_FUSED_SEQUENCES( X )                                                                              \
     /* name             operator slot          handler  instructions */                                      \
-    X( STORE_LOCAL,     GM_FUSED_ARITHMETIC,   INT,    BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_SETLOCAL )  \
-    X( STORE_ONE,       GM_FUSED_ARITHMETIC,   INT,    BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP, BC_SETLOCAL )  \
-    X( BRANCH_LOCAL,    GM_FUSED_COMPARISON,   INT,    BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
-    X( BRANCH_INT,      GM_FUSED_COMPARISON,   INT,    BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )       \
+    X( STORE_LOCAL,     GM_FUSED_ARITHMETIC,   NUMBER, BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_SETLOCAL )  \
+    X( STORE_ONE,       GM_FUSED_ARITHMETIC,   NUMBER, BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP, BC_SETLOCAL )  \
+    X( BRANCH_LOCAL,    GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
+    X( BRANCH_INT,      GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )       \
+    X( BRANCH_FLOAT,    GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_PUSHFP,   GM_FUSED_OP, BC_BRZ )       \
     X( INDEX,           GM_FUSED_NO_OPERATOR,  INDEX,  BC_GETLOCAL, BC_GETLOCAL, BC_GETIND )                 \
     X( PAIR,            GM_FUSED_NO_OPERATOR,  PAIR,   BC_GETLOCAL, BC_GETLOCAL )                            \
-    X( CONSTANT_INT,    GM_FUSED_OPERATORS,    INT,    BC_PUSHINT,  GM_FUSED_OP )                            \
-    X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    INT,    BC_PUSHINT1, GM_FUSED_OP )                            \
-    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   INT,    GM_FUSED_OP, BC_SETLOCAL )
+    X( CALLEE,          GM_FUSED_NO_OPERATOR,  CALLEE, BC_PUSHNULL, BC_GETGLOBAL )                           \
+    X( CONSTANT_INT,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT,  GM_FUSED_OP )                            \
+    X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
+    X( CONSTANT_FLOAT,  GM_FUSED_FLOAT_OPERATORS, NUMBER, BC_PUSHFP, GM_FUSED_OP )                           \
+    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )
 // clang-format on
 
 // One row of GM_FUSED_SEQUENCES as data.
@@ -79,6 +88,11 @@ enum gmFusedHandlerId : int
 };
 #undef GM_FUSED_ID
 #undef GM_FUSED_COUNT_ONE
+
+// A line mark (debug code) followed by another instruction runs as that instruction, in the same
+// dispatch: its handler id is GM_LINE_MARKED plus the id of the instruction after the mark.
+const int GM_LINE_MARKED = GM_HANDLER_COUNT;
+const int GM_ALL_HANDLER_COUNT = 2 * GM_HANDLER_COUNT;
 
 // Handler id of the instruction that starts at offset in verified code of that many bytes.
 int gmFusedHandler( const gmuint8* code, int length, int offset );

@@ -115,24 +115,6 @@ void gmMemFixed::ResetAndFreeMemory() {}
 
 #else
 
-void* gmMemFixed::Alloc()
-{
-    if ( m_free != nullptr )
-    {
-        FreeElement* element = m_free;
-        m_free = element->m_next;
-        return element;
-    }
-    return m_chain.Alloc();
-}
-
-void gmMemFixed::Free( void* element )
-{
-    FreeElement* freed = static_cast<FreeElement*>( element );
-    freed->m_next = m_free;
-    m_free = freed;
-}
-
 void gmMemFixed::Reset()
 {
     m_free = nullptr;

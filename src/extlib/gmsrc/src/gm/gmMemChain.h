@@ -52,8 +52,27 @@ class gmMemFixed
 public:
     gmMemFixed( unsigned int elementSize, unsigned int elementsPerBlock );
 
+#if defined( LANTERN_SANITIZED )
     void* Alloc();
     void Free( void* element );
+#else
+    void* Alloc()
+    {
+        if ( m_free != nullptr )
+        {
+            FreeElement* element = m_free;
+            m_free = element->m_next;
+            return element;
+        }
+        return m_chain.Alloc();
+    }
+    void Free( void* element )
+    {
+        FreeElement* freed = static_cast<FreeElement*>( element );
+        freed->m_next = m_free;
+        m_free = freed;
+    }
+#endif
     void Reset();
     void ResetAndFreeMemory();
     void Presize( int kib ) { m_chain.Presize( kib ); }

@@ -43,9 +43,7 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
         {
             return;
         }
-        m_nodes = AllocNodes( machine, INITIAL_SLOTS );
-        m_slotCount = INITIAL_SLOTS;
-        m_freeIndex = INITIAL_SLOTS - 1;
+        AllocInitialNodes( machine );
     }
 
     gmuint mainPosition = MainPosition( key );
@@ -71,6 +69,22 @@ void gmTableObject::Set( gmMachine* machine, const gmTableKey& key, const gmVari
         return;
     }
     Insert( machine, key, value, mainPosition );
+}
+
+void gmTableObject::AllocInitialNodes( gmMachine* machine )
+{
+    m_nodes = AllocNodes( machine, INITIAL_SLOTS );
+    m_slotCount = INITIAL_SLOTS;
+    m_freeIndex = INITIAL_SLOTS - 1;
+}
+
+void gmTableObject::Add( gmMachine* machine, const gmTableKey& key, const gmVariable& value )
+{
+    if ( m_nodes == nullptr )
+    {
+        AllocInitialNodes( machine );
+    }
+    Insert( machine, key, value, MainPosition( key ) );
 }
 
 void gmTableObject::Insert( gmMachine* machine, const gmTableKey& key, const gmVariable& value,

@@ -46,6 +46,10 @@ public:
         }
         return &node->m_value;
     }
+    gmVariable* Find( const gmTableKey& key )
+    {
+        return const_cast<gmVariable*>( static_cast<const gmTableObject*>( this )->Find( key ) );
+    }
 
     // Sets or (null value) removes a key. Internal writes (rehashing) skip the write barrier.
     void Set( gmMachine* machine, const gmTableKey& key, const gmVariable& value, bool internal = false );
@@ -55,6 +59,9 @@ public:
     }
     // Interns the text with collection suppressed, then sets.
     void Set( gmMachine* machine, const char* key, const gmVariable& value );
+    // Sets a key that Find has just not found, of a type other than null, to a value other than
+    // null: as Set would, without its search.
+    void Add( gmMachine* machine, const gmTableKey& key, const gmVariable& value );
 
     // The next occupied slot at or after the position (-2 starts at slot 0); sets the position to
     // its index + 1, or to -1 and returns null at the end.
@@ -80,6 +87,8 @@ private:
         return gmuint( word ) & gmuint( m_slotCount - 1 );
     }
     gmTableNode* AllocNodes( gmMachine* machine, int slotCount );
+    // Gives the table its first slot array.
+    void AllocInitialNodes( gmMachine* machine );
     // The next slot of the node's chain, or null; and making next (or null) follow the node.
     gmTableNode* Next( const gmTableNode* node ) const
     {

@@ -81,7 +81,7 @@ public:
         {
             return;
         }
-        m_stack[m_top++] = value;
+        gmVariable::Copy( m_stack + m_top++, &value );
     }
     void PushNull() { Push( gmVariable::s_null ); }
     void PushInt( gmint value ) { Push( gmVariable( value ) ); }

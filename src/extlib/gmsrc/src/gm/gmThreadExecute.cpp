@@ -16,6 +16,7 @@
 //   [SECTION] Stack and constants     POP DUP SWAP PUSH* GETLOCAL SETLOCAL globals
 //   [SECTION] Threads and the rest    ISNULL NOTNULL FORK FORRANGE TABLECOUNT CLEANUP
 //   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
+//   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
 #include <cstdint>
@@ -158,7 +159,7 @@ inline void FloatOperation( gmVariable* result, gmuint opcode, gmfloat x, gmfloa
     }
 }
 
-// Where the operands and the result of an int row of GM_FUSED_SEQUENCES are, worked out from its
+// Where the operands and the result of a number row of GM_FUSED_SEQUENCES are, worked out from its
 // instructions at compile time. Such a row holds one operator; before it at most two pushes (the
 // first of two a local push), after it at most a local store or a BRZ. Offsets are bytes from the handler's
 // ip (past the first opcode), so the operand word of the instruction at byte b of the sequence is at ip + b.
@@ -168,8 +169,8 @@ struct FusedShape
     int m_stackOperands;   // operands already on the stack: 0, 1 (the left) or 2
     gmuint m_leftPush;     // BC_GETLOCAL when the left operand is a local, else 0
     int m_leftOperand;     // offset of its local index
-    gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0 or BC_PUSHINT1, else 0
-    int m_rightOperand;    // offset of its local index or int
+    gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1 or BC_PUSHFP, else 0
+    int m_rightOperand;    // offset of its local index, int or float
     gmuint m_consumer;     // BC_SETLOCAL or BC_BRZ after the operator, else 0 (result pushed)
     int m_consumerOperand; // offset of its local index or target
     int m_size;            // bytes of the sequence
@@ -211,12 +212,31 @@ constexpr FusedShape FusedShapeOf( gmuint op, std::initializer_list<gmuint> opco
     return shape;
 }
 
-// An operand of a fused int row: its type and int value.
+// An operand of a fused number row: its type and first payload word.
 struct IntOperand
 {
     gmint m_type;
     gmint m_value;
 };
+
+// The operand's float reading, as FloatReading gives it.
+inline gmfloat FloatReading( const IntOperand& operand )
+{
+    if ( operand.m_type != GM_FLOAT )
+    {
+        return gmfloat( operand.m_value );
+    }
+    gmfloat value;
+    std::memcpy( &value, &operand.m_value, sizeof( value ) );
+    return value;
+}
+
+// The operators that have a built-in float form.
+constexpr bool HasFloatForm( gmuint opcode )
+{
+    return opcode == BC_OP_ADD || opcode == BC_OP_SUB || opcode == BC_OP_MUL ||
+           ( opcode >= BC_OP_LT && opcode <= BC_OP_NEQ );
+}
 
 inline IntOperand LocalOperand( const gmVariable* base, const gmuint8* operand )
 {
@@ -252,9 +272,46 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     {
         return { GM_INT, SHAPE.m_rightPush == BC_PUSHINT1 ? 1 : 0 };
     }
+    else if constexpr ( SHAPE.m_rightPush == BC_PUSHFP )
+    {
+        return { GM_FLOAT, gmint( ReadWord( ip + SHAPE.m_rightOperand ) ) };
+    }
     else
     {
         return { top[-1].m_type, top[-1].m_value.m_int };
+    }
+}
+
+// The global named by the symbol, or null.
+inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol )
+{
+    const gmVariable* value =
+        machine->GetGlobals()->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    return value != nullptr ? value : &gmVariable::s_null;
+}
+
+// Sets the table's key to the value with one search: a value for a key the table holds is stored
+// here as gmTableObject::Set stores it, a new key added; a removal goes through Set.
+inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
+                        const gmVariable& value )
+{
+    if ( value.IsNull() )
+    {
+        table->Set( machine, key, value );
+        return;
+    }
+    gmVariable* slot = table->Find( key );
+    if ( slot != nullptr )
+    {
+        if ( slot->IsReference() )
+        {
+            machine->GetGC()->WriteBarrier( slot->GetReference() );
+        }
+        gmVariable::Copy( slot, &value );
+    }
+    else if ( key.m_type != GM_NULL )
+    {
+        table->Add( machine, key, value );
     }
 }
 
@@ -323,35 +380,41 @@ int gmThread::Run( gmVariable* returnValue )
 {
     // [SECTION] Interpreter state
 
-    // A fused row's handlers, one per operator of its slot: L_row_operator.
+    // The instructions' handlers in opcode order: L_BC_name.
+// clang-format off
+#define GM_INSTRUCTION_HANDLERS( X )                                                                                 \
+    X( BC_GETDOT )    X( BC_SETDOT )    X( BC_GETIND )     X( BC_SETIND )     X( BC_OP_ADD )   X( BC_OP_SUB )        \
+    X( BC_OP_MUL )    X( BC_OP_DIV )    X( BC_OP_REM )     X( BC_BIT_OR )     X( BC_BIT_XOR )  X( BC_BIT_AND )       \
+    X( BC_BIT_SHL )   X( BC_BIT_SHR )   X( BC_BIT_INV )    X( BC_OP_LT )      X( BC_OP_GT )    X( BC_OP_LTE )        \
+    X( BC_OP_GTE )    X( BC_OP_EQ )     X( BC_OP_NEQ )     X( BC_OP_NEG )     X( BC_OP_POS )   X( BC_OP_NOT )        \
+    X( BC_NOP )       X( BC_LINE )      X( BC_BRA )        X( BC_BRZ )        X( BC_BRNZ )     X( BC_BRZK )          \
+    X( BC_BRNZK )     X( BC_CALL )      X( BC_RET )        X( BC_RETV )       X( BC_FOREACH )  X( BC_POP )           \
+    X( BC_POP2 )      X( BC_DUP )       X( BC_DUP2 )       X( BC_SWAP )       X( BC_PUSHNULL ) X( BC_PUSHINT )       \
+    X( BC_PUSHINT0 )  X( BC_PUSHINT1 )  X( BC_PUSHFP )     X( BC_PUSHSTR )    X( BC_PUSHTBL )  X( BC_PUSHFN )        \
+    X( BC_PUSHTHIS )  X( BC_GETLOCAL )  X( BC_SETLOCAL )   X( BC_GETGLOBAL )  X( BC_SETGLOBAL ) X( BC_GETTHIS )      \
+    X( BC_SETTHIS )   X( BC_ISNULL )    X( BC_NOTNULL )    X( BC_FORK )       X( BC_FORRANGE ) X( BC_TABLECOUNT )    \
+    X( BC_CLEANUP )   X( BC_ENDFOREACH )
+// clang-format on
+// Their labels, and after a line mark L_LINE_name; a fused row's, one per operator of its slot:
+// L_row_operator and L_LINE_row_operator.
+#define GM_LABEL( name ) &&L_##name,
+#define GM_MARKED_LABEL( name ) &&L_LINE_##name,
 #define GM_FUSED_LABEL( operatorName, opcode, row, ... ) &&L_##row##_##operatorName,
+#define GM_FUSED_MARKED_LABEL( operatorName, opcode, row, ... ) &&L_LINE_##row##_##operatorName,
 #define GM_FUSED_ROW_LABELS( row, operators, handler, ... ) operators( GM_FUSED_LABEL, row )
-    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h).
+#define GM_FUSED_ROW_MARKED_LABELS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_LABEL, row )
+    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h), then
+    // the same again after a line mark.
     static void* const s_handlers[] = {
-        &&L_BC_GETDOT,    &&L_BC_SETDOT,     &&L_BC_GETIND,
-        &&L_BC_SETIND,    &&L_BC_OP_ADD,     &&L_BC_OP_SUB,
-        &&L_BC_OP_MUL,    &&L_BC_OP_DIV,     &&L_BC_OP_REM,
-        &&L_BC_BIT_OR,    &&L_BC_BIT_XOR,    &&L_BC_BIT_AND,
-        &&L_BC_BIT_SHL,   &&L_BC_BIT_SHR,    &&L_BC_BIT_INV,
-        &&L_BC_OP_LT,     &&L_BC_OP_GT,      &&L_BC_OP_LTE,
-        &&L_BC_OP_GTE,    &&L_BC_OP_EQ,      &&L_BC_OP_NEQ,
-        &&L_BC_OP_NEG,    &&L_BC_OP_POS,     &&L_BC_OP_NOT,
-        &&L_BC_NOP,       &&L_BC_LINE,       &&L_BC_BRA,
-        &&L_BC_BRZ,       &&L_BC_BRNZ,       &&L_BC_BRZK,
-        &&L_BC_BRNZK,     &&L_BC_CALL,       &&L_BC_RET,
-        &&L_BC_RETV,      &&L_BC_FOREACH,    &&L_BC_POP,
-        &&L_BC_POP2,      &&L_BC_DUP,        &&L_BC_DUP2,
-        &&L_BC_SWAP,      &&L_BC_PUSHNULL,   &&L_BC_PUSHINT,
-        &&L_BC_PUSHINT0,  &&L_BC_PUSHINT1,   &&L_BC_PUSHFP,
-        &&L_BC_PUSHSTR,   &&L_BC_PUSHTBL,    &&L_BC_PUSHFN,
-        &&L_BC_PUSHTHIS,  &&L_BC_GETLOCAL,   &&L_BC_SETLOCAL,
-        &&L_BC_GETGLOBAL, &&L_BC_SETGLOBAL,  &&L_BC_GETTHIS,
-        &&L_BC_SETTHIS,   &&L_BC_ISNULL,     &&L_BC_NOTNULL,
-        &&L_BC_FORK,      &&L_BC_FORRANGE,   &&L_BC_TABLECOUNT,
-        &&L_BC_CLEANUP,   &&L_BC_ENDFOREACH, GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS ) };
-    static_assert( std::size( s_handlers ) == GM_HANDLER_COUNT );
+        GM_INSTRUCTION_HANDLERS( GM_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS )
+            GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) };
+    static_assert( std::size( s_handlers ) == GM_ALL_HANDLER_COUNT );
+#undef GM_FUSED_ROW_MARKED_LABELS
 #undef GM_FUSED_ROW_LABELS
+#undef GM_FUSED_MARKED_LABEL
 #undef GM_FUSED_LABEL
+#undef GM_MARKED_LABEL
+#undef GM_LABEL
 
     gmMachine* const machine = m_machine;
     gmMachine::Type* types;
@@ -485,7 +548,7 @@ L_BC_SETDOT: // obj value -> ; obj.symbol = value
     if ( object->m_type == GM_TABLE )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, key, top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( object->GetReference() ), key, top[-1] );
         top -= 2;
         NEXT();
     }
@@ -524,7 +587,8 @@ L_BC_SETIND: // obj index value -> ; obj[index] = value
     gmVariable* object = top - 3;
     if ( object->m_type == GM_TABLE )
     {
-        static_cast<gmTableObject*>( object->GetReference() )->Set( machine, top[-2], top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( object->GetReference() ), gmMakeTableKey( top[-2] ),
+                    top[-1] );
         top -= 3;
         NEXT();
     }
@@ -567,7 +631,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
     if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
-        static_cast<gmTableObject*>( self.GetReference() )->Set( machine, key, top[-1] );
+        SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
         --top;
         NEXT();
     }
@@ -1052,10 +1116,7 @@ L_BC_SETLOCAL: // v -> ; local = v
 
 L_BC_GETGLOBAL: // -> global
 {
-    gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
-    const gmVariable* value =
-        machine->m_global->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
-    gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
+    gmVariable::Copy( top++, GlobalValue( machine, GM_SYMBOL( GM_OPERAND() ) ) );
     NEXT();
 }
 
@@ -1063,7 +1124,8 @@ L_BC_SETGLOBAL: // v -> ; global = v
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     --top;
-    machine->m_global->Set( machine, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) }, *top );
+    SetInTable( machine, machine->m_global, gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) },
+                *top );
     NEXT();
 }
 
@@ -1153,9 +1215,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 // entry ip is past the first opcode, as for any handler; operands that do not qualify run the
 // first instruction alone.
 
-// Kind INT: the row's operands are ints under the built-in int operators; its result goes to a
-// local (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
-#define GM_FUSED_HANDLER_INT( operatorName, opcode, row, ... )                                               \
+// Kind NUMBER: the row's operands are ints under the built-in int operators, or, for an operator
+// with a float form, qualify for the built-in float operators; its result goes to a local
+// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
+#define GM_FUSED_HANDLER_NUMBER( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName:                                                                                \
     {                                                                                                        \
         static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
@@ -1181,6 +1244,29 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                 ip += shape.m_size - 4;                                                                      \
             }                                                                                                \
             NEXT();                                                                                          \
+        }                                                                                                    \
+        if constexpr ( HasFloatForm( opcode ) )                                                              \
+        {                                                                                                    \
+            if ( FloatOperands( machine->m_defaultFloatOperators, left.m_type, right.m_type ) )              \
+            {                                                                                                \
+                top -= shape.m_stackOperands;                                                                \
+                if constexpr ( shape.m_consumer == BC_BRZ )                                                  \
+                {                                                                                            \
+                    gmVariable outcome;                                                                      \
+                    FloatOperation( &outcome, opcode, FloatReading( left ), FloatReading( right ) );         \
+                    ip = outcome.m_value.m_int != 0 ? ip + shape.m_size - 4                                  \
+                                                    : cp + ReadWord( ip + shape.m_consumerOperand );         \
+                }                                                                                            \
+                else                                                                                         \
+                {                                                                                            \
+                    gmVariable* result_ = shape.m_consumer == BC_SETLOCAL                                    \
+                                              ? base + ReadWord( ip + shape.m_consumerOperand )              \
+                                              : top++;                                                       \
+                    FloatOperation( result_, opcode, FloatReading( left ), FloatReading( right ) );          \
+                    ip += shape.m_size - 4;                                                                  \
+                }                                                                                            \
+                NEXT();                                                                                      \
+            }                                                                                                \
         }                                                                                                    \
         goto* s_handlers[shape.m_firstHandler];                                                              \
     }
@@ -1216,13 +1302,43 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
         NEXT();                                                                                              \
     }
 
+// Kind CALLEE, PUSHNULL; GETGLOBAL g: the null this and the global function of a call.
+#define GM_FUSED_HANDLER_CALLEE( operatorName, opcode, row, ... )                                            \
+    L_##row##_##operatorName : top->Nullify();                                                               \
+    gmVariable::Copy( top + 1, GlobalValue( machine, GM_SYMBOL( ReadWord( ip + 4 ) ) ) );                    \
+    top += 2;                                                                                                \
+    ip += 8;                                                                                                 \
+    NEXT();
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
 #undef GM_FUSED_ROW_HANDLERS
-#undef GM_FUSED_HANDLER_INT
+#undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
+#undef GM_FUSED_HANDLER_CALLEE
+
+    // [SECTION] Line marks
+    // A line mark and the instruction after it, in one dispatch: ip past both opcodes.
+
+// clang-format off
+#define GM_MARKED_HANDLER( name )                                                                                    \
+    L_LINE_##name:                                                                                                   \
+    ip += 4;                                                                                                         \
+    goto L_##name;
+#define GM_FUSED_MARKED_HANDLER( operatorName, opcode, row, ... )                                                    \
+    L_LINE_##row##_##operatorName:                                                                                   \
+    ip += 4;                                                                                                         \
+    goto L_##row##_##operatorName;
+// clang-format on
+#define GM_FUSED_ROW_MARKED_HANDLERS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_HANDLER, row )
+    GM_INSTRUCTION_HANDLERS( GM_MARKED_HANDLER )
+    GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_HANDLERS )
+#undef GM_FUSED_ROW_MARKED_HANDLERS
+#undef GM_FUSED_MARKED_HANDLER
+#undef GM_MARKED_HANDLER
+#undef GM_INSTRUCTION_HANDLERS
 
     // [SECTION] Exceptions
 

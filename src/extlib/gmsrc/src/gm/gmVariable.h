@@ -47,8 +47,17 @@ struct alignas( 8 ) gmVariable
     static const gmVariable s_null;
 
     gmVariable() : m_type( GM_NULL ), m_value{} {}
-    explicit gmVariable( gmint value ) : m_type( GM_INT ), m_value{} { m_value.m_int = value; }
-    explicit gmVariable( gmfloat value ) : m_type( GM_FLOAT ), m_value{} { m_value.m_float = value; }
+    // The inline types are built from 8-byte halves, as SetTypeAndWord explains.
+    explicit gmVariable( gmint value )
+    {
+        SetInt( value );
+        SetHighHalf( 0 );
+    }
+    explicit gmVariable( gmfloat value )
+    {
+        SetFloat( value );
+        SetHighHalf( 0 );
+    }
     gmVariable( gmfloat x, gmfloat y, gmfloat z ) { SetVector( x, y, z ); }
     explicit gmVariable( gmStringObject* string ) { SetString( string ); }
     explicit gmVariable( gmTableObject* table ) { SetTable( table ); }
@@ -64,6 +73,11 @@ struct alignas( 8 ) gmVariable
         gmuint pair[2] = { gmuint( type ), word };
         std::memcpy( static_cast<void*>( this ), pair, sizeof( pair ) );
     }
+    // The payload's last two words (where an object reference sits) as one 8-byte store.
+    void SetHighHalf( gmuint64 words )
+    {
+        std::memcpy( reinterpret_cast<char*>( this ) + 8, &words, sizeof( words ) );
+    }
     // A copy that moves the value as two 8-byte halves, for the same reason: a 16-byte read of a
     // value written in halves waits, 8-byte reads of one written whole do not.
     static void Copy( gmVariable* to, const gmVariable* from )
@@ -72,7 +86,10 @@ struct alignas( 8 ) gmVariable
         gmuint64 high;
         std::memcpy( &low, static_cast<const void*>( from ), sizeof( low ) );
         std::memcpy( &high, reinterpret_cast<const char*>( from ) + 8, sizeof( high ) );
-        __asm__( "" : "+r"( low ), "+r"( high ) );   // kept apart, not merged into one 16-byte move
+        // Kept apart, not merged into one 16-byte move; one statement per half, as Clang 14 may
+        // swap the two outputs of a single statement in the interpreter.
+        __asm__( "" : "+r"( low ) );
+        __asm__( "" : "+r"( high ) );
         std::memcpy( static_cast<void*>( to ), &low, sizeof( low ) );
         std::memcpy( reinterpret_cast<char*>( to ) + 8, &high, sizeof( high ) );
     }
@@ -97,9 +114,10 @@ struct alignas( 8 ) gmVariable
     // Reference types.
     void SetReference( gmint type, gmObject* object )
     {
-        m_type = type;
-        m_value.m_words[0] = 0;
-        std::memcpy( &m_value.m_words[1], &object, sizeof( object ) );
+        gmuint64 address;
+        std::memcpy( &address, &object, sizeof( address ) );
+        SetTypeAndWord( type, 0 );
+        SetHighHalf( address );
     }
     gmObject* GetReference() const
     {
@@ -175,6 +193,8 @@ struct alignas( 8 ) gmVariable
     const char* GetDebugString( gmMachine* machine ) const;
 };
 static_assert( sizeof( gmVariable ) == 16 && alignof( gmVariable ) == 8 );
+static_assert( sizeof( gmObject* ) == sizeof( gmuint64 ),
+               "an object reference fills the payload's high half" );
 static_assert( offsetof( gmVariable, m_value ) == 4 );
 static_assert( ( offsetof( gmVariable, m_value ) + offsetof( gmVariable::Value, m_words[1] ) ) % 8 == 0,
                "the object reference slot must be 8-byte aligned" );
