@@ -29,37 +29,17 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
     }
 }
 
-void HitTestCellV( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
-                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators )
-{
-    const int cell = y * grid.cellsX() + x;
-    if ( grid.cellCount( cell ) < 2 )
-    {
-        return;
-    }
-    TrivialFluidCellCollide collide( x, y, grid.cellList( cell ), grid.cellCount( cell ), particles,
-                                     gridInfo );
-    collide.SetPairOutput( grid.pairList( cell ), &grid.pairCount( cell ) );
-    collide.SwizzleFloat();
-    for ( int j = 0; j + 1 < collide.particleCount(); ++j )
-    {
-        if ( collide.CollideFloat( j ) )
-        {
-            collide.Resolve( j, accumulators );
-        }
-    }
-}
-
 void HitTestJob( LiquidGrid& grid, int job, bool vectorised, const TrivialFluidParticle* particles,
                  const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators )
 {
+    TrivialFluidCellCollide collide( particles, gridInfo );
     for ( int y = 0; y < grid.cellsY(); ++y )
     {
         for ( int x = ( job + y + 1 ) % 2; x < grid.cellsX(); x += 2 )
         {
             if ( vectorised )
             {
-                HitTestCellV( grid, x, y, particles, gridInfo, accumulators );
+                collide.Collide( grid, x, y, accumulators );
             }
             else
             {

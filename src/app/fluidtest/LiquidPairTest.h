@@ -25,8 +25,9 @@ struct TrivialFluidMergeInfo
 };
 static_assert( sizeof( TrivialFluidMergeInfo ) == 24 );
 
-// Selects the four-lane pair test (non-zero, the default) or the scalar one; both give the same
-// accumulators and pair lists, bit for bit.
+// Selects the four-lane pair test, which tests each particle only against those near it
+// (non-zero, the default), or the scalar one, which tests every pair of a cell; both give the
+// same accumulators and pair lists, bit for bit.
 extern int g_HitTestVectorised;
 
 // Where a cell's reported pairs go: the list and its count, which stops growing at the cap.
@@ -36,13 +37,9 @@ struct LiquidPairOutput
     int32_t* count;
 };
 
-// The pair test of one cell (x, y), one pair at a time.
+// The pair test of one cell (x, y), every pair of its list in list order.
 void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
-
-// The four-lane pair test of one cell (x, y).
-void HitTestCellV( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
-                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
 
 // The cells of pair-test job `job` (0 or 1), rows in order, into that job's accumulators (one per
 // particle slot).
