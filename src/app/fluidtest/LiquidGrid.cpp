@@ -13,14 +13,6 @@ namespace
 // The float nearest 1 / 56 (bit pattern 0x3c924925).
 constexpr float CELLS_PER_UNIT = 0.017857144f;
 
-int16_t CellOf( float worldDelta, float invCellSize, int cells )
-{
-    // Both operands are finite here; the clamp happens in float so that huge values never reach
-    // the integer conversion.
-    const float scaled = std::trunc( worldDelta * invCellSize );
-    return int16_t( std::clamp( scaled, 0.0f, float( cells - 1 ) ) );
-}
-
 } // namespace
 
 int LiquidGrid::CellsForSize( float size )
@@ -57,18 +49,6 @@ void LiquidGrid::clearGrid()
 void LiquidGrid::clearPair()
 {
     std::fill( m_pairCounts.begin(), m_pairCounts.end(), 0 );
-}
-
-TrivialFluidGridInfo LiquidGrid::cellRange( math::v2 p, float r ) const
-{
-    if ( m_cellsX == 0 || !std::isfinite( p.x ) || !std::isfinite( p.y ) || !std::isfinite( r ) )
-    {
-        return TrivialFluidGridInfo::Empty();
-    }
-    const float dx = p.x - m_worldOffset.x;
-    const float dy = p.y - m_worldOffset.y;
-    return { CellOf( dx - r, m_invCellSize, m_cellsX ), CellOf( dy - r, m_invCellSize, m_cellsY ),
-             CellOf( dx + r, m_invCellSize, m_cellsX ), CellOf( dy + r, m_invCellSize, m_cellsY ) };
 }
 
 void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )

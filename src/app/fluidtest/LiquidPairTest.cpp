@@ -56,17 +56,7 @@ void MergeHitTestJob( int job, int liveCount, TrivialFluidParticle* particles, T
     const int end = job == 0 ? liveCount / 2 : liveCount;
     for ( int i = begin; i < end; ++i )
     {
-        TrivialFluidParticle& p = particles[i];
-        TrivialFluidMergeInfo& a0 = job0[i];
-        TrivialFluidMergeInfo& a1 = job1[i];
-        p.accel = p.accel + ( a0.push + a1.push );
-        const float w = 1.0f + a0.heatWeight + a1.heatWeight;
-        const float s = p.temperature + a0.heatSum + a1.heatSum;
-        p.nextTemperature = w > 1.000001f ? s / w : s;
-        p.pressure = std::max( { p.pressure, a0.maxPressure, a1.maxPressure } );
-        p.contactTypes = a0.touchedTypes | a1.touchedTypes;
-        a0 = TrivialFluidMergeInfo{};
-        a1 = TrivialFluidMergeInfo{};
+        MergeHitTest( particles[i], job0[i], job1[i] );
     }
 }
 

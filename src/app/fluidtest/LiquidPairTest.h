@@ -9,6 +9,7 @@
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace fluidtest
@@ -45,6 +46,19 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
 // particle slot).
 void HitTestJob( LiquidGrid& grid, int job, bool vectorised, const TrivialFluidParticle* particles,
                  const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
+
+// Folds both pair-test jobs' accumulators of one particle into it and resets them.
+inline void MergeHitTest( TrivialFluidParticle& p, TrivialFluidMergeInfo& a0, TrivialFluidMergeInfo& a1 )
+{
+    p.accel = p.accel + ( a0.push + a1.push );
+    const float w = 1.0f + a0.heatWeight + a1.heatWeight;
+    const float s = p.temperature + a0.heatSum + a1.heatSum;
+    p.nextTemperature = w > 1.000001f ? s / w : s;
+    p.pressure = std::max( { p.pressure, a0.maxPressure, a1.maxPressure } );
+    p.contactTypes = a0.touchedTypes | a1.touchedTypes;
+    a0 = TrivialFluidMergeInfo{};
+    a1 = TrivialFluidMergeInfo{};
+}
 
 // Merge job `job` (0 or 1) over its half of [0, liveCount): job 0 [0, L / 2), job 1 [L / 2, L).
 // Folds both pair-test jobs' accumulators into the particles and resets them.
