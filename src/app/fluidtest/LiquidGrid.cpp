@@ -38,7 +38,7 @@ void LiquidGrid::init( int cellsX, int cellsY, float cellSize, math::v2 worldOff
     m_cellCounts.assign( cells, 0 );
     m_cellLists.assign( cells * CELL_LIST_LENGTH, 0 );
     m_pairCounts.assign( cells, 0 );
-    m_pairLists.assign( cells * PAIR_CAPACITY, LiquidPair{ 0, 0 } );
+    m_pairLists = std::make_unique_for_overwrite<LiquidPair[]>( cells * PAIR_CAPACITY );
 }
 
 void LiquidGrid::clearGrid()

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace fluidtest
@@ -105,7 +106,9 @@ private:
     std::vector<int32_t> m_cellCounts;
     std::vector<uint16_t> m_cellLists; // CELL_LIST_LENGTH per cell
     std::vector<int32_t> m_pairCounts;
-    std::vector<LiquidPair> m_pairLists; // PAIR_CAPACITY per cell
+    // PAIR_CAPACITY per cell, left uninitialised: only the counted pairs are read, and the pages
+    // of cells that never report stay untouched.
+    std::unique_ptr<LiquidPair[]> m_pairLists;
 };
 
 } // namespace fluidtest

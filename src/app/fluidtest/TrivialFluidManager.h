@@ -441,7 +441,7 @@ private:
 
     std::vector<common::StrongHandle<TrivialObject>> m_bodies; // BODY_CAPACITY
     int32_t m_bodyCount = 0;
-    std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY
+    std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY once a body was added, else empty
     int32_t m_stampCounter = 0;
 
     int32_t m_scanPass = 0;
