@@ -3,8 +3,9 @@
 // spawned in 4 x 4 grid cells. Each run warms up, then times the measured steps and prints one line:
 //   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> p95=<ms> pair_ms=<mean>
 // continued by the 95th percentile of the pair test, the means and 95th percentiles of the other
-// phases, the slowest step, the heap allocations made during the measured steps and the state of
-// the particles at the end.
+// phases, the slowest step, the heap allocations made during the measured steps, the state of
+// the particles at the end, the process's peak resident memory so far and, of it, the bytes the
+// null device holds as copies of the drawers' vertex buffers.
 // Usage: liquid_bench [--scene B1|B4|B5] [--workers 1|2] [--simd 0|1] [--steps N] [--warmup N];
 // without --scene, --workers or --simd every value of it is run.
 
@@ -15,7 +16,14 @@
 #include "LiquidTestDevice.h"
 
 #include "Core/Threading/JobManager.h"
+#include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/LiquidPairTest.h"
+#include "app/fluidtest/RockDecoDrawer.h"
+#include "app/fluidtest/RockDrawer.h"
+#include "app/fluidtest/TrivialFluidVramData.h"
+#include "app/fluidtest/VaporDrawer.h"
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,6 +59,34 @@ struct Samples
 
     std::vector<double> step, pair, merge, update, grid, compaction;
 };
+
+double PeakResidentMb()
+{
+    rusage usage{};
+    getrusage( RUSAGE_SELF, &usage );
+    return double( usage.ru_maxrss ) / 1024.0; // kilobytes on Linux
+}
+
+// The null device keeps a copy of every vertex buffer the drawers upload, as large as the array.
+double DeviceCopiesMb( const TrivialFluidManager& manager )
+{
+    const TrivialFluidVramData* vram = manager.vram();
+    double bytes = 0.0;
+    const auto add = [&bytes]( const common::StrongHandle<lumo2d::NBufferedVertexArray>& array )
+    {
+        if ( array )
+            bytes += double( array->getCapacity() ) * double( array->getStride() ) * array->getRingSize();
+    };
+    if ( vram->fluidDrawer )
+        add( vram->fluidDrawer->vertexArray() );
+    if ( vram->rockDrawer )
+        add( vram->rockDrawer->vertexArray() );
+    if ( vram->rockDecoDrawer )
+        add( vram->rockDecoDrawer->vertexArray() );
+    if ( vram->vaporDrawer )
+        add( vram->vaporDrawer->vertexArray() );
+    return bytes / ( 1024.0 * 1024.0 );
+}
 
 void Run( const std::string& sceneName, int workers, int simd, const Options& options )
 {
@@ -91,10 +127,11 @@ void Run( const std::string& sceneName, int workers, int simd, const Options& op
     std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f pair_p95=%.3f "
                  "merge_ms=%.3f merge_p95=%.3f update_ms=%.3f update_p95=%.3f grid_ms=%.3f grid_p95=%.3f "
                  "compaction_ms=%.3f compaction_p95=%.3f step_max=%.3f allocations=%ld live=%d not_finite=%d "
-                 "max_speed=%.3f\n",
+                 "max_speed=%.3f rss_peak_mb=%.1f device_copies_mb=%.1f\n",
                  scene.name, particles, workers, simd, step.mean, step.p95, pair.mean, pair.p95, merge.mean,
                  merge.p95, update.mean, update.p95, grid.mean, grid.p95, compaction.mean, compaction.p95,
-                 step.max, allocations, check.live, check.notFinite, check.maxSpeed );
+                 step.max, allocations, check.live, check.notFinite, check.maxSpeed, PeakResidentMb(),
+                 DeviceCopiesMb( *manager ) );
     std::fflush( stdout );
 }
 

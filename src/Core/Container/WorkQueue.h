@@ -33,11 +33,11 @@ public:
         return m_available.Signal();
     }
 
-    // Waits up to timeout milliseconds (-1 for ever, spinning briefly before it sleeps) for
-    // an item and moves the oldest into item. False on time-out or abort.
-    bool Get( T& item, TimeoutMS_t timeout )
+    // Waits up to timeout milliseconds (-1 for ever, spinning up to spinNanoseconds before it
+    // sleeps) for an item and moves the oldest into item. False on time-out or abort.
+    bool Get( T& item, TimeoutMS_t timeout, u64 spinNanoseconds = kWaiterSpinNanoseconds )
     {
-        if ( !m_available.WaitTimed( timeout ) )
+        if ( !m_available.WaitTimed( timeout, spinNanoseconds ) )
             return false;
         ScopedLock_c lock( m_lock );
         item = std::move( m_ring[m_head] );

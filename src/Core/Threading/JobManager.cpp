@@ -208,7 +208,7 @@ void JobManager_c::WorkerLoop()
     while ( !m_stop.load( std::memory_order_acquire ) )
     {
         BaseJob_c job;
-        if ( !m_queue.Get( job, kWaitForever ) )
+        if ( !m_queue.Get( job, kWaitForever, kIdleWorkerSpinNanoseconds ) )
             return;
         // A job taken after the stop counts as still queued: not run, tag left.
         if ( m_stop.load( std::memory_order_acquire ) )

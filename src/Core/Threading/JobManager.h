@@ -5,7 +5,8 @@
 // left exactly once: after the job has run, or without running it when the workers have
 // stopped (Shutdown) or the job was refused, so a wait on the tag never hangs.
 // Idle workers and waiters spin briefly (SpinUntil) before they sleep, so a job handed
-// over within a step starts, and its waiter resumes, without a kernel wake-up.
+// over within a step starts, and its waiter resumes, without a kernel wake-up; an idle worker
+// spins for the shorter budget, so that between bursts of jobs it sleeps instead of burning a core.
 
 #include "Core/Common/Platform.h"
 #include "Core/Container/Vector.h"

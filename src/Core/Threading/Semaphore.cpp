@@ -12,12 +12,12 @@ Semaphore_c::Semaphore_c( uint32_t initialCount ) : m_count( s32( initialCount )
 {
 }
 
-bool Semaphore_c::WaitTimed( TimeoutMS_t timeout )
+bool Semaphore_c::WaitTimed( TimeoutMS_t timeout, u64 spinNanoseconds )
 {
     if ( timeout == 0 )
         return TryTake() && !m_aborted.load( std::memory_order_acquire );
     // After the spin, take a count that came meanwhile or book this waiter for the next Signal.
-    if ( !SpinUntil( [this] { return TryTake(); } ) &&
+    if ( !SpinUntil( [this] { return TryTake(); }, spinNanoseconds ) &&
          m_count.fetch_sub( 1, std::memory_order_acquire ) <= 0 && !Block( timeout ) )
         return false;
     return !m_aborted.load( std::memory_order_acquire );

@@ -5,6 +5,7 @@
 // Once aborted it stays aborted: Signal and every wait fail from then on.
 
 #include "Core/Common/Types.h"
+#include "Core/Threading/SpinWait.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,9 +20,10 @@ class Semaphore_c
 public:
     explicit Semaphore_c( uint32_t initialCount = 0 );
 
-    // -1 waits without limit, 0 only polls, otherwise at most timeout milliseconds.
-    // True when the semaphore was taken and is not aborted.
-    bool WaitTimed( TimeoutMS_t timeout );
+    // -1 waits without limit, 0 only polls, otherwise at most timeout milliseconds, spinning
+    // for up to spinNanoseconds before it blocks. True when the semaphore was taken and is not
+    // aborted.
+    bool WaitTimed( TimeoutMS_t timeout, u64 spinNanoseconds = kWaiterSpinNanoseconds );
     // Repeats WaitTimed with the slice until it succeeds, printing a warning after each
     // slice; false at once when aborted.
     bool Wait( TimeoutMS_t slice = 1000 );

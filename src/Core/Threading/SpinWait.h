@@ -19,19 +19,23 @@ inline void PauseProcessor()
 #endif
 }
 
+// Spin budgets (timer ticks are nanoseconds). Pausing for 2 µs covers a hand-over between running
+// threads (under 1 µs). A waiter for jobs it started yields on up to 100 µs, which covers a kernel
+// wake-up (10-50 µs) and lets a loaded core serve other threads first instead of burning it. An
+// idle worker spins only as long as the next job of a burst takes to come (a liquid step hands its
+// next stage over within a few µs); after that, waking it costs less than spinning.
+constexpr u64 kPauseNanoseconds = 2000;
+constexpr u64 kWaiterSpinNanoseconds = 100000;
+constexpr u64 kIdleWorkerSpinNanoseconds = 10000;
+
 // Polls ready(), pausing the processor between tries at first and yielding the core later.
 // True as soon as ready() holds; false when the budget is spent and the caller should block.
-template <typename Ready_t> bool SpinUntil( Ready_t ready )
+template <typename Ready_t> bool SpinUntil( Ready_t ready, u64 spinNanoseconds = kWaiterSpinNanoseconds )
 {
-    // Pausing for 2 µs covers a hand-over between running threads (under 1 µs); yielding on
-    // up to 100 µs covers a kernel wake-up (10-50 µs) and the gap between a liquid step's job
-    // stages, and lets a loaded core serve other threads first instead of burning it.
-    constexpr u64 kPauseNanoseconds = 2000; // timer ticks are nanoseconds
-    constexpr u64 kSpinNanoseconds = 100000;
     if ( ready() )
         return true;
     u64 start = Platform_c::GetHiResTimerVal();
-    for ( u64 elapsed = 0; elapsed < kSpinNanoseconds; elapsed = Platform_c::GetHiResTimerVal() - start )
+    for ( u64 elapsed = 0; elapsed < spinNanoseconds; elapsed = Platform_c::GetHiResTimerVal() - start )
     {
         if ( elapsed < kPauseNanoseconds )
             PauseProcessor();

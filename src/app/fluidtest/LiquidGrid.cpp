@@ -13,14 +13,6 @@ namespace
 // The float nearest 1 / 56 (bit pattern 0x3c924925).
 constexpr float CELLS_PER_UNIT = 0.017857144f;
 
-int16_t CellOf( float worldDelta, float invCellSize, int cells )
-{
-    // Both operands are finite here; the clamp happens in float so that huge values never reach
-    // the integer conversion.
-    const float scaled = std::trunc( worldDelta * invCellSize );
-    return int16_t( std::clamp( scaled, 0.0f, float( cells - 1 ) ) );
-}
-
 } // namespace
 
 int LiquidGrid::CellsForSize( float size )
@@ -46,7 +38,7 @@ void LiquidGrid::init( int cellsX, int cellsY, float cellSize, math::v2 worldOff
     m_cellCounts.assign( cells, 0 );
     m_cellLists.assign( cells * CELL_LIST_LENGTH, 0 );
     m_pairCounts.assign( cells, 0 );
-    m_pairLists.assign( cells * PAIR_CAPACITY, LiquidPair{ 0, 0 } );
+    m_pairLists = std::make_unique_for_overwrite<LiquidPair[]>( cells * PAIR_CAPACITY );
 }
 
 void LiquidGrid::clearGrid()
@@ -57,18 +49,6 @@ void LiquidGrid::clearGrid()
 void LiquidGrid::clearPair()
 {
     std::fill( m_pairCounts.begin(), m_pairCounts.end(), 0 );
-}
-
-TrivialFluidGridInfo LiquidGrid::cellRange( math::v2 p, float r ) const
-{
-    if ( m_cellsX == 0 || !std::isfinite( p.x ) || !std::isfinite( p.y ) || !std::isfinite( r ) )
-    {
-        return TrivialFluidGridInfo::Empty();
-    }
-    const float dx = p.x - m_worldOffset.x;
-    const float dy = p.y - m_worldOffset.y;
-    return { CellOf( dx - r, m_invCellSize, m_cellsX ), CellOf( dy - r, m_invCellSize, m_cellsY ),
-             CellOf( dx + r, m_invCellSize, m_cellsX ), CellOf( dy + r, m_invCellSize, m_cellsY ) };
 }
 
 void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )

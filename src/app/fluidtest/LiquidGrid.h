@@ -6,7 +6,10 @@
 
 #include "engine/lib/maths/Vector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace fluidtest
@@ -53,8 +56,18 @@ public:
     void clearPair();
 
     // Cells covered by the disc of radius r at p, clamped to the grid; the empty range when p or r
-    // is not finite or the grid has no cells.
-    TrivialFluidGridInfo cellRange( math::v2 p, float r ) const;
+    // is not finite or the grid has no cells. Inline: the update calls it once per particle.
+    TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
+    {
+        if ( m_cellsX == 0 || !std::isfinite( p.x ) || !std::isfinite( p.y ) || !std::isfinite( r ) )
+        {
+            return TrivialFluidGridInfo::Empty();
+        }
+        const float dx = p.x - m_worldOffset.x;
+        const float dy = p.y - m_worldOffset.y;
+        return { cellOf( dx - r, m_cellsX ), cellOf( dy - r, m_cellsY ), cellOf( dx + r, m_cellsX ),
+                 cellOf( dy + r, m_cellsY ) };
+    }
 
     // Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner),
     // storing the first 256 per cell and counting all, then pads each list with index 0 up to a
@@ -78,6 +91,13 @@ public:
     const LiquidPair* pairList( int cell ) const { return &m_pairLists[size_t( cell ) * PAIR_CAPACITY]; }
 
 private:
+    // The cell of a finite world offset along an axis of the given cell count; the clamp happens
+    // in float so that huge offsets never reach the integer conversion, which truncates.
+    int16_t cellOf( float worldDelta, int cells ) const
+    {
+        return int16_t( std::clamp( worldDelta * m_invCellSize, 0.0f, float( cells - 1 ) ) );
+    }
+
     int m_cellsX = 0;
     int m_cellsY = 0;
     float m_cellSize = 0.0f;
@@ -86,7 +106,9 @@ private:
     std::vector<int32_t> m_cellCounts;
     std::vector<uint16_t> m_cellLists; // CELL_LIST_LENGTH per cell
     std::vector<int32_t> m_pairCounts;
-    std::vector<LiquidPair> m_pairLists; // PAIR_CAPACITY per cell
+    // PAIR_CAPACITY per cell, left uninitialised: only the counted pairs are read, and the pages
+    // of cells that never report stay untouched.
+    std::unique_ptr<LiquidPair[]> m_pairLists;
 };
 
 } // namespace fluidtest

@@ -29,37 +29,17 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
     }
 }
 
-void HitTestCellV( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
-                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators )
-{
-    const int cell = y * grid.cellsX() + x;
-    if ( grid.cellCount( cell ) < 2 )
-    {
-        return;
-    }
-    TrivialFluidCellCollide collide( x, y, grid.cellList( cell ), grid.cellCount( cell ), particles,
-                                     gridInfo );
-    collide.SetPairOutput( grid.pairList( cell ), &grid.pairCount( cell ) );
-    collide.SwizzleFloat();
-    for ( int j = 0; j + 1 < collide.particleCount(); ++j )
-    {
-        if ( collide.CollideFloat( j ) )
-        {
-            collide.Resolve( j, accumulators );
-        }
-    }
-}
-
 void HitTestJob( LiquidGrid& grid, int job, bool vectorised, const TrivialFluidParticle* particles,
                  const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators )
 {
+    TrivialFluidCellCollide collide( particles, gridInfo );
     for ( int y = 0; y < grid.cellsY(); ++y )
     {
         for ( int x = ( job + y + 1 ) % 2; x < grid.cellsX(); x += 2 )
         {
             if ( vectorised )
             {
-                HitTestCellV( grid, x, y, particles, gridInfo, accumulators );
+                collide.Collide( grid, x, y, accumulators );
             }
             else
             {
@@ -76,17 +56,7 @@ void MergeHitTestJob( int job, int liveCount, TrivialFluidParticle* particles, T
     const int end = job == 0 ? liveCount / 2 : liveCount;
     for ( int i = begin; i < end; ++i )
     {
-        TrivialFluidParticle& p = particles[i];
-        TrivialFluidMergeInfo& a0 = job0[i];
-        TrivialFluidMergeInfo& a1 = job1[i];
-        p.accel = p.accel + ( a0.push + a1.push );
-        const float w = 1.0f + a0.heatWeight + a1.heatWeight;
-        const float s = p.temperature + a0.heatSum + a1.heatSum;
-        p.nextTemperature = w > 1.000001f ? s / w : s;
-        p.pressure = std::max( { p.pressure, a0.maxPressure, a1.maxPressure } );
-        p.contactTypes = a0.touchedTypes | a1.touchedTypes;
-        a0 = TrivialFluidMergeInfo{};
-        a1 = TrivialFluidMergeInfo{};
+        MergeHitTest( particles[i], job0[i], job1[i] );
     }
 }
 

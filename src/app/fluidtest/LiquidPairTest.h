@@ -9,6 +9,7 @@
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace fluidtest
@@ -25,8 +26,9 @@ struct TrivialFluidMergeInfo
 };
 static_assert( sizeof( TrivialFluidMergeInfo ) == 24 );
 
-// Selects the four-lane pair test (non-zero, the default) or the scalar one; both give the same
-// accumulators and pair lists, bit for bit.
+// Selects the four-lane pair test, which tests each particle only against those near it
+// (non-zero, the default), or the scalar one, which tests every pair of a cell; both give the
+// same accumulators and pair lists, bit for bit.
 extern int g_HitTestVectorised;
 
 // Where a cell's reported pairs go: the list and its count, which stops growing at the cap.
@@ -36,18 +38,27 @@ struct LiquidPairOutput
     int32_t* count;
 };
 
-// The pair test of one cell (x, y), one pair at a time.
+// The pair test of one cell (x, y), every pair of its list in list order.
 void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
-
-// The four-lane pair test of one cell (x, y).
-void HitTestCellV( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
-                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
 
 // The cells of pair-test job `job` (0 or 1), rows in order, into that job's accumulators (one per
 // particle slot).
 void HitTestJob( LiquidGrid& grid, int job, bool vectorised, const TrivialFluidParticle* particles,
                  const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
+
+// Folds both pair-test jobs' accumulators of one particle into it and resets them.
+inline void MergeHitTest( TrivialFluidParticle& p, TrivialFluidMergeInfo& a0, TrivialFluidMergeInfo& a1 )
+{
+    p.accel = p.accel + ( a0.push + a1.push );
+    const float w = 1.0f + a0.heatWeight + a1.heatWeight;
+    const float s = p.temperature + a0.heatSum + a1.heatSum;
+    p.nextTemperature = w > 1.000001f ? s / w : s;
+    p.pressure = std::max( { p.pressure, a0.maxPressure, a1.maxPressure } );
+    p.contactTypes = a0.touchedTypes | a1.touchedTypes;
+    a0 = TrivialFluidMergeInfo{};
+    a1 = TrivialFluidMergeInfo{};
+}
 
 // Merge job `job` (0 or 1) over its half of [0, liveCount): job 0 [0, L / 2), job 1 [L / 2, L).
 // Folds both pair-test jobs' accumulators into the particles and resets them.

@@ -68,6 +68,8 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
 {
     P& p = input.particles[i];
     TrivialFluidGridInfo& range = input.gridInfo[i];
+    if ( input.pendingMerge[0] != nullptr )
+        MergeHitTest( p, input.pendingMerge[0][i], input.pendingMerge[1][i] );
     p.forward = i;
     if ( !IsFinite( p.pos ) || !IsFinite( p.prevPos ) || !IsFinite( p.accel ) ||
          !std::isfinite( p.radiusBias ) )
@@ -147,8 +149,8 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         const float target = m.radiusBiasFactor() * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
-        const float ownContact =
-            ( p.contactTypes & ( 1u << p.type ) ) != 0 ? std::ldexp( 1.0f, p.type ) : 0.0f;
+        // 2 to the power of the type, exact for the types below 32.
+        const float ownContact = ( p.contactTypes & ( 1u << p.type ) ) != 0 ? float( 1u << p.type ) : 0.0f;
         p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
         if ( !( p.life > 0.0f ) )
             p.flags |= P::FLAG_REMOVE;

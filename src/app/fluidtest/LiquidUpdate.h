@@ -3,10 +3,12 @@
 // particles out of the walls, limits speed, takes over the new temperatures, applies the
 // type-wise limits and runs each material's rules, then recomputes each particle's grid range.
 // The manager runs it as two jobs over the two halves of the live particles; each writes only its
-// own particles, events and rock candidates, and draws from its own random sequence.
+// own particles, events and rock candidates, and draws from its own random sequence. It may also
+// fold in the pair test's results first, particle by particle, instead of a separate merge pass.
 
 #include "app/fluidtest/LiquidEvents.h"
 #include "app/fluidtest/LiquidGrid.h"
+#include "app/fluidtest/LiquidPairTest.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
 #include "engine/lib/maths/Rand1.h"
 
@@ -35,6 +37,9 @@ struct LiquidUpdateInput
     bool settled;                   // the wall field has been stable for more than 60 rebuilds
     const LiquidGrid* grid;         // for the cell ranges
     TrivialFluidGridInfo* gridInfo; // one per particle slot
+    // The two pair-test jobs' accumulators (one per particle slot each), folded into each
+    // particle before its update; null when the merge has already run.
+    TrivialFluidMergeInfo* pendingMerge[2] = { nullptr, nullptr };
 };
 
 // What one update job writes besides its particles.

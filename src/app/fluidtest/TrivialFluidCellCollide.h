@@ -1,6 +1,9 @@
 #pragma once
-// The four-lane pair test of one cell: the cell's particles are copied into 16-byte-aligned lane
-// arrays, and each particle is tested against four later list positions at a time.
+// The four-lane pair test of one cell. The cell's particles are binned into squares at least as
+// wide as the largest contact reach in the cell, so a particle is tested only against its own
+// square and the four after it (right, and the three above); the touching pairs the cell owns are
+// marked in a matrix over list positions and then applied in list order, so accumulators and pair
+// lists come out exactly as a test of every pair in list order gives them.
 
 #include "app/fluidtest/LiquidPairTest.h"
 
@@ -12,40 +15,66 @@ namespace fluidtest
 class TrivialFluidCellCollide
 {
 public:
-    // The cell (cellX, cellY) whose list holds count particles (only the first 256 are tested).
-    TrivialFluidCellCollide( int cellX, int cellY, const uint16_t* cellList, int count,
-                             const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo );
+    // Reused for every cell of one job.
+    TrivialFluidCellCollide( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo );
 
-    void SetPairOutput( LiquidPair* pairs, int32_t* pairCount );
-
-    // Copies x, y, contact radius and packed lowest corner of every group of four list entries.
-    void SwizzleFloat();
-
-    // Tests list position j against the positions after it; true when any lane hit.
-    bool CollideFloat( int j );
-
-    // Applies the hits of the last CollideFloat( j ) in increasing list order.
-    void Resolve( int j, TrivialFluidMergeInfo* accumulators );
-
-    int particleCount() const { return m_count; }
+    // The pair test of cell (x, y): only the first 256 list entries take part.
+    void Collide( LiquidGrid& grid, int x, int y, TrivialFluidMergeInfo* accumulators );
 
 private:
-    static constexpr int LANES = LiquidGrid::CELL_LIST_LENGTH;
-    static constexpr int MASKS = LiquidGrid::CELL_CAPACITY / 16; // 16 lanes per hit mask
+    static constexpr int CAPACITY = LiquidGrid::CELL_CAPACITY;
+    static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
+    static constexpr int MAX_BINS = 16;         // per axis
+    static constexpr int HIT_WORDS = CAPACITY / 64;
 
-    int m_cellX;
-    int m_cellY;
-    const uint16_t* m_list;
-    int m_count; // tested list entries, at most 256
+    // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
+    struct Axis
+    {
+        float lo;
+        float scale;
+        int bins;
+        int binOf( float v ) const;
+    };
+
+    // Copies position, contact radius and packed lowest corner of the list entries; false when no
+    // two of them can touch.
+    bool Gather();
+    // Sorts the entries by bin, rows of bins outer, each bin in list order.
+    void Bin( const Axis& ax, const Axis& ay );
+    // Marks every touching pair the cell owns.
+    void FindPairs( int binsX, int binsY );
+    // Tests sorted entry s against the sorted entries [first, last).
+    void TestRange( int s, int first, int last );
+    // Applies the marked pairs in list order and clears the marks.
+    void Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators );
+
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
-    LiquidPairOutput m_out{ nullptr, nullptr };
+    const uint16_t* m_list = nullptr;
+    int m_count = 0;          // tested list entries
+    int32_t m_cell = 0;       // cell x | y << 16
+    float m_maxRadius = 0.0f; // largest contact radius among the entries
+    float m_loX = 0.0f;       // bounds of the entries' positions
+    float m_hiX = 0.0f;
+    float m_loY = 0.0f;
+    float m_hiY = 0.0f;
 
-    alignas( 16 ) float m_x[LANES];
-    alignas( 16 ) float m_y[LANES];
-    alignas( 16 ) float m_radius[LANES];
-    alignas( 16 ) int32_t m_corner[LANES]; // minX | minY << 16
-    uint16_t m_hits[MASKS];                // bit b of mask i: list position 16 i + b
+    // By list position.
+    alignas( 16 ) float m_x[CAPACITY];
+    alignas( 16 ) float m_y[CAPACITY];
+    alignas( 16 ) float m_radius[CAPACITY];
+    alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
+    uint8_t m_bin[CAPACITY];
+    // By bin.
+    alignas( 16 ) float m_sortedX[PADDED];
+    alignas( 16 ) float m_sortedY[PADDED];
+    alignas( 16 ) float m_sortedRadius[PADDED];
+    alignas( 16 ) int32_t m_sortedCorner[PADDED];
+    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
+    uint16_t m_binStart[MAX_BINS * MAX_BINS + 1]; // bin b holds sorted entries [start b, start b + 1)
+    uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
+    // Bit k of row j: list positions j < k touch and the cell owns the pair.
+    uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
 };
 
 } // namespace fluidtest

@@ -36,7 +36,7 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
       m_particles( size_t( m_capacity ), BlankParticle() ),
       m_gridInfo( size_t( m_capacity ), TrivialFluidGridInfo::Empty() ),
       m_mergeInfo( 2 * size_t( m_capacity ), TrivialFluidMergeInfo{} ), m_bodies( BODY_CAPACITY ),
-      m_bodyPairStamp( size_t( BODY_CAPACITY ) * BODY_CAPACITY, 0 ), m_random( math::Rand1Seed() )
+      m_random( math::Rand1Seed() )
 {
     TrivialFluidParticle::TestAlignment();
     InitTrivialFluidManager( zon::DefaultVramManager::Get() );
@@ -140,6 +140,9 @@ bool TrivialFluidManager::addRigidBody( const common::StrongHandle<TrivialObject
 {
     if ( !body || m_bodyCount >= BODY_CAPACITY || body->tableIndex() >= 0 )
         return false;
+    // The stamp matrix (9 MB) comes with the first body and stays.
+    if ( m_bodyPairStamp.empty() )
+        m_bodyPairStamp.assign( size_t( BODY_CAPACITY ) * BODY_CAPACITY, 0 );
     body->setTableIndex( m_bodyCount );
     m_bodies[size_t( m_bodyCount )] = body;
     ++m_bodyCount;

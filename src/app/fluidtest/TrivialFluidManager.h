@@ -393,6 +393,10 @@ public:
 
 private:
     void resetGridInfo( int from, int to );
+    // Waits for pending pair-test jobs; true when their results are still to be merged.
+    bool finishHitTestJobs();
+    // Folds the pair-test jobs' results into the particles on the two merge jobs.
+    void mergeHitTest();
     void processEvents();
     void pickRockNow();
     void removeBody( int index );
@@ -437,7 +441,7 @@ private:
 
     std::vector<common::StrongHandle<TrivialObject>> m_bodies; // BODY_CAPACITY
     int32_t m_bodyCount = 0;
-    std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY
+    std::vector<int32_t> m_bodyPairStamp; // BODY_CAPACITY x BODY_CAPACITY once a body was added, else empty
     int32_t m_stampCounter = 0;
 
     int32_t m_scanPass = 0;
@@ -477,6 +481,7 @@ private:
     int m_jobWorkers = 2;
     kel::JobManager_c::Tag_c m_hitTag;
     bool m_hitPending = false;
+    bool m_mergeInUpdate = false; // the running update folds in the pair test's results
     LiquidJobSet m_hitJobs;
     LiquidJobSet m_mergeJobs;
     LiquidJobSet m_updateJobs;

@@ -86,8 +86,13 @@ void TrivialFluidManager::step( float dt )
     m_times = LiquidStepTimes{};
     rememberStepCounts();
     GM_Profiler::GM_Profiler_internal::_start( "TFM step", 0, false );
-    waitHitTest();
+    // The update folds the pair test's results in as it goes when it runs over the particles.
+    const bool mergeDue = finishHitTestJobs();
+    m_mergeInUpdate = mergeDue && !held() && m_count != 0 && m_paused == 0;
+    if ( mergeDue && !m_mergeInUpdate )
+        mergeHitTest();
     updateParticles( dt );
+    m_mergeInUpdate = false;
     for ( int i = 0; i < m_bodyCount; ++i )
     {
         const common::StrongHandle<TrivialObject> body = m_bodies[size_t( i )];
@@ -158,20 +163,31 @@ void TrivialFluidManager::hitTest()
 
 void TrivialFluidManager::waitHitTest()
 {
+    if ( finishHitTestJobs() )
+        mergeHitTest();
+}
+
+bool TrivialFluidManager::finishHitTestJobs()
+{
     if ( !m_hitPending )
-        return;
+        return false;
     m_hitTag.WaitForCompletion();
     m_hitPending = false;
     const LiquidJobRecord* pair = m_hitJobs.records;
     m_times.pair =
         float( std::max( pair[0].endNs, pair[1].endNs ) - std::min( pair[0].startNs, pair[1].startNs ) ) *
         1e-6f;
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM hit test", 0 );
+    return true;
+}
+
+void TrivialFluidManager::mergeHitTest()
+{
     const int64_t start = NowNs();
     kel::JobManager_c::Tag_c mergeTag;
     runJobs( m_mergeJobs, MERGE_AND_UPDATE_PRIORITY, mergeTag, "liquid merge" );
     mergeTag.WaitForCompletion();
     m_times.merge = MsSince( start );
-    GM_Profiler::GM_Profiler_internal::_stop( "TFM hit test", 0 );
 }
 
 void TrivialFluidManager::hitTestJob( LiquidJobRecord& record )
@@ -235,20 +251,25 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
     m_rockCandidateCount[j] = 0;
     if ( m_count == 0 || m_paused != 0 )
         return;
-    const LiquidUpdateInput input{ m_particles.data(),
-                                   j == 0 ? 0 : half,
-                                   j == 0 ? half : live,
-                                   record.dt,
-                                   m_typeCountPrev,
-                                   &m_magnets,
-                                   m_globalEffect,
-                                   m_vram->combinedField.get(),
-                                   m_grid.worldOffset(),
-                                   float( m_grid.cellsX() ) * m_grid.cellSize(),
-                                   float( m_grid.cellsY() ) * m_grid.cellSize(),
-                                   settled(),
-                                   &m_grid,
-                                   m_gridInfo.data() };
+    LiquidUpdateInput input{ m_particles.data(),
+                             j == 0 ? 0 : half,
+                             j == 0 ? half : live,
+                             record.dt,
+                             m_typeCountPrev,
+                             &m_magnets,
+                             m_globalEffect,
+                             m_vram->combinedField.get(),
+                             m_grid.worldOffset(),
+                             float( m_grid.cellsX() ) * m_grid.cellSize(),
+                             float( m_grid.cellsY() ) * m_grid.cellSize(),
+                             settled(),
+                             &m_grid,
+                             m_gridInfo.data() };
+    if ( m_mergeInUpdate )
+    {
+        input.pendingMerge[0] = m_mergeInfo.data();
+        input.pendingMerge[1] = m_mergeInfo.data() + size_t( m_capacity );
+    }
     LiquidUpdateOutput output{ &m_jobEvents[j], m_rockCandidates[j].data(), 0 };
     UpdateParticleRange( input, m_updateRandom[j], output );
     m_rockCandidateCount[j] = output.rockCandidateCount;

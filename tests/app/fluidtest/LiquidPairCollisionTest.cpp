@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -157,6 +159,30 @@ INSTANTIATE_TEST_SUITE_P( ScalarAndFourLane, LiquidPairTest, ::testing::Values( 
                           []( const ::testing::TestParamInfo<bool>& info )
                           { return info.param ? "FourLane" : "Scalar"; } );
 
+// The same pair lists in every cell and the same accumulators, bit for bit, and at least
+// minimumReported pairs.
+void ExpectSameResults( const LiquidScene& scalar, const LiquidScene& lanes, size_t minimumReported )
+{
+    size_t reported = 0;
+    for ( int cell = 0; cell < scalar.grid.cellTotal(); ++cell )
+    {
+        const int count = scalar.grid.pairCount( cell );
+        ASSERT_EQ( lanes.grid.pairCount( cell ), count ) << cell;
+        EXPECT_EQ( std::memcmp( scalar.grid.pairList( cell ), lanes.grid.pairList( cell ),
+                                size_t( count ) * sizeof( LiquidPair ) ),
+                   0 )
+            << cell;
+        reported += size_t( count );
+    }
+    EXPECT_GE( reported, minimumReported );
+    for ( int job : { 0, 1 } )
+    {
+        EXPECT_EQ( std::memcmp( scalar.jobs[size_t( job )].data(), lanes.jobs[size_t( job )].data(),
+                                scalar.jobs[size_t( job )].size() * sizeof( TrivialFluidMergeInfo ) ),
+                   0 );
+    }
+}
+
 TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
 {
     MaterialTableGuard table;
@@ -169,25 +195,71 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
         FillRandomScene( lanes, seed, 1500 );
         scalar.runBoth( false );
         lanes.runBoth( true );
+        ExpectSameResults( scalar, lanes, 1000 );
+    }
+}
 
-        size_t reported = 0;
-        for ( int cell = 0; cell < scalar.grid.cellTotal(); ++cell )
+// The four-lane test searches each cell only near every particle; the scalar one tests every
+// pair of the cell. Both must find the same pairs on lattices whose neighbours sit exactly at the
+// contact distance, rows across cell borders, particles outside the grid, cells over the caps and
+// a few particles of a far larger reach among small ones.
+TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
+{
+    const struct
+    {
+        const char* name;
+        float radius;    // of materials 1 and 2
+        float spacing;   // of the hex lattice, its rows shifted by half a spacing
+        math::v2 origin; // of the lattice
+        int columns;
+        int count;       // lattice particles
+        int clump;       // particles spread at random over the four cells around (112, 112)
+        float largeBias; // radius bias of every 50th particle
+        size_t reported; // at least
+    } cases[] = {
+        { "lattice at contact distance", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 0, 0.0f, 2000 },
+        { "pressed lattice across cell borders", 3.5f, 6.3f, { 50.0f, 51.0f }, 40, 2000, 0, 0.0f, 2000 },
+        { "lattice reaching out of the grid", 3.0f, 5.9f, { -30.0f, -20.0f }, 65, 3000, 0, 0.0f, 2000 },
+        { "tiny radius", 0.02f, 0.03f, { 100.0f, 100.0f }, 20, 200, 0, 0.0f, 300 },
+        { "large reach among small ones", 2.0f, 5.0f, { 10.0f, 10.0f }, 60, 2000, 0, 20.0f, 2000 },
+        { "full cells", 6.0f, 7.0f, { 0.0f, 0.0f }, 1, 0, 4000, 0.0f, 4 * LiquidGrid::PAIR_CAPACITY },
+        { "full cells in a lattice", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 1500, 0.0f, 4000 },
+    };
+    MaterialTableGuard table;
+    for ( const auto& c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        for ( int a : { 1, 2 } )
         {
-            const int count = scalar.grid.pairCount( cell );
-            ASSERT_EQ( lanes.grid.pairCount( cell ), count ) << cell;
-            EXPECT_EQ( std::memcmp( scalar.grid.pairList( cell ), lanes.grid.pairList( cell ),
-                                    size_t( count ) * sizeof( LiquidPair ) ),
-                       0 )
-                << cell;
-            reported += size_t( count );
+            SetRadius( a, c.radius );
+            for ( int b : { 1, 2 } )
+            {
+                SetMatrix( MaterialRecord::MASS_FACTOR, a, b, a == b ? 1.0f : 0.5f );
+                SetMatrix( MaterialRecord::HEAT_FACTOR, a, b, 0.1f );
+                SetReport( a, b, 1 );
+            }
         }
-        EXPECT_GT( reported, 1000u );
-        for ( int job : { 0, 1 } )
+        std::array<LiquidScene, 2> scenes{ LiquidScene( 6, 5 ), LiquidScene( 6, 5 ) };
+        for ( LiquidScene& scene : scenes )
         {
-            EXPECT_EQ( std::memcmp( scalar.jobs[size_t( job )].data(), lanes.jobs[size_t( job )].data(),
-                                    scalar.jobs[size_t( job )].size() * sizeof( TrivialFluidMergeInfo ) ),
-                       0 );
+            std::mt19937 rng( 5 );
+            std::uniform_real_distribution<float> unit( 0.0f, 1.0f );
+            const float rowStep = c.spacing * std::sqrt( 3.0f ) * 0.5f;
+            for ( int i = 0; i < c.count; ++i )
+            {
+                const int row = i / c.columns;
+                const float x = c.origin.x + ( float( i % c.columns ) + float( row % 2 ) * 0.5f ) * c.spacing;
+                const int p = scene.add( 1 + i % 2, { x, c.origin.y + float( row ) * rowStep } );
+                if ( c.largeBias > 0.0f && i % 50 == 0 )
+                    scene.particles[size_t( p )].radiusBias = c.largeBias;
+            }
+            for ( int i = 0; i < c.clump; ++i )
+                scene.add( 1 + i % 2, { 56.0f + 112.0f * unit( rng ), 56.0f + 112.0f * unit( rng ) } );
+            scene.build();
         }
+        scenes[0].runBoth( false );
+        scenes[1].runBoth( true );
+        ExpectSameResults( scenes[0], scenes[1], c.reported );
     }
 }
 
