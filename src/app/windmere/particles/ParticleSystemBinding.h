@@ -3,7 +3,8 @@
 // capacity, unused, useTrees, texture, columns, rows ) and its methods (stepping, settings,
 // particles, queries, magnets, animations), and "ParticleSprite" with Z.NewParticleSprite(
 // system, mng ). Every index a script gives is checked against what it indexes; a wrong `this`,
-// argument type or range logs an error and raises the script exception with nothing changed.
+// argument type or range logs an error and raises the script exception with nothing changed. A
+// particle's magnet, transform and group are ints stored masked to their bits (& 15, & 15, & 7).
 // Main thread only.
 
 #include "app/windmere/particles/ParticleSystem.h"
