@@ -19,8 +19,8 @@ template <> int StrongWrapper<windmere::particles::ParticleSystem>::s_num_functi
 namespace windmere::particles
 {
 
-// Registers, in order, the type "ParticleSystem", the global functions StartParticleSystemSpu
-// and WaitParticleSystemSpu (which do nothing) and the type "ParticleSprite".
+// Registers, in order, the type "ParticleSystem", the functions Z.StartParticleSystemSpu and
+// Z.WaitParticleSystemSpu (which do nothing) and the type "ParticleSprite".
 void gm_init( gmMachine* machine );
 
 // The particle system a script value holds; null for any other value and a zeroed object.

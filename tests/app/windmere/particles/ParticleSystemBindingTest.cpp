@@ -376,8 +376,8 @@ TEST_F( ParticleSystemBindingTest, AZeroedSystemIsRefused )
 
 TEST_F( ParticleSystemBindingTest, TheSpuFunctionsDoNothing )
 {
-    ASSERT_EQ( RunScript( "global a = StartParticleSystemSpu( ps ); global b = WaitParticleSystemSpu();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global a = Z.StartParticleSystemSpu( ps ); global b = Z.WaitParticleSystemSpu();" ), "" );
     EXPECT_TRUE( Global( "a" ).IsNull() );
     EXPECT_TRUE( Global( "b" ).IsNull() );
 }
