@@ -5,6 +5,8 @@
 #include "engine/lib/textures/BgrPixels.h"
 #include "engine/lib/textures/RegionFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace textures
@@ -23,18 +25,24 @@ struct Region
     int height;
 };
 
+// Out-of-range values saturate, so that they stay outside every file.
+int Saturated( std::int64_t value )
+{
+    return int( std::clamp<std::int64_t>( value, INT_MIN, INT_MAX ) );
+}
+
 int Percent( int value, int side )
 {
-    return int( std::int64_t( value ) * side / 100 );
+    return Saturated( std::int64_t( value ) * side / 100 );
 }
 
 // The region's x and y counted from the left and bottom edges of the file.
 Region FromNearEdges( Region region, const textures_internal::RegionFile& file, bool flipY, bool flipX )
 {
     if ( flipX )
-        region.x = int( std::int64_t( file.width() ) - region.x - region.width );
+        region.x = Saturated( std::int64_t( file.width() ) - region.x - region.width );
     if ( flipY )
-        region.y = int( std::int64_t( file.height() ) - region.y - region.height );
+        region.y = Saturated( std::int64_t( file.height() ) - region.y - region.height );
     return region;
 }
 
@@ -84,10 +92,10 @@ int RasterImage::saveRegion( const std::string& path, int x, int y, int border, 
     if ( percent )
         region = { Percent( x, file.width() ), Percent( y, file.height() ), m_width, m_height };
     region = FromNearEdges( region, file, flipY, flipX );
-    const Region written = { int( std::int64_t( region.x ) + border ),
-                             int( std::int64_t( region.y ) + border ),
-                             int( std::int64_t( m_width ) - 2 * std::int64_t( border ) ),
-                             int( std::int64_t( m_height ) - 2 * std::int64_t( border ) ) };
+    const Region written = { Saturated( std::int64_t( region.x ) + border ),
+                             Saturated( std::int64_t( region.y ) + border ),
+                             Saturated( std::int64_t( m_width ) - 2 * std::int64_t( border ) ),
+                             Saturated( std::int64_t( m_height ) - 2 * std::int64_t( border ) ) };
     if ( !Inside( written, file ) )
         return kRegionOutside;
     const RasterImage converted = hasFourBytePixels() ? RasterImage() : convertedCopy();

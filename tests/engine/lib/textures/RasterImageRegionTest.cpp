@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -189,11 +190,12 @@ TEST_F( RegionFiles, FilesAndRegionsThatCannotBeTakenAreRefused )
         int result;
     };
     const Case cases[] = {
-        { "bottom32.tga", 4, 0, 2, 1, -8 },   { "bottom32.tga", -1, 0, 1, 1, -8 },
-        { "padded24.bmp", 0, 0, 0, 1, -8 },   { "padded24.bmp", 0, 3, 1, 2, -8 },
-        { "compressed.tga", 0, 0, 1, 1, -1 }, { "shallow.tga", 0, 0, 1, 1, -6 },
-        { "indexed.bmp", 0, 0, 1, 1, -7 },    { "missing.tga", 0, 0, 1, 1, -1 },
-        { "picture.png", 0, 0, 1, 1, -100 },  { "", 0, 0, 1, 1, -3 },
+        { "bottom32.tga", 4, 0, 2, 1, -8 },       { "bottom32.tga", -1, 0, 1, 1, -8 },
+        { "padded24.bmp", 0, 0, 0, 1, -8 },       { "padded24.bmp", 0, 3, 1, 2, -8 },
+        { "compressed.tga", 0, 0, 1, 1, -1 },     { "shallow.tga", 0, 0, 1, 1, -6 },
+        { "indexed.bmp", 0, 0, 1, 1, -7 },        { "missing.tga", 0, 0, 1, 1, -1 },
+        { "picture.png", 0, 0, 1, 1, -100 },      { "", 0, 0, 1, 1, -3 },
+        { "bottom32.tga", INT_MAX, 0, 1, 1, -8 },
     };
     RasterImage pixel;
     ASSERT_TRUE( pixel.make( 1, 1, textures::ABGR32 ) );
