@@ -113,10 +113,9 @@ TEST_F( GameScriptTest, RegistersEveryFunctionInZAndTheSerializerAfterTheLibrari
     EXPECT_STREQ( m_machine.GetTypeName( particles ), "ParticleSystem" );
     EXPECT_STREQ( m_machine.GetTypeName( particles + 1 ), "ParticleSprite" );
     EXPECT_GT( particles, serializer );
-    for ( const char* name : { "NewParticleSystem", "NewParticleSprite" } )
+    for ( const char* name :
+          { "NewParticleSystem", "NewParticleSprite", "StartParticleSystemSpu", "WaitParticleSystemSpu" } )
         EXPECT_EQ( Z()->Get( &m_machine, name ).m_type, GM_FUNCTION ) << name;
-    for ( const char* name : { "StartParticleSystemSpu", "WaitParticleSystemSpu" } )
-        EXPECT_EQ( Global( name ).m_type, GM_FUNCTION ) << name;
 
     // The liquid's types come among the later subsystems', then the meshes, soft bodies,
     // decoration meshes, aim targets and the verlet library, in their order.

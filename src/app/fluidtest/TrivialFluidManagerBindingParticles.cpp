@@ -267,7 +267,8 @@ int Save( gmThread* thread )
     return GM_OK;
 }
 
-// manager.Load( stream, version ): a stream the liquid refuses leaves the particles as they were
+// manager.Load( stream, version ): 1 when the stream was read, 0 when the liquid refused it and
+// left the particles as they were
 int Load( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -280,7 +281,7 @@ int Load( gmThread* thread )
     if ( stream == nullptr || !args.integer( 1, "version", version ) )
         return GM_EXCEPTION;
     g_FluidFileVersion = version;
-    self->load( common::StrongHandle<nimbus_misc::BinaryStreamer>( stream ) );
+    thread->PushInt( self->load( common::StrongHandle<nimbus_misc::BinaryStreamer>( stream ) ) ? 1 : 0 );
     return GM_OK;
 }
 

@@ -83,10 +83,9 @@ const gmFunctionEntry kCurveFunctions[] = {
 int gmfCatmullRom( gmThread* thread )
 {
     const gmTableObject* table = thread->ParamTable( 0 );
-    if ( table == nullptr || table->Count() > kCatmullRomMaxPoints )
+    if ( table == nullptr )
     {
-        thread->LogException( "expecting param 0 (points) as table of at most %d values",
-                              kCatmullRomMaxPoints );
+        thread->LogException( "expecting param 0 (points) as table" );
         return GM_EXCEPTION;
     }
     float t = 0.0f;
@@ -95,7 +94,8 @@ int gmfCatmullRom( gmThread* thread )
     std::array<v3, kCatmullRomMaxPoints> points;
     unsigned count = 0;
     int position = -2;
-    while ( const gmTableNode* node = table->GetNext( position ) )
+    const gmTableNode* node = nullptr;
+    while ( count < points.size() && ( node = table->GetNext( position ) ) != nullptr )
         points[count++] = CurvePoint( node->m_value );
     const v3 point = math::CatmullRom( t, points.data(), count );
     thread->PushVector( point.x, point.y, point.z );

@@ -2,13 +2,13 @@
 // Script functions evaluating Catmull-Rom curves through script tables and arrays:
 // Z.CatmullRom( points table, t ) and Z.CatmullRomArray( points array, t, loop = 0,
 // normalised = 1, length mode = 0 ). Numbers and flags read as int or float (NaN as 0); the
-// points must be a table of at most kCatmullRomMaxPoints values or a script array, else the
-// call is a script error. Main thread only.
+// points must be a table or a script array, else the call is a script error. A table gives its
+// first kCatmullRomMaxPoints values in iteration order; the rest are ignored. Main thread only.
 
 class gmMachine;
 class gmThread;
 
-// Points Z.CatmullRom takes from its table.
+// Points Z.CatmullRom takes from its table at most.
 constexpr int kCatmullRomMaxPoints = 24;
 
 int gmfCatmullRom( gmThread* thread );

@@ -53,8 +53,8 @@ bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
         narrow[length] = char( text[at + length] );
         ++length;
     }
-    return ParseDirective( narrow, narrow + length, directive ) && directive.m_width <= FIELD_MAX &&
-           directive.m_precision <= FIELD_MAX;
+    return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT ) &&
+           directive.m_width <= FIELD_MAX && directive.m_precision <= FIELD_MAX;
 }
 
 bool Suits( const Directive_s& directive, ValueType type )

@@ -61,15 +61,15 @@ void NBufferedVertexArray::end()
     if ( !m_buffer || context == nullptr )
         return;
     context->GetDeviceContext().BufferData( m_buffer->getBuffer(), m_store.get(), 0, m_count * m_stride );
+    m_uploaded = std::max( m_uploaded, m_count );
 }
 
 void NBufferedVertexArray::render( int primitive, int first, int count, [[maybe_unused]] int ringOffset )
 {
     zon::GlWrap* wrap = zon::GlWrap::_context;
-    if ( !m_array || wrap == nullptr || first < 0 || first >= m_count )
+    if ( !m_array || wrap == nullptr || first < 0 || first >= m_uploaded )
         return;
-    const int filledFromFirst = m_count - first;
-    const int drawn = count < 0 ? filledFromFirst : std::min( count, filledFromFirst );
+    const int drawn = std::min( count < 0 ? m_count - first : count, m_uploaded - first );
     if ( drawn > 0 )
         m_array->Draw( *wrap, primitive, first, drawn );
 }

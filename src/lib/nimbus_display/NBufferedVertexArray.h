@@ -48,9 +48,10 @@ public:
     // Nothing for a CPU-only array.
     void end();
     // Flushes the render-state wrapper and draws count vertices from first with the primitive
-    // (kel::PrimitiveType_e); a negative count means every filled vertex from first. Vertices
-    // past the filled ones are not drawn. Nothing without a wrapper or for a CPU-only array.
-    // With one ring slot the ring offset selects nothing.
+    // (kel::PrimitiveType_e) from the buffer, which keeps what was uploaded through a clear or a
+    // begin; a negative count means every vertex of the current fill from first. Vertices past
+    // those ever uploaded are not drawn. Nothing without a wrapper or for a CPU-only array. With
+    // one ring slot the ring offset selects nothing.
     void render( int primitive, int first, int count, int ringOffset );
     // Takes other's records and uploads them; false, changing nothing, when other is null or
     // its capacity or layout differs.
@@ -88,6 +89,7 @@ private:
 
     int m_currentSlot = 0;
     int m_count = 0;    // records filled since the last begin or clear
+    int m_uploaded = 0; // the most records any end uploaded: the buffer holds that many
     int m_capacity = 0; // records the store holds
     common::StrongHandle<zon::VramManager> m_vram;
     // The ring's slot: a vertex buffer of the store's size and the preset's shared layout over it.

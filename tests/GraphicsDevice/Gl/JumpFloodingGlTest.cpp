@@ -88,46 +88,46 @@ private:
     kel::PackFile_c* m_pack;
 };
 
-// A filled rectangle, corners inclusive.
-std::vector<bool> Rectangle( int x0, int y0, int x1, int y1 )
+// A filled rectangle, corners inclusive, in a field of side x side.
+std::vector<bool> Rectangle( int x0, int y0, int x1, int y1, int side = kSide )
 {
-    std::vector<bool> walls( kSide * kSide, false );
+    std::vector<bool> walls( side * side, false );
     for ( int y = y0; y <= y1; ++y )
         for ( int x = x0; x <= x1; ++x )
-            walls[y * kSide + x] = true;
+            walls[y * side + x] = true;
     return walls;
 }
 
-// walls with a disc of pixels whose centres lie within radius of (cx, cy) added.
-std::vector<bool> WithDisc( std::vector<bool> walls, int cx, int cy, int radius )
+// walls (side x side) with a disc of pixels whose centres lie within radius of (cx, cy) added.
+std::vector<bool> WithDisc( std::vector<bool> walls, int cx, int cy, int radius, int side = kSide )
 {
-    for ( int y = 0; y < kSide; ++y )
-        for ( int x = 0; x < kSide; ++x )
+    for ( int y = 0; y < side; ++y )
+        for ( int x = 0; x < side; ++x )
             if ( ( x - cx ) * ( x - cx ) + ( y - cy ) * ( y - cy ) <= radius * radius )
-                walls[y * kSide + x] = true;
+                walls[y * side + x] = true;
     return walls;
 }
 
 // Exact distances by brute force: for each pixel, from its centre to the nearest centre of a
 // pixel of the other kind, less half a pixel; only pixels with a neighbour of the other kind
 // can be nearest. 1000 when there is none.
-std::vector<double> ExactDistances( const std::vector<bool>& walls )
+std::vector<double> ExactDistances( const std::vector<bool>& walls, int side )
 {
-    const auto at = [&]( int x, int y ) { return walls[y * kSide + x]; };
+    const auto at = [&]( int x, int y ) { return walls[y * side + x]; };
     std::vector<std::pair<int, int>> edges[2];
-    for ( int y = 0; y < kSide; ++y )
-        for ( int x = 0; x < kSide; ++x )
+    for ( int y = 0; y < side; ++y )
+        for ( int x = 0; x < side; ++x )
         {
             const bool inside = at( x, y );
             const bool edge =
-                ( x > 0 && at( x - 1, y ) != inside ) || ( x + 1 < kSide && at( x + 1, y ) != inside ) ||
-                ( y > 0 && at( x, y - 1 ) != inside ) || ( y + 1 < kSide && at( x, y + 1 ) != inside );
+                ( x > 0 && at( x - 1, y ) != inside ) || ( x + 1 < side && at( x + 1, y ) != inside ) ||
+                ( y > 0 && at( x, y - 1 ) != inside ) || ( y + 1 < side && at( x, y + 1 ) != inside );
             if ( edge )
                 edges[inside].emplace_back( x, y );
         }
     std::vector<double> distances( walls.size() );
-    for ( int y = 0; y < kSide; ++y )
-        for ( int x = 0; x < kSide; ++x )
+    for ( int y = 0; y < side; ++y )
+        for ( int x = 0; x < side; ++x )
         {
             int nearest = -1;
             for ( const auto& [ex, ey] : edges[!at( x, y )] )
@@ -136,7 +136,7 @@ std::vector<double> ExactDistances( const std::vector<bool>& walls )
                 if ( nearest < 0 || squared < nearest )
                     nearest = squared;
             }
-            distances[y * kSide + x] = nearest < 0 ? 1000.0 : std::sqrt( double( nearest ) ) - 0.5;
+            distances[y * side + x] = nearest < 0 ? 1000.0 : std::sqrt( double( nearest ) ) - 0.5;
         }
     return distances;
 }
@@ -274,36 +274,44 @@ TEST_F( JumpFloodingGlTest, RestartRunsTheNextFloodInTheSeedingCall )
 
 TEST_P( JumpFloodingProgramsGlTest, DecodedDistancesMatchAnExactTransform )
 {
+    // Walls near the far corner of a field of 300 lie past what 8-bit seed positions hold.
+    constexpr int kWideSide = 300;
     struct Case
     {
         int mode;
         unsigned wall;
         bool isSigned;
+        int side;
+        std::vector<bool> walls;
     };
-    const std::vector<bool> walls = WithDisc( Rectangle( 60, 90, 139, 169 ), 190, 60, 30 );
-    const std::vector<double> exact = ExactDistances( walls );
-    for ( const Case& c : { Case{ JumpFlooding::MODE_SIGNED, kRedWall, true },
-                            Case{ JumpFlooding::MODE_UNSIGNED, kRedWall, false },
-                            Case{ JumpFlooding::MODE_COLORED, kGreenWall, false } } )
+    const std::vector<bool> square = WithDisc( Rectangle( 60, 90, 139, 169 ), 190, 60, 30 );
+    const std::vector<bool> farCorner =
+        WithDisc( Rectangle( 180, 230, 270, 285, kWideSide ), 250, 120, 35, kWideSide );
+    for ( const Case& c : { Case{ JumpFlooding::MODE_SIGNED, kRedWall, true, kSide, square },
+                            Case{ JumpFlooding::MODE_UNSIGNED, kRedWall, false, kSide, square },
+                            Case{ JumpFlooding::MODE_COLORED, kGreenWall, false, kSide, square },
+                            Case{ JumpFlooding::MODE_SIGNED, kRedWall, true, kWideSide, farCorner },
+                            Case{ JumpFlooding::MODE_UNSIGNED, kRedWall, false, kWideSide, farCorner } } )
     {
-        SCOPED_TRACE( "mode " + std::to_string( c.mode ) );
-        JumpFlooding flooding( kSide, false, true );
-        flooding.process( WallTexture( walls, c.wall ), c.mode, 0, 0 );
+        SCOPED_TRACE( "mode " + std::to_string( c.mode ) + ", side " + std::to_string( c.side ) );
+        const std::vector<double> exact = ExactDistances( c.walls, c.side );
+        JumpFlooding flooding( c.side, false, true );
+        flooding.process( WallTexture( c.walls, c.wall, c.side ), c.mode, 0, 0 );
         ASSERT_EQ( flooding.getState(), 0 );
-        flooding.decodeDistance( kSide, kSide );
-        const std::vector<int> red = MapRedBytes( flooding, kSide * kSide );
+        flooding.decodeDistance( c.side, c.side );
+        const std::vector<int> red = MapRedBytes( flooding, c.side * c.side );
         ASSERT_EQ( red.size(), exact.size() );
         int worst = 0;
         int mismatches = 0;
         for ( std::size_t i = 0; i < exact.size(); ++i )
         {
-            const bool inside = walls[i];
+            const bool inside = c.walls[i];
             const int expected = c.isSigned ? Code( 128.0 + 4.0 * ( inside ? exact[i] : -exact[i] ) )
                                             : ( inside ? 0 : Code( 4.0 * exact[i] ) );
             const int error = std::abs( red[i] - expected );
             worst = std::max( worst, error );
             if ( error > kTolerance && mismatches++ < 5 )
-                ADD_FAILURE() << "pixel " << i % kSide << ", " << i / kSide << ": " << red[i] << " for "
+                ADD_FAILURE() << "pixel " << i % c.side << ", " << i / c.side << ": " << red[i] << " for "
                               << expected;
         }
         EXPECT_LE( worst, kTolerance );
@@ -336,6 +344,19 @@ TEST_F( JumpFloodingGlTest, MissingProgramsAreReportedOnceAndNothingIsDrawn )
     EXPECT_EQ( flooding.getPingPong(), 0 );
     EXPECT_TRUE( flooding.isFirstFlood() );
     EXPECT_EQ( m_wrap->m_blendDesc.writeMask, 5u );
+}
+
+TEST_F( JumpFloodingGlTest, ASideAbove2048IsReportedAndFloodsNothing )
+{
+    testing::internal::CaptureStderr();
+    JumpFlooding flooding( 4096, false, false );
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE( report.find( "a side of 4096 is above 2048" ), std::string::npos ) << report;
+    EXPECT_FALSE( flooding.getTarget( 0 ).isInitialised() );
+    flooding.process( WallTexture( Rectangle( 10, 10, 20, 20 ), kRedWall ), JumpFlooding::MODE_SIGNED, 0, 0 );
+    flooding.decodeDistance( kSide, kSide );
+    EXPECT_EQ( flooding.getState(), 0 );
+    EXPECT_TRUE( flooding.isFirstFlood() );
 }
 
 TEST_F( JumpFloodingGlTest, SavedViewsAreNumberedAndShowTheTexture )

@@ -258,22 +258,25 @@ TEST_F( TrivialFluidManagerBindingParticlesTest, PickedRockIsABodyObject )
 
 TEST_F( TrivialFluidManagerBindingParticlesTest, SaveAndLoadThroughAMemoryStream )
 {
-    ASSERT_EQ( RunScript( "fm.PutParticle( vector3( 20, 20, 0 ), vector3( 0, 0, 0 ), 1 );"
-                          "fm.PutParticle( vector3( 30, 20, 0 ), vector3( 0, 0, 0 ), 4 );"
-                          "fm.PutParticle( vector3( 40, 20, 0 ), vector3( 0, 0, 0 ), 6 ); fm.Update();"
-                          "global s = Z.NewBinaryStreamerMemory(); fm.Save( s ); fm.Clear( 0 );"
-                          "global cleared = fm.CountParticles(); s.OpenMemory( 0 ); fm.Load( s, 100 );"
-                          "fm.Update(); global n = fm.CountParticles();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "fm.PutParticle( vector3( 20, 20, 0 ), vector3( 0, 0, 0 ), 1 );"
+                   "fm.PutParticle( vector3( 30, 20, 0 ), vector3( 0, 0, 0 ), 4 );"
+                   "fm.PutParticle( vector3( 40, 20, 0 ), vector3( 0, 0, 0 ), 6 ); fm.Update();"
+                   "global s = Z.NewBinaryStreamerMemory(); fm.Save( s ); fm.Clear( 0 );"
+                   "global cleared = fm.CountParticles(); s.OpenMemory( 0 ); global read = fm.Load( s, 100 );"
+                   "fm.Update(); global n = fm.CountParticles();" ),
+        "" );
     EXPECT_EQ( GlobalInt( "cleared" ), 0 );
+    EXPECT_EQ( GlobalInt( "read" ), 1 );
     EXPECT_EQ( g_FluidFileVersion, 100 );
     EXPECT_EQ( GlobalInt( "n" ), 2 ) << "water and ice are saved, material 6 is not";
     EXPECT_EQ( CountOf( 4 ), 1 );
 
     // A damaged stream is refused and changes nothing.
     ASSERT_EQ( RunScript( "global bad = Z.NewBinaryStreamerMemory(); bad.PushInt( 5 ); bad.OpenMemory( 0 );"
-                          "fm.Load( bad, 100 ); fm.Update(); global n = fm.CountParticles();" ),
+                          "global read = fm.Load( bad, 100 ); fm.Update(); global n = fm.CountParticles();" ),
                "" );
+    EXPECT_EQ( GlobalInt( "read" ), 0 );
     EXPECT_EQ( GlobalInt( "n" ), 2 );
 }
 

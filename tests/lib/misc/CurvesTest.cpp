@@ -104,22 +104,38 @@ TEST_F( CurvesTest, ArrayCurveOpenLoopedAndByLength )
     EXPECT_EQ( Global( "none" ).m_type, GM_NULL );
 }
 
+TEST_F( CurvesTest, TableGivesItsFirst24Points )
+{
+    struct Case
+    {
+        int points;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {
+        { 24, 1.0f, 23 },
+        { 30, 1.0f, 23 },
+        { 30, 0.5f, 11.5f },
+    };
+    for ( const Case& c : cases )
+    {
+        const std::string script =
+            "local t = table(); local i = 0; while ( i < " + std::to_string( c.points ) +
+            " ) { t[i] = i; i += 1; } global point = Z.CatmullRom( t, " + std::to_string( c.t ) + " );";
+        ASSERT_EQ( RunScript( script ), "" ) << script;
+        ExpectVector( "point", c.expected, c.expected, c.expected, 1e-5f );
+    }
+}
+
 TEST_F( CurvesTest, BadPointsAndNumbersAreScriptErrors )
 {
-    const std::string many = "local t = table(); local i = 0; while ( i < 25 ) { t[i] = i; i += 1; }";
-    EXPECT_EQ( RunScript( "local t = table(); local i = 0; while ( i < 24 ) { t[i] = i; i += 1; }"
-                          "global last = Z.CatmullRom( t, 1.0 );" ),
-               "" );
-    ExpectVector( "last", 23, 23, 23 );
     struct Case
     {
         std::string script;
         std::string message;
     };
     const Case cases[] = {
-        { many + "Z.CatmullRom( t, 0.5 );", "expecting param 0 (points) as table of at most 24 values" },
-        { "Z.CatmullRom( " + kSquare + ", 0.5 );",
-          "expecting param 0 (points) as table of at most 24 values" },
+        { "Z.CatmullRom( " + kSquare + ", 0.5 );", "expecting param 0 (points) as table" },
         { "Z.CatmullRom( { 1, 2 }, \"half\" );", "expecting param 1 (t) as float or int" },
         { "Z.CatmullRom( { 1, 2 } );", "expecting param 1 (t) as float or int" },
         { "Z.CatmullRomArray( { 1, 2 }, 0.5 );", "expecting param 0 (points) as array" },

@@ -135,6 +135,38 @@ TEST_F( NBufferedVertexArrayTest, RenderDrawsTheFilledVerticesOnly )
     EXPECT_EQ( Calls( "Draw " ), Log_t{ "Draw 6 0 8" } );
 }
 
+TEST_F( NBufferedVertexArrayTest, RenderAfterClearOrBeginDrawsWhatTheBufferHolds )
+{
+    const Handle array = Filled( 12, 9 );
+    const struct
+    {
+        void ( NBufferedVertexArray::*restart )();
+        int first;
+        int count;
+        const char* drawn; // the draw call, or "" for none
+    } cases[] = {
+        { &NBufferedVertexArray::clear, 0, 6, "Draw 3 0 6" },
+        { &NBufferedVertexArray::begin, 2, 100, "Draw 3 2 7" },
+        { &NBufferedVertexArray::clear, 0, -1, "" }, // the current fill is empty
+        { &NBufferedVertexArray::begin, 9, 1, "" },  // never uploaded
+    };
+    for ( const auto& test : cases )
+    {
+        array->setCount( 9 );
+        array->end();
+        ( array.get()->*test.restart )();
+        TakeLog();
+        array->render( kel::kTriangles, test.first, test.count, 0 );
+        const Log_t expected = *test.drawn ? Log_t{ test.drawn } : Log_t{};
+        EXPECT_EQ( Calls( "Draw " ), expected ) << test.first << " " << test.count;
+    }
+
+    // Records filled but not yet uploaded are not in the buffer.
+    const Handle unsent = Filled( 12, 9 );
+    unsent->render( kel::kTriangles, 0, -1, 0 );
+    EXPECT_EQ( Calls( "Draw " ), Log_t{} );
+}
+
 TEST_F( NBufferedVertexArrayTest, ACpuOnlyArrayHasNoDeviceObjects )
 {
     const Handle array = Filled( 4, 4, zon::USAGE_READ_BACK );

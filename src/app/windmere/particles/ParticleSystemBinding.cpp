@@ -73,7 +73,7 @@ bool OptionalTexture( const ScriptArgs& args, gmThread* thread, int index, const
     return given != nullptr;
 }
 
-// StartParticleSystemSpu() and WaitParticleSystemSpu(): nothing.
+// Z.StartParticleSystemSpu() and Z.WaitParticleSystemSpu(): nothing.
 int gmfParticleSystemUpdate( gmThread* )
 {
     return GM_OK;
@@ -192,7 +192,7 @@ namespace windmere::particles
 void gm_init( gmMachine* machine )
 {
     StrongWrapper<ParticleSystem>::Init( machine );
-    machine->RegisterLibrary( kSpuFunctions, int( std::size( kSpuFunctions ) ) );
+    machine->RegisterLibrary( kSpuFunctions, int( std::size( kSpuFunctions ) ), "Z", false );
     RegisterParticleSprite( *machine );
 }
 

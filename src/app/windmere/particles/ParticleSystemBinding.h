@@ -3,7 +3,8 @@
 // capacity, unused, useTrees, texture, columns, rows ) and its methods (stepping, settings,
 // particles, queries, magnets, animations), and "ParticleSprite" with Z.NewParticleSprite(
 // system, mng ). Every index a script gives is checked against what it indexes; a wrong `this`,
-// argument type or range logs an error and raises the script exception with nothing changed.
+// argument type or range logs an error and raises the script exception with nothing changed. A
+// particle's magnet, transform and group are ints stored masked to their bits (& 15, & 15, & 7).
 // Main thread only.
 
 #include "app/windmere/particles/ParticleSystem.h"
@@ -18,8 +19,8 @@ template <> int StrongWrapper<windmere::particles::ParticleSystem>::s_num_functi
 namespace windmere::particles
 {
 
-// Registers, in order, the type "ParticleSystem", the global functions StartParticleSystemSpu
-// and WaitParticleSystemSpu (which do nothing) and the type "ParticleSprite".
+// Registers, in order, the type "ParticleSystem", the functions Z.StartParticleSystemSpu and
+// Z.WaitParticleSystemSpu (which do nothing) and the type "ParticleSprite".
 void gm_init( gmMachine* machine );
 
 // The particle system a script value holds; null for any other value and a zeroed object.

@@ -44,6 +44,15 @@ template <class Set> int SetParticleRanged( gmThread* thread, const char* name, 
         set );
 }
 
+// An int at argument 1 named name, given to the particle by set, which keeps the bits of its field.
+template <class Set> int SetParticleBits( gmThread* thread, const char* name, Set&& set )
+{
+    return SetParticle<int>(
+        thread,
+        [thread, name]( const ScriptArgs&, int& value ) { return sa::Integer( thread, 1, name, value ); },
+        set );
+}
+
 // A flag at argument 1 switching bit of the particle's flag word.
 int SetParticleFlag( gmThread* thread, uint32_t bit )
 {
@@ -144,24 +153,24 @@ int SetParticleAgingSpeed( gmThread* thread )
     return SetParticleNumber( thread, "_Value1", []( Particle& p ) -> float& { return p._vel.w; } );
 }
 
+// The magnet, transform and group are stored masked to their bits: & 15, & 15 and & 7.
 int SetParticleMagnet( gmThread* thread )
 {
-    return SetParticleRanged( thread, "magnet", Tables::MAGNETS - 1,
-                              []( ParticleSystem&, Particle& p, int magnet ) { p.setMagnet( magnet ); } );
+    return SetParticleBits( thread, "magnet",
+                            []( ParticleSystem&, Particle& p, int magnet ) { p.setMagnet( magnet ); } );
 }
 
 int SetParticleTransform( gmThread* thread )
 {
-    return SetParticleRanged( thread, "transform", Tables::TRANSFORMS - 1,
-                              []( ParticleSystem&, Particle& p, int transform )
-                              { p.setTransform( transform ); } );
+    return SetParticleBits( thread, "transform",
+                            []( ParticleSystem&, Particle& p, int transform )
+                            { p.setTransform( transform ); } );
 }
 
-// Groups 0 to 7, the width of the group bits.
 int SetParticleGroup( gmThread* thread )
 {
-    return SetParticleRanged( thread, "group", int( Particle::GROUP_MASK ),
-                              []( ParticleSystem&, Particle& p, int group ) { p.setGroup( group ); } );
+    return SetParticleBits( thread, "group",
+                            []( ParticleSystem&, Particle& p, int group ) { p.setGroup( group ); } );
 }
 
 int SetParticleUnmovable( gmThread* thread )

@@ -24,6 +24,8 @@ namespace
 {
 
 constexpr const char* kMatrixName = "_ModelviewProjection";
+// The largest side whose pixel positions the targets' 16-bit float channels hold exactly.
+constexpr int kMaxSide = 2048;
 
 struct ProgramFiles
 {
@@ -84,21 +86,27 @@ JumpFlooding::JumpFlooding( int size, bool noReadback, bool optionFlag )
     args.depthTexture = false;
     args.colour = true;
     args.readBack = true;
-    args.pixelKind = OffscreenBits::PIXEL_BYTE;
+    args.pixelKind = OffscreenBits::PIXEL_HALF;
     args.mipLevels = 0;
     args.colourFlags = 7;
     args.renderBufferFlags = 32;
     args.depthTextureFlags = 2050;
-    for ( OffscreenBits& target : m_targets )
-    {
-        target.init( zon::DefaultVramManager::Get(), "JumpFlooding", size, size, args );
-        if ( const common::StrongHandle<zon::Texture2DObject>& colour = target.getColourTexture() )
+    if ( size > kMaxSide )
+        std::fprintf(
+            stderr,
+            "jump flooding: a side of %d is above %d, the most seed positions hold; nothing is flooded\n",
+            size, kMaxSide );
+    else
+        for ( OffscreenBits& target : m_targets )
         {
-            colour->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
-            colour->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
+            target.init( zon::DefaultVramManager::Get(), "JumpFlooding", size, size, args );
+            if ( const common::StrongHandle<zon::Texture2DObject>& colour = target.getColourTexture() )
+            {
+                colour->texParameter( zon::TextureObject::PARAM_MIN_FILTER, kel::kFilterPoint );
+                colour->texParameter( zon::TextureObject::PARAM_MAG_FILTER, kel::kFilterPoint );
+            }
         }
-    }
-    m_readback = m_targets[0].createPixelPackBufferRef();
+    m_readback = m_targets[0].createBytePackBufferRef();
     acquirePrograms();
     setup( MODE_COLORED );
 }
@@ -272,7 +280,7 @@ void JumpFlooding::decodeDistance( int width, int height )
     end_quad( *wrap );
     zon::TextureObject::unbind_unit( 0 );
     // The first flood ends with the first read-back actually requested.
-    if ( !m_noReadback && width > 0 && height > 0 && target.read( 0, 0, width, height, m_readback ) )
+    if ( !m_noReadback && width > 0 && height > 0 && target.readBytes( 0, 0, width, height, m_readback ) )
         m_firstFlood = false;
     target.end();
     m_pingPong ^= 1;

@@ -54,9 +54,11 @@ public:
         SLOT_COUNT = 13,
     };
 
-    // Builds both targets "JumpFlooding" (size x size, four bytes a pixel, point filtered) and
-    // the read-back buffer, counts the instance in the shared programs (loading them with the
-    // first) and selects mode 0. optionFlag is kept and not read.
+    // Builds both targets "JumpFlooding" (size x size, four 16-bit float channels a pixel, which
+    // hold seed positions exactly up to a side of 2048, point filtered) and the read-back
+    // buffer, counts the instance in the shared programs (loading them with the first) and
+    // selects mode 0. A larger side is reported on stderr and builds no targets, so nothing is
+    // flooded. optionFlag is kept and not read.
     JumpFlooding( int size, bool noReadback, bool optionFlag );
     ~JumpFlooding() override;
     JumpFlooding( const JumpFlooding& ) = delete;
@@ -88,7 +90,8 @@ public:
     int getMode() const { return m_mode; }
     bool getOptionFlag() const { return m_optionFlag; }
     const OffscreenBits& getTarget( int index ) const { return m_targets[index & 1]; }
-    // Four bytes a pixel, rows of the requested width, row 0 first.
+    // Four bytes a pixel (the decoded channels scaled to 0 .. 255), rows of the requested width,
+    // row 0 first.
     const common::StrongHandle<OffscreenBits::PixelBuffer>& getReadback() const { return m_readback; }
     // Always empty.
     common::StrongHandle<zon::Texture2DObject> getResult() const { return {}; }

@@ -14,6 +14,7 @@ namespace
 constexpr int kMipmappedBit = 8;
 constexpr int kRgbaFormatCode = 1;
 constexpr int kByteTypeCode = 3;
+constexpr int kBytePixelBytes = 4;
 
 template <typename T> common::WeakHandle<T> Weak( const common::StrongHandle<T>& object )
 {
@@ -165,18 +166,7 @@ void OffscreenBits::end()
 bool OffscreenBits::read( int x, int y, int width, int height,
                           const common::StrongHandle<PixelBuffer>& buffer )
 {
-    const common::StrongHandle<PixelBuffer>& target = bufferOrOwn( buffer );
-    zon::GlWrap* wrap = zon::GlWrap::_context;
-    if ( wrap == nullptr || !target || !m_colourTexture || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-         x > m_width - width || y > m_height - height ||
-         int64_t( width ) * height * getPixelBytesize() > target->getSize() )
-        return false;
-    // The wrapper's readPixels reads bytes only, so the device reads the target's own format.
-    const kel::SurfaceFormat_e format = zon::TextureObject::deviceFormat( kRgbaFormatCode, colourTypeCode() );
-    wrap->bindBuffer( target );
-    kel::GfxContext_c::Get()->GetDeviceContext().ReadColour( x, y, width, height, format, 0 );
-    wrap->unbindBuffer( target );
-    return true;
+    return readAs( x, y, width, height, buffer, colourTypeCode(), getPixelBytesize() );
 }
 
 bool OffscreenBits::read( const common::StrongHandle<PixelBuffer>& buffer )
@@ -184,10 +174,43 @@ bool OffscreenBits::read( const common::StrongHandle<PixelBuffer>& buffer )
     return read( 0, 0, m_width, m_height, buffer );
 }
 
+bool OffscreenBits::readBytes( int x, int y, int width, int height,
+                               const common::StrongHandle<PixelBuffer>& buffer )
+{
+    return readAs( x, y, width, height, buffer, kByteTypeCode, kBytePixelBytes );
+}
+
+bool OffscreenBits::readAs( int x, int y, int width, int height,
+                            const common::StrongHandle<PixelBuffer>& buffer, int typeCode, int pixelBytes )
+{
+    const common::StrongHandle<PixelBuffer>& target = bufferOrOwn( buffer );
+    zon::GlWrap* wrap = zon::GlWrap::_context;
+    if ( wrap == nullptr || !target || !m_colourTexture || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+         x > m_width - width || y > m_height - height ||
+         int64_t( width ) * height * pixelBytes > target->getSize() )
+        return false;
+    // The wrapper's readPixels reads bytes only, so the device reads the format asked for.
+    const kel::SurfaceFormat_e format = zon::TextureObject::deviceFormat( kRgbaFormatCode, typeCode );
+    wrap->bindBuffer( target );
+    kel::GfxContext_c::Get()->GetDeviceContext().ReadColour( x, y, width, height, format, 0 );
+    wrap->unbindBuffer( target );
+    return true;
+}
+
 common::StrongHandle<OffscreenBits::PixelBuffer> OffscreenBits::createPixelPackBufferRef() const
 {
+    return createPackBuffer( getPixelBytesize() );
+}
+
+common::StrongHandle<OffscreenBits::PixelBuffer> OffscreenBits::createBytePackBufferRef() const
+{
+    return createPackBuffer( kBytePixelBytes );
+}
+
+common::StrongHandle<OffscreenBits::PixelBuffer> OffscreenBits::createPackBuffer( int pixelBytes ) const
+{
     common::StrongHandle<PixelBuffer> buffer( new PixelBuffer );
-    const int64_t bytes = int64_t( m_width ) * m_height * getPixelBytesize();
+    const int64_t bytes = int64_t( m_width ) * m_height * pixelBytes;
     if ( bytes > 0 && bytes <= INT_MAX )
         buffer->bufferData( int( bytes ), nullptr, zon::USAGE_READ_BACK );
     return buffer;
@@ -202,7 +225,7 @@ int OffscreenBits::getPixelBytesize() const
     case PIXEL_HALF:
         return 8;
     case PIXEL_BYTE:
-        return 4;
+        return kBytePixelBytes;
     default:
         return 0;
     }

@@ -81,6 +81,9 @@ public:
     // outside the target, or when the buffer is too small for it.
     bool read( int x, int y, int width, int height, const common::StrongHandle<PixelBuffer>& buffer );
     bool read( const common::StrongHandle<PixelBuffer>& buffer );
+    // The same as four bytes a pixel whatever the pixel kind: float and half channels are
+    // clamped to 0 .. 1 and scaled to 0 .. 255.
+    bool readBytes( int x, int y, int width, int height, const common::StrongHandle<PixelBuffer>& buffer );
     // Reads the whole target into buffer (the target's own when null), beginning and ending the
     // target when it is not active, and writes it as an image file: a 32-bit TGA of the bytes,
     // or float and half pixels clamped to 0 .. 1 and saved by the path's extension. True when
@@ -90,6 +93,8 @@ public:
     // A new read-back buffer of width x height x bytes per pixel; it holds nothing when that is
     // 0 or does not fit an int.
     common::StrongHandle<PixelBuffer> createPixelPackBufferRef() const;
+    // The same for readBytes: four bytes a pixel.
+    common::StrongHandle<PixelBuffer> createBytePackBufferRef() const;
     // 16, 8 and 4 for the pixel kinds, 0 for any other.
     int getPixelBytesize() const;
     void setZCull( int, int, int, unsigned char, unsigned char ) {}
@@ -114,6 +119,10 @@ public:
 private:
     // The texture type code of the colour texture's channels.
     int colourTypeCode() const;
+    // read and readBytes: the rectangle in pixels of typeCode channels, pixelBytes each.
+    bool readAs( int x, int y, int width, int height, const common::StrongHandle<PixelBuffer>& buffer,
+                 int typeCode, int pixelBytes );
+    common::StrongHandle<PixelBuffer> createPackBuffer( int pixelBytes ) const;
     // The depth buffer of the current size: a new render buffer, or the depth texture
     // reallocated; attached to the frame buffer object.
     void makeDepthTexture();

@@ -8,8 +8,10 @@
 
 #include "engine/lib/common/FilePath.h"
 #include "engine/lib/maths/Vector.h"
+#include "engine/lib/textures/BgrPixels.h"
 #include "engine/lib/textures/Bmp.h"
 #include "engine/lib/textures/DecodedImage.h"
+#include "engine/lib/textures/Extension.h"
 #include "engine/lib/textures/Image.h"
 #include "engine/lib/textures/Jpg.h"
 #include "engine/lib/textures/LittleEndian.h"
@@ -17,7 +19,6 @@
 #include "engine/lib/textures/Tga.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace textures
@@ -44,13 +45,6 @@ void ExpandWord( std::uint16_t word, unsigned char* out )
     out[1] = static_cast<unsigned char>( int( float( ( word >> 5 ) & 31 ) * kFiveBitScale ) );
     out[2] = static_cast<unsigned char>( int( float( word & 31 ) * kFiveBitScale ) );
     out[3] = 255;
-}
-
-std::string Lower( std::string text )
-{
-    for ( char& c : text )
-        c = char( std::tolower( static_cast<unsigned char>( c ) ) );
-    return text;
 }
 
 int Nibble( const unsigned char* pixels, std::size_t k )
@@ -192,7 +186,7 @@ int RasterImage::load( const std::string& path )
     clear();
     if ( path.empty() )
         return -3;
-    const std::string extension = Lower( common::GetFileExtension( path ) );
+    const std::string extension = textures_internal::LowerExtension( path );
     if ( extension == ".tga" )
     {
         textures_internal::Tga tga;
@@ -275,15 +269,7 @@ int RasterImage::make_from_tga( const textures_internal::Tga& tga )
             const bool withAlpha = header.pixelDepth == 32;
             if ( !make( width, height, withAlpha ? ABGR32 : BGR24 ) )
                 return -1;
-            const std::size_t sourceBytes = withAlpha ? 4 : 3;
-            unsigned char* out = m_pixels.data();
-            for ( std::size_t i = 0; i < count; ++i, source += sourceBytes, out += 4 )
-            {
-                out[0] = source[2];
-                out[1] = source[1];
-                out[2] = source[0];
-                out[3] = withAlpha ? FileAlpha( source[3] ) : g_alphaOverrideValue;
-            }
+            textures_internal::DecodeBgr( source, count, withAlpha ? 4 : 3, m_pixels.data() );
             break;
         }
         default:
@@ -367,18 +353,8 @@ int RasterImage::make_from_bmp( const textures_internal::Bmp& bmp )
             std::memcpy( m_pixels.data() + 2 * first, row, 2 * w );
             break;
         default:
-        {
-            const std::size_t sourceBytes = std::size_t( bits / 8 );
-            unsigned char* out = m_pixels.data() + 4 * first;
-            for ( std::size_t x = 0; x < w; ++x, row += sourceBytes, out += 4 )
-            {
-                out[0] = row[2];
-                out[1] = row[1];
-                out[2] = row[0];
-                out[3] = bits == 32 ? FileAlpha( row[3] ) : g_alphaOverrideValue;
-            }
+            textures_internal::DecodeBgr( row, w, bits / 8, m_pixels.data() + 4 * first );
             break;
-        }
         }
     }
     return 0;
@@ -396,7 +372,7 @@ bool RasterImage::make_from_decoded( const textures_internal::DecodedImage& deco
 
 bool RasterImage::GetInfo( const std::string& path, int& width, int& height, int& dataOffset, int& bits )
 {
-    const std::string extension = Lower( common::GetFileExtension( path ) );
+    const std::string extension = textures_internal::LowerExtension( path );
     if ( extension == ".tga" )
     {
         textures_internal::Tga tga;

@@ -97,6 +97,23 @@ public:
     // too short for its header.
     static bool GetInfo( const std::string& path, int& width, int& height, int& dataOffset, int& bits );
 
+    // Regions of uncompressed 24- and 32-bit TGA and BMP files, read and written in place. A
+    // region is placed by its lower left corner (x, y) from the file's left and bottom edges, or
+    // with flipX from its right edge and with flipY from its top edge. With percent, the
+    // coordinates (and loadRegion's sides) are percentages of the file's sides, truncated to
+    // pixels. Both return 0, the codes of load for a path or file they cannot take (-6 for a TGA
+    // and -7 for a BMP that is not of 24 or 32 bits uncompressed), or -8 for a region that is
+    // empty or not inside the file.
+    // Clears, then reads the width x height region into a format-2 image from a 24-bit file or
+    // a format-1 image from a 32-bit one, alpha as load gives it.
+    [[nodiscard]] int loadRegion( const std::string& path, int x, int y, int width, int height, bool flipY,
+                                  bool flipX, bool percent );
+    // Writes this image less border pixels on each side into the region of the image's size,
+    // so that what loadRegion read with that border goes back where it came from; the rest of
+    // the file is kept. -1 as well when the file cannot be written back.
+    [[nodiscard]] int saveRegion( const std::string& path, int x, int y, int border, bool flipY, bool flipX,
+                                  bool percent ) const;
+
     void swap( RasterImage& other );
     // Empty, format 0, both arrays released.
     void clear();

@@ -173,6 +173,30 @@ TEST_F( ParticleSystemBindingTest, SettersAndGettersReachTheRecord )
     EXPECT_EQ( p._anim_wait_count, 7 );
 }
 
+TEST_F( ParticleSystemBindingTest, MagnetTransformAndGroupAreStoredMasked )
+{
+    const struct
+    {
+        const char* call;
+        int ( Particle::*field )() const;
+        int stored;
+    } cases[] = {
+        { "ps.SetParticleGroup( -1, 9 );", &Particle::getGroup, 1 },
+        { "ps.SetParticleGroup( i, 8.0 );", &Particle::getGroup, 0 },
+        { "ps.SetParticleMagnet( i, 17 );", &Particle::getMagnet, 1 },
+        { "ps.SetParticleMagnet( i, -2 );", &Particle::getMagnet, 14 },
+        { "ps.SetParticleTransform( i, 16 );", &Particle::getTransform, 0 },
+        { "ps.SetParticleTransform( -1, 35 );", &Particle::getTransform, 3 },
+    };
+    for ( const auto& c : cases )
+    {
+        ASSERT_EQ( RunScript( std::string( "global i = ps.CreateParticle( vector3( 0, 0, 0 ) );" ) + c.call ),
+                   "" )
+            << c.call;
+        EXPECT_EQ( ( Record( GlobalInt( "i" ) ).*c.field )(), c.stored ) << c.call;
+    }
+}
+
 TEST_F( ParticleSystemBindingTest, ParticleIndicesAndFieldsOutsideTheirRangeAreRefused )
 {
     ASSERT_EQ( RunScript( "global i = ps.CreateParticle( vector3( 0, 0, 0 ) );" ), "" );
@@ -187,9 +211,8 @@ TEST_F( ParticleSystemBindingTest, ParticleIndicesAndFieldsOutsideTheirRangeAreR
         { "ps.SetParticleScale( \"1\", 2 );", "expecting param 0 (index) as int from -1 to 511" },
         { "ps.SetParticleScale( i, vector3( 1, 1, 1 ) );", "expecting param 1 (_Value1) as float or int" },
         { "ps.SetParticleVelocity( i, 2 );", "expecting param 1 (vel) as vector3 or vector4" },
-        { "ps.SetParticleMagnet( i, 16 );", "expecting param 1 (magnet) as int from 0 to 15" },
-        { "ps.SetParticleTransform( i, -1 );", "expecting param 1 (transform) as int from 0 to 15" },
-        { "ps.SetParticleGroup( i, 8 );", "expecting param 1 (group) as int from 0 to 7" },
+        { "ps.SetParticleMagnet( 512, 1 );", "expecting param 0 (index) as int from -1 to 511" },
+        { "ps.SetParticleGroup( i, \"1\" );", "expecting param 1 (group) as int" },
         { "ps.SetParticleAnimFrame( i, 256 );", "expecting param 1 (entry) as int from 0 to 255" },
         { "ps.GetParticlePosition( -1 );", "expecting param 0 (index) as int from 0 to 511" },
         { "ps.GetParticleAge( 512 );", "expecting param 0 (index) as int from 0 to 511" },
@@ -353,8 +376,8 @@ TEST_F( ParticleSystemBindingTest, AZeroedSystemIsRefused )
 
 TEST_F( ParticleSystemBindingTest, TheSpuFunctionsDoNothing )
 {
-    ASSERT_EQ( RunScript( "global a = StartParticleSystemSpu( ps ); global b = WaitParticleSystemSpu();" ),
-               "" );
+    ASSERT_EQ(
+        RunScript( "global a = Z.StartParticleSystemSpu( ps ); global b = Z.WaitParticleSystemSpu();" ), "" );
     EXPECT_TRUE( Global( "a" ).IsNull() );
     EXPECT_TRUE( Global( "b" ).IsNull() );
 }

@@ -33,7 +33,7 @@ void FilterFlags( const char* written, Directive_s& directive )
     switch ( directive.m_kind )
     {
     case VALUE_INT:
-        allowed = ( directive.m_conversion == 'x' || directive.m_conversion == 'X' )
+        allowed = std::strchr( "xXo", directive.m_conversion ) != nullptr
                       ? "-+ 0#"
                       : ( directive.m_conversion == 'c' ? "-" : "-+ 0" );
         break;
@@ -57,7 +57,7 @@ void FilterFlags( const char* written, Directive_s& directive )
 
 } // namespace
 
-bool ParseDirective( const char* text, const char* end, Directive_s& directive )
+bool ParseDirective( const char* text, const char* end, Directive_s& directive, LetterSet letters )
 {
     const char* p = text + 1;
     char written[8] = {};
@@ -114,6 +114,14 @@ bool ParseDirective( const char* text, const char* end, Directive_s& directive )
         directive.m_conversion = *p == 'U' ? 'u' : *p;
         directive.m_kind = VALUE_INT;
         break;
+    case 'o':
+        if ( letters != LETTERS_WIDE_TEXT )
+        {
+            return false;
+        }
+        directive.m_conversion = 'o';
+        directive.m_kind = VALUE_INT;
+        break;
     case 'c':
     case 'C':
         directive.m_conversion = 'c';
@@ -143,7 +151,9 @@ bool ParseDirective( const char* text, const char* end, Directive_s& directive )
         return false;
     }
     bool integer = directive.m_kind == VALUE_INT && directive.m_conversion != 'c';
-    if ( ( narrow > 0 && !integer ) || ( wide && !integer && directive.m_kind != VALUE_FLOAT ) )
+    bool wideString = letters == LETTERS_WIDE_TEXT && directive.m_kind == VALUE_STRING;
+    if ( ( narrow > 0 && !integer ) ||
+         ( wide && !integer && directive.m_kind != VALUE_FLOAT && !wideString ) )
     {
         return false;
     }

@@ -31,10 +31,19 @@ struct Directive_s
     int m_length; // characters from the "%" through the conversion letter
 };
 
+// The directives a text may hold: the script function's, or those of wide text, which add the
+// letter o and take l on the string letters.
+enum LetterSet
+{
+    LETTERS_SCRIPT,
+    LETTERS_WIDE_TEXT,
+};
+
 // Parses the directive at text ("%" first, read no further than end); false when it must be
 // refused: a "*" width or precision, %n, a length modifier other than h and hh on integer letters
 // or l on integer and float letters, or a letter outside d D i u U x X c C e E f F g G s S b B I.
-bool ParseDirective( const char* text, const char* end, Directive_s& directive );
+bool ParseDirective( const char* text, const char* end, Directive_s& directive,
+                     LetterSet letters = LETTERS_SCRIPT );
 
 // The value as the float of a float directive: a script float, else 0.0.
 double FloatOf( const gmVariable& value );

@@ -1,0 +1,18 @@
+#include "engine/lib/textures/Extension.h"
+
+#include "engine/lib/common/FilePath.h"
+
+#include <cctype>
+
+namespace textures::textures_internal
+{
+
+std::string LowerExtension( const std::string& path )
+{
+    std::string extension = common::GetFileExtension( path );
+    for ( char& c : extension )
+        c = char( std::tolower( static_cast<unsigned char>( c ) ) );
+    return extension;
+}
+
+} // namespace textures::textures_internal
