@@ -2,6 +2,7 @@
 
 #include "Core/Engine/Engine.h"
 #include "app/GameScriptRegistration.h"
+#include "app/QuitSignals.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/tidewell/VerletBodyMng.h"
@@ -58,7 +59,9 @@ bool Nimbus_App::shutdown()
 void Nimbus_App::postdraw()
 {
     NimbusApp::postdraw();
-    if ( m_settings.quitAfterFrames != 0 && framework::FrameCount() >= m_settings.quitAfterFrames )
+    const bool lastFrame =
+        m_settings.quitAfterFrames != 0 && framework::FrameCount() >= m_settings.quitAfterFrames;
+    if ( lastFrame || QuitSignalReceived() )
         kel::Engine_c::Get()->Quit();
 }
 
