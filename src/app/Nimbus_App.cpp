@@ -18,9 +18,11 @@
 
 namespace
 {
+// Each line is flushed, so a log file or pipe sees it when it is printed.
 void PrintToStandardOutput( gmMachine*, const char* text )
 {
     std::printf( "%s\n", text );
+    std::fflush( stdout );
 }
 } // namespace
 
