@@ -4,6 +4,18 @@ add_compile_options(-Wall -Wextra)
 # Float results are exact to the last digit only when no multiply and add are fused.
 add_compile_options(-ffp-contract=off)
 
+# LLVM's linker links the big sanitized test programs several times faster than the default one.
+find_program(LANTERN_LLD ld.lld)
+if(LANTERN_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The standard headers most sources include, parsed once per library and test program instead of
+# once per source (they are most of what a source parses).
+option(LANTERN_PCH "Precompile the common standard headers" ON)
+set(LANTERN_PCH_HEADERS <algorithm> <array> <atomic> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <functional> <limits> <map> <memory> <string> <utility> <vector>)
+
 if(LANTERN_SANITIZE)
   string(REPLACE ";" "," _lantern_san "${LANTERN_SANITIZE}")
   add_compile_options(-fsanitize=${_lantern_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -47,6 +59,9 @@ function(lantern_library name)
   endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
+    if(LANTERN_PCH)
+      target_precompile_headers(${name} PRIVATE ${LANTERN_PCH_HEADERS})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -77,6 +92,9 @@ function(lantern_test name label)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Every test includes the test framework: parse it once per executable.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(LANTERN_PCH)
+    target_precompile_headers(${name} PRIVATE ${LANTERN_PCH_HEADERS})
+  endif()
   set(_properties LABELS ${label})
   if(ARG_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT ${ARG_ENVIRONMENT})

@@ -3,8 +3,9 @@
 # Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin)
 # played back, from a scratch data folder holding the build's pack and ".syscache/demo_playback".
 # After the 225th liquid step, with the sparks of the last shots in the air, it saves a picture
-# of the window to OUT.png. Fails when the program does not end by itself with status 0, or its
-# output holds a script error or a sanitizer report.
+# of the window to OUT.png. Fails when the program does not end by itself with status 0, its
+# output holds a script error or a sanitizer report, or a sound of the demo did not load (the
+# program runs on OpenAL Soft's null device).
 # Usage: scripts/demo_smoke.sh [OUT.png [LANTERN [FRAMES]]]
 #   defaults: build/artifacts/demo.png, build/asan/src/lantern, 400
 # Needs xvfb-run, xwd and ImageMagick's convert (scripts/setup.sh).
@@ -28,7 +29,7 @@ log=$work/output.log
 # by the headless tests.
 status=0
 LANTERN=$lantern FRAMES=$frames OUT=$out LOG=$log LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= \
-  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+  ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   set -uo pipefail
   "$LANTERN" ScriptPrint=1 QuitAfterFrames="$FRAMES" >"$LOG" 2>&1 &
   program=$!
@@ -49,5 +50,10 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 grep -q "^input: playback" "$log" || { echo "demo_smoke.sh: the session was not played back" >&2; exit 1; }
+# The sounds load on OpenAL Soft's null device; the demo says when one does not.
+if grep -E "^sound: |^lantern: no audio device" "$log" >&2; then
+  echo "demo_smoke.sh: a sound of the demo did not load" >&2
+  exit 1
+fi
 [ -s "$out" ] || { echo "demo_smoke.sh: no picture was taken" >&2; exit 1; }
-echo "demo smoke: $frames frames, $(grep -c '^liquid step' "$log") liquid steps, $(grep -m1 '^input: the recorded' "$log" || echo 'session still playing'); picture $out"
+echo "demo smoke: $frames frames, $(grep '^liquid step' "$log" | tail -n 1 | cut -d: -f1), $(grep -m1 '^input: the recorded' "$log" || echo 'session still playing'); picture $out"

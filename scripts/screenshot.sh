@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program on the demo data under its own Xvfb display and saves a PNG of the window.
 # Usage: scripts/screenshot.sh [OUT.png [LANTERN [SECONDS [LATER.png]]]]
-#   OUT.png  where the picture goes (default docs/screenshot.png)
+#   OUT.png  where the picture goes (default build/screenshot.png; the README's picture is
+#            docs/screenshot.png, updated only when named here)
 #   LANTERN  the program (default build/release/src/lantern, built with scripts/run.sh)
 #   SECONDS  how long the program draws before the picture is taken (default 3)
 #   LATER    a second picture of the same run, taken two seconds after the first (default none)
@@ -10,7 +11,7 @@
 # convert (scripts/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/docs/screenshot.png}
+out=${1:-$root/build/screenshot.png}
 lantern=${2:-$root/build/release/src/lantern}
 seconds=${3:-3}
 later=${4:-}

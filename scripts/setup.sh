@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
   zlib1g-dev libtinyxml-dev libstb-dev libglew-dev libtiff-dev libsdl2-dev libopenal-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri lua5.4 valgrind fonts-dejavu-core libfreetype-dev
   x11-apps imagemagick libxtst-dev vorbis-tools xdotool

@@ -7,6 +7,8 @@
 #   3. every libFuzzer target over its seed corpus plus a short bounded run.
 # The benchmarks are built with the first build, so they keep compiling, but not run: the
 # release tree of scripts/run.sh holds the ones to run by hand.
+# Every tree links with lld and precompiles the common standard headers (LANTERN_PCH); the
+# ThreadSanitizer and fuzz trees, which only report, keep line tables as their debug information.
 # Builds and test runs use the cores this process may run on (nproc). LANTERN_FUZZ_SECONDS
 # is the time of the whole fuzz step (default 90), shared out among the targets. Each step
 # prints the minutes and seconds since the start.
@@ -26,26 +28,30 @@ cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clan
 cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
+# A test that needs a display and cannot open one fails here instead of skipping.
+export LANTERN_REQUIRE_DISPLAY=1
 (cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -LE gl)
 # Full-screen switches wait a moment for the X server to answer, and synthesized X input drives
 # the display's one pointer and keyboard, so both run alone, after the rest. Leaks are checked by
 # the headless run: with the GL driver's threads alive, the leak checker's own thread crashes at
-# exit now and then, failing a test that passed.
+# exit now and then, failing a test that passed. On a loaded machine SDL now and then cannot
+# reach the X server ("x11 not available"): the tests that failed run once more, alone.
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
-  ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' &&
+  { ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' ||
+    ctest --output-on-failure --timeout 600 --rerun-failed; } &&
   ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
 bash "$root/scripts/demo_smoke.sh" "$root/build/artifacts/demo.png" "$root/build/asan/src/lantern"
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \
-  -DLANTERN_SANITIZE=thread -DLANTERN_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DLANTERN_SANITIZE=thread -DLANTERN_BENCH=OFF >/dev/null
 cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thread_tests audio_thread_tests
 (cd "$root/build/tsan" && TSAN_OPTIONS="suppressions=$root/tests/tsan-openal.supp" \
   ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang[@]}" \
-  -DLANTERN_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DLANTERN_FUZZ=ON >/dev/null
 cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz/all
 names=()
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do

@@ -23,30 +23,42 @@ struct ChildRun_s
     std::string errors; // standard error
 };
 
-// Runs command[0] (looked up on PATH unless it holds a slash) with the rest of command as its
-// arguments and this process's environment. Its standard output and error are captured in
-// "stdout.txt" and "stderr.txt" of folder.
-inline ChildRun_s RunChild( const std::vector<std::string>& command, const std::filesystem::path& folder )
+// Starts command[0] (looked up on PATH unless it holds a slash) with the rest of command as its
+// arguments and this process's environment. Its standard output and error go to "stdout.txt"
+// and "stderr.txt" of folder. The child's id, or 0 when it could not be started.
+inline pid_t SpawnChild( const std::vector<std::string>& command, const std::filesystem::path& folder )
 {
-    const std::filesystem::path outPath = folder / "stdout.txt";
-    const std::filesystem::path errPath = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init( &actions );
-    posix_spawn_file_actions_addopen( &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600 );
-    posix_spawn_file_actions_addopen( &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600 );
+    posix_spawn_file_actions_addopen( &actions, 1, ( folder / "stdout.txt" ).c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0600 );
+    posix_spawn_file_actions_addopen( &actions, 2, ( folder / "stderr.txt" ).c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0600 );
     std::vector<char*> argv;
     for ( const std::string& argument : command )
         argv.push_back( const_cast<char*>( argument.c_str() ) );
     argv.push_back( nullptr );
-    ChildRun_s run;
     pid_t child = 0;
     const int spawned = posix_spawnp( &child, argv[0], &actions, nullptr, argv.data(), environ );
     posix_spawn_file_actions_destroy( &actions );
     EXPECT_EQ( spawned, 0 ) << command[0];
+    return spawned == 0 ? child : 0;
+}
+
+// Waits for a child that SpawnChild started in folder and hands back what it left.
+inline ChildRun_s WaitChild( pid_t child, const std::filesystem::path& folder )
+{
+    ChildRun_s run;
     int wait = 0;
-    if ( spawned == 0 && waitpid( child, &wait, 0 ) == child && WIFEXITED( wait ) )
+    if ( child != 0 && waitpid( child, &wait, 0 ) == child && WIFEXITED( wait ) )
         run.status = WEXITSTATUS( wait );
-    run.output = ReadWholeFile( outPath );
-    run.errors = ReadWholeFile( errPath );
+    run.output = ReadWholeFile( folder / "stdout.txt" );
+    run.errors = ReadWholeFile( folder / "stderr.txt" );
     return run;
+}
+
+// Runs command to its end (see SpawnChild).
+inline ChildRun_s RunChild( const std::vector<std::string>& command, const std::filesystem::path& folder )
+{
+    return WaitChild( SpawnChild( command, folder ), folder );
 }

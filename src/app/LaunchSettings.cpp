@@ -2,6 +2,7 @@
 
 #include "Core/Config/ConfigSystem.h"
 #include "Core/Engine/Engine.h"
+#include "Core/File/FolderServices.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,27 +44,82 @@ bool Refuse( const char* name, const char* value, const char* expected )
     return false;
 }
 
+struct Setting_s
+{
+    const char* name;
+    const char* expected;
+};
+
+const Setting_s kSettings[] = {
+    { "Device", "null or gl" },
+    { "QuitAfterFrames", "a whole number" },
+    { "ScriptPrint", "0 or 1" },
+};
+
+// The command line drops an empty value, so "name=" is looked for among the arguments.
+bool RefuseEmptyValues( int argumentCount, const char* const* arguments )
+{
+    for ( int i = 1; i < argumentCount; ++i )
+        for ( const Setting_s& setting : kSettings )
+        {
+            const size_t length = std::strlen( setting.name );
+            if ( std::strncmp( arguments[i], setting.name, length ) == 0 &&
+                 std::strcmp( arguments[i] + length, "=" ) == 0 )
+                return Refuse( setting.name, "", setting.expected );
+        }
+    return true;
+}
+
 } // namespace
 
-bool ReadLaunchSettings( LaunchSettings_s& settings )
+bool ReadLaunchSettings( int argumentCount, const char* const* arguments, LaunchSettings_s& settings )
 {
     settings = LaunchSettings_s();
+    if ( !RefuseEmptyValues( argumentCount, arguments ) )
+        return false;
     if ( const char* device = CommandLineValue( "Device" ) )
     {
         settings.nullDevice = std::strcmp( device, "null" ) == 0;
         if ( !settings.nullDevice && std::strcmp( device, "gl" ) != 0 )
-            return Refuse( "Device", device, "null or gl" );
+            return Refuse( "Device", device, kSettings[0].expected );
     }
     if ( const char* frames = CommandLineValue( "QuitAfterFrames" ) )
     {
         if ( !ParseWholeNumber( frames, settings.quitAfterFrames ) )
-            return Refuse( "QuitAfterFrames", frames, "a whole number" );
+            return Refuse( "QuitAfterFrames", frames, kSettings[1].expected );
     }
     if ( const char* print = CommandLineValue( "ScriptPrint" ) )
     {
         settings.scriptPrint = std::strcmp( print, "1" ) == 0;
         if ( !settings.scriptPrint && std::strcmp( print, "0" ) != 0 )
-            return Refuse( "ScriptPrint", print, "0 or 1" );
+            return Refuse( "ScriptPrint", print, kSettings[2].expected );
     }
     return true;
+}
+
+bool AsksForUsage( int argumentCount, const char* const* arguments )
+{
+    for ( int i = 1; i < argumentCount; ++i )
+        if ( std::strcmp( arguments[i], "--help" ) == 0 || std::strcmp( arguments[i], "-h" ) == 0 )
+            return true;
+    return false;
+}
+
+void PrintUsage()
+{
+    std::printf(
+        "Usage: lantern [name=value ...]\n"
+        "Runs the game in its data folder ($LANTERN_DATA, else the build's default), now %s:\n"
+        "the pack lantern.pkiosx/.pkdosx there, or plain files, starting with scripts/modules.gm.\n"
+        "\n"
+        "Settings:\n"
+        "  Device=gl           a window with OpenGL (the default)\n"
+        "  Device=null         no window or screen (headless runs)\n"
+        "  QuitAfterFrames=N   quit after N frames (0, the default, never quits)\n"
+        "  ScriptPrint=1       the scripts' print writes to standard output (0, the default, drops it)\n"
+        "Other name=value arguments become configuration variables of the namespace CommandLineArgs.\n"
+        "\n"
+        "Saves go to BMLantern/ in the documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents).\n"
+        "Left Alt+Q or closing the window quits; so do Ctrl+C and SIGTERM.\n",
+        kel::os::GetDataDirectory().c_str() );
 }

@@ -16,6 +16,13 @@ struct LaunchSettings_s
     bool scriptPrint = false;     // print goes to standard output
 };
 
-// Reads and checks the settings. False, after one line on standard error naming the
-// setting and what it takes, when a value is not one the setting allows.
-[[nodiscard]] bool ReadLaunchSettings( LaunchSettings_s& settings );
+// Reads and checks the settings; the arguments are the program's. False, after one line on
+// standard error naming the setting and what it takes, when a value is not one the setting
+// allows (an empty value included).
+[[nodiscard]] bool ReadLaunchSettings( int argumentCount, const char* const* arguments,
+                                       LaunchSettings_s& settings );
+
+// Whether an argument asks for the usage (--help or -h).
+bool AsksForUsage( int argumentCount, const char* const* arguments );
+// The usage on standard output: the settings, the data folder and where saves go.
+void PrintUsage();

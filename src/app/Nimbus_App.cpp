@@ -2,6 +2,7 @@
 
 #include "Core/Engine/Engine.h"
 #include "app/GameScriptRegistration.h"
+#include "app/QuitSignals.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/tidewell/VerletBodyMng.h"
@@ -17,9 +18,11 @@
 
 namespace
 {
+// Each line is flushed, so a log file or pipe sees it when it is printed.
 void PrintToStandardOutput( gmMachine*, const char* text )
 {
     std::printf( "%s\n", text );
+    std::fflush( stdout );
 }
 } // namespace
 
@@ -58,7 +61,9 @@ bool Nimbus_App::shutdown()
 void Nimbus_App::postdraw()
 {
     NimbusApp::postdraw();
-    if ( m_settings.quitAfterFrames != 0 && framework::FrameCount() >= m_settings.quitAfterFrames )
+    const bool lastFrame =
+        m_settings.quitAfterFrames != 0 && framework::FrameCount() >= m_settings.quitAfterFrames;
+    if ( lastFrame || QuitSignalReceived() )
         kel::Engine_c::Get()->Quit();
 }
 

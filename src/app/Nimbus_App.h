@@ -15,7 +15,7 @@ public:
     bool init() override;
     // The script host, then the game singletons.
     bool shutdown() override;
-    // Also sets the engine's quit flag once the frame limit is reached.
+    // Also sets the engine's quit flag once the frame limit is reached or a quit signal came.
     void postdraw() override;
     void register_app_gm() override;
     int GetLanguage() override { return 1; }

@@ -3,7 +3,8 @@
 // The data folder ($LANTERN_DATA, else the build's default) is the current directory, and
 // the pack "lantern" in it is mounted over it. A launch setting with a value it does not
 // take ends the program with a message and status 2; a window or device that cannot be
-// created, with a message and status 1.
+// created, with a message and status 1. --help prints the usage; Ctrl+C and SIGTERM quit
+// as closing the window does.
 
 #include "Audio/AudioDevice.h"
 #include "Core/Dialog/SystemDialogManager.h"
@@ -25,6 +26,7 @@
 #include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
+#include "app/QuitSignals.h"
 #include "engine/lib/framework/AppLauncher.h"
 #include "lib/seams/PendingSubsystems.h"
 
@@ -44,7 +46,8 @@ bool CreateWindowAndDevice( const LaunchSettings_s& settings, const kel::String_
     if ( settings.nullDevice )
     {
         kel::NullWindow_c::Create( folder.c_str() );
-        kel::NullDevice_c::Create();
+        // The null device records the OpenGL programs, so the program texts load as they would.
+        kel::NullDevice_c::Create()->SetShaderPlatformWord( "gl" );
         return true;
     }
     kel::String_c error;
@@ -79,6 +82,12 @@ void AttachCloudStorage( kel::SaveGame_c& saves )
 
 int main( int argc, char** argv )
 {
+    if ( AsksForUsage( argc, argv ) )
+    {
+        PrintUsage();
+        return EXIT_SUCCESS;
+    }
+    InstallQuitSignalHandlers();
     const kel::String_c dataFolder = kel::os::GetDataDirectory();
     if ( !kel::os::SetCurrentDirectory( dataFolder.c_str() ) )
     {
@@ -88,7 +97,7 @@ int main( int argc, char** argv )
     kel::Engine_c* engine = kel::Engine_c::Create();
     engine->Initialise( argc, argv );
     LaunchSettings_s settings;
-    if ( !ReadLaunchSettings( settings ) )
+    if ( !ReadLaunchSettings( argc, argv, settings ) )
     {
         kel::Engine_c::Destroy();
         return 2;

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +65,14 @@ protected:
                       const std::vector<std::string>& environment = {},
                       const std::vector<std::string>& launcher = {} )
     {
+        return RunChild( Command( settings, environment, launcher ), m_folder.Path() );
+    }
+
+    // The command line that Start runs.
+    std::vector<std::string> Command( const std::vector<std::string>& settings,
+                                      const std::vector<std::string>& environment = {},
+                                      const std::vector<std::string>& launcher = {} )
+    {
         std::vector<std::string> command = { "env",
                                              "-C",
                                              m_folder.Path().string(),
@@ -77,7 +89,7 @@ protected:
         command.insert( timeout, launcher.begin(), launcher.end() );
         command.insert( command.begin() + 3, environment.begin(), environment.end() );
         command.insert( command.end(), settings.begin(), settings.end() );
-        return RunChild( command, m_folder.Path() );
+        return command;
     }
 
     ScratchFolder_c m_folder; // this test's data folder, home and outputs
@@ -93,10 +105,22 @@ TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
+// However the program quits, the script's SaveGame runs once on the way out.
+TEST_F( ProgramTest, QuittingSavesTheGame )
+{
+    Pack(
+        { { "scripts/modules.gm", "global SaveGame = function() { print(\"saved at \" + Z.FrameCount()); };\n"
+                                  "if ( Z.FrameCount() == 0 ) { print(\"started\"); }\n" } } );
+    const ChildRun_s run = Start( { "QuitAfterFrames=3" } );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", "saved at 3", kLastLine } ) );
+}
+
 // The game singletons live as long as the loop: a soft body can be made from the start script.
 TEST_F( ProgramTest, SoftBodiesCanBeMadeFromTheStart )
 {
-    Pack( { { "scripts/modules.gm", "global b = Z.NewVerletBody();\nprint(\"made\");\nZ.ApplicationQuit();\n" } } );
+    Pack( { { "scripts/modules.gm",
+              "global b = Z.NewVerletBody();\nprint(\"made\");\nZ.ApplicationQuit();\n" } } );
     const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "made", kLastLine } ) );
@@ -170,13 +194,44 @@ TEST_F( ProgramTest, RunsItsFramesInAnOpenGlWindow )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
-TEST_F( ProgramTest, MissingStartScriptIsReportedAndTheProgramRunsOn )
+// A start script that cannot be loaded or compiled leaves nothing that could ever show: after
+// its own message the program says so and ends with status 1.
+TEST_F( ProgramTest, StartScriptThatCannotRunEndsTheProgram )
 {
-    Pack( { { "scripts/other.gm", "print(1);" } } );
-    const ChildRun_s run = Start( { "QuitAfterFrames=3" } );
-    EXPECT_EQ( run.status, 0 ) << run.errors;
-    EXPECT_EQ( Lines( run.output ),
-               ( std::vector<std::string>{ "Error loading /apphome/scripts/modules.gm", kLastLine } ) );
+    struct Case_s
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // packed; none: no pack at all
+        const char* output;                                     // the start of a line on standard output
+    };
+    const Case_s cases[] = {
+        { "missing", { { "scripts/other.gm", "print(1);" } }, "Error loading /apphome/scripts/modules.gm" },
+        { "no pack", {}, "Error loading /apphome/scripts/modules.gm" },
+        { "parse error",
+          { { "scripts/modules.gm", "x = 1;\ny = ;\n" } },
+          "GM: /apphome/scripts/modules.gm error (2) " },
+    };
+    for ( const Case_s& c : cases )
+    {
+        fs::remove_all( m_folder / "data" );
+        fs::create_directories( m_folder / "data" );
+        if ( !c.files.empty() )
+            Pack( c.files );
+        const ChildRun_s run = Start( { "QuitAfterFrames=3" } );
+        EXPECT_EQ( run.status, 1 ) << c.name;
+        const std::vector<std::string> lines = Lines( run.output );
+        EXPECT_TRUE( std::any_of( lines.begin(), lines.end(),
+                                  [&]( const std::string& line )
+                                  { return line.rfind( c.output, 0 ) == 0; } ) )
+            << c.name << ":\n"
+            << run.output;
+        EXPECT_EQ( run.output.find( kLastLine ), std::string::npos ) << c.name;
+        // The audio libraries may say something of their own first.
+        const std::vector<std::string> errors = Lines( run.errors );
+        ASSERT_FALSE( errors.empty() ) << c.name;
+        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
+            << c.name;
+    }
 }
 
 // A file with a syntax error that the start script compiles without stopping is reported
@@ -232,6 +287,9 @@ TEST_F( ProgramTest, LaunchSettingsTakeOnlyTheirValues )
         { "ScriptPrint=yes", "0 or 1" },
         { "Device=vulkan", "null or gl" },
         { "Device", "null or gl" }, // a bare word is its own value
+        { "QuitAfterFrames=", "a whole number" },
+        { "ScriptPrint=", "0 or 1" },
+        { "Device=", "null or gl" },
     };
     for ( const Case_s& c : cases )
     {
@@ -245,6 +303,73 @@ TEST_F( ProgramTest, LaunchSettingsTakeOnlyTheirValues )
     const ChildRun_s quiet = Start( { "ScriptPrint=0", "QuitAfterFrames=4294967295" } );
     EXPECT_EQ( quiet.status, 0 ) << quiet.errors;
     EXPECT_EQ( Lines( quiet.output ), ( std::vector<std::string>{ kLastLine } ) ) << "print is dropped";
+}
+
+TEST_F( ProgramTest, HelpPrintsTheUsageAndDoesNotStart )
+{
+    Pack( { { "scripts/modules.gm", "print(\"started\");\n" } } );
+    for ( const char* asked : { "--help", "-h" } )
+    {
+        const ChildRun_s run = Start( { asked } );
+        EXPECT_EQ( run.status, 0 ) << asked << run.errors;
+        EXPECT_EQ( run.output.rfind( "Usage: lantern [name=value ...]\n", 0 ), 0u ) << run.output;
+        for ( const char* mentioned : { "QuitAfterFrames=N", "LANTERN_DATA", "BMLantern/" } )
+            EXPECT_NE( run.output.find( mentioned ), std::string::npos ) << mentioned;
+        EXPECT_EQ( run.output.find( "started" ), std::string::npos );
+    }
+}
+
+// Whether the process has a handler of its own for the signal.
+bool CatchesSignal( pid_t process, int signal )
+{
+    std::ifstream status( "/proc/" + std::to_string( process ) + "/status" );
+    for ( std::string line; std::getline( status, line ); )
+        if ( line.rfind( "SigCgt:", 0 ) == 0 )
+            return ( std::stoull( line.substr( 7 ), nullptr, 16 ) >> ( signal - 1 ) & 1 ) != 0;
+    return false;
+}
+
+// Whether the child ends within a minute; it is left to be waited for.
+bool HasEnded( pid_t child )
+{
+    for ( int tries = 0; tries < 6000; ++tries )
+    {
+        siginfo_t info = {};
+        if ( waitid( P_PID, id_t( child ), &info, WEXITED | WNOHANG | WNOWAIT ) != 0 || info.si_pid == child )
+            return true;
+        std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+    }
+    return false;
+}
+
+// Ctrl+C and SIGTERM quit a headless run through the normal shutdown, as closing the window does.
+TEST_F( ProgramTest, InterruptAndTerminateQuitAHeadlessRun )
+{
+    Pack(
+        { { "scripts/modules.gm", "print(\"started\");\nglobal SaveGame = function() { print(\"saved\"); };\n"
+                                  "thread( function() { while( true ) { yield(); } } );\n" } } );
+    for ( const int signal : { SIGINT, SIGTERM } )
+    {
+        std::vector<std::string> command = Command( { "QuitAfterFrames=0" } );
+        command.erase( std::find( command.begin(), command.end(), "timeout" ),
+                       std::find( command.begin(), command.end(), LANTERN_PROGRAM ) );
+        const pid_t child = SpawnChild( command, m_folder.Path() );
+        ASSERT_NE( child, 0 );
+        // Until its handlers are in place the signal would kill it outright.
+        for ( int tries = 0; tries < 6000 && !CatchesSignal( child, signal ); ++tries )
+            std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 500 ) ); // into the frames
+        kill( child, signal );
+        if ( !HasEnded( child ) )
+        {
+            ADD_FAILURE() << "still running a minute after signal " << signal;
+            kill( child, SIGKILL );
+        }
+        const ChildRun_s run = WaitChild( child, m_folder.Path() );
+        EXPECT_EQ( run.status, 0 ) << signal << run.errors;
+        EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", "saved", kLastLine } ) )
+            << signal;
+    }
 }
 
 // Without a display SDL would fall back to an invisible offscreen window, and the program

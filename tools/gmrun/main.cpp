@@ -2,8 +2,9 @@
 // gmrun FILE.gmm            run a compiled library
 // gmrun --compile FILE.gm OUT.gmm   write a compiled library
 // Runs the machine, advancing its clock 17 ms per step, until every thread has finished. print
-// goes to standard output; compile errors, script errors and call stacks go to standard error
-// and make the exit status non-zero.
+// goes to standard output; compile errors (as "FILE.gm(LINE): message"), script errors and call
+// stacks go to standard error and make the exit status 1. --help prints the usage; a wrong use
+// prints it on standard error with status 2.
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,23 @@ bool FlushLog( gmMachine& a_machine )
     }
     a_machine.GetLog().Reset();
     return any;
+}
+
+// Writes the log of a failed compile of path to standard error, each "error (LINE) message"
+// entry as "path(LINE): message", and empties the log.
+void FlushCompileLog( gmMachine& a_machine, const char* a_path )
+{
+    bool first = true;
+    while ( const char* entry = a_machine.GetLog().GetEntry( first ) )
+    {
+        int line = 0;
+        int consumed = 0;
+        if ( std::sscanf( entry, "error (%d) %n", &line, &consumed ) == 1 && consumed > 0 )
+            std::fprintf( stderr, "%s(%d): %s", a_path, line, entry + consumed );
+        else
+            std::fputs( entry, stderr );
+    }
+    a_machine.GetLog().Reset();
 }
 
 bool CountsAsLive( gmThread* a_thread, void* a_context )
@@ -118,7 +136,7 @@ int Compile( const char* a_source, const char* a_output )
     gmStreamBufferDynamic image;
     if ( machine.CompileStringToLib( text.data(), image ) != 0 )
     {
-        FlushLog( machine );
+        FlushCompileLog( machine, a_source );
         return 1;
     }
     FILE* file = std::fopen( a_output, "wb" );
@@ -147,32 +165,45 @@ int Run( const char* a_path )
     gmMachine::s_printCallback = &PrintToStandardOutput;
     gmMachine machine; // registers the machine and vector3 libraries
     gmBindStandardLibraries( &machine );
-    bool started;
     if ( EndsWith( a_path, ".gmm" ) )
     {
         gmStreamBufferStatic stream( bytes.data(), int( bytes.size() ) );
-        started = machine.ExecuteLib( stream, nullptr, true, a_path );
+        if ( !machine.ExecuteLib( stream, nullptr, true, a_path ) )
+        {
+            FlushLog( machine );
+            return 1;
+        }
     }
     else
     {
         machine.SetDebugMode( true ); // line numbers in error call stacks
         bytes.push_back( 0 );
-        started = machine.ExecuteString( bytes.data(), nullptr, true, a_path ) == 0;
-    }
-    if ( !started )
-    {
-        FlushLog( machine );
-        return 1;
+        if ( machine.ExecuteString( bytes.data(), nullptr, true, a_path ) != 0 )
+        {
+            FlushCompileLog( machine, a_path );
+            return 1;
+        }
     }
     int status = RunToEnd( machine ) ? 0 : 1;
     std::fflush( stdout );
     return status;
 }
 
+const char* const kUsage = "usage: gmrun FILE.gm | gmrun FILE.gmm | gmrun --compile FILE.gm OUT.gmm\n"
+                           "  FILE.gm              compile the script and run it until its threads finish\n"
+                           "  FILE.gmm             run a compiled library\n"
+                           "  --compile FILE OUT   write FILE compiled as the library OUT\n"
+                           "The standard libraries are there; the engine's table Z is not.\n";
+
 } // namespace
 
 int main( int argc, char** argv )
 {
+    if ( argc == 2 && ( std::strcmp( argv[1], "--help" ) == 0 || std::strcmp( argv[1], "-h" ) == 0 ) )
+    {
+        std::fputs( kUsage, stdout );
+        return 0;
+    }
     if ( argc == 4 && std::strcmp( argv[1], "--compile" ) == 0 )
     {
         return Compile( argv[2], argv[3] );
@@ -181,6 +212,6 @@ int main( int argc, char** argv )
     {
         return Run( argv[1] );
     }
-    std::fputs( "usage: gmrun FILE.gm | gmrun FILE.gmm | gmrun --compile FILE.gm OUT.gmm\n", stderr );
+    std::fputs( kUsage, stderr );
     return 2;
 }

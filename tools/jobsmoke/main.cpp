@@ -1,5 +1,6 @@
 // Starts the job manager, runs simulation-like steps of six jobs on its workers, checks
 // them against the same steps run serially, and prints a summary. Exit status 1 on a mismatch.
+// It takes no arguments: --help prints the usage, anything else prints it with status 2.
 
 #include "StepScene.h"
 
@@ -25,10 +26,20 @@ void CountCompletion( void* counter )
 {
     static_cast<std::atomic<int>*>( counter )->fetch_add( 1 );
 }
+
+const char* const kUsage = "usage: jobsmoke\n"
+                           "Runs %d steps of %d particles as six jobs each on the job manager's workers and\n"
+                           "checks them against the same steps run serially; status 1 when they differ.\n";
 } // namespace
 
-int main()
+int main( int argc, char** argv )
 {
+    if ( argc > 1 )
+    {
+        const bool asked = argc == 2 && ( strcmp( argv[1], "--help" ) == 0 || strcmp( argv[1], "-h" ) == 0 );
+        fprintf( asked ? stdout : stderr, kUsage, kStepCount, kParticleCount );
+        return asked ? 0 : 2;
+    }
     JobManager_c* jobs = JobManager_c::Create( 1 );
     printf( "job manager: %d workers\n", JobManager_c::GetNumberOfThreads() );
 

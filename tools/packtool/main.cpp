@@ -5,7 +5,9 @@
 // two folders is refused. By default the
 // index has 16-byte entries and each file is a zlib stream when that is smaller; --plain
 // stores every file as it is, --short-entries writes 12-byte entries (files stored as they
-// are) and --whole compresses the data file as one zlib stream.
+// are) and --whole compresses the data file as one zlib stream. --help prints the usage;
+// a wrong use, or data folders holding no file, status 2; a file that cannot be read or
+// packed, status 1.
 
 #include "Core/File/PackBuilder.h"
 
@@ -26,9 +28,17 @@ using namespace kel;
 namespace
 {
 
+const char* const kUsage =
+    "usage: packtool [--plain | --short-entries] [--whole] DATA_DIR... OUT_DIR\n"
+    "Packs every file below the DATA_DIRs (dot-files and dot-folders left out) into\n"
+    "OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx, each under its path relative to its DATA_DIR.\n"
+    "  --plain           store every file as it is (default: zlib where that is smaller)\n"
+    "  --short-entries   12-byte index entries, files stored as they are\n"
+    "  --whole           compress the data file as one zlib stream\n";
+
 int Usage()
 {
-    std::fprintf( stderr, "usage: packtool [--plain | --short-entries] [--whole] DATA_DIR... OUT_DIR\n" );
+    std::fputs( kUsage, stderr );
     return 2;
 }
 
@@ -75,6 +85,11 @@ int main( int argc, char** argv )
     std::vector<const char*> folders;
     for ( int i = 1; i < argc; ++i )
     {
+        if ( std::strcmp( argv[i], "--help" ) == 0 || std::strcmp( argv[i], "-h" ) == 0 )
+        {
+            std::fputs( kUsage, stdout );
+            return 0;
+        }
         if ( std::strcmp( argv[i], "--plain" ) == 0 )
             form.entries = kPackEntriesPlain;
         else if ( std::strcmp( argv[i], "--short-entries" ) == 0 )
@@ -103,7 +118,7 @@ int main( int argc, char** argv )
             std::vector<char> bytes;
             if ( !ReadFile( dataFolder / path, bytes ) || bytes.size() > size_t( INT32_MAX ) )
             {
-                std::fprintf( stderr, "packtool: cannot read '%s'\n", path.c_str() );
+                std::fprintf( stderr, "packtool: cannot read '%s'\n", ( dataFolder / path ).c_str() );
                 return 1;
             }
             if ( bytes.empty() )
@@ -116,6 +131,11 @@ int main( int argc, char** argv )
             }
         }
         fileCount += paths.size();
+    }
+    if ( fileCount == 0 )
+    {
+        std::fprintf( stderr, "packtool: no files to pack in the data folders\n" );
+        return 2;
     }
     std::error_code error;
     fs::create_directories( outFolder, error );

@@ -29,7 +29,7 @@ bool WAVLoader_c::Open( Stream_c* stream )
     if ( !m_stream || m_stream->Read( m_header, kHeaderSize ) != kHeaderSize || !ValidateHeader( m_header ) )
         return false;
     // The data must be in the file.
-    return s64( kHeaderSize ) + m_length <= m_stream->GetLength();
+    return s64( kHeaderSize ) + m_length / 2 * m_bytesPerSample <= m_stream->GetLength();
 }
 
 bool WAVLoader_c::ValidateHeader( const u8* header )
@@ -39,14 +39,17 @@ bool WAVLoader_c::ValidateHeader( const u8* header )
         return false;
     const int channels = ReadU16( header + 22 );
     const u32 sampleRate = ReadU32( header + 24 );
-    const u32 frameSize = u32( channels ) * 2;
+    const int bits = ReadU16( header + 34 );
+    const u32 frameSize = u32( channels ) * u32( bits / 8 );
     const u32 length = ReadU32( header + 40 );
-    if ( ( channels != 1 && channels != 2 ) || ReadU16( header + 34 ) != 16 || sampleRate == 0 ||
-         sampleRate > 0x7fffffff || length < frameSize || length > u32( kMaxLength ) )
+    if ( ( channels != 1 && channels != 2 ) || ( bits != 8 && bits != 16 ) || sampleRate == 0 ||
+         sampleRate > 0x7fffffff || length < frameSize ||
+         u64( length ) * 16 / u32( bits ) > u64( kMaxLength ) )
         return false;
     m_channels = channels;
     m_sampleRate = int( sampleRate );
-    m_length = int( length - length % frameSize ); // whole frames only
+    m_bytesPerSample = bits / 8;
+    m_length = int( ( length - length % frameSize ) / u32( m_bytesPerSample ) * 2 ); // whole frames only
     m_dataFormat = kPcmFormat;
     return true;
 }
@@ -56,17 +59,30 @@ bool WAVLoader_c::Load( bool streaming )
     m_streaming = streaming;
     if ( streaming || !m_stream )
         return false;
+    const int fileBytes = m_length / 2 * m_bytesPerSample;
     m_data.resize( size_t( m_length ) );
-    const bool whole = m_stream->Read( m_data.data(), m_length ) == m_length;
+    // 8-bit data is read into the second half and widened from the front.
+    u8* read = m_data.data() + ( m_length - fileBytes );
+    const bool whole = m_stream->Read( read, fileBytes ) == fileBytes;
     m_stream.reset();
     if ( !whole )
+    {
         m_data.clear();
-    return whole;
+        return false;
+    }
+    if ( m_bytesPerSample == 1 )
+        for ( int i = 0; i < fileBytes; ++i )
+        {
+            const u16 sample = u16( ( int( read[i] ) - 128 ) * 256 );
+            m_data[size_t( i ) * 2] = u8( sample & 0xff );
+            m_data[size_t( i ) * 2 + 1] = u8( sample >> 8 );
+        }
+    return true;
 }
 
 int WAVLoader_c::UpdateStreamBufferData( int size, int position, int index )
 {
-    if ( !m_stream || position < 0 || !IsStreamRequestValid( size, index ) )
+    if ( !m_stream || m_bytesPerSample != 2 || position < 0 || !IsStreamRequestValid( size, index ) )
         return 0;
     m_stream->Seek( s64( position ) + kHeaderSize, kSeekStart );
     return m_stream->Read( GetStreamingBuffer( index ), size ) == size ? 1 : 0;

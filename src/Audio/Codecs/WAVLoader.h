@@ -1,6 +1,7 @@
 #pragma once
 // Codec of WAV files with the canonical 44-byte header ("RIFF", "WAVE", "fmt ", "data") over
-// 16-bit PCM of one or two channels. Loads whole; streaming is not supported.
+// 16-bit signed or 8-bit unsigned PCM of one or two channels; 8-bit samples v become the 16-bit
+// samples (v - 128) x 256. Loads whole; streaming is not supported.
 
 #include "Audio/Codecs/Codec.h"
 
@@ -22,10 +23,11 @@ public:
     bool AllocateStreamingBuffers() override { return false; }
 
 private:
-    // Takes the format from header when it is 16-bit PCM of one or two channels.
+    // Takes the format from header when it is 8- or 16-bit PCM of one or two channels.
     bool ValidateHeader( const u8* header );
 
     u8 m_header[kHeaderSize] = {}; // the file's first bytes
+    int m_bytesPerSample = 2;      // in the file: 1 (8-bit) or 2 (16-bit)
 };
 
 } // namespace kel

@@ -105,6 +105,7 @@ void NimbusApp::deinit_gm()
 
 bool NimbusApp::shutdown()
 {
+    saveGame();
     nimbus_display::g_vram_manager_list.clear();
     cached_global_gm_keys::Clear();
     deinit_gm();
@@ -159,6 +160,11 @@ void NimbusApp::executeBands()
 }
 
 void NimbusApp::onFullScreenKey()
+{
+    saveGame();
+}
+
+void NimbusApp::saveGame()
 {
     if ( m_machine && m_machine->GetGlobals()->Get( m_machine, "SaveGame" ).m_type == GM_FUNCTION )
         exec_gm( "SaveGame();" );

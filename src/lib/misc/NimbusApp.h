@@ -30,8 +30,9 @@ public:
 
     // Reshapes to the window, then builds the script machine and the start thread. Always true.
     bool init() override;
-    // Empties the video-memory manager list, then destroys the script machine and the services
-    // that outlive it. Always true.
+    // Saves the game through the script's SaveGame when the script defines it, empties the
+    // video-memory manager list, then destroys the script machine and the services that
+    // outlive it. Always true.
     bool shutdown() override;
     void reshape( int width, int height ) override;
     // Controllers and developer input, the four script bands with the log check, sound.
@@ -65,6 +66,8 @@ protected:
 private:
     void init_gm();
     void deinit_gm();
+    // Runs the script's SaveGame() when it defines one.
+    void saveGame();
     void update_();
     void executeBands();
 

@@ -37,6 +37,11 @@ namespace
 constexpr int kStartTextChars = 1024;  // the start text, NUL included
 constexpr int kLibraryNameChars = 256; // the written library's name, NUL included
 
+// The thread of the start text and the start script's path: a start script that cannot be
+// compiled leaves nothing to run, so it ends the program.
+int s_startThreadId = 0; // 0: none (thread ids start at 1)
+std::string s_startScriptPath;
+
 // A raw string literal holding text: back quotes, with each back quote inside doubled.
 std::string RawStringLiteral( const char* text )
 {
@@ -132,9 +137,10 @@ void gmInitLibsCustom( gmMachine* machine )
 void gmStart( gmMachine* machine, const char* path )
 {
     char text[kStartTextChars];
-    const std::string literal = RawStringLiteral( path ? path : kStartScriptPath );
+    s_startScriptPath = path ? path : kStartScriptPath;
+    const std::string literal = RawStringLiteral( s_startScriptPath.c_str() );
     std::snprintf( text, sizeof( text ), "system.Compile( %s, false);\n", literal.c_str() );
-    machine->ExecuteString( text, nullptr, false, nullptr, nullptr );
+    machine->ExecuteString( text, &s_startThreadId, false, nullptr, nullptr );
     gmCheckErrors( machine, true );
 }
 
@@ -171,6 +177,12 @@ int gmfCompile( gmThread* thread )
 {
     const bool stopOnError = IntFlag( thread, 3 );
     const bool compiled = CompileWithoutDebug( thread, IntFlag( thread, 2 ), stopOnError, nullptr );
+    if ( !compiled && thread->GetId() == s_startThreadId )
+    {
+        std::fflush( stdout );
+        std::fprintf( stderr, "lantern: the start script %s could not be run\n", s_startScriptPath.c_str() );
+        gmHaltExit();
+    }
     thread->PushInt( compiled ? 1 : 0 );
     return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
 }

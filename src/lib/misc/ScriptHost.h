@@ -25,7 +25,8 @@ void gmInitLibsStandard( gmMachine* machine );
 void gmInitLibsCustom( gmMachine* machine );
 // Compiles the start text for path (the start script when null) into a thread at the
 // default priority that first runs in the next Execute of its band; a start text that
-// does not compile stops the program.
+// does not compile stops the program, and so does a start script that the start text cannot
+// load or compile (after its messages, one line on standard error, status 1).
 void gmStart( gmMachine* machine, const char* path );
 // Loads path: a compiled library when toLibrary is false and the path contains ".gmm",
 // else source text, which is compiled and run at once, compiled into *function when

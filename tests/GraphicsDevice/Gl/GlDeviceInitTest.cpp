@@ -2,6 +2,7 @@
 // a compatibility context, and the device initialises over it.
 
 #include "Core/Config/ConfigSystem.h"
+#include "DisplayRequired.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxWindow.h"
@@ -45,7 +46,7 @@ protected:
         String_c error;
         m_window.reset( SdlWindow_c::Create( false, m_folder.Path().c_str(), error ) );
         if ( !m_window )
-            GTEST_SKIP() << "no display: " << error.c_str();
+            LANTERN_NO_DISPLAY( error.c_str() );
     }
 
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "Core/File/FileSystem.h"
 #include "Core/File/FileSystemFiles.h"
 #include "Core/Resource/ResourceSystem.h"
+#include "DisplayRequired.h"
 #include "GlObjectTestContext.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
@@ -45,7 +46,7 @@ protected:
         kel::String_c error;
         m_window.reset( kel::SdlWindow_c::Create( false, m_folder.Path().c_str(), error ) );
         if ( !m_window )
-            GTEST_SKIP() << "no display: " << error.c_str();
+            LANTERN_NO_DISPLAY( error.c_str() );
         kel::FileSystem_c* files = kel::FileSystem_c::Create();
         ASSERT_TRUE( files && files->CreateDirectoryTree( "memory:shaders" ) );
         m_resources.reset( kel::ResourceSystem_c::Create() );

@@ -2,6 +2,7 @@
 // A hidden SDL window with a current OpenGL compatibility context and GLEW's entry points, for
 // tests that talk to the driver directly. Tests skip when no X display is reachable.
 
+#include "DisplayRequired.h"
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ protected:
     void SetUp() override
     {
         if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
-            GTEST_SKIP() << "no display: " << SDL_GetError();
+            LANTERN_NO_DISPLAY( SDL_GetError() );
         SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
         SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
         m_window = SDL_CreateWindow( "test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );

@@ -2,6 +2,7 @@
 // resource interface): frames drawn between the wrapper's frame start and the render window's
 // presentation reach the window letterboxed, with black bars around the area.
 
+#include "DisplayRequired.h"
 #include "GlObjectTestContext.h"
 #include "PresentedFrames.h"
 #include "ScratchFolder.h"
@@ -70,7 +71,7 @@ TEST( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour
     if ( !window )
     {
         Engine_c::Destroy();
-        GTEST_SKIP() << "no display: " << error.c_str();
+        LANTERN_NO_DISPLAY( error.c_str() );
     }
     Device_c* device = new Device_c; // from here on the engine owns what is made
     ASSERT_TRUE( device->Initialise() );

@@ -2,6 +2,7 @@
 // display makes, frames, the event pump's quit and resize handling, full screen, the saved
 // position and cursor pictures. Tests skip when no X display is reachable.
 
+#include "DisplayRequired.h"
 #include <GL/glew.h>
 
 #include "Core/Engine/Engine.h"
@@ -32,7 +33,7 @@ protected:
         kel::String_c error;
         m_window = kel::SdlWindow_c::Create( false, m_folder.Path().c_str(), error );
         if ( !m_window )
-            GTEST_SKIP() << "no display: " << error.c_str();
+            LANTERN_NO_DISPLAY( error.c_str() );
     }
 
     void TearDown() override

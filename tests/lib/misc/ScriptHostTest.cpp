@@ -103,10 +103,10 @@ TEST_F( ScriptHostTest, CompileAsFunctionReturnsTheFileAsAFunction )
 // the path instead of ending the string.
 TEST_F( ScriptHostTest, StartTextKeepsThePathWhole )
 {
-    testing::internal::CaptureStdout();
+    Write( "scripts/a`b.gm", "global g_started = 1;" );
     gmStart( &m_machine, "/apphome/scripts/a`b.gm" );
     Step();
-    EXPECT_EQ( testing::internal::GetCapturedStdout(), "Error loading /apphome/scripts/a`b.gm\n" );
+    EXPECT_EQ( Global( "g_started" ).m_value.m_int, 1 );
 }
 
 int DumpStack( gmThread* )

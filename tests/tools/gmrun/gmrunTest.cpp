@@ -77,12 +77,12 @@ TEST_F( gmrunTest, CompileErrorIsReportedAndNothingRuns )
     ChildRun_s run = Gmrun( { source.string() } );
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( run.output, "" );
-    EXPECT_EQ( run.errors, "error (2) parse error\n" );
+    EXPECT_EQ( run.errors, source.string() + "(2): parse error\n" );
 
     fs::path library = m_folder / "broken.gmm";
     ChildRun_s compile = Gmrun( { "--compile", source.string(), library.string() } );
     EXPECT_NE( compile.status, 0 );
-    EXPECT_EQ( compile.errors, "error (2) parse error\n" );
+    EXPECT_EQ( compile.errors, source.string() + "(2): parse error\n" );
     EXPECT_FALSE( fs::exists( library ) );
 }
 
@@ -123,6 +123,26 @@ TEST_F( gmrunTest, DamagedLibraryIsRefused )
         EXPECT_NE( run.status, 0 ) << damage.m_name;
         EXPECT_EQ( run.output, "" ) << damage.m_name;
         EXPECT_EQ( run.errors, "Error loading library\n" ) << damage.m_name;
+    }
+}
+
+// --help prints the usage and succeeds; a wrong use prints it on standard error with status 2.
+TEST_F( gmrunTest, UsageOnHelpAndOnAWrongUse )
+{
+    for ( const char* asked : { "--help", "-h" } )
+    {
+        ChildRun_s help = Gmrun( { asked } );
+        EXPECT_EQ( help.status, 0 ) << asked;
+        EXPECT_EQ( help.output.rfind( "usage: gmrun ", 0 ), 0u ) << help.output;
+        EXPECT_EQ( help.errors, "" );
+    }
+    const std::vector<std::vector<std::string>> wrongUses = { {}, { "--bogus" }, { "--compile", "a.gm" } };
+    for ( const std::vector<std::string>& arguments : wrongUses )
+    {
+        ChildRun_s wrong = Gmrun( arguments );
+        EXPECT_EQ( wrong.status, 2 ) << arguments.size();
+        EXPECT_EQ( wrong.output, "" );
+        EXPECT_EQ( wrong.errors.rfind( "usage: gmrun ", 0 ), 0u ) << wrong.errors;
     }
 }
 

@@ -72,4 +72,40 @@ TEST( packtoolTest, PacksSeveralFoldersAndRefusesAPathFoundInTwo )
     EXPECT_FALSE( fs::exists( folder / "pack2" ) );
 }
 
+// --help succeeds; a wrong use and data folders without a single file are refused with status 2
+// and write nothing; a data folder that cannot be listed is named.
+TEST( packtoolTest, UsageAndRefusals )
+{
+    ScratchFolder_c folder;
+    const ChildRun_s help = RunChild( { PACKTOOL_PROGRAM, "--help" }, folder.Path() );
+    EXPECT_EQ( help.status, 0 );
+    EXPECT_EQ( help.output.rfind( "usage: packtool ", 0 ), 0u ) << help.output;
+
+    fs::create_directories( folder / "empty" / "sub" );
+    WriteWholeFile( folder / "empty" / ".gitkeep", "" );
+    struct Case_s
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string error; // found in standard error
+    };
+    const Case_s cases[] = {
+        { { "--bogus", ( folder / "empty" ).string(), ( folder / "pack" ).string() }, 2, "usage: packtool " },
+        { { ( folder / "pack" ).string() }, 2, "usage: packtool " },
+        { { ( folder / "empty" ).string(), ( folder / "pack" ).string() }, 2, "packtool: no files to pack" },
+        { { ( folder / "none" ).string(), ( folder / "pack" ).string() },
+          1,
+          "'" + ( folder / "none" ).string() + "'" },
+    };
+    for ( const Case_s& c : cases )
+    {
+        std::vector<std::string> command = { PACKTOOL_PROGRAM };
+        command.insert( command.end(), c.arguments.begin(), c.arguments.end() );
+        const ChildRun_s run = RunChild( command, folder.Path() );
+        EXPECT_EQ( run.status, c.status ) << c.error;
+        EXPECT_NE( run.errors.find( c.error ), std::string::npos ) << run.errors;
+        EXPECT_FALSE( fs::exists( folder / "pack" ) ) << c.error;
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // synthesized through XTest reach the engine devices through SDL's own state. Skips when no
 // X display is reachable.
 
+#include "DisplayRequired.h"
 #include "Input/Key.h"
 #include "Input/Keyboard.h"
 #include "Input/Mouse.h"
@@ -27,7 +28,7 @@ protected:
     {
         m_display = XOpenDisplay( nullptr );
         if ( !m_display )
-            GTEST_SKIP() << "no X display";
+            LANTERN_NO_DISPLAY( "no X display" );
         int event = 0;
         int error = 0;
         int major = 0;
