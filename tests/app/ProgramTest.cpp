@@ -80,6 +80,16 @@ protected:
         return RunChild( command, m_folder.Path() );
     }
 
+    // Runs the start script; the run must end by itself, with no sanitizer report.
+    ChildRun_s RunScript( const std::string& script )
+    {
+        Pack( { { "scripts/modules.gm", script } } );
+        const ChildRun_s run = Start();
+        EXPECT_EQ( run.errors.find( "Sanitizer" ), std::string::npos ) << run.errors;
+        EXPECT_EQ( run.errors.find( "runtime error" ), std::string::npos ) << run.errors;
+        return run;
+    }
+
     ScratchFolder_c m_folder; // this test's data folder, home and outputs
 };
 
@@ -96,7 +106,8 @@ TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
 // The game singletons live as long as the loop: a soft body can be made from the start script.
 TEST_F( ProgramTest, SoftBodiesCanBeMadeFromTheStart )
 {
-    Pack( { { "scripts/modules.gm", "global b = Z.NewVerletBody();\nprint(\"made\");\nZ.ApplicationQuit();\n" } } );
+    Pack( { { "scripts/modules.gm",
+              "global b = Z.NewVerletBody();\nprint(\"made\");\nZ.ApplicationQuit();\n" } } );
     const ChildRun_s run = Start();
     EXPECT_EQ( run.status, 0 ) << run.errors;
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "made", kLastLine } ) );
@@ -262,6 +273,42 @@ TEST_F( ProgramTest, WindowWithoutADisplayIsRefused )
     EXPECT_TRUE( lines.back().ends_with( "; run under a display, under xvfb-run, or with Device=null" ) )
         << run.errors;
     EXPECT_EQ( run.output, "" );
+}
+
+// Hostile scripts: each ends cleanly, with its printed lines, a script error and status 1, or
+// quitting with status 0; never a signal or a sanitizer report.
+struct HostileCase_s
+{
+    const char* script;
+    std::vector<std::string> lines; // the whole standard output
+};
+
+// A folder (fopen opens one) or a non-string where a file path goes.
+TEST_F( ProgramTest, FoldersAndNonStringsAreNoFilePaths )
+{
+    fs::create_directories( m_folder / "data" / "scripts" );
+    fs::create_directories( m_folder / "data" / "data-common" );
+    const HostileCase_s cases[] = {
+        { R"(
+            print( "compile " + system.Compile( "/apphome/scripts" ) );
+            print( "function " + isNull( system.CompileAsFunction( "/apphome/scripts" ) ) );
+            print( "svg " + tableCount( Svg.LoadPolygons( "/apphome/scripts" ) ) );
+            print( "collada " + isNull( Collada.GetObjects( "/apphome/scripts", 1, Z.NewVramManager(), 0,
+                                                            vector3( 1, 1, 1 ) ) ) );
+            print( "locdb " + isNull( Z.NewLocDB( "" ) ) );
+            system.Compile( 5 );
+          )",
+          { "Error loading /apphome/scripts", "compile 0", "Error loading /apphome/scripts", "function 1",
+            "svg 1", "collada 1", "Loc_DB: can not open /datacom/", "locdb 0",
+            "GM: expecting param 0 (path) as string" } },
+        { "system.CompileAsFunction( null );", { "GM: expecting param 0 (path) as string" } },
+    };
+    for ( const HostileCase_s& c : cases )
+    {
+        const ChildRun_s run = RunScript( c.script );
+        EXPECT_EQ( run.status, 1 ) << run.errors;
+        EXPECT_EQ( Lines( run.output ), c.lines ) << c.script;
+    }
 }
 
 } // namespace
