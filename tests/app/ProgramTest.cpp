@@ -311,4 +311,14 @@ TEST_F( ProgramTest, FoldersAndNonStringsAreNoFilePaths )
     }
 }
 
+// A start script that compiles itself stops at the nesting bound instead of the native stack's end.
+TEST_F( ProgramTest, ScriptCompilingItselfIsBounded )
+{
+    const ChildRun_s run = RunScript( "system.Compile( \"/apphome/scripts/modules.gm\" );\n" );
+    EXPECT_EQ( run.status, 1 ) << run.errors;
+    const std::vector<std::string> lines = Lines( run.output );
+    ASSERT_FALSE( lines.empty() );
+    EXPECT_EQ( lines.back(), "GM: system.Compile: runs nested too deep" ) << run.output;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "binds/gmStandardLibraries.h"
 #include "engine/lib/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
+#include "gm/gmNestedRun.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
 #include "lib/misc/BinaryStreamerBinding.h"
@@ -161,10 +162,15 @@ int gmfCompile( gmThread* thread )
 {
     SCRIPT_ARGS;
     const char* path = nullptr;
-    if ( !args.string( 0, "path", path ) )
+    if ( !args.string( 0, "path", path ) || !gmNestedRun::Allowed( thread, "system.Compile" ) )
         return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 3 );
-    const bool compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr );
+    bool compiled = false;
+    {
+        // The file runs at once, and a file may compile itself.
+        const gmNestedRun nested( thread );
+        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr );
+    }
     thread->PushInt( compiled ? 1 : 0 );
     return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
 }
