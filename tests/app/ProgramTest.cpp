@@ -321,4 +321,25 @@ TEST_F( ProgramTest, ScriptCompilingItselfIsBounded )
     EXPECT_EQ( lines.back(), "GM: system.Compile: runs nested too deep" ) << run.output;
 }
 
+// Text positions of NaN or past the int range are held to the screen's reach.
+TEST_F( ProgramTest, TextAtNonFinitePositionsIsDrawn )
+{
+    const ChildRun_s run = RunScript( R"(
+        global f = Z.NewFont( "Fonts/none" );
+        foreach ( p in { vector3( 0.0 / 0.0, 3e9, 0 ), vector3( -3e9, 1e38, 0 ), vector3( 3e9, -3e9, 0 ) } )
+        {
+            f.Draw( p, "a" );
+            f.DrawCentered( p, "a" );
+            f.DrawAlign( p, "a\nb", 10, null, 2147483647 );
+            f.DrawAlign( p, "a\nb", 6, null, -2147483648 );
+            f.SDraw( p, "a", null, 0.0 / 0.0 );
+            f.SDrawCentered( p, "a", null, 3e9 );
+        }
+        print( "drawn" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
+}
+
 } // namespace
