@@ -342,4 +342,29 @@ TEST_F( ProgramTest, TextAtNonFinitePositionsIsDrawn )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
 }
 
+// Developer GUI widths and sizes at the ends of the int range.
+TEST_F( ProgramTest, DeveloperGuiSizesAreBounded )
+{
+    const ChildRun_s run = RunScript( R"(
+        global tex = Z.NewTexture( Z.NewVramManager(), "Temp", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 );
+        global w = Z.NewLayout( 10, 10, 200, 100, null, function()
+        {
+            Z.SIMGUISliderXYZW( vector4( 0, 0, 0, 0 ), "xyzw", 2147483647 );
+            Z.SIMGUISliderFloat( 0.5, 0, 1, "f", 2147483647 );
+            Z.SIMGUISliderInt( 1, 0, 2, "i", -2147483648 );
+            Z.SIMGUISliderInt( 1, 0, 2, "j", 0.0 / 0.0 );
+            Z.SIMGUILogSlider( 1.0, 0.1, 10.0, "log", 2147483647 );
+            Z.SIMGUIColorDirect( vector4( 0, 0, 0, 0 ), "c", 3e38 );
+            Z.SIMGUIInputText( "t", "t", 0, 0, 2147483647 );
+            Z.SIMGUITexture( tex, 2147483647, 2147483647 );
+            Z.SIMGUITexture( tex, -2147483648, 3e9 );
+        } );
+        w.Draw();
+        print( "drawn" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
+}
+
 } // namespace
