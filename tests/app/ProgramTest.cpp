@@ -367,4 +367,14 @@ TEST_F( ProgramTest, DeveloperGuiSizesAreBounded )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
 }
 
+TEST_F( ProgramTest, AsStringJoinsEmptyPieces )
+{
+    const ChildRun_s run = RunScript( R"(
+        print( "[" + Z.AsString( "" ) + "][" + Z.AsString( "", "" ) + "][" + Z.AsString( "", 1, "" ) + "]" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "[][][1]", kLastLine } ) );
+}
+
 } // namespace
