@@ -2,8 +2,6 @@
 // RAM-disk file, on a machine with the standard libraries, under the machine's fuzz limits on
 // instructions and memory. The first byte picks the call: compiled and run at once (a file may
 // compile itself, and call either function again), or compiled into a function that then runs.
-// Stopping on a compile error ends the process, which the fuzzer would take for a crash, so the
-// functions here drop that flag.
 
 #include "RamDiskFile.h"
 #include "engine/lib/framework/DataPath.h"
@@ -27,17 +25,19 @@ const char* const kCalls[] = {
     "local f = system.CompileAsFunction( `memory:fuzz_script.gm` ); if ( f ) { f(); }",
 };
 
-// Clears the stop flag at index, then runs the bound function.
-template <int StopIndex, int ( *Bound )( gmThread* )> int WithoutStop( gmThread* thread )
+// The bound function with its flags (arguments 2 on) cleared: stopping on a compile error ends
+// the process, which the fuzzer would take for a crash, and a compiled library would be written
+// next to whatever path the script names.
+template <int ( *Bound )( gmThread* )> int WithoutFlags( gmThread* thread )
 {
-    if ( thread->GetNumParams() > StopIndex )
-        thread->GetBase()[StopIndex] = gmVariable( 0 );
+    for ( int i = 2; i < thread->GetNumParams(); ++i )
+        thread->GetBase()[i] = gmVariable( 0 );
     return Bound( thread );
 }
 
 const gmFunctionEntry kSystem[] = {
-    { "Compile", WithoutStop<3, gmfCompile>, nullptr },
-    { "CompileAsFunction", WithoutStop<2, gmfCompileAsFunction>, nullptr },
+    { "Compile", WithoutFlags<gmfCompile>, nullptr },
+    { "CompileAsFunction", WithoutFlags<gmfCompileAsFunction>, nullptr },
 };
 } // namespace
 

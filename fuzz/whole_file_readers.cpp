@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ enum Kind_e
     kKinds,
 };
 
-// The folder holding the disk files, made once.
+// The folder holding the disk files, made once and removed at exit.
 struct Folder_s
 {
     std::string root;
@@ -65,6 +66,7 @@ struct Folder_s
         close( emptyFile );
         close( hugeFile );
     }
+    ~Folder_s() { std::filesystem::remove_all( root ); }
 };
 
 void WriteDiskFile( const std::string& path, const uint8_t* bytes, size_t length )
