@@ -4,10 +4,10 @@
 // compile itself, and call either function again), or compiled into a function that then runs.
 
 #include "RamDiskFile.h"
-#include "engine/lib/framework/DataPath.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptHost.h"
+#include "support/UnmappedFileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -45,13 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size == 0 || size > 1 << 16 )
         return 0;
-    static kel::FileSystem_c* const files = []
-    {
-        kel::FileSystem_c* created = kel::FileSystem_c::Create();
-        framework::EnableDataPath( false ); // RAM-disk names pass through unchanged
-        return created;
-    }();
-    WriteWholeFile( *files, kPath, data + 1, size - 1 );
+    static kel::FileSystem_c& files = UnmappedFileSystem();
+    WriteWholeFile( files, kPath, data + 1, size - 1 );
     gmMachine::s_printCallback = nullptr;
     gmMachine machine;
     machine.SetFuzzLimits( kInstructionBudget, kMemoryCapBytes );

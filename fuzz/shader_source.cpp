@@ -6,9 +6,9 @@
 // parallel, and give no parameter more elements than a line may.
 
 #include "Core/File/FileSystem.h"
-#include "GraphicsDevice/Gl/GlShaderSource.h"
 #include "GraphicsDevice/Shader.h"
 #include "RamDiskFile.h"
+#include "support/GlShaderTextCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,21 +34,7 @@ public:
     {
         if ( source == nullptr || length < 0 )
             __builtin_trap();
-        String_c text( source, length );
-        const s32 before = text.length();
-        const GlShaderPreamble_s preamble =
-            PrepareGlShaderSource( text, m_vertex, m_uniformBuffers, m_version );
-        if ( !preamble.header || !preamble.defines || text.length() != before )
-            __builtin_trap();
-        Vector_c<StrId_c> samplerNames;
-        Vector_c<StrId_c> samplerUniformNames;
-        Vector_c<GlNameInfo_c> nameInfos;
-        ParseGlShaderVars( text.c_str(), samplerNames, samplerUniformNames, nameInfos );
-        if ( samplerNames.Size() > kGlMaxSamplerUnits || samplerNames.Size() != samplerUniformNames.Size() )
-            __builtin_trap();
-        for ( const GlNameInfo_c& info : nameInfos )
-            if ( info.elementCount < 0 || info.elementCount > kGlMaxVarElements )
-                __builtin_trap();
+        CheckGlShaderText( String_c( source, length ), m_vertex, m_uniformBuffers, m_version );
         return true;
     }
 

@@ -8,12 +8,12 @@
 
 #include "Core/File/FileSystem.h"
 #include "RamDiskFile.h"
-#include "engine/lib/framework/DataPath.h"
 #include "engine/lib/framework/FileBuffer.h"
 #include "engine/lib/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"
+#include "support/UnmappedFileSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -83,12 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size == 0 || size > 1 << 16 )
         return 0;
-    static kel::FileSystem_c* const files = []
-    {
-        kel::FileSystem_c* created = kel::FileSystem_c::Create();
-        framework::EnableDataPath( false ); // paths pass through unchanged
-        return created;
-    }();
+    static kel::FileSystem_c& files = UnmappedFileSystem();
     static const Folder_s folder;
     static gmMachine* const machine = new gmMachine();
 
@@ -104,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         break;
     case kRamFile:
         path = "memory:fuzz_whole_file.txt";
-        WriteWholeFile( *files, path.c_str(), bytes, length );
+        WriteWholeFile( files, path.c_str(), bytes, length );
         break;
     case kFolder:
         path = folder.folder;
@@ -129,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         __builtin_trap();
 
     unsigned char* text = nullptr;
-    const kel::s64 loaded = files->Load( path.c_str(), text, true );
+    const kel::s64 loaded = files.Load( path.c_str(), text, true );
     if ( loaded != ( filled ? kel::s64( length ) : 0 ) ||
          ( filled && ( std::memcmp( text, bytes, length ) != 0 || text[length] != 0 ) ) )
         __builtin_trap();
