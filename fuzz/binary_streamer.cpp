@@ -5,8 +5,8 @@
 // hang at its end.
 
 #include "RamDiskFile.h"
-#include "engine/lib/framework/DataPath.h"
 #include "lib/misc/BinaryStreamer.h"
+#include "support/UnmappedFileSystem.h"
 
 #include <cstdint>
 #include <cstring>
@@ -94,13 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size == 0 || size > 1 << 18 )
         return 0;
-    static kel::FileSystem_c* files = []
-    {
-        kel::FileSystem_c* created = kel::FileSystem_c::Create();
-        framework::EnableDataPath( false ); // RAM-disk names pass through unchanged
-        return created;
-    }();
-    WriteWholeFile( *files, kPath, data, size );
+    static kel::FileSystem_c& files = UnmappedFileSystem();
+    WriteWholeFile( files, kPath, data, size );
     const size_t scriptLength = std::min<size_t>( size, 64 );
 
     BinaryStreamerMemory memory;

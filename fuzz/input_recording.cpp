@@ -4,8 +4,8 @@
 // must start with the same frame as the first.
 
 #include "RamDiskFile.h"
-#include "engine/lib/framework/DataPath.h"
 #include "lib/misc/InputRecording.h"
+#include "support/UnmappedFileSystem.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,13 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size > 1 << 16 )
         return 0;
-    static kel::FileSystem_c* files = []
-    {
-        kel::FileSystem_c* created = kel::FileSystem_c::Create();
-        framework::EnableDataPath( false ); // RAM-disk names pass through unchanged
-        return created;
-    }();
-    WriteWholeFile( *files, kPath, data, size );
+    static kel::FileSystem_c& files = UnmappedFileSystem();
+    WriteWholeFile( files, kPath, data, size );
     input_recording::Recording recording;
     recording.setName( kPath );
     // Each word is at most one frame item or an idle run of 65535 frames.

@@ -37,10 +37,17 @@ constexpr int kCells = 4; // per side, from (0, 0)
 
 TrivialFluidManager& Liquid()
 {
-    // The liquid's GPU side is built on the null device.
+    // The liquid's GPU side is built once, on the null device: its render targets cost more
+    // than a run of calls, and nothing an input does reaches them.
     static kel::NullDevice_c* const device = kel::NullDevice_c::Create();
     (void)device;
-    static const StrongHandle<TrivialFluidManager> manager( new TrivialFluidManager( kCapacity ) );
+    static const StrongHandle<TrivialFluidManager> manager = []
+    {
+        const StrongHandle<TrivialFluidManager> made( new TrivialFluidManager( kCapacity ) );
+        made->initVramStuff( kCells, kCells, fluidtest::LiquidGrid::CELL_SIZE, { 0.0f, 0.0f },
+                             zon::DefaultVramManager::Get() );
+        return made;
+    }();
     return *manager;
 }
 
@@ -54,8 +61,6 @@ void ResetLiquid()
         fluidtest::g_tfp_database[t].word[fluidtest::MaterialRecord::INITIAL_TEMPERATURE].f = 30.0f;
     }
     Liquid().clear( 0 );
-    Liquid().initVramStuff( kCells, kCells, fluidtest::LiquidGrid::CELL_SIZE, { 0.0f, 0.0f },
-                            zon::DefaultVramManager::Get() );
     Liquid().seedRandom( 1u );
 }
 

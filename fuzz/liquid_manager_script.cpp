@@ -1,6 +1,7 @@
 // Script calls on the liquid manager's type, chosen by outside bytes (the call encoding is in
 // support/ScriptCallFuzz.h): every method with arguments of any type, on a manager with or
 // without its grid, on zeroed managers and on values of other types, with real steps in between.
+// Managers are small, and an input makes at most one.
 // No call may crash or touch memory it does not own, and a manager's particle counts stay within
 // its capacity.
 
@@ -106,6 +107,27 @@ std::string Body( int value )
     }
 }
 
+// Managers an input may make, each with room for kCapacity particles: making one costs the
+// memory of its capacity and of its body pairs, so that managers of the full capacity, made
+// freely, would leave the fuzzer a few inputs a second.
+constexpr int kCapacity = 512;
+constexpr int kManagersPerInput = 1;
+int g_managersMade = 0; // by this input
+
+// Z.NewTrivialFluidManager(): a manager of kCapacity, or null once the input has made its share.
+int NewSmallManager( gmThread* thread )
+{
+    if ( g_managersMade >= kManagersPerInput )
+    {
+        thread->PushNull();
+        return GM_OK;
+    }
+    ++g_managersMade;
+    thread->Push( gmVar_strongwrapper( thread->GetMachine(), common::StrongHandle<TrivialFluidManager>(
+                                                                 new TrivialFluidManager( kCapacity ) ) ) );
+    return GM_OK;
+}
+
 // Z.Keep( value ): value, so that a call can put what an expression made into a global.
 int Keep( gmThread* thread )
 {
@@ -114,7 +136,7 @@ int Keep( gmThread* thread )
 }
 
 // One argument: the byte's top three bits pick its type, the low five its value. Managers come
-// from the globals only: each new one allocates room for 32767 particles.
+// from the globals only.
 std::string Argument( uint8_t byte )
 {
     const int value = byte & 31;
@@ -156,8 +178,9 @@ void RegisterBindings( gmMachine& machine )
     gm_binary_stream_init( machine );
     gm_polygon_init( machine );
     fluidtest::InitFluidTest( machine );
-    static const gmFunctionEntry keep = { "Keep", Keep, nullptr };
-    machine.RegisterLibrary( &keep, 1, "Z", false );
+    static const gmFunctionEntry functions[] = { { "Keep", Keep, nullptr },
+                                                 { "NewTrivialFluidManager", NewSmallManager, nullptr } };
+    machine.RegisterLibrary( functions, 2, "Z", false );
 }
 
 // Traps when a global holds a manager whose counts have left their bounds.
@@ -185,5 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     std::memset( fluidtest::g_tfp_database, 0, sizeof( fluidtest::g_tfp_database ) );
     std::memset( fluidtest::g_tfp_misc_param, 0, sizeof( fluidtest::g_tfp_misc_param ) );
     fluidtest::g_FluidFileVersion = 0;
+    g_managersMade = 0;
     return script_call_fuzz::TestOneInput( kTarget, data, size );
 }

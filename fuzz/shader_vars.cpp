@@ -3,7 +3,7 @@
 // must stay within the texture units and parallel, and no parameter may get more elements
 // than a line may give.
 
-#include "GraphicsDevice/Gl/GlShaderSource.h"
+#include "support/GlShaderTextCheck.h"
 
 #include <cstdint>
 #include <string>
@@ -19,21 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     const int version = ( data[0] >> 2 ) * 10;
     const std::string text( reinterpret_cast<const char*>( data + 1 ), size - 1 );
 
-    String_c source( text.c_str() );
-    const GlShaderPreamble_s preamble = PrepareGlShaderSource( source, vertex, uniformBuffers, version );
-    if ( !preamble.header || !preamble.defines || source.length() != String_c( text.c_str() ).length() )
-        __builtin_trap();
-
-    Vector_c<StrId_c> samplerNames;
-    Vector_c<StrId_c> samplerUniformNames;
-    Vector_c<GlNameInfo_c> nameInfos;
-    ParseGlShaderVars( source.c_str(), samplerNames, samplerUniformNames, nameInfos );
-    if ( samplerNames.Size() > kGlMaxSamplerUnits || samplerNames.Size() != samplerUniformNames.Size() )
-        __builtin_trap();
-    for ( const GlNameInfo_c& info : nameInfos )
-    {
-        if ( info.elementCount < 0 || info.elementCount > kGlMaxVarElements )
-            __builtin_trap();
-    }
+    CheckGlShaderText( String_c( text.c_str() ), vertex, uniformBuffers, version );
     return 0;
 }

@@ -92,6 +92,16 @@ protected:
         return command;
     }
 
+    // Runs the start script; the run must end by itself, with no sanitizer report.
+    ChildRun_s RunScript( const std::string& script )
+    {
+        Pack( { { "scripts/modules.gm", script } } );
+        const ChildRun_s run = Start();
+        EXPECT_EQ( run.errors.find( "Sanitizer" ), std::string::npos ) << run.errors;
+        EXPECT_EQ( run.errors.find( "runtime error" ), std::string::npos ) << run.errors;
+        return run;
+    }
+
     ScratchFolder_c m_folder; // this test's data folder, home and outputs
 };
 
@@ -387,6 +397,108 @@ TEST_F( ProgramTest, WindowWithoutADisplayIsRefused )
     EXPECT_TRUE( lines.back().ends_with( "; run under a display, under xvfb-run, or with Device=null" ) )
         << run.errors;
     EXPECT_EQ( run.output, "" );
+}
+
+// Hostile scripts: each ends cleanly, with its printed lines, a script error and status 1, or
+// quitting with status 0; never a signal or a sanitizer report.
+struct HostileCase_s
+{
+    const char* script;
+    std::vector<std::string> lines; // the whole standard output
+};
+
+// A folder (fopen opens one) or a non-string where a file path goes.
+TEST_F( ProgramTest, FoldersAndNonStringsAreNoFilePaths )
+{
+    fs::create_directories( m_folder / "data" / "scripts" );
+    fs::create_directories( m_folder / "data" / "data-common" );
+    const HostileCase_s cases[] = {
+        { R"(
+            print( "compile " + system.Compile( "/apphome/scripts" ) );
+            print( "function " + isNull( system.CompileAsFunction( "/apphome/scripts" ) ) );
+            print( "svg " + tableCount( Svg.LoadPolygons( "/apphome/scripts" ) ) );
+            print( "collada " + isNull( Collada.GetObjects( "/apphome/scripts", 1, Z.NewVramManager(), 0,
+                                                            vector3( 1, 1, 1 ) ) ) );
+            print( "locdb " + isNull( Z.NewLocDB( "" ) ) );
+            system.Compile( 5 );
+          )",
+          { "Error loading /apphome/scripts", "compile 0", "Error loading /apphome/scripts", "function 1",
+            "svg 1", "collada 1", "Loc_DB: can not open /datacom/", "locdb 0",
+            "GM: expecting param 0 (path) as string" } },
+        { "system.CompileAsFunction( null );", { "GM: expecting param 0 (path) as string" } },
+    };
+    for ( const HostileCase_s& c : cases )
+    {
+        const ChildRun_s run = RunScript( c.script );
+        EXPECT_EQ( run.status, 1 ) << run.errors;
+        EXPECT_EQ( Lines( run.output ), c.lines ) << c.script;
+    }
+}
+
+// A start script that compiles itself stops at the nesting bound instead of the native stack's end.
+TEST_F( ProgramTest, ScriptCompilingItselfIsBounded )
+{
+    const ChildRun_s run = RunScript( "system.Compile( \"/apphome/scripts/modules.gm\" );\n" );
+    EXPECT_EQ( run.status, 1 ) << run.errors;
+    const std::vector<std::string> lines = Lines( run.output );
+    ASSERT_FALSE( lines.empty() );
+    EXPECT_EQ( lines.back(), "GM: system.Compile: runs nested too deep" ) << run.output;
+}
+
+// Text positions of NaN or past the int range are held to the screen's reach.
+TEST_F( ProgramTest, TextAtNonFinitePositionsIsDrawn )
+{
+    const ChildRun_s run = RunScript( R"(
+        global f = Z.NewFont( "Fonts/none" );
+        foreach ( p in { vector3( 0.0 / 0.0, 3e9, 0 ), vector3( -3e9, 1e38, 0 ), vector3( 3e9, -3e9, 0 ) } )
+        {
+            f.Draw( p, "a" );
+            f.DrawCentered( p, "a" );
+            f.DrawAlign( p, "a\nb", 10, null, 2147483647 );
+            f.DrawAlign( p, "a\nb", 6, null, -2147483648 );
+            f.SDraw( p, "a", null, 0.0 / 0.0 );
+            f.SDrawCentered( p, "a", null, 3e9 );
+        }
+        print( "drawn" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
+}
+
+// Developer GUI widths and sizes at the ends of the int range.
+TEST_F( ProgramTest, DeveloperGuiSizesAreBounded )
+{
+    const ChildRun_s run = RunScript( R"(
+        global tex = Z.NewTexture( Z.NewVramManager(), "Temp", 0, 0, 0, 0, vector3( 0, 0, 0 ), 8, 4 );
+        global w = Z.NewLayout( 10, 10, 200, 100, null, function()
+        {
+            Z.SIMGUISliderXYZW( vector4( 0, 0, 0, 0 ), "xyzw", 2147483647 );
+            Z.SIMGUISliderFloat( 0.5, 0, 1, "f", 2147483647 );
+            Z.SIMGUISliderInt( 1, 0, 2, "i", -2147483648 );
+            Z.SIMGUISliderInt( 1, 0, 2, "j", 0.0 / 0.0 );
+            Z.SIMGUILogSlider( 1.0, 0.1, 10.0, "log", 2147483647 );
+            Z.SIMGUIColorDirect( vector4( 0, 0, 0, 0 ), "c", 3e38 );
+            Z.SIMGUIInputText( "t", "t", 0, 0, 2147483647 );
+            Z.SIMGUITexture( tex, 2147483647, 2147483647 );
+            Z.SIMGUITexture( tex, -2147483648, 3e9 );
+        } );
+        w.Draw();
+        print( "drawn" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "drawn", kLastLine } ) );
+}
+
+TEST_F( ProgramTest, AsStringJoinsEmptyPieces )
+{
+    const ChildRun_s run = RunScript( R"(
+        print( "[" + Z.AsString( "" ) + "][" + Z.AsString( "", "" ) + "][" + Z.AsString( "", 1, "" ) + "]" );
+        Z.ApplicationQuit();
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "[][][1]", kLastLine } ) );
 }
 
 } // namespace

@@ -93,7 +93,7 @@ s64 FileSystem_c::Load( const char* path, unsigned char*& buffer, bool addNul, s
     if ( !stream || !stream->IsReadable() )
         return 0;
     const s64 length = stream->GetLength();
-    if ( length <= 0 )
+    if ( length <= 0 || length >= INT_MAX ) // as the other Load, and room for the NUL
         return 0;
     if ( !buffer )
     {

@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kel
@@ -14,6 +15,10 @@ namespace kel
 
 namespace
 {
+// Larger than any cursor or splash; a picture whose header claims more is refused before its
+// pixels are allocated.
+constexpr int64_t kMaxSide = 4096;
+
 // The whole file; empty when it does not load.
 Vector_c<unsigned char> LoadBytes( const char* path )
 {
@@ -88,9 +93,8 @@ SDL_Surface* DecodeTiff( const Vector_c<unsigned char>& bytes )
     uint32_t height = 0;
     TIFFGetField( tiff, TIFFTAG_IMAGEWIDTH, &width );
     TIFFGetField( tiff, TIFFTAG_IMAGELENGTH, &height );
-    const uint32_t kMaxSide = 4096; // larger than any cursor or splash
     SDL_Surface* surface = nullptr;
-    if ( width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide )
+    if ( width > 0 && height > 0 && width <= uint32_t( kMaxSide ) && height <= uint32_t( kMaxSide ) )
         surface =
             SDL_CreateRGBSurfaceWithFormat( 0, int( width ), int( height ), 32, SDL_PIXELFORMAT_ABGR8888 );
     // The surface's rows are packed: libtiff's ABGR words hold red in the lowest byte.
@@ -104,6 +108,21 @@ SDL_Surface* DecodeTiff( const Vector_c<unsigned char>& bytes )
     }
     TIFFClose( tiff );
     return surface;
+}
+// Whether the sides in a BMP file's header (the 12-byte core header's or a later one's, whose
+// height is negative for rows stored top first) lie within kMaxSide: SDL allocates the surface
+// the header claims before reading any pixel.
+bool BmpSidesFit( const Vector_c<unsigned char>& bytes )
+{
+    if ( bytes.Size() < 26 )
+        return false;
+    const unsigned char* b = bytes.Begin();
+    const auto word = [b]( int at ) { return uint32_t( b[at] ) | uint32_t( b[at + 1] ) << 8; };
+    const auto dword = [&word]( int at ) { return word( at ) | word( at + 2 ) << 16; };
+    const bool core = dword( 14 ) == 12;
+    const int64_t width = core ? word( 18 ) : int32_t( dword( 18 ) );
+    const int64_t height = core ? word( 20 ) : int32_t( dword( 22 ) );
+    return width >= -kMaxSide && width <= kMaxSide && height >= -kMaxSide && height <= kMaxSide;
 }
 } // namespace
 
@@ -124,7 +143,7 @@ SDL_Surface* LoadTiffSurface( const char* path )
 SDL_Surface* LoadBmpSurface( const char* path )
 {
     const Vector_c<unsigned char> bytes = LoadBytes( path );
-    if ( bytes.Size() == 0 )
+    if ( !BmpSidesFit( bytes ) )
         return nullptr;
     return SDL_LoadBMP_RW( SDL_RWFromConstMem( bytes.Begin(), int( bytes.Size() ) ), 1 );
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the engine's file system as SDL surfaces, for the window's cursors and splash.
-// Each returns a new surface the caller frees, or null when the file is missing or cannot be
-// decoded; nothing is reported.
+// Each returns a new surface the caller frees, or null when the file is missing, cannot be
+// decoded or has a side above 4096 pixels; nothing is reported.
 
 struct SDL_Surface;
 

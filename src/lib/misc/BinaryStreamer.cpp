@@ -227,7 +227,7 @@ bool BinaryStreamerFile::openFile( kel::u32 flags, const char* path )
     if ( ( flags & kRead ) != 0 )
     {
         const kel::s64 size = m_file.bytesize();
-        if ( size > INT_MAX ) // beyond what tell and byteSize can count
+        if ( size < 0 || size > INT_MAX ) // unreadable, or beyond what tell and byteSize can count
         {
             m_file.close();
             return false;
@@ -429,7 +429,7 @@ bool BinaryStreamerMemory::readFileToMemory( const char* path )
     if ( !file.open( path, "rb" ) )
         return false;
     const kel::s64 size = file.bytesize();
-    bool read = size <= INT_MAX;
+    bool read = size >= 0 && size <= INT_MAX;
     if ( read )
     {
         m_buffer.resize( std::size_t( size ) );

@@ -91,6 +91,8 @@ int gmfAsString( gmThread* thread )
         char text[kTextFormChars];
         thread->Param( i ).AsString( machine, text, kTextFormChars );
         const int textLength = int( std::strlen( text ) );
+        if ( textLength == 0 ) // nothing to join, and no buffer may be allocated yet
+            continue;
         if ( length + textLength > capacity )
         {
             const int grown =

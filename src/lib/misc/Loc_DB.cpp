@@ -5,32 +5,17 @@
 #include "lib/misc/LocTable.h"
 #include "lib/misc/WideText.h"
 
-#include <cstdint>
-
 namespace
 {
 common::StrongHandle<Loc_DB> s_mainDB;
-
-// The whole file at path; false when it does not open or cannot be read.
-bool ReadFile( const std::string& path, std::vector<unsigned char>& bytes )
-{
-    nimbus_io::File file;
-    if ( !file.open( path.c_str(), "rb" ) )
-        return false;
-    const kel::s64 size = file.bytesize();
-    if ( size < 0 || uint64_t( size ) >= SIZE_MAX )
-        return false;
-    bytes.resize( size_t( size ) );
-    return size == 0 || file.read( bytes.data(), bytes.size(), 1 ) == 1;
-}
 } // namespace
 
 bool Loc_DB::load( const std::string& name, bool numbered )
 {
-    std::vector<unsigned char> bytes;
-    if ( !ReadFile( framework::DataPathCommonPrefix() + name, bytes ) )
+    std::vector<char> bytes;
+    if ( !nimbus_io::ReadWholeFile( ( framework::DataPathCommonPrefix() + name ).c_str(), bytes ) )
         return false;
-    loadTable( bytes.data(), bytes.size(), numbered );
+    loadTable( reinterpret_cast<const unsigned char*>( bytes.data() ), bytes.size(), numbered );
     return true;
 }
 
@@ -99,10 +84,11 @@ void Loc_DB::ReleaseMainDB()
 
 bool TextCellLoader::load( const std::string& path )
 {
-    std::vector<unsigned char> bytes;
-    if ( !ReadFile( path, bytes ) || bytes.size() < 2 )
+    std::vector<char> bytes;
+    if ( !nimbus_io::ReadWholeFile( path.c_str(), bytes ) || bytes.size() < 2 )
         return false;
-    for ( lumo2d::LocTableRow& row : lumo2d::ReadLocTable( bytes.data(), bytes.size(), false ) )
+    const auto* units = reinterpret_cast<const unsigned char*>( bytes.data() );
+    for ( lumo2d::LocTableRow& row : lumo2d::ReadLocTable( units, bytes.size(), false ) )
     {
         for ( std::wstring& cell : row )
             cell = lumo2d::StripQuotes( cell );

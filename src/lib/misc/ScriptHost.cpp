@@ -4,6 +4,7 @@
 #include "binds/gmStandardLibraries.h"
 #include "engine/lib/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
+#include "gm/gmNestedRun.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
 #include "lib/misc/BinaryStreamerBinding.h"
@@ -11,6 +12,7 @@
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/PolygonWalkerBinding.h"
+#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptShaderBinding.h"
@@ -55,19 +57,6 @@ std::string RawStringLiteral( const char* text )
     return literal + "`";
 }
 
-bool ReadWholeFile( const char* path, std::vector<char>& text )
-{
-    nimbus_io::File file;
-    if ( !file.open( path, "rb" ) )
-        return false;
-    const kel::s64 size = file.bytesize();
-    text.assign( size_t( size ) + 1, '\0' );
-    text.resize( file.read( text.data(), 1, size_t( size ) ) + 1 );
-    text.back() = '\0';
-    file.close();
-    return true;
-}
-
 // Compiles text into a library, writes it as path + "m" and runs it; the error count.
 int CompileToLibrary( gmMachine* machine, const char* path, const char* text )
 {
@@ -92,13 +81,14 @@ bool IntFlag( gmThread* thread, int index )
            thread->ParamInt( index ) != 0;
 }
 
-// Runs gmCompile with the machine's debug flag cleared.
-bool CompileWithoutDebug( gmThread* thread, bool toLibrary, bool stopOnError, gmFunctionObject** function )
+// Runs gmCompile on path with the machine's debug flag cleared.
+bool CompileWithoutDebug( gmThread* thread, const char* path, bool toLibrary, bool stopOnError,
+                          gmFunctionObject** function )
 {
     gmMachine* machine = thread->GetMachine();
     const bool debug = machine->GetDebugMode();
     machine->SetDebugMode( false );
-    const bool compiled = gmCompile( machine, thread->ParamString( 0 ), toLibrary, stopOnError, function );
+    const bool compiled = gmCompile( machine, path, toLibrary, stopOnError, function );
     machine->SetDebugMode( debug );
     return compiled;
 }
@@ -148,11 +138,12 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
                 gmFunctionObject** function )
 {
     std::vector<char> text;
-    if ( !ReadWholeFile( path, text ) )
+    if ( !nimbus_io::ReadWholeFile( path, text ) )
     {
         std::printf( "Error loading %s\n", path );
         return false;
     }
+    text.push_back( '\0' );
     const int firstEntry = machine->GetLog().GetEntryCount();
     int errors = 0;
     if ( toLibrary )
@@ -175,8 +166,17 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
 
 int gmfCompile( gmThread* thread )
 {
+    SCRIPT_ARGS;
+    const char* path = nullptr;
+    if ( !args.string( 0, "path", path ) || !gmNestedRun::Allowed( thread, "system.Compile" ) )
+        return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 3 );
-    const bool compiled = CompileWithoutDebug( thread, IntFlag( thread, 2 ), stopOnError, nullptr );
+    bool compiled = false;
+    {
+        // The file runs at once, and a file may compile itself.
+        const gmNestedRun nested( thread );
+        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr );
+    }
     if ( !compiled && thread->GetId() == s_startThreadId )
     {
         std::fflush( stdout );
@@ -189,9 +189,13 @@ int gmfCompile( gmThread* thread )
 
 int gmfCompileAsFunction( gmThread* thread )
 {
+    SCRIPT_ARGS;
+    const char* path = nullptr;
+    if ( !args.string( 0, "path", path ) )
+        return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 2 );
     gmFunctionObject* function = nullptr;
-    if ( CompileWithoutDebug( thread, false, stopOnError, &function ) && function )
+    if ( CompileWithoutDebug( thread, path, false, stopOnError, &function ) && function )
     {
         thread->PushFunction( function );
         return GM_OK;

@@ -36,6 +36,9 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
                 gmFunctionObject** function );
 
 // system.Compile( path, ignored, [to library], [stop on error] ): int 1 on success, else 0.
+// A path that is not a string, or a compile nested gmNestedRun::MAX_DEPTH deep, is a script
+// error.
 int gmfCompile( gmThread* thread );
-// system.CompileAsFunction( path, ignored, [stop on error] ): the compiled function or null.
+// system.CompileAsFunction( path, ignored, [stop on error] ): the compiled function or null; a
+// path that is not a string is a script error.
 int gmfCompileAsFunction( gmThread* thread );

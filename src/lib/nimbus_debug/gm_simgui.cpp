@@ -3,7 +3,7 @@
 #include "gm/gmThread.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -34,15 +34,14 @@ float LooseFloat( const gmVariable& value, float fallback )
     return value.IsFloat() ? value.GetFloat() : fallback;
 }
 
-int TruncateToInt( float value )
+int WidgetSize( float pixels )
 {
-    if ( std::isnan( value ) )
-        return 0;
-    if ( value <= -2147483648.0f )
-        return INT_MIN;
-    if ( value >= 2147483648.0f )
-        return INT_MAX;
-    return int( value );
+    return std::isnan( pixels ) ? 0 : int( std::clamp( pixels, 0.0f, float( kMaxWidgetSize ) ) );
+}
+
+int LooseSize( const gmVariable& value, int fallback )
+{
+    return WidgetSize( LooseFloat( value, float( fallback ) ) );
 }
 
 } // namespace SIMGUI::script

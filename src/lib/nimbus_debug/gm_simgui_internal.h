@@ -18,8 +18,13 @@ inline ID NameId( Layout& layout, const char* name )
 int LooseInt( const gmVariable& value, int fallback );
 // An int converted, or a float; otherwise fallback.
 float LooseFloat( const gmVariable& value, float fallback );
-// A float truncated toward zero, held to the int range (NaN gives 0).
-int TruncateToInt( float value );
+// A widget's width or height in pixels: truncated and held to 0 .. kMaxWidgetSize, beyond any
+// screen, so that the widget code's sums cannot overflow; NaN gives 0.
+int WidgetSize( float pixels );
+// LooseFloat( value, fallback ) as a widget size.
+int LooseSize( const gmVariable& value, int fallback );
+
+constexpr int kMaxWidgetSize = 1 << 16;
 
 // The types with their constructors and methods.
 void RegisterColorSetType( gmMachine& machine );

@@ -11,8 +11,6 @@
 #include "lib/nimbus_debug/simgui_views.h"
 #include "lib/nimbus_display/HsvColor.h"
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
 namespace SIMGUI::script
@@ -67,7 +65,7 @@ int gmfSliderXYZW( gmThread* thread )
     Layout* layout = OpenLayout( thread, "SIMGUISliderXYZW" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    const int width = LooseInt( thread->Param( 2 ), 150 );
+    const int width = LooseSize( thread->Param( 2 ), 150 );
     float c[4] = { vec.x, vec.y, vec.z, vec.w };
     {
         const FlowSaver flow( *layout );
@@ -102,10 +100,8 @@ int gmfColorDirect( gmThread* thread )
     Layout* layout = OpenLayout( thread, "SIMGUIColorDirect" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    const int width = TruncateToInt( widthArg );
-    const int sliderWidth =
-        int( std::clamp( ( static_cast<long long>( width ) - 20 ) / 4 - 8, static_cast<long long>( INT_MIN ),
-                         static_cast<long long>( INT_MAX ) ) );
+    const int width = WidgetSize( widthArg );
+    const int sliderWidth = ( width - 20 ) / 4 - 8;
     const bool alpha = args.optInteger( 3, 1 ) != 0;
     float c[4] = { colour.x, colour.y, colour.z, colour.w };
     {

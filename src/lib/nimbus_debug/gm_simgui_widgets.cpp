@@ -65,7 +65,7 @@ int gmfSliderFloat( gmThread* thread )
     Layout* layout = OpenLayout( thread, "SIMGUISliderFloat" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    slider( NameId( *layout, name ), value, lo, hi, name, LooseInt( thread->Param( 4 ), 600 ), snap, -1,
+    slider( NameId( *layout, name ), value, lo, hi, name, LooseSize( thread->Param( 4 ), 600 ), snap, -1,
             0.0f );
     thread->PushFloat( value );
     return GM_OK;
@@ -90,7 +90,7 @@ int gmfSliderInt( gmThread* thread )
     int value = LooseInt( thread->Param( 0 ), 0 );
     const int lo = LooseInt( thread->Param( 1 ), 0 );
     const int hi = LooseInt( thread->Param( 2 ), 0 );
-    const int pixels = TruncateToInt( width );
+    const int pixels = WidgetSize( width );
     const int thumb = 2 * std::llabs( static_cast<long long>( hi ) - lo ) < pixels ? 1 : 0;
     slider( NameId( *layout, name ), value, lo, hi, name, pixels, snap, thumb );
     thread->PushInt( value );
@@ -113,7 +113,7 @@ int gmfLogSlider( gmThread* thread )
     Layout* layout = OpenLayout( thread, "SIMGUILogSlider" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    log_slider( NameId( *layout, name ), value, lo, hi, name, LooseInt( thread->Param( 4 ), 600 ) );
+    log_slider( NameId( *layout, name ), value, lo, hi, name, LooseSize( thread->Param( 4 ), 600 ) );
     thread->PushFloat( value );
     return GM_OK;
 }
@@ -194,8 +194,8 @@ int gmfInputText( gmThread* thread )
     std::memcpy( buffer.data(), text, length );
     const InputTextFlags kind = args.optInteger( 3, 0 ) != 0 ? INPUT_TEXT_NUMERIC : INPUT_TEXT_ANY;
     input_text( NameId( *layout, name ), buffer.data(), int( buffer.size() ), name,
-                args.optInteger( 2, 0 ) != 0, kind, args.optInteger( 4, 400 ), args.optInteger( 5, 0 ) != 0,
-                false );
+                args.optInteger( 2, 0 ) != 0, kind, WidgetSize( float( args.optInteger( 4, 400 ) ) ),
+                args.optInteger( 5, 0 ) != 0, false );
     thread->PushNewString( buffer.data() );
     return GM_OK;
 }
@@ -207,8 +207,8 @@ int gmfTexture( gmThread* thread )
     zon::Texture2DObject* texture = args.object<zon::Texture2DObject>( 0, "texture", "zon::Texture2DObject" );
     if ( texture == nullptr || OpenLayout( thread, "SIMGUITexture" ) == nullptr )
         return GM_EXCEPTION;
-    static_texture( common::StrongHandle<zon::TextureObject>( texture ), LooseInt( thread->Param( 1 ), 0 ),
-                    LooseInt( thread->Param( 2 ), 0 ), args.optInteger( 3, 0 ) != 0 );
+    static_texture( common::StrongHandle<zon::TextureObject>( texture ), LooseSize( thread->Param( 1 ), 0 ),
+                    LooseSize( thread->Param( 2 ), 0 ), args.optInteger( 3, 0 ) != 0 );
     return GM_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "binds/gmVector4.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/misc/ScriptNumbers.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
 
 #include <cmath>
@@ -58,16 +59,6 @@ template <void ( zon::GlWrap::*clear )( int )> int gmfClear( gmThread* thread, z
 }
 
 // [SECTION] Viewport and scissor
-
-// Truncated toward zero; NaN gives 0. Kept within 2^24 either way, beyond any render target,
-// so that the render layer's x + width cannot overflow.
-int ToPixels( float value )
-{
-    constexpr float kLimit = 16777216.0f;
-    if ( std::isnan( value ) )
-        return 0;
-    return int( std::fmax( -kLimit, std::fmin( kLimit, std::trunc( value ) ) ) );
-}
 
 // The rectangle x, y, w, h of four number arguments, in pixels; false after a failed check.
 bool Rectangle( const ScriptArgs& args, int ( &rectangle )[4] )

@@ -34,17 +34,21 @@ std::vector<GM_Font::PlacedLine_s<Char>> PlaceLines( const toklib::GL::Font& fon
     std::vector<GM_Font::PlacedLine_s<Char>> placed;
     if ( text == nullptr || *text == 0 )
         return placed;
-    int lines = 1;
+    // The lines' places in 64 bits: a long text with a tall line height passes the int range. Each
+    // is held within +-2^30, which the drawing's float coordinates hold exactly.
+    constexpr long long kFarthestLine = 1ll << 30;
+    long long lines = 1;
     for ( const Char* c = text; *c != 0; ++c )
         lines += *c == Char( '\n' );
-    const int step = lineHeight != 0 ? lineHeight : int( font.font_height ) + 1;
+    const long long step = lineHeight != 0 ? lineHeight : int( font.font_height ) + 1;
+    long long top = y;
     switch ( align & 3 )
     {
     case GM_Font::ALIGN_V_CENTER:
-        y -= ( lines * step ) >> 1;
+        top -= ( lines * step ) >> 1;
         break;
     case GM_Font::ALIGN_BOTTOM:
-        y -= lines * step;
+        top -= lines * step;
         break;
     default:
         break;
@@ -64,8 +68,9 @@ std::vector<GM_Font::PlacedLine_s<Char>> PlaceLines( const toklib::GL::Font& fon
                      default:
                          break;
                      }
-                     placed.push_back( { lineX, y, line } );
-                     y += step;
+                     const int lineY = int( std::clamp( top, -kFarthestLine, kFarthestLine ) );
+                     placed.push_back( { lineX, lineY, line } );
+                     top += step;
                  } );
     return placed;
 }

@@ -2,6 +2,7 @@
 
 #include "lib/misc/GM_WString.h"
 #include "lib/misc/ScriptArgs.h"
+#include "lib/misc/ScriptNumbers.h"
 #include "lib/misc/WStringBinding.h"
 
 #include "binds/gmVector4.h"
@@ -79,7 +80,7 @@ void DrawShadowed( GM_Font& font, double x, double y, const Text_s& text, const 
     for ( const GM_Font::TextPass_s& pass : GM_Font::shadowPasses( x, y, colour, spread ) )
     {
         font.font.blurred = pass.blurred;
-        DrawAt( font, int( pass.x ), int( pass.y ), text, pass.colour );
+        DrawAt( font, ToPixels( float( pass.x ) ), ToPixels( float( pass.y ) ), text, pass.colour );
     }
 }
 
@@ -94,8 +95,10 @@ int gmfGM_Font_DrawAlign( gmThread* thread )
         return GM_EXCEPTION;
     const math::v4 colour = ScriptColour( thread->Param( 3 ) );
     const int lineHeight = args.optInteger( 4, 0 );
-    WithText( text, [&]( auto chars )
-              { self->drawAlign( int( pos.x ), int( pos.y ), align, chars, colour, lineHeight ); } );
+    WithText( text,
+              [&]( auto chars ) {
+                  self->drawAlign( ToPixels( pos.x ), ToPixels( pos.y ), align, chars, colour, lineHeight );
+              } );
     return GM_OK;
 }
 
@@ -114,7 +117,7 @@ template <bool Centred, bool Shadowed> int DrawText( gmThread* thread )
     if constexpr ( Shadowed )
         DrawShadowed( *self, x, pos.y, text, colour, NumberOr( thread, 3, 1.0f ) );
     else
-        DrawAt( *self, int( x ), int( pos.y ), text, colour );
+        DrawAt( *self, ToPixels( float( x ) ), ToPixels( pos.y ), text, colour );
     return GM_OK;
 }
 

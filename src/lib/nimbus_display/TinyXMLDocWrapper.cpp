@@ -4,7 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,16 +227,10 @@ int TinyXMLDocWrapper::NestingDepth( const char* text )
 bool TinyXMLDocWrapper::LoadFile( const char* path )
 {
     Release();
-    nimbus_io::File file;
-    if ( path == nullptr || !file.open( path, "rb" ) )
+    std::vector<char> bytes;
+    if ( path == nullptr || !nimbus_io::ReadWholeFile( path, bytes ) || bytes.empty() )
         return false;
-    const kel::s64 size = file.bytesize();
-    if ( size <= 0 || uint64_t( size ) >= SIZE_MAX )
-        return false;
-    std::vector<char> bytes( size_t( size ) + 1 );
-    if ( file.read( bytes.data(), size_t( size ), 1 ) != 1 )
-        return false;
-    bytes[size_t( size )] = '\0';
+    bytes.push_back( '\0' );
     return LoadText( bytes.data() );
 }
 

@@ -275,4 +275,26 @@ TEST_F( SdlWindowTest, CursorPicturesLoadFromTiffAndBadOnesGiveTheSystemCursor )
     }
 }
 
+// A BMP whose header claims sides beyond any cursor is refused before SDL allocates them.
+TEST_F( SdlWindowTest, BmpPicturesOfHugeSidesAreRefused )
+{
+    std::filesystem::create_directory( m_folder / "resources" );
+    unsigned char pixels[2 * 2 * 4] = {};
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom( pixels, 2, 2, 32, 8, SDL_PIXELFORMAT_ABGR8888 );
+    ASSERT_EQ( SDL_SaveBMP( small, ( m_folder / "resources/small.bmp" ).c_str() ), 0 );
+    SDL_FreeSurface( small );
+    std::string huge = ReadWholeFile( m_folder / "resources/small.bmp" );
+    const int32_t side = 1 << 28;
+    std::memcpy( &huge[18], &side, 4 );
+    std::memcpy( &huge[22], &side, 4 );
+    WriteWholeFile( m_folder / "resources/huge.bmp", huge );
+    WorkingFolder_c inFolder( m_folder.Path() );
+
+    SDL_Surface* surface = kel::LoadBmpSurface( "resources/small.bmp" );
+    ASSERT_NE( surface, nullptr );
+    EXPECT_EQ( surface->w, 2 );
+    SDL_FreeSurface( surface );
+    EXPECT_EQ( kel::LoadBmpSurface( "resources/huge.bmp" ), nullptr );
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 #include "engine/lib/framework/File.h"
 #include "engine/lib/framework/GzipInflate.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +25,7 @@ FileBuffer::GzipLoader g_gzipLoader = FileBuffer::GzipLoader( &LoadNothing ); //
 bool ReadWhole( framework::File& file, FileBuffer::Bytes& bytes, bool binary )
 {
     const kel::s64 length = file.bytesize();
-    if ( length <= 0 || std::uint64_t( length ) >= SIZE_MAX )
+    if ( length <= 0 || length > kMaxWholeFileBytes )
         return false;
     const std::size_t count = std::size_t( length ) + ( binary ? 0 : 1 );
     bytes.allocate( count );

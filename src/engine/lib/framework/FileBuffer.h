@@ -13,6 +13,10 @@
 namespace common
 {
 
+// The largest file read whole: 16384 x 16384 pixels of 4 bytes. A larger length (a sparse or
+// damaged file's) fails the read instead of asking for the memory.
+constexpr long long kMaxWholeFileBytes = 1ll << 30;
+
 class FileBuffer
 {
 public:
@@ -31,7 +35,7 @@ public:
     bool is_binary() const { return m_binary; }
     bool is_blocking() const { return m_blocking; }
 
-    // 0 on success, -1 on failure.
+    // 0 on success, -1 on failure (a file of more than kMaxWholeFileBytes fails).
     int load( const std::string& name );
     // Writes the bytes (a text buffer: its text up to the first zero byte) as the whole file;
     // 0 on success, -1 on failure.

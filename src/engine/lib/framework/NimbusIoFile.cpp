@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace nimbus_io
 {
@@ -33,6 +34,13 @@ int SeekOriginOf( framework::File::Pos origin )
 bool IsReadOnlyMode( const char* mode )
 {
     return mode[0] == 'r' && std::strchr( mode, '+' ) == nullptr;
+}
+
+// A folder or a device opens as a C file but has no length to read: only regular files count.
+bool IsRegularFile( std::FILE* file )
+{
+    struct stat status;
+    return fstat( fileno( file ), &status ) == 0 && S_ISREG( status.st_mode );
 }
 
 } // namespace
@@ -84,6 +92,11 @@ bool File::open( const char* path, const char* mode )
     m_cfile = std::fopen( framework::MakeDataPath( name ).c_str(), mode );
     if ( m_cfile == nullptr )
         return false;
+    if ( !IsRegularFile( m_cfile ) )
+    {
+        close();
+        return false;
+    }
     m_source = kCFile;
     return true;
 }
@@ -230,6 +243,19 @@ bool File::file_exists( const char* path )
         return false;
     std::fclose( file );
     return true;
+}
+
+bool ReadWholeFile( const char* path, std::vector<char>& bytes )
+{
+    bytes.clear();
+    File file;
+    if ( !file.open( path, "rb" ) )
+        return false;
+    const kel::s64 size = file.bytesize();
+    if ( size < 0 || size > common::kMaxWholeFileBytes )
+        return false;
+    bytes.resize( std::size_t( size ) );
+    return size == 0 || file.read( bytes.data(), bytes.size(), 1 ) == 1;
 }
 
 } // namespace nimbus_io

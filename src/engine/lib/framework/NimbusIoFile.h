@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace nimbus_io
 {
@@ -41,7 +42,7 @@ public:
     File& operator=( const File& ) = delete;
     ~File() { close(); }
 
-    // Closes a file already open first; false leaves the file closed.
+    // Closes a file already open first; false leaves the file closed. Only regular files open.
     bool open( const char* path, const char* mode );
     // Always true.
     bool close();
@@ -55,7 +56,7 @@ public:
     void seek( kel::s64 offset, framework::File::Pos origin );
     // 0 when closed.
     kel::s64 tell();
-    // The length, with the position kept; 0 when closed.
+    // The length, with the position kept; 0 when closed, -1 when it cannot be read.
     kel::s64 bytesize();
 
     static bool file_exists( const char* path );
@@ -72,5 +73,9 @@ private:
     Source m_source = kClosed;
     std::FILE* m_cfile = nullptr; // source kCFile
 };
+
+// The whole file at path; false when it does not open, its length cannot be read or passes
+// common::kMaxWholeFileBytes, or it reads short.
+bool ReadWholeFile( const char* path, std::vector<char>& bytes );
 
 } // namespace nimbus_io

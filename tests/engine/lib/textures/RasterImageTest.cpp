@@ -87,6 +87,8 @@ TEST_F( RasterImageTest, DamagedJpegAndPngFilesFailCleanly )
     std::string huge = png;
     huge[16] = 0x00; // IHDR width 0x00010000: above the side limit
     huge[17] = 0x01;
+    std::string longChunk = png;
+    longChunk.replace( 33, 4, "\x7f\xff\xff\xf0" ); // the data chunk's length, far past the file
     const std::string jpeg = Jpeg( 8, 8, std::vector<unsigned char>( 8 * 8 * 3, 40 ) );
     struct Case_s
     {
@@ -97,6 +99,7 @@ TEST_F( RasterImageTest, DamagedJpegAndPngFilesFailCleanly )
         { "cut.png", png.substr( 0, png.size() / 2 ) },
         { "header.png", png.substr( 0, 8 ) },
         { "huge.png", huge },
+        { "chunk.png", longChunk },
         { "noise.png", std::string( 64, '\x5a' ) },
         { "cut.jpg", jpeg.substr( 0, 20 ) },
         { "text.jpg", "not a picture" },

@@ -1,0 +1,34 @@
+// PNG and JPEG files from outside bytes, decoded by stb_image as RasterImage::load and the JPEG
+// pairs of Z.NewTexture read them. A decoded image has sides from 1 to kMaxImageSide and four
+// bytes a pixel, all of them written; a refused file leaves the image empty.
+
+#include "engine/lib/textures/DecodedImage.h"
+#include "engine/lib/textures/Format.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using textures::kMaxImageSide;
+using textures::textures_internal::DecodedImage;
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size > 1 << 20 )
+        return 0;
+    DecodedImage image;
+    if ( image.loadFromMemory( data, size ) != 0 )
+    {
+        if ( image.width() != 0 || image.height() != 0 )
+            __builtin_trap();
+        return 0;
+    }
+    if ( image.width() < 1 || image.height() < 1 || image.width() > kMaxImageSide ||
+         image.height() > kMaxImageSide || image.pixels() == nullptr )
+        __builtin_trap();
+    // Every byte is read, so that the sanitizer sees one left unwritten.
+    const size_t bytes = size_t( image.width() ) * size_t( image.height() ) * 4;
+    unsigned sum = 0;
+    for ( size_t i = 0; i < bytes; ++i )
+        sum += image.pixels()[i];
+    return sum == 0xFFFFFFFFu ? -1 : 0;
+}

@@ -1,0 +1,149 @@
+// The whole-file readers in front of the parsers, handed what a path may name: the first input
+// byte picks a file of the other bytes on disk or on the RAM disk, a folder, an empty file, a
+// sparse file of 8 GiB or a missing name. Each reader must give the bytes of a file it takes and
+// refuse everything else without asking for the memory of a huge length: the engine file
+// system's Load (shader text, window pictures), the file buffer (images), the game libraries'
+// ReadWholeFile (scripts, tables) and the readers behind them, the XML loader and the script
+// compiler.
+
+#include "Core/File/FileSystem.h"
+#include "RamDiskFile.h"
+#include "engine/lib/framework/FileBuffer.h"
+#include "engine/lib/framework/NimbusIoFile.h"
+#include "gm/gmMachine.h"
+#include "lib/misc/ScriptHost.h"
+#include "lib/nimbus_display/TinyXMLDocWrapper.h"
+#include "support/UnmappedFileSystem.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+enum Kind_e
+{
+    kDiskFile,
+    kRamFile,
+    kFolder,
+    kEmptyFile,
+    kHugeFile,
+    kMissing,
+    kKinds,
+};
+
+// The folder holding the disk files, made once and removed at exit.
+struct Folder_s
+{
+    std::string root;
+    std::string disk;   // rewritten for every input
+    std::string folder; // a folder
+    std::string empty;  // a file of no bytes
+    std::string huge;   // a sparse file of 8 GiB
+
+    Folder_s()
+    {
+        char name[] = "/tmp/fuzz_whole_files_XXXXXX";
+        if ( mkdtemp( name ) == nullptr )
+            __builtin_trap();
+        root = name;
+        disk = root + "/file.txt";
+        folder = root + "/folder";
+        empty = root + "/empty.txt";
+        huge = root + "/huge.txt";
+        const int emptyFile = open( empty.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
+        const int hugeFile = open( huge.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
+        if ( mkdir( folder.c_str(), 0700 ) != 0 || emptyFile < 0 || hugeFile < 0 ||
+             ftruncate( hugeFile, off_t( 1 ) << 33 ) != 0 )
+            __builtin_trap();
+        close( emptyFile );
+        close( hugeFile );
+    }
+    ~Folder_s() { std::filesystem::remove_all( root ); }
+};
+
+void WriteDiskFile( const std::string& path, const uint8_t* bytes, size_t length )
+{
+    const int file = open( path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
+    if ( file < 0 || write( file, bytes, length ) != ssize_t( length ) )
+        __builtin_trap();
+    close( file );
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size == 0 || size > 1 << 16 )
+        return 0;
+    static kel::FileSystem_c& files = UnmappedFileSystem();
+    static const Folder_s folder;
+    static gmMachine* const machine = new gmMachine();
+
+    const Kind_e kind = Kind_e( data[0] % kKinds );
+    const uint8_t* bytes = data + 1;
+    const size_t length = size - 1;
+    std::string path;
+    switch ( kind )
+    {
+    case kDiskFile:
+        WriteDiskFile( folder.disk, bytes, length );
+        path = folder.disk;
+        break;
+    case kRamFile:
+        path = "memory:fuzz_whole_file.txt";
+        WriteWholeFile( files, path.c_str(), bytes, length );
+        break;
+    case kFolder:
+        path = folder.folder;
+        break;
+    case kEmptyFile:
+        path = folder.empty;
+        break;
+    case kHugeFile:
+        path = folder.huge;
+        break;
+    default:
+        path = folder.root + "/missing.txt";
+        break;
+    }
+    const bool file = kind == kDiskFile || kind == kRamFile;
+    const bool filled = file && length > 0;
+
+    std::vector<char> whole;
+    if ( nimbus_io::ReadWholeFile( path.c_str(), whole ) != ( file || kind == kEmptyFile ) ||
+         whole.size() != ( file ? length : 0 ) ||
+         ( filled && std::memcmp( whole.data(), bytes, length ) != 0 ) )
+        __builtin_trap();
+
+    unsigned char* text = nullptr;
+    const kel::s64 loaded = files.Load( path.c_str(), text, true );
+    if ( loaded != ( filled ? kel::s64( length ) : 0 ) ||
+         ( filled && ( std::memcmp( text, bytes, length ) != 0 || text[length] != 0 ) ) )
+        __builtin_trap();
+    delete[] text;
+
+    common::FileBuffer buffer;
+    buffer.binary();
+    if ( ( buffer.load( path ) == 0 ) != filled ||
+         ( filled && ( buffer.size() != length || std::memcmp( buffer.data(), bytes, length ) != 0 ) ) )
+        __builtin_trap();
+
+    lumo2d::TinyXMLDocWrapper document;
+    if ( document.LoadFile( path.c_str() ) && !filled )
+        __builtin_trap();
+
+    gmFunctionObject* function = nullptr;
+    if ( gmCompile( machine, path.c_str(), false, false, &function ) && !file && kind != kEmptyFile )
+        __builtin_trap();
+    machine->GetLog().Reset();
+    machine->CollectGarbage( true );
+    return 0;
+}
