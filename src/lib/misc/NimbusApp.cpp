@@ -14,6 +14,7 @@
 #include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/SimpleAudio.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/simgui.h"

@@ -7,21 +7,8 @@
 #include "gm/gmNestedRun.h"
 #include "gm/gmStreamBuffer.h"
 #include "gm/gmThread.h"
-#include "lib/misc/BinaryStreamerBinding.h"
-#include "lib/misc/HostUtilityFunctions.h"
-#include "lib/misc/PolygonBinding.h"
-#include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/misc/PolygonWalkerBinding.h"
 #include "lib/misc/ScriptArgs.h"
 #include "lib/misc/ScriptErrors.h"
-#include "lib/misc/ScriptGlobals.h"
-#include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/SimpleAudioBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
-#include "lib/nimbus_debug/gmConsole.h"
-#include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,30 +85,6 @@ bool CompileWithoutDebug( gmThread* thread, const char* path, bool toLibrary, bo
 void gmInitLibsStandard( gmMachine* machine )
 {
     gmBindStandardLibraries( machine );
-}
-
-void gmInitLibsCustom( gmMachine* machine )
-{
-    static const gmFunctionEntry s_system[] = {
-        { "Compile", gmfCompile, nullptr },
-        { "CompileAsFunction", gmfCompileAsFunction, nullptr },
-    };
-    machine->RegisterLibrary( s_system, 2, "system", false );
-    GM_Profiler::gm_init( *machine );
-    gm_vram_manager_init( *machine );
-    lumo2d::gm_shader_init( *machine );
-    lumo2d::gm_texture_init( *machine );
-    gm_simpleaudio_init( *machine );
-    pending::RegisterScriptTypesBeforeStreams( machine );
-    gm_binary_stream_init( *machine );
-    pending::RegisterScriptTypesAfterStreams( machine );
-    gm_polygon_init( *machine );
-    gm_polygon_triangulator_init( *machine );
-    gm_polygon_walker_init( *machine );
-    RegisterHostUtilityFunctions( machine );
-    SetConstantGlobals( machine );
-    static const gmFunctionEntry s_console = { "ConsoleSetVariable", gmfSetConsoleStack, nullptr };
-    machine->RegisterLibrary( &s_console, 1, "Z", false );
 }
 
 void gmStart( gmMachine* machine, const char* path )

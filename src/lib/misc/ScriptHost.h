@@ -1,5 +1,5 @@
 #pragma once
-// The script host's compile and start entry points: the standard and custom library sets,
+// The script host's compile and start entry points: the standard library set,
 // the start text that compiles the start script, and gmCompile, which loads a script file,
 // a compiled library, or writes one. Compile errors of a file are printed with the file's
 // path as prefix; only the entries that compilation added are printed and removed.
@@ -20,9 +20,6 @@ constexpr const char* kStartScriptPath = "/apphome/scripts/modules.gm";
 
 // The system, vector4, math, string and array libraries.
 void gmInitLibsStandard( gmMachine* machine );
-// system.Compile and system.CompileAsFunction, the engine's script types with the binary
-// streams, and the constant globals.
-void gmInitLibsCustom( gmMachine* machine );
 // Compiles the start text for path (the start script when null) into a thread at the
 // default priority that first runs in the next Execute of its band; a start text that
 // does not compile stops the program, and so does a start script that the start text cannot

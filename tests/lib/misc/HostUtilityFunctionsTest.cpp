@@ -7,6 +7,7 @@
 #include "gm/gmMachine.h"
 #include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_debug/gmConsole.h"
 

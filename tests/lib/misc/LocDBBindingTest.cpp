@@ -5,6 +5,7 @@
 #include "WStringValue.h"
 #include "engine/lib/framework/FileFixture.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/ScriptRunner.h"
 #include "lib/misc/WStringBinding.h"
 

@@ -6,6 +6,7 @@
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptErrors.h"
+#include "lib/misc/ScriptLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "ScriptRenderFixture.h"
 #include "lib/misc/ScriptHost.h"
+#include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/TextureLoading.h"
 
 #include <string>
