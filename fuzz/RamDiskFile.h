@@ -2,7 +2,7 @@
 // Outside bytes as a whole file of the engine's file system, for the targets that read through
 // streams (paths starting "memory:" are RAM-disk files).
 
-#include "Core/File/FileSystem.h"
+#include "core/file/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // a fresh configuration system, and every variable it leaves is then formatted as text,
 // which passes any display format the document gave to printf.
 
-#include "Core/Config/ConfigFile.h"
-#include "Core/Config/ConfigSystem.h"
+#include "core/config/ConfigFile.h"
+#include "core/config/ConfigSystem.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // within the bytes, and looking up, measuring, wrapping and drawing text (the input's bytes as
 // character codes) must touch no memory the font does not own.
 
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/FontInfo.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"

@@ -3,7 +3,7 @@
 // looping or not, and report at most the bytes asked for.
 
 #include "Audio/Codecs/OGGLoader.h"
-#include "Core/File/MemStream.h"
+#include "core/file/MemStream.h"
 
 #include <cstdint>
 

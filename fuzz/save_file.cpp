@@ -2,10 +2,10 @@
 // save-game store. Each load must give one of its result codes, hand out a block only on
 // success, and leave a caller's buffer zero when the copy is corrupt.
 
-#include "Core/Common/String.h"
-#include "Core/File/FolderCloudStorage.h"
-#include "Core/File/FolderServices.h"
-#include "Core/File/SaveGame.h"
+#include "core/common/String.h"
+#include "core/file/FolderCloudStorage.h"
+#include "core/file/FolderServices.h"
+#include "core/file/SaveGame.h"
 
 #include <cstdint>
 #include <cstdio>

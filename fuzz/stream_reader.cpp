@@ -3,9 +3,9 @@
 // is the whole input. Reads must stay inside the stream and the buffers, keep the position
 // within the stream, and terminate every string they fill.
 
-#include "Core/Common/String.h"
-#include "Core/File/MemStream.h"
-#include "Core/File/StreamReader.h"
+#include "core/common/String.h"
+#include "core/file/MemStream.h"
+#include "core/file/StreamReader.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,8 +2,8 @@
 // the UTF-8 flag; the output buffer is allocated at exactly that size so any write past
 // it is caught. Escaping the rest without the flag and unescaping it must give it back.
 
-#include "Core/Common/String.h"
-#include "Core/Common/StringEscape.h"
+#include "core/common/String.h"
+#include "core/common/StringEscape.h"
 
 #include <cstdint>
 #include <cstring>

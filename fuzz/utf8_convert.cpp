@@ -2,9 +2,9 @@
 // input; every code read as a 16-bit pair must encode within an exact-size buffer and
 // decode back to itself; escaping and unescaping with the UTF-8 flag must stay in bounds.
 
-#include "Core/Common/String.h"
-#include "Core/Common/StringEscape.h"
-#include "Core/Common/Utf8.h"
+#include "core/common/String.h"
+#include "core/common/StringEscape.h"
+#include "core/common/Utf8.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // as they are, 8-bit ones v as the 16-bit samples (v - 128) x 256.
 
 #include "Audio/Codecs/WAVLoader.h"
-#include "Core/File/MemStream.h"
+#include "core/file/MemStream.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,10 +6,10 @@
 // ReadWholeFile (scripts, tables) and the readers behind them, the XML loader and the script
 // compiler.
 
-#include "Core/File/FileSystem.h"
 #include "RamDiskFile.h"
-#include "engine/lib/framework/FileBuffer.h"
-#include "engine/lib/framework/NimbusIoFile.h"
+#include "core/file/FileSystem.h"
+#include "core/framework/FileBuffer.h"
+#include "core/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"

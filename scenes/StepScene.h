@@ -5,8 +5,8 @@
 // by the same code whichever thread runs it, so a serial run checks a parallel one bit for bit.
 // Shared by the job smoke tool and the benchmarks.
 
-#include "Core/Container/Vector.h"
-#include "Core/Threading/JobManager.h"
+#include "core/container/Vector.h"
+#include "core/threading/JobManager.h"
 
 #include <atomic>
 

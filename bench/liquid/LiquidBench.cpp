@@ -15,13 +15,13 @@
 #include "LiquidBoxScene.h"
 #include "LiquidTestDevice.h"
 
-#include "Core/Threading/JobManager.h"
 #include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/LiquidPairTest.h"
 #include "app/fluidtest/RockDecoDrawer.h"
 #include "app/fluidtest/RockDrawer.h"
 #include "app/fluidtest/TrivialFluidVramData.h"
 #include "app/fluidtest/VaporDrawer.h"
+#include "core/threading/JobManager.h"
 
 #include <sys/resource.h>
 

@@ -6,10 +6,10 @@
 // baseline writes the same 256 bytes of vertices per sprite into a buffer from plain sprite
 // data. "allocs/frame" counts heap allocations inside the timed loop after a warm-up frame.
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Null/NullShader.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/common/StrId.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/Sprite2D.h"

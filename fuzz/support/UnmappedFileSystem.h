@@ -2,8 +2,8 @@
 // The engine's file system for targets that name their own files: made once, with the data-path
 // mapping off, so that RAM-disk ("memory:") and absolute names pass through unchanged.
 
-#include "Core/File/FileSystem.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/file/FileSystem.h"
+#include "core/framework/DataPath.h"
 
 inline kel::FileSystem_c& UnmappedFileSystem()
 {

@@ -2,7 +2,7 @@
 // Opcodes of the audio command stream. Every command's first operand is the index of the
 // voice it is for (0 to 63, kAuxiliaryVoiceIndex for the auxiliary voice).
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -1,6 +1,6 @@
 #include "Audio/AudioCommandBuffer.h"
 
-#include "Core/Memory/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <bit>
 #include <cstdint>

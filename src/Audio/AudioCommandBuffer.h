@@ -5,7 +5,7 @@
 // multiple of 4 words and a filter object on a multiple of 8, counted from the buffer's start,
 // the skipped words left unwritten.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -10,13 +10,13 @@
 // it for each command and each voice update, and game-thread code takes it (LockBackend)
 // around its own backend calls, the settings and the bus list.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
-#include "Core/Engine/EngineSystem.h"
-#include "Core/Common/Platform.h"
-#include "Core/Threading/ManualResetEvent.h"
-#include "engine/lib/maths/Vector3.h"
+#include "core/common/Platform.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
+#include "core/engine/EngineSystem.h"
+#include "core/maths/Vector3.h"
+#include "core/threading/ManualResetEvent.h"
 
 #include <atomic>
 #include <mutex>

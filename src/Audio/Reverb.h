@@ -4,8 +4,8 @@
 
 #include "Audio/Bus.h"
 #include "Audio/Effect.h"
-#include "Core/Common/String.h"
-#include "Core/Container/IntrusivePtr.h"
+#include "core/common/String.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

@@ -2,7 +2,7 @@
 
 #include "Audio/Codecs/OGGLoader.h"
 #include "Audio/Codecs/WAVLoader.h"
-#include "Core/File/FileSystem.h"
+#include "core/file/FileSystem.h"
 
 namespace kel
 {

@@ -3,8 +3,8 @@
 // streamed while it plays through its codec. Getters give the codec's values (0, null or
 // false without a codec). Backends derive from it and add their own buffers.
 
-#include "Core/Common/String.h"
-#include "Core/Resource/Resource.h"
+#include "core/common/String.h"
+#include "core/resource/Resource.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "Audio/Bus.h"
 #include "Audio/Effect.h"
 #include "Audio/Sound.h"
-#include "Core/Engine/Engine.h"
+#include "core/engine/Engine.h"
 
 #include <algorithm>
 #include <cmath>

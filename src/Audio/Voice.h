@@ -6,11 +6,11 @@
 // backend voice supplies the abstract operations. The sound, bus, effects, callback, position
 // and velocity change only under the device's backend lock.
 
-#include "Core/Common/String.h"
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
-#include "engine/lib/maths/Vector3.h"
+#include "core/common/String.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
+#include "core/maths/Vector3.h"
 
 #include <atomic>
 

@@ -8,7 +8,7 @@
 #include "Audio/Effect.h"
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
-#include "Core/Memory/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <cstring>
 

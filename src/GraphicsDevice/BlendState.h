@@ -3,9 +3,9 @@
 // immutable state object the device makes from up to four of them (one per colour target,
 // the constant colour taken from the first).
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

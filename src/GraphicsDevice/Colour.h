@@ -1,7 +1,7 @@
 #pragma once
 // A colour of four float channels, red, green, blue and alpha, usually in 0 .. 1.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // context) and constants are written by index. Writes stay inside the written constant and the
 // reserved bytes.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ConstantLayout.h"
 #include "GraphicsDevice/GfxBuffer.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

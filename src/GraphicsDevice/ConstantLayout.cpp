@@ -1,6 +1,6 @@
 #include "GraphicsDevice/ConstantLayout.h"
 
-#include "Core/Algorithm/Hash.h"
+#include "core/algorithm/Hash.h"
 
 #include <algorithm>
 

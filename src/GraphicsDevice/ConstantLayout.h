@@ -2,9 +2,9 @@
 // The layout of one constant block a shader reads: named constants at offsets in 32-bit words,
 // kept sorted by offset once created. Block index -1 is a shader's default block.
 
-#include "Core/Common/StrId.h"
-#include "Core/Common/Types.h"
-#include "Core/Container/Vector.h"
+#include "core/common/StrId.h"
+#include "core/common/Types.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

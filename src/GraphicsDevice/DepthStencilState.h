@@ -1,8 +1,8 @@
 #pragma once
 // Depth testing and writing: a description and the immutable state object made from it.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

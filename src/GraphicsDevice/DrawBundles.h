@@ -5,12 +5,12 @@
 // object of its description and never changes. The generic implementations are in
 // NullDrawBundles.h.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/VertexArray.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

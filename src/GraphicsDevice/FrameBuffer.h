@@ -2,10 +2,10 @@
 // A set of render targets drawn together: up to four colour surfaces and a depth-stencil
 // surface, which the frame buffer keeps alive.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ColourSurface.h"
 #include "GraphicsDevice/DepthStencilSurface.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

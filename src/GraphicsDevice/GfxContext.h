@@ -6,11 +6,11 @@
 // has its own, made on its first Get over an inert device context until a device gives it its
 // own; only that thread touches it.
 
-#include "Core/Common/String.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/ConstantBuffer.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
+#include "core/common/String.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -4,8 +4,6 @@
 // throw, and leave nothing behind. Get returns the device from its construction until the
 // engine deletes it. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/ColourSurface.h"
 #include "GraphicsDevice/DepthStencilState.h"
@@ -23,6 +21,8 @@
 #include "GraphicsDevice/Texture.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "GraphicsDevice/VertexDeclaration.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

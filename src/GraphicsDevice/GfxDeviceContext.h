@@ -4,9 +4,6 @@
 // backend cannot draw directly through shared 16-bit index buffers, and does nothing for the
 // operations only a backend can do, so a context without a backend is inert.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/DepthStencilState.h"
@@ -17,6 +14,9 @@
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/VertexArray.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

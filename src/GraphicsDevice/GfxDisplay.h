@@ -4,10 +4,10 @@
 // window's own) and the list of video modes; a platform display makes the context, swaps and
 // switches full screen. The device owns it; main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/FrameBuffer.h"
 #include "GraphicsDevice/SurfaceFormat.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -3,7 +3,7 @@
 // reference count and an id that no other live object shares. Ids are never 0, also after the
 // counter wraps, because the graphics context's caches read 0 as "nothing bound".
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 #include <atomic>
 

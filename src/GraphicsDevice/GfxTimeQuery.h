@@ -1,8 +1,8 @@
 #pragma once
 // A GPU time stamp pair around a span of commands; the times arrive some frames later.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -2,8 +2,8 @@
 // Graphics helpers without state: the words that data files use to name blend, cull, compare,
 // address and filter modes, and the size arithmetic of surface formats.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/SurfaceFormat.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

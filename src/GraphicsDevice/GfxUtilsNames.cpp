@@ -1,9 +1,9 @@
-#include "Core/Common/StringUtil.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/RasterState.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "core/common/StringUtil.h"
 
 namespace kel
 {

@@ -1,6 +1,6 @@
 #include "GraphicsDevice/GfxWindow.h"
 
-#include "Core/Engine/Engine.h"
+#include "core/engine/Engine.h"
 
 #include <cfloat>
 #include <cstdio>

@@ -6,10 +6,10 @@
 // flag. Get returns the window from its construction until the engine deletes it. Main thread
 // only.
 
-#include "Core/Common/String.h"
-#include "Core/Common/Types.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsDevice/GfxDisplay.h"
+#include "core/common/String.h"
+#include "core/common/Types.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

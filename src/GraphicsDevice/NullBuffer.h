@@ -2,8 +2,8 @@
 // A buffer in CPU memory. Its data id changes whenever it may have been written, so a reader
 // can tell whether the contents changed since it last looked.
 
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/GfxBuffer.h"
+#include "core/container/Vector.h"
 
 #include <atomic>
 

@@ -2,9 +2,9 @@
 // The generic pixel buffer: a read-back texture that it makes on demand and maps by locking
 // level 0 for reading.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

@@ -2,9 +2,9 @@
 // How triangles become pixels: fill, culling, scissor and line smoothing; a description and the
 // immutable state object made from it.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

@@ -2,9 +2,9 @@
 // Base of the render-target surfaces: a surface over a texture it keeps alive, taking the
 // texture's size and format.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxResource.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

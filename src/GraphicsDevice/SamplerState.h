@@ -2,9 +2,9 @@
 // How a texture is sampled, and the texture itself: binding a sampler state to a unit binds its
 // texture there. A description and the immutable state object made from it.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxResource.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

@@ -1,8 +1,8 @@
 #include "GraphicsDevice/Shader.h"
 
-#include "Core/Common/StringUtil.h"
-#include "Core/File/FileSystem.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "core/common/StringUtil.h"
+#include "core/file/FileSystem.h"
 
 namespace kel
 {

@@ -3,11 +3,11 @@
 // compiles. Its source may include other files one level deep. It lists the programs that use
 // it as their pixel shader (without holding them), so each vertex and pixel pair links once.
 
-#include "Core/Common/StrId.h"
-#include "Core/Common/String.h"
-#include "Core/Container/Vector.h"
-#include "Core/Resource/Resource.h"
 #include "GraphicsDevice/ConstantLayout.h"
+#include "core/common/StrId.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
+#include "core/resource/Resource.h"
 
 namespace kel
 {

@@ -3,11 +3,11 @@
 // read: place s of each template vector holds the block of index s - 1 (place 0 the default
 // block). The program enters its pixel shader's program list while it lives.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/ConstantBuffer.h"
 #include "GraphicsDevice/GfxResource.h"
 #include "GraphicsDevice/Shader.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 // by Create, CreateRenderTarget or Load; its size and format change only through these. Its
 // levels are read and written through Lock and Unlock.
 
-#include "Core/Resource/Resource.h"
 #include "GraphicsDevice/SurfaceFormat.h"
+#include "core/resource/Resource.h"
 
 namespace kel
 {

@@ -1,9 +1,9 @@
 #pragma once
 // A vertex declaration with one vertex buffer per stream, bound together for drawing.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/VertexDeclaration.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

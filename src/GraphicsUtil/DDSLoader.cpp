@@ -1,11 +1,11 @@
 #include "GraphicsUtil/DDSLoader.h"
 
-#include "Core/Container/Vector.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/MemStream.h"
-#include "Core/File/StreamReader.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/Vector.h"
+#include "core/file/FileSystem.h"
+#include "core/file/MemStream.h"
+#include "core/file/StreamReader.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,8 +4,8 @@
 // when the header names a supported 2D or cube format of sane size and the file holds all of
 // its data; every level handed out then lies inside that data. Nothing is printed on failure.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/SurfaceFormat.h"
+#include "core/common/Types.h"
 
 #include <memory>
 

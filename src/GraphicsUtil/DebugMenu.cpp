@@ -1,15 +1,15 @@
 #include "GraphicsUtil/DebugMenu.h"
 
-#include "Core/Common/StringUtil.h"
-#include "Core/Config/ConfigSystem.h"
-#include "Core/Engine/BuildRevision.h"
-#include "Core/Memory/Memory.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsUtil/FontSystem.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
 #include "GraphicsUtil/ResourceInterface.h"
+#include "core/common/StringUtil.h"
+#include "core/config/ConfigSystem.h"
+#include "core/engine/BuildRevision.h"
+#include "core/memory/Memory.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <algorithm>
 #include <climits>

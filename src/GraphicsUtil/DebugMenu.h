@@ -3,15 +3,15 @@
 // variables change in place, and a box with a scroll bar shows one page of it. The program
 // never creates it, so Get is null unless Create ran. An engine system; main thread only.
 
-#include "Core/Config/ConfigVariable.h"
-#include "Core/Config/ConfigVariableNamespace.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsUtil/DebugRender/VirtualGamepad.h"
 #include "GraphicsUtil/DebugRender/VirtualGamepadRenderable.h"
 #include "GraphicsUtil/Font.h"
 #include "GraphicsUtil/Material.h"
+#include "core/config/ConfigVariable.h"
+#include "core/config/ConfigVariableNamespace.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
+#include "core/engine/EngineSystem.h"
 
 #include <memory>
 

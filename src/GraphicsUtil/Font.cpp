@@ -1,8 +1,8 @@
 #include "GraphicsUtil/Font.h"
 
-#include "Core/Common/String.h"
-#include "Core/File/FileSystem.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "core/common/String.h"
+#include "core/file/FileSystem.h"
 
 #include <cstring>
 

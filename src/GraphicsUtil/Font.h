@@ -3,10 +3,10 @@
 // file's name with ".dds"). An engine resource, loaded through the resource system by name
 // once its class is registered (FontSystem_c::Create does that).
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Resource/Resource.h"
 #include "GraphicsUtil/FontFile.h"
 #include "GraphicsUtil/Material.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/resource/Resource.h"
 
 namespace kel
 {

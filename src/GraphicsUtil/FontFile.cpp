@@ -1,7 +1,7 @@
 #include "GraphicsUtil/FontFile.h"
 
-#include "Core/File/MemStream.h"
-#include "Core/File/StreamReader.h"
+#include "core/file/MemStream.h"
+#include "core/file/StreamReader.h"
 
 #include <climits>
 

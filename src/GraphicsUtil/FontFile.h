@@ -7,8 +7,8 @@
 //            texture), then offset, width and advance in pixels, truncated to ints.
 // A file is read only when every part of it lies inside its bytes.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/Vector.h"
+#include "core/common/Types.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

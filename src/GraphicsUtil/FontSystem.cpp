@@ -1,8 +1,8 @@
 #include "GraphicsUtil/FontSystem.h"
 
-#include "Core/Common/StringUtil.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
 #include "GraphicsUtil/ResourceClass.h"
+#include "core/common/StringUtil.h"
 
 #include <cstdarg>
 

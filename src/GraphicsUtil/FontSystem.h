@@ -3,9 +3,9 @@
 // drop shadow, with the 2D graphics system. A line ends at the first control character (below
 // 32). An engine system; main thread only.
 
-#include "Core/Common/Types.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsUtil/Font.h"
+#include "core/common/Types.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

@@ -5,14 +5,14 @@
 // stage list are allocated once by Initialise; a quad that finds either full is dropped until
 // the next flush. An engine system; main thread only.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "GraphicsDevice/VertexDeclaration.h"
 #include "GraphicsUtil/Material.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

@@ -5,15 +5,15 @@
 // they were made from. Bit i of the texture mask is set exactly while map i has a texture.
 // Main thread only.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
-#include "Core/Resource/Resource.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/RasterState.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/common/Types.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
+#include "core/resource/Resource.h"
 
 namespace kel
 {

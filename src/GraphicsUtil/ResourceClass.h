@@ -1,7 +1,7 @@
 #pragma once
 // Gives a resource type its own class id in the resource system.
 
-#include "Core/Resource/ResourceSystem.h"
+#include "core/resource/ResourceSystem.h"
 
 namespace kel
 {

@@ -3,11 +3,11 @@
 // plain white texture, and the screen quads built from them. An engine system, made once the
 // device exists; Get returns it from its construction until its destruction. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Engine/EngineSystem.h"
 #include "GraphicsDevice/Texture.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "GraphicsDevice/VertexDeclaration.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

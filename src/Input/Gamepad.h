@@ -5,7 +5,7 @@
 // writes connected, axes and current buttons in UpdateDevice; Update forms the rest.
 // Button ids and axis numbers outside their ranges read as 0.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

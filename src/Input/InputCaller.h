@@ -3,8 +3,8 @@
 // layer, device, id, axis and event kind, and the callback that gets them. Callers
 // belong to the callback layer once added.
 
-#include "Core/Container/IList.h"
 #include "Input/InputInformation.h"
+#include "core/container/IList.h"
 
 namespace kel
 {

@@ -3,7 +3,7 @@
 // touch element event of this frame. A caller consumes a record to keep it from the
 // callers after it.
 
-#include "Core/Container/IList.h"
+#include "core/container/IList.h"
 
 namespace kel
 {

@@ -5,11 +5,11 @@
 // during a frame take part from the next one. Nothing dispatches while the current layer
 // is kInputLayerAll.
 
-#include "Core/Container/IList.h"
-#include "Core/Engine/EngineSystem.h"
 #include "Input/InputCaller.h"
 #include "Input/InputInformation.h"
 #include "Input/InputLayer.h"
+#include "core/container/IList.h"
+#include "core/engine/EngineSystem.h"
 
 #include <memory>
 

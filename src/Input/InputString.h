@@ -3,7 +3,7 @@
 // (0xEF, the lead byte of the private-use keys) are dropped; a text that would take it
 // beyond kMaxLength bytes is dropped too, since nothing reads or clears it.
 
-#include "Core/Common/String.h"
+#include "core/common/String.h"
 
 namespace kel
 {

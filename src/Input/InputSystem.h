@@ -5,9 +5,9 @@
 // device; readers take the devices' state arrays after that. The devices are the
 // backend's: it derives the concrete system and fills the slots, which start empty.
 
-#include "Core/Engine/EngineSystem.h"
 #include "Input/InputString.h"
 #include "Input/TouchElementCollection.h"
+#include "core/engine/EngineSystem.h"
 
 namespace kel
 {

@@ -4,8 +4,8 @@
 // modifier summary. A backend derives from it and sets the current bytes in UpdateDevice;
 // Update forms everything else. Key codes outside 0..255 read as up and are never written.
 
-#include "Core/Common/Types.h"
 #include "Input/Key.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

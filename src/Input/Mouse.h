@@ -4,7 +4,7 @@
 // frame. A backend derives from it and writes buttons, position and wheel in
 // UpdateDevice. Button and axis numbers outside their ranges read as 0.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -3,7 +3,7 @@
 // of them began; from then on follows those two until either ends.
 
 #include "Input/GestureRecogniser.h"
-#include "engine/lib/maths/Vector2.h"
+#include "core/maths/Vector2.h"
 
 namespace kel
 {

@@ -3,9 +3,9 @@
 // moves it through idle, pressed, held, dragging and released, and a draggable element
 // follows the touch. Weak pointers to it read null once it is destroyed.
 
-#include "Core/Container/IList.h"
-#include "Core/Container/WeakPtr.h"
-#include "engine/lib/maths/Rectangle.h"
+#include "core/container/IList.h"
+#include "core/container/WeakPtr.h"
+#include "core/maths/Rectangle.h"
 
 namespace kel
 {

@@ -2,9 +2,9 @@
 // The touch elements the input system updates every frame, held by weak pointer: the
 // entry of an element that was destroyed reads null and is dropped at the next update.
 
-#include "Core/Container/Vector.h"
-#include "Core/Container/WeakPtr.h"
 #include "Input/TouchElement.h"
+#include "core/container/Vector.h"
+#include "core/container/WeakPtr.h"
 
 namespace kel
 {

@@ -3,8 +3,8 @@
 // positions into touchpad units by a viewport mapping. Touches that start inside a dead
 // zone are kept but never counted and never reach a touch element.
 
-#include "Core/Container/Vector.h"
-#include "engine/lib/maths/Rectangle.h"
+#include "core/container/Vector.h"
+#include "core/maths/Rectangle.h"
 
 namespace kel
 {

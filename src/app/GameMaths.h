@@ -3,7 +3,7 @@
 // polygons. Boxes are given by their minimum and maximum corners; touching counts as meeting
 // unless a function says otherwise. Pure functions, any thread.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace nimbus_maths
 {

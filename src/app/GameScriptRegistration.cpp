@@ -4,7 +4,6 @@
 // [SECTION] Particles; [SECTION] Text, tables and random vectors; [SECTION] Markers and
 // revision; [SECTION] Registration.
 
-#include "Core/Engine/BuildRevision.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/GameMaths.h"
@@ -23,7 +22,8 @@
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/engine/BuildRevision.h"
+#include "core/maths/Rand1.h"
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"

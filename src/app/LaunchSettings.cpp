@@ -1,8 +1,8 @@
 #include "app/LaunchSettings.h"
 
-#include "Core/Config/ConfigSystem.h"
-#include "Core/Engine/Engine.h"
-#include "Core/File/FolderServices.h"
+#include "core/config/ConfigSystem.h"
+#include "core/engine/Engine.h"
+#include "core/file/FolderServices.h"
 
 #include <cstdint>
 #include <cstdio>

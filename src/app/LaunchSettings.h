@@ -7,7 +7,7 @@
 //   ScriptPrint=0|1    1: the script function print writes its lines to standard output
 // Read once, after the engine's Initialise, and handed to whatever needs them.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 struct LaunchSettings_s
 {

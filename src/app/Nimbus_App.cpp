@@ -1,6 +1,5 @@
 #include "app/Nimbus_App.h"
 
-#include "Core/Engine/Engine.h"
 #include "app/GameScriptRegistration.h"
 #include "app/QuitSignals.h"
 #include "app/fluidtest/FluidTest.h"
@@ -8,7 +7,8 @@
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/windmere/MissileTrail.h"
 #include "app/windmere/particles/ParticleSystem.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/engine/Engine.h"
+#include "core/framework/FrameCount.h"
 #include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/ScreenShot.h"

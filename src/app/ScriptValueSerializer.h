@@ -8,7 +8,7 @@
 // code that uses a serializer no script object holds clears it before the collector next runs.
 // Readers and writers are looked up by type id in g_gm_serializer_factory. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "gm/gmVariable.h"
 #include "lib/misc/BinaryStreamer.h"
 

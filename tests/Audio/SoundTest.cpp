@@ -1,8 +1,8 @@
 #include "Audio/Sound.h"
 
 #include "Audio/SoundFiles.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The voice's per-pass state machine and fades, on an engine clock moved by hand.
 
 #include "Audio/FakeAudio.h"
-#include "Core/Engine/TestEngine.h"
+#include "core/engine/TestEngine.h"
 
 #include <gtest/gtest.h>
 

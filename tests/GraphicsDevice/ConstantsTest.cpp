@@ -1,9 +1,9 @@
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/ConstantBuffer.h"
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/NullBuffer.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/common/StrId.h"
 
 #include <gtest/gtest.h>
 

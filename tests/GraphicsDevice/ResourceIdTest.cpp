@@ -1,5 +1,5 @@
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/GfxResource.h"
+#include "core/container/IntrusivePtr.h"
 
 #include <gtest/gtest.h>
 

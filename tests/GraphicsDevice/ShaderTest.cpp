@@ -1,8 +1,8 @@
 #include "GraphicsDevice/Shader.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
 #include "GraphicsDevice/Null/NullShader.h"
 #include "RecordingDevice.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A window without a platform behind it that records where it was placed and whether it was
 // maximised, on a clock the test sets.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/GfxWindow.h"
+#include "core/common/Types.h"
 
 #include <vector>
 

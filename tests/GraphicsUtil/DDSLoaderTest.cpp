@@ -1,9 +1,9 @@
 #include "GraphicsUtil/DDSLoader.h"
 
-#include "Core/File/FileSystem.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Texture.h"
 #include "ScratchFolder.h"
+#include "core/file/FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "GraphicsUtil/DebugMenu.h"
 
-#include "Core/Config/ConfigSystem.h"
-#include "Core/Engine/BuildRevision.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsUtil/DDSLoader.h"
 #include "GraphicsUtil/FontSystem.h"
 #include "GraphicsUtil/Graphics2DFixture.h"
+#include "core/config/ConfigSystem.h"
+#include "core/engine/BuildRevision.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "GraphicsUtil/Font.h"
 
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsUtil/FontFileBytes.h"
 #include "GraphicsUtil/FontSystem.h"
 #include "GraphicsUtil/Graphics2DFixture.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "GraphicsUtil/Material.h"
 
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/RecordingDevice.h"
 #include "GraphicsUtil/ResourceInterface.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <gtest/gtest.h>
 

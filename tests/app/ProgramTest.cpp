@@ -4,7 +4,7 @@
 // a frame limit should its script not quit by itself.
 
 #include "ChildProcess.h"
-#include "Core/File/PackBuilder.h"
+#include "core/file/PackBuilder.h"
 
 #include <gtest/gtest.h>
 

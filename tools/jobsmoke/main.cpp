@@ -4,7 +4,7 @@
 
 #include "StepScene.h"
 
-#include "Core/Common/Platform.h"
+#include "core/common/Platform.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 // a wrong use, or data folders holding no file, status 2; a file that cannot be read or
 // packed, status 1.
 
-#include "Core/File/PackBuilder.h"
+#include "core/file/PackBuilder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Audio/Codecs/Codec.h"
 
-#include "Core/File/FileSystem.h"
-#include "Core/Memory/Memory.h"
+#include "core/file/FileSystem.h"
+#include "core/memory/Memory.h"
 
 namespace kel
 {

@@ -2,8 +2,8 @@
 // A sound file's decoder: 16-bit signed PCM of one or two channels, either decoded whole into
 // memory at load or streamed from the open file into two buffers, one refill at a time.
 
-#include "Core/Common/Types.h"
-#include "Core/File/Stream.h"
+#include "core/common/Types.h"
+#include "core/file/Stream.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Audio/Codecs/OGGLoader.h"
 
-#include "Core/Memory/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <vorbis/vorbisfile.h>
 

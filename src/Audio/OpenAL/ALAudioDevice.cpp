@@ -5,7 +5,7 @@
 #include "Audio/OpenAL/ALReverbBus.h"
 #include "Audio/OpenAL/ALSound.h"
 #include "Audio/OpenAL/ALVoice.h"
-#include "Core/Resource/ResourceSystem.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <AL/al.h>
 

@@ -4,7 +4,7 @@
 // runs under this lock; otherwise one thread's check can collect the other's error. The lock is
 // recursive, and is always taken inside the audio device's backend lock, never around it.
 
-#include "Core/Threading/CriticalSection.h"
+#include "core/threading/CriticalSection.h"
 
 namespace kel
 {

@@ -1,7 +1,7 @@
 #include "Audio/OpenAL/ALSound.h"
 
 #include "Audio/OpenAL/ALLock.h"
-#include "Core/Resource/ResourceSystem.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <AL/al.h>
 

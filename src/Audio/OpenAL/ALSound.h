@@ -3,7 +3,7 @@
 // voice queues in turn for a streamed sound. Every OpenAL call runs under the OpenAL lock.
 
 #include "Audio/Sound.h"
-#include "Core/Container/IntrusivePtr.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

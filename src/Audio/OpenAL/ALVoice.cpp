@@ -3,7 +3,7 @@
 #include "Audio/AudioDevice.h"
 #include "Audio/OpenAL/ALLock.h"
 #include "Audio/OpenAL/ALSound.h"
-#include "Core/Memory/KelAlloc.h"
+#include "core/memory/KelAlloc.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,9 +2,9 @@
 // A blend state translated once into OpenGL factors and equations, one record per colour
 // target, so the context can compare them field by field with its shadow.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/Gl/GlStatePool.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -1,7 +1,7 @@
 #include "GraphicsDevice/Gl/GlBuffer.h"
 
-#include "Core/Memory/KelAlloc.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
+#include "core/memory/KelAlloc.h"
 
 #include <GL/glew.h>
 

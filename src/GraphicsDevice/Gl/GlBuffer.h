@@ -4,8 +4,8 @@
 // CPU reads the GPU's writes directly. Pinned buffers keep their storage for life. Without
 // direct state access a call binds the buffer to its target and then restores what was bound.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/GfxBuffer.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "Core/Config/ConfigSystem.h"
+#include "core/config/ConfigSystem.h"
 
 namespace kel
 {

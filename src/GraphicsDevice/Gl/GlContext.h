@@ -5,10 +5,10 @@
 // bound blocks in 34 places for the program's uniform upload before each draw, and keeps the
 // CPU at most one frame ahead of the GPU with a fence per frame.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
 #include "GraphicsDevice/Gl/GlBlendState.h"
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -2,9 +2,9 @@
 // A depth state translated once into OpenGL terms. A disabled depth test is the function
 // "always", which the context turns into a disabled test.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/Gl/GlStatePool.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

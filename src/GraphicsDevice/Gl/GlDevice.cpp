@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "GraphicsDevice/Gl/GlBlendState.h"
@@ -23,6 +22,7 @@
 #include "GraphicsDevice/Gl/GlVertexArray.h"
 #include "GraphicsDevice/Gl/GlVertexDeclaration.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,8 +2,8 @@
 // A raster state translated once into OpenGL terms. The context culls front faces, so the
 // front face names the winding that is removed; 0 means nothing is culled.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/RasterState.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -4,9 +4,9 @@
 // made. Without sampler objects the values go into the texture's own parameters; with them
 // into a sampler object bound beside the texture.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/Gl/GlStatePool.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

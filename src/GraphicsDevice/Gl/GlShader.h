@@ -3,11 +3,11 @@
 // and reads the source's "//var" comments, which name the sampler uniforms by texture unit and
 // map uniform names to the source's parameter names.
 
-#include "Core/Common/StrId.h"
-#include "Core/Common/String.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/Gl/GlShaderSource.h"
 #include "GraphicsDevice/Shader.h"
+#include "core/common/StrId.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -2,10 +2,10 @@
 
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
 
-#include "Core/Common/StringUtil.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlShader.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "core/common/StringUtil.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,10 +9,10 @@
 // uniform block "VertexBuffer<i>" is bound to binding point i and "PixelBuffer<i>" to binding
 // point i + 16, the names the source's BEGIN_BUFFER macro gives.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/GfxBuffer.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "GraphicsDevice/Gl/GlShaderSource.h"
 
-#include "Core/File/LineReader.h"
+#include "core/file/LineReader.h"
 
 #include <charconv>
 #include <string>

@@ -3,9 +3,9 @@
 // "//var" comment lines that map the source's parameter names to GLSL uniform names and
 // samplers to texture units. Pure functions, no driver needed.
 
-#include "Core/Common/StrId.h"
-#include "Core/Common/String.h"
-#include "Core/Container/Vector.h"
+#include "core/common/StrId.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -9,7 +9,7 @@
 // when the pool is full; the device's factory then returns null and the context binds the
 // default state. The first time a pool runs full it says so once on standard error.
 
-#include "Core/Container/StaticPool.h"
+#include "core/container/StaticPool.h"
 
 #include <cstdio>
 

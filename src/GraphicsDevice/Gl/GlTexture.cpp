@@ -1,10 +1,10 @@
 #include "GraphicsDevice/Gl/GlTexture.h"
 
-#include "Core/Common/StringUtil.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlTypes.h"
 #include "GraphicsUtil/DDSLoader.h"
+#include "core/common/StringUtil.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 // Translations between the engine's surface formats and OpenGL, and the compressed formats and
 // upload orders the driver accepts.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/SurfaceFormat.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -3,9 +3,9 @@
 // them, the description whose attributes the context sets up at every bind. Both use
 // SetupVertexAttributes.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/VertexArray.h"
+#include "core/common/Types.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -7,8 +7,8 @@
 // offsets, and Create reports false. So is one with a stream outside 0 .. 7 or a component count
 // outside 1 .. 4, which adds no bytes.
 
-#include "Core/Common/Types.h"
 #include "GraphicsDevice/VertexDeclaration.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -1,6 +1,5 @@
 #include "GraphicsDevice/Null/NullDevice.h"
 
-#include "Core/Common/StringUtil.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsDevice/Null/NullDeviceContext.h"
@@ -9,6 +8,7 @@
 #include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/Null/NullTexture.h"
 #include "GraphicsDevice/Null/NullVertexDeclaration.h"
+#include "core/common/StringUtil.h"
 
 #include <cstdarg>
 

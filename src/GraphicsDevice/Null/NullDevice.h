@@ -6,9 +6,9 @@
 // is on; it is off from creation, so a long headless run keeps no log. Objects that outlive the
 // device stop logging.
 
-#include "Core/Common/String.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

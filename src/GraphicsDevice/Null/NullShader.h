@@ -4,9 +4,9 @@
 // blocks a test asks for. It is not registered with the resource system. Its calls go to the
 // null device's log.
 
-#include "Core/Common/String.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/Shader.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

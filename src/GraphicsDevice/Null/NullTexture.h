@@ -3,8 +3,8 @@
 // written through a lock reads back through the next. It decodes no image files. Its calls go
 // to the null device's log.
 
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -1,7 +1,7 @@
 #include "GraphicsDevice/Sdl/SdlImages.h"
 
-#include "Core/Container/Vector.h"
-#include "Core/File/FileSystem.h"
+#include "core/container/Vector.h"
+#include "core/file/FileSystem.h"
 
 #include <SDL2/SDL.h>
 #include <tiffio.h>

@@ -1,8 +1,8 @@
 #include "GraphicsDevice/Sdl/SdlWindow.h"
 
-#include "Core/Engine/Engine.h"
 #include "GraphicsDevice/Sdl/SdlGlDisplay.h"
 #include "GraphicsDevice/Sdl/SdlImages.h"
+#include "core/engine/Engine.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,10 +1,10 @@
 #include "GraphicsUtil/Effects/GaussianBlur.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsUtil/ResourceInterface.h"
+#include "core/common/StrId.h"
 
 #include <cmath>
 

@@ -6,11 +6,11 @@
 // taps right. The program reads the offsets of its pass from the vertex constant
 // "blurOffsets" and the weights from the pixel constant "blurWeights". Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/VertexArray.h"
 #include "GraphicsUtil/Effects/MultiPassRenderTarget.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace kel
 {

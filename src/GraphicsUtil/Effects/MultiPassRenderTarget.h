@@ -3,12 +3,12 @@
 // multi-pass effects ping-pong between. A region knows its frame buffer, its viewport in the
 // target's pixels and where it lies in the target's colour texture. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/Container/Vector.h"
 #include "GraphicsDevice/FrameBuffer.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
 #include "GraphicsDevice/SurfaceFormat.h"
 #include "GraphicsDevice/Texture.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -1,8 +1,8 @@
 #pragma once
 // SDL scancodes (USB HID usages, keys by position) to the engine's key codes, and back.
 
-#include "Core/Common/Types.h"
 #include "Input/Key.h"
+#include "core/common/Types.h"
 
 #include <array>
 

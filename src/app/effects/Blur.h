@@ -2,7 +2,7 @@
 // A screen blur for the scripts: everything drawn between begin and end is shown blurred over
 // the window's back buffer by amount. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <memory>
 

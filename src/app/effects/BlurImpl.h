@@ -4,7 +4,6 @@
 // window's back buffer, leaving the bottom 64 of every 1080 rows as they were. The set-up
 // follows the size Begin asks for, held to the window's back buffer. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/FrameBuffer.h"
 #include "GraphicsDevice/SamplerState.h"
@@ -12,6 +11,7 @@
 #include "GraphicsDevice/VertexArray.h"
 #include "GraphicsUtil/Effects/GaussianBlur.h"
 #include "GraphicsUtil/Effects/MultiPassRenderTarget.h"
+#include "core/container/IntrusivePtr.h"
 
 namespace lumo2d
 {

@@ -8,10 +8,10 @@
 // if every cell stored 0, and its writes and user bytes do nothing.
 
 #include "app/fluidtest/DistanceFieldSampling.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/common/ValArray.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
+#include "core/support/ValArray.h"
 
 #include <cstdint>
 #include <type_traits>

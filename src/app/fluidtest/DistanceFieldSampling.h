@@ -4,7 +4,7 @@
 // results bit for bit: the same cells read in the same order and the same float operations.
 // A reader is any callable float( int x, int y ) that returns a cell's stored value.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // float) in one 16-byte aligned block from the common heap, row by row.
 
 #include "app/fluidtest/DistanceField.h"
-#include "engine/lib/common/ValArray.h"
+#include "core/support/ValArray.h"
 
 #include <cstdint>
 #include <type_traits>

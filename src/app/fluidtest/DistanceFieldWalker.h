@@ -3,9 +3,9 @@
 // its field, so the field lives as long as the walker does.
 
 #include "app/fluidtest/MappedDistanceField.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 
 namespace fluidtest
 {

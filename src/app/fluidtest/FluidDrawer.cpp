@@ -1,7 +1,7 @@
 #include "app/fluidtest/FluidDrawer.h"
 
 #include "GraphicsDevice/SamplerState.h"
-#include "engine/lib/common/WeakHandle.h"
+#include "core/support/WeakHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"

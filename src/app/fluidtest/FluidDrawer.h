@@ -6,14 +6,14 @@
 // The textures and programs all drawers share live in s_res from the first drawer until
 // Shutdown. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/ShaderProgram.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/maths/Matrix.h"
-#include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"

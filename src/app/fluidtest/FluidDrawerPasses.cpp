@@ -3,10 +3,10 @@
 
 #include "app/fluidtest/FluidDrawer.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "core/common/StrId.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"

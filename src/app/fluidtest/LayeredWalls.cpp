@@ -1,6 +1,6 @@
 #include "app/fluidtest/LayeredWalls.h"
 
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The layered walls' look: the four global layer colours, the fragment program that tints the
 // rendered walls and the two stones layers with them, and a white-noise texture.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"

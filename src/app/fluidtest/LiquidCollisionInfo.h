@@ -3,8 +3,8 @@
 // state of one of the body's particles. Records come from the global pool and are always in
 // exactly one list, the pool's free list or a body's list.
 
-#include "engine/lib/common/IntrusiveList.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/IntrusiveList.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 // next step; magnets and the global effect last one step.
 
 #include "app/fluidtest/TrivialFluidParticle.h"
-#include "engine/lib/common/SpuSharedArray.h"
-#include "engine/lib/maths/Rand1.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Rand1.h"
+#include "core/maths/Vector.h"
+#include "core/support/SpuSharedArray.h"
 
 #include <cstdint>
 

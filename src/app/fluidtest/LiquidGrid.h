@@ -4,7 +4,7 @@
 // 2048). Rebuilt once per step on the main thread; the pair-test jobs read the cell lists and
 // each writes the pair lists of its own cells only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The geometry of filling a polygon with rock particles: outline positions along the edges, the
 // hexagonal fill lattice and the direction from a particle away from the nearest outline.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cmath>
 #include <cstdint>

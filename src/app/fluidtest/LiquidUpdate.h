@@ -10,7 +10,7 @@
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/LiquidPairTest.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 
 #include <cstdint>
 

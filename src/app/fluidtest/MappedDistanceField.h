@@ -4,8 +4,8 @@
 // here; fields generated from offscreen renders override them.
 
 #include "app/fluidtest/DistanceField.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 #include <cstdint>
 

@@ -8,10 +8,10 @@
 // the vertex arrays can hold is refused: the grid is empty (0 x 0 cells, no values, vertex
 // arrays of capacity 0) and every operation on it does nothing.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/common/ValArray.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
+#include "core/support/ValArray.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"

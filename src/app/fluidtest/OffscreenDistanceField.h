@@ -6,9 +6,9 @@
 // Main thread only.
 
 #include "app/fluidtest/DistanceField.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/maths/Matrix.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/VramManager.h"
 
 #include <cstdint>

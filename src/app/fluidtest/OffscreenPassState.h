@@ -2,7 +2,7 @@
 // The state an offscreen pass of the liquid's drawers brackets itself with: the enable set saved,
 // the projection pushed and replaced, identity pushed on the model-view. Main thread only.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 
 namespace fluidtest

@@ -2,8 +2,8 @@
 // Keeps the liquid's rock decorations apart: the circles placed this step and the last, in two
 // lists swapped by begin. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <vector>
 

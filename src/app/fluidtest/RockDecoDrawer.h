@@ -3,12 +3,12 @@
 // per decorated rock particle each step, drawn over the rock layer masked by "Rocks". Main
 // thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "app/fluidtest/RockDecoWord.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"

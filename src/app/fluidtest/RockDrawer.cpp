@@ -2,9 +2,9 @@
 
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "core/maths/Rand1.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Rand1.h"
 #include "engine/lib/zon/Caps.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 
 #include "app/fluidtest/RockDrawer.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "app/fluidtest/OffscreenPassState.h"
+#include "core/common/StrId.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"

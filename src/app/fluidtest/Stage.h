@@ -7,9 +7,9 @@
 
 #include "app/fluidtest/LayeredWalls.h"
 #include "app/fluidtest/MappedOffscreenDistanceField.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/maths/Vector.h"
 
 namespace fluidtest
 {

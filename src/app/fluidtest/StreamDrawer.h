@@ -7,13 +7,13 @@
 // share live in s_res from the first drawer until Shutdown. Nothing in the program makes one.
 // Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "app/fluidtest/StreamDrawerShaders.h"
 #include "app/fluidtest/StreamObject.h"
 #include "app/fluidtest/StreamSprite.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"

@@ -6,9 +6,9 @@
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 
 namespace fluidtest

@@ -3,7 +3,7 @@
 // ("RenderStreamSprite"). MVP is written by name by the drawing code; the texture holders bind
 // their textures while a stage is begun.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"

@@ -3,7 +3,7 @@
 // its owner feeds it. Each node keeps the unit normal of the segment from the node before it and
 // the normal the ribbon uses there, which bends between its two segments.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace fluidtest
 {

@@ -2,7 +2,7 @@
 // A small animated sprite of the stream drawer: a turned square that plays the frames of a 4 x 2
 // atlas while it lives, fading in over its first ticks.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace fluidtest
 {

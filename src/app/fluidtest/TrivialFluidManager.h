@@ -6,7 +6,6 @@
 // the pending pair-test jobs, except for appending past count(); every change to existing
 // particles is queued as a command and applied by the next step.
 
-#include "Core/Threading/JobManager.h"
 #include "app/fluidtest/LiquidEvents.h"
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/LiquidPairTest.h"
@@ -14,12 +13,13 @@
 #include "app/fluidtest/TrivialFluidParticle.h"
 #include "app/fluidtest/TrivialFluidVramData.h"
 #include "app/fluidtest/TrivialObject.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/common/WeakHandle.h"
-#include "engine/lib/maths/Matrix.h"
-#include "engine/lib/maths/Rand1.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Rand1.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
+#include "core/support/WeakHandle.h"
+#include "core/threading/JobManager.h"
 
 #include <cstdint>
 #include <vector>

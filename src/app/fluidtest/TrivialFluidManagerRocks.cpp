@@ -2,7 +2,7 @@
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 #include "lib/misc/Polygon2d.h"
 
 #include <cmath>

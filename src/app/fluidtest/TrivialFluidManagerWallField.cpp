@@ -5,11 +5,11 @@
 
 #include "app/fluidtest/TrivialFluidManager.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "app/fluidtest/OffscreenPassState.h"
+#include "core/common/StrId.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"

@@ -1,7 +1,7 @@
 #include "app/fluidtest/TrivialFluidParticle.h"
 
 #include "app/fluidtest/TrivialFluidDatabase.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 
 namespace fluidtest
 {

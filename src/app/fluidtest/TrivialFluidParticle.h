@@ -4,8 +4,8 @@
 // the two pointers make it 28 words (112 bytes) with no padding.
 
 #include "app/fluidtest/TrivialFluidParticleType.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 #include <cstddef>
 #include <cstdint>

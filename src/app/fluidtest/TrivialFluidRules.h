@@ -5,8 +5,8 @@
 // Masks give material m bit m - 1; material 0 and bits above the last material name nothing.
 
 #include "app/fluidtest/TrivialFluidParticleType.h"
-#include "engine/lib/common/WeakHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/WeakHandle.h"
 
 #include <array>
 #include <cstdint>

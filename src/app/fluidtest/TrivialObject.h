@@ -4,10 +4,10 @@
 // updates it and then serves its requests (destroy, return, melt), which scripts post as flags.
 
 #include "app/fluidtest/TrivialFluidParticleType.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/common/WeakHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
+#include "core/support/WeakHandle.h"
 
 #include <cstdint>
 

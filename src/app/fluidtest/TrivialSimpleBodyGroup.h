@@ -8,9 +8,9 @@
 // lives in strong handles (its operations hold one on it while a script callback runs).
 
 #include "app/fluidtest/TrivialObject.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "gm/gmVariable.h"
 
 #include <cstdint>

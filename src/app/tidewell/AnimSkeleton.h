@@ -6,9 +6,9 @@
 // vertex's blend command index (high 16 bits) with its own w (low 16 bits). Points are row
 // vectors multiplied from the left by 3 x 3 matrices; angles are radians. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Matrix3x3.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Matrix3x3.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 #include <cstdint>

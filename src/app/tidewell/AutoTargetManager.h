@@ -7,8 +7,8 @@
 // Main thread only.
 
 #include "app/fluidtest/MappedDistanceField.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // from. The tables are plain references: the mesh's script object, and a collision context
 // holding the mesh, report them to the collector. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "lib/misc/Polygon2d.h"
 #include "lib/misc/PolygonTriangulator.h"
 

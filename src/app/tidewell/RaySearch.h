@@ -7,7 +7,7 @@
 
 #include "app/fluidtest/MappedDistanceField.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace tidewell
 {

@@ -3,7 +3,7 @@
 // correction and writes only nodes that are not fixed. The base is a valid, inert constraint.
 // The enabled flag is read by constraint groups only: a direct execute always runs.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 
 namespace verlet
 {

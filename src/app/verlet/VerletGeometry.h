@@ -1,7 +1,7 @@
 #pragma once
 // Plane helpers shared by the verlet constraints.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cmath>
 

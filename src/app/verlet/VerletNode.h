@@ -4,8 +4,8 @@
 // not stepped and constraints leave it alone; the methods that take a force flag and the
 // skeleton operations still move it. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 namespace verlet
 {

@@ -4,9 +4,9 @@
 // dying trail loses its oldest node on each unpaused draw and fades out. Main thread only.
 
 #include "app/windmere/MissileTrailDrawer.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The node of the particle code's two spatial trees, the list of element ranges a collect
 // fills, and the partition both builds use.
 
-#include "engine/lib/common/ValArray.h"
+#include "core/support/ValArray.h"
 #include "engine/lib/glutils/Bounds.h"
 
 #include <algorithm>

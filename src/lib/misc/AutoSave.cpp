@@ -6,10 +6,10 @@
 
 #include "lib/misc/AutoSave.h"
 
-#include "Core/File/SaveGame.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmBindArgs.h"
 #include "binds/gmUserArray.h"
+#include "core/file/SaveGame.h"
 #include "lib/misc/FixedAnswers.h"
 
 #include <algorithm>

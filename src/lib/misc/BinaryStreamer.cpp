@@ -1,6 +1,6 @@
 #include "lib/misc/BinaryStreamer.h"
 
-#include "engine/lib/framework/File.h"
+#include "core/framework/File.h"
 
 #include <algorithm>
 #include <bit>

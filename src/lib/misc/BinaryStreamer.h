@@ -6,10 +6,10 @@
 // a pop past the end delivers the bytes that are there, zeroes the rest and latches the
 // failure flag, as does a push or pop that the back end refuses. Main thread only.
 
-#include "Core/Common/Types.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/framework/NimbusIoFile.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/common/Types.h"
+#include "core/framework/NimbusIoFile.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 #include <memory>
 #include <string>

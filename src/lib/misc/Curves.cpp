@@ -2,7 +2,7 @@
 
 #include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
-#include "engine/lib/maths/curves/CatmullRom.h"
+#include "core/maths/curves/CatmullRom.h"
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"

@@ -4,8 +4,8 @@
 // it made until it shuts down, so a bus outlives the effect that asked for it.
 
 #include "Audio/Reverb.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/support/StrongHandledObject.h"
 
 namespace dsp_internal
 {

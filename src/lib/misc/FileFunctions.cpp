@@ -1,6 +1,6 @@
 #include "lib/misc/FileFunctions.h"
 
-#include "engine/lib/framework/NimbusIoFile.h"
+#include "core/framework/NimbusIoFile.h"
 #include "lib/misc/ScriptArgs.h"
 
 namespace

@@ -2,7 +2,7 @@
 // The wide text that scripts hold as "WString" values: one 32-bit character code per character.
 // No operation changes it after construction; every operation that yields text makes a new one.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // the unchecked ones never read a value as a type it is not.
 
 #include "binds/gmBindArgs.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "gm/gmThread.h"
 
 // Arguments 0 .. Count - 1 as numbers (int or float), checked in order and named by names.

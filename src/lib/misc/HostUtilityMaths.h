@@ -4,7 +4,7 @@
 // radians. Every wrap returns a value inside its half-open range: when float rounding puts the
 // result on the far edge (or the range is empty), the range's start is returned instead.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <optional>
 

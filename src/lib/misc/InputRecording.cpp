@@ -1,6 +1,6 @@
 #include "lib/misc/InputRecording.h"
 
-#include "engine/lib/common/ByteArray.h"
+#include "core/support/ByteArray.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,7 +7,7 @@
 // recorded. The one file serves both directions and is reopened when the direction changes.
 // Main thread only.
 
-#include "engine/lib/framework/File.h"
+#include "core/framework/File.h"
 
 #include <cstddef>
 #include <cstdint>

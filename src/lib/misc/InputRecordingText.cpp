@@ -1,6 +1,6 @@
 #include "lib/misc/InputRecordingText.h"
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "lib/misc/LocDBBinding.h"
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "lib/misc/ScriptArgs.h"
 #include "lib/misc/WStringBinding.h"
 #include "lib/misc/WideText.h"

@@ -1,7 +1,7 @@
 #include "lib/misc/Loc_DB.h"
 
-#include "engine/lib/framework/DataPath.h"
-#include "engine/lib/framework/NimbusIoFile.h"
+#include "core/framework/DataPath.h"
+#include "core/framework/NimbusIoFile.h"
 #include "lib/misc/LocTable.h"
 #include "lib/misc/WideText.h"
 

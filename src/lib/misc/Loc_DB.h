@@ -6,8 +6,8 @@
 // A later line with the same key overwrites the texts it has cells for. The first database that
 // scripts create is the main one, read by the engine's own text lookup. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <cstddef>
 #include <map>

@@ -1,7 +1,7 @@
 #include "lib/misc/NimbusApp.h"
 
-#include "engine/lib/common/ErrorHook.h"
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
+#include "core/support/ErrorHook.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "gm/gmMachine.h"

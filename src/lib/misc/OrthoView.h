@@ -2,8 +2,8 @@
 // The script camera: a 2D view whose push and pop also save and restore the wrapper's
 // viewport, and a debug grid drawn in the current projection. Main thread only.
 
-#include "engine/lib/common/ObjectCounter.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/ObjectCounter.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/glutils/OrthoView.h"
 #include "engine/lib/zon/Viewport.h"
 

@@ -4,9 +4,9 @@
 // edge, length, area) and edits (duplicate removal, loop cutting, smoothing). Edge k runs from
 // point k to point k + 1; the closing edge from the last point to the first. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/glutils/Bounds.h"
-#include "engine/lib/maths/Vector.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Ear clipping of a simple 2D polygon into triangles, and writers of the triangles, or of the
 // outline as line pairs, into vertex arrays at a chosen depth. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "lib/misc/Polygon2d.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 

@@ -9,9 +9,9 @@
 // from vertex N - 1 to vertex 0, with loop set). time = segment index + fraction along it, from
 // 0 to the maximum time: N with loop, N - 1 without (0 for an empty chain).
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "lib/misc/Polygon2d.h"
 
 #include <deque>

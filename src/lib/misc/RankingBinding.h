@@ -4,7 +4,7 @@
 // leaderboard and network functions of the table Z, each with a fixed answer. Nothing is
 // stored and no network is used. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 
 class gmMachine;
 

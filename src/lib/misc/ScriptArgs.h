@@ -3,7 +3,7 @@
 // thread's LogException and returns false (or null), so the function answers GM_EXCEPTION; no
 // value is ever read as a type it is not. The vector4 library must be bound on the machine.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "lib/misc/StrongWrapper.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "lib/misc/ScriptGlobals.h"
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "gm/gmMachine.h"
 
 #include <cfloat>

@@ -1,8 +1,8 @@
 #include "lib/misc/ScriptHost.h"
 
-#include "Core/Common/Types.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/framework/NimbusIoFile.h"
+#include "core/common/Types.h"
+#include "core/framework/NimbusIoFile.h"
 #include "gm/gmMachine.h"
 #include "gm/gmNestedRun.h"
 #include "gm/gmStreamBuffer.h"

@@ -1,8 +1,8 @@
 #include "lib/misc/ScriptShader.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "core/common/StrId.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/TextureLoading.h"
 

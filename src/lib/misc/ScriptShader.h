@@ -8,8 +8,8 @@
 // i binds at the unit of the fragment sampler "Tex<i>", or unit i when the program names no such
 // sampler. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/TextureObject.h"
 

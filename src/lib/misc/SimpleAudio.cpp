@@ -3,7 +3,7 @@
 #include "Audio/AudioDevice.h"
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "lib/misc/SoundGroups.h"
 #include "lib/misc/SoundMic.h"
 

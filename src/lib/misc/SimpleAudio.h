@@ -5,9 +5,9 @@
 // voice has finished. An instance keeps its voice's index and instance number and forgets the
 // voice once the device reallocates or resets it (or no device exists). Game thread only.
 
-#include "Core/Container/IntrusivePtr.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 namespace kel
 {

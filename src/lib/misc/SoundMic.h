@@ -3,7 +3,7 @@
 // centre with per-axis inner and outer extents and a full-volume radius around the mic.
 // Game thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace Simple_Audio
 {

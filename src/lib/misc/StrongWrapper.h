@@ -6,7 +6,7 @@
 // methods of STRONG_WRAPPER_COMMON_FUNCTIONS first, then its own) and s_num_functions; it may
 // specialise gmfNew, and calls Init once per machine. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 

@@ -3,8 +3,8 @@
 // CPU images (TGA and JPEG) are uploaded as 8-bit red, green, blue, alpha at level 0; DDS files
 // go straight to the device. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/TextureObject.h"
 
 #include <string>

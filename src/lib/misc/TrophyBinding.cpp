@@ -1,6 +1,6 @@
 #include "lib/misc/TrophyBinding.h"
 
-#include "Core/Trophy/TrophyManager.h"
+#include "core/trophy/TrophyManager.h"
 #include "lib/misc/FixedAnswers.h"
 #include "lib/misc/ScriptArgs.h"
 

@@ -7,7 +7,7 @@
 // (Down, IsDown, Pressed, Press, WentDown, Pressure, Axis) instead of the live controller.
 // Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/framework/kel/ButtonState.h"
 #include "engine/lib/framework/kel/GameActions.h"
 #include "lib/misc/StrongWrapper.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A growable array of floats for script graphs (the script type "DataArray").
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "lib/nimbus_debug/DebugFont.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/common/StrId.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/TextureObject.h"

@@ -3,7 +3,7 @@
 // into an alpha texture on first use and drawn as one textured quad per character with the
 // "DebugGui.vpo" / "DebugGui.fpo" programs. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <vector>

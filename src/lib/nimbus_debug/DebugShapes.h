@@ -4,7 +4,7 @@
 // vertex path. Nothing without a wrapper. Widths and sizes are not applied: lines and points
 // are one pixel. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace debug_gui
 {

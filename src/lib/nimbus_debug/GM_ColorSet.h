@@ -1,7 +1,7 @@
 #pragma once
 // A developer-GUI colour set that scripts hold (the script type "LayoutColorSet").
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 #include "lib/nimbus_debug/simgui.h"
 
 namespace SIMGUI

@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/GM_Profiler.h"
 
-#include "engine/lib/framework/BaseApp.h"
+#include "core/framework/BaseApp.h"
 
 #include <algorithm>
 

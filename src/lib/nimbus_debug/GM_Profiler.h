@@ -5,7 +5,7 @@
 // byte figure between start and stop. Off unless enabled: while off, a start or stop returns after
 // testing one flag. Main thread only.
 
-#include "engine/lib/common/IntrusiveList.h"
+#include "core/support/IntrusiveList.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // The inspector windows opened by scripts and by stepping into members, and the script function
 // that opens one. Every window stays until its close box is clicked. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_debug/GmObjectBrowser.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // place with a back history. The inspected values and the history are collector roots while the
 // window keeps them. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_debug/GmBrowserValues.h"
 #include "lib/nimbus_debug/ScriptRoot.h"
 #include "lib/nimbus_debug/simgui_layout.h"

@@ -3,7 +3,7 @@
 // draw through the wrapper, or, while one is set, a sink that takes them instead (tests record
 // with it). Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace debug_gui
 {

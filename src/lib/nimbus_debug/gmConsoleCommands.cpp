@@ -1,6 +1,6 @@
 // The console's command table and its commands.
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "gm/gmMachine.h"
 #include "gm/gmTableObject.h"
 #include "gm/gmThread.h"

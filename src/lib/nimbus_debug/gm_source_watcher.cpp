@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/gm_source_watcher.h"
 
-#include "Core/Common/StringUtil.h"
+#include "core/common/StringUtil.h"
 #include "gm/gmDebugHooks.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"

@@ -3,7 +3,7 @@
 // widget, the keyboard read lock, the colour-set stack and colour setters, and the per-frame
 // host calls. Coordinates are viewport pixels, origin top-left, y down. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/simgui_input_text.h"
 
-#include "Core/Common/StringUtil.h"
+#include "core/common/StringUtil.h"
 #include "engine/lib/framework/Keyboard.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 #include "lib/nimbus_debug/simgui_layout.h"

@@ -4,7 +4,7 @@
 // shift selection, deletion, filtered character entry, an internal clipboard, and Return,
 // Escape and Tab to finish or move on. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "lib/nimbus_debug/simgui.h"
 
 #include <string>

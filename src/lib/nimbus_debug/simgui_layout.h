@@ -4,8 +4,8 @@
 // registered top-level layouts, their stacking, the modal stack, the scissor stack and the
 // window under the mouse. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/WeakHandle.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/WeakHandle.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 

@@ -3,7 +3,7 @@
 // graph. Each is placed at the current layout's flow cursor and moves it on; with no layout
 // open they do nothing. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_debug/simgui.h"
 
 namespace zon

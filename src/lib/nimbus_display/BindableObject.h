@@ -3,7 +3,7 @@
 // a sprite manager makes one draw command per bindable of a drawable's chain and binds each
 // only when it differs from the one bound before. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 
 #include <cstdint>
 

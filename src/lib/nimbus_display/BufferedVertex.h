@@ -3,7 +3,7 @@
 // depth, angle, scale and pivot, and hands its colour and an 8-colour palette to the vertex
 // program. Main thread only.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "lib/nimbus_display/BufferedVertexInfo.h"
 #include "lib/nimbus_display/DrawableObject.h"
 

@@ -4,7 +4,7 @@
 // from the run's start to the end of the array) and a primitive code in bits 11..4:
 // count * 4096 + code * 16. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // and/or outline segments, and a command list drawing them in runs. Consecutive polygons of
 // one colour may share an entry, and with it one command per kind. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/PolygonTriangulator.h"
 #include "lib/nimbus_display/BufferedVertexCommandList.h"

@@ -3,7 +3,7 @@
 // (vertex array, command list) pair per frame. A pair with a command list draws the list's
 // runs; one without draws the whole array with render_mode. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/BufferedVertexCommandList.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 #include "lib/nimbus_display/SimpleBindableObject.h"

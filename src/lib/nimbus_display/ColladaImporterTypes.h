@@ -5,9 +5,9 @@
 // Positions and matrices follow the importer's convention: a point p becomes M * p, the
 // matrix's translation is its column 3.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Matrix.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 
 #include <map>
 #include <string>

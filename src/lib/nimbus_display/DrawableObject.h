@@ -4,7 +4,7 @@
 // in the manager's object list, which holds plain pointers; the drawable takes itself out when
 // it is released or dies. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // a script object holds, and a drawable handed back to scripts as an object of its own type.
 // A type counts once its script type is registered. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "gm/gmVariable.h"
 
 class gmMachine;

@@ -3,8 +3,8 @@
 // its lifetime, its glyph map pointing into it, looks glyphs up (with '#' standing in for a
 // missing code), measures strings and wraps text to a width. Main thread only.
 
-#include "engine/lib/framework/FileBuffer.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/framework/FileBuffer.h"
+#include "core/maths/Vector.h"
 #include "lib/nimbus_display/GlyphFile.h"
 #include "lib/nimbus_display/SimpleBindableObject.h"
 

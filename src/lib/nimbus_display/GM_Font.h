@@ -2,8 +2,8 @@
 // The engine object of the script type "Font": one bitmap text font, drawn in window pixels with
 // multi-line alignment and measured line by line. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandledObject.h"
 #include "lib/nimbus_display/ScreenTextFont.h"
 
 #include <array>

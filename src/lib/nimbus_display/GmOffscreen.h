@@ -3,7 +3,7 @@
 // and clamped, with an optional depth render buffer. Drawing between begin and end goes into the
 // target at its own viewport. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"

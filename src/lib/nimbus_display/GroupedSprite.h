@@ -4,8 +4,8 @@
 // group keeps each entry alive; a sprite added twice is held, and changed, twice. Main thread
 // only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/Sprite2D.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // the largest of r, g and b. Converting back picks the sector from the hue as given, so hues of
 // 1 and more (or below 0) fall into the last sector: hue 1 with s = v = 1 is magenta, not red.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace processing
 {

@@ -6,8 +6,8 @@
 // slot. A preset outside the layout table gives an array without records or device objects.
 // Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/VertexArray.h"
 #include "engine/lib/zon/VertexLayout.h"

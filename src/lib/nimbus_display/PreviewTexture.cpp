@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/PreviewTexture.h"
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 
 namespace lumo2d

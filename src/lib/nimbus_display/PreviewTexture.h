@@ -1,7 +1,7 @@
 #pragma once
 // A debugging view of any texture in a corner of the current viewport. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/TextureObject.h"
 
 namespace lumo2d

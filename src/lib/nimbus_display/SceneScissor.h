@@ -3,7 +3,7 @@
 // times model-view matrix to normalised coordinates, then into the viewport. flip is the
 // device's vertical sign of render targets (positive: window y grows downwards from the top).
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Viewport.h"
 

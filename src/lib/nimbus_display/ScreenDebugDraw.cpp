@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 
 #include "GraphicsDevice/DrawBundles.h"
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
 

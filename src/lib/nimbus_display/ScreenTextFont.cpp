@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/ScreenTextFont.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
+#include "core/common/StrId.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"

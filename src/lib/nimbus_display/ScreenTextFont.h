@@ -4,8 +4,8 @@
 // shadows. The glyph file is read with the bitmap-text view of its records (full-height cells);
 // the texture is the font's own page. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "lib/nimbus_display/GlyphFile.h"
 #include "lib/nimbus_display/ScreenTextShaders.h"

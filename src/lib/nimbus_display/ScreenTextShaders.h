@@ -3,8 +3,8 @@
 // glyph texture times the vertex colour) and "font_blurred.fpo" (the same, softened by a
 // blur of Scale texels), each linked with the default vertex stage.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 
 namespace zon_internal

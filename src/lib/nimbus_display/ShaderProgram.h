@@ -3,7 +3,7 @@
 // that the drawables bound to a program look up in its constants. The stages themselves keep no
 // values for these slots. Main thread only.
 
-#include "Core/Common/StrId.h"
+#include "core/common/StrId.h"
 #include "engine/lib/zon/CgShader.h"
 
 #include <vector>

@@ -3,13 +3,13 @@
 // and matrix constants, and blend, depth, alpha-test and line-smoothing state. Sprite sheets,
 // sprite fonts and prebuilt meshes derive from it. Main thread only.
 
-#include "Core/Common/StrId.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ConstantLayout.h"
 #include "GraphicsDevice/ShaderProgram.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Matrix.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/common/StrId.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "lib/nimbus_display/BindableObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up and shutdown of the quad stream all sprite managers share. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VramManager.h"
 
 namespace lumo2d

@@ -1,7 +1,7 @@
 #pragma once
 // A list of sprites that script methods change together; not a drawable. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/Sprite2D.h"
 
 #include <vector>

@@ -5,9 +5,9 @@
 // turn, tint and hide as one. The tree draws nothing itself: the drawables stay with their
 // sprite managers. Main thread only; walks must not overlap.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/WeakHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/WeakHandle.h"
 #include "lib/nimbus_display/DrawableObject.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // quad stream before every switch. A manager is itself a drawable, so managers nest. Main
 // thread only. Runs of static prebuilt meshes can be merged into meshes the manager owns.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/WeakHandle.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/WeakHandle.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/BindableObject.h"

@@ -5,8 +5,8 @@
 // downwards). Every failure appends a message to the importer's error text, which keeps all
 // messages of the importer's life. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"
 
-#include "engine/lib/framework/NimbusIoFile.h"
+#include "core/framework/NimbusIoFile.h"
 
 #include <tinyxml.h>
 

@@ -3,7 +3,7 @@
 // the shared sprite quad stream. Positions are placed, aligned and rotated here; the vertex
 // program sees them with angle 0. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/FontInfo.h"
 

@@ -3,7 +3,7 @@
 // list stays empty and every operation does nothing; the application still calls
 // flushUnreferenced each frame and clear at shutdown. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VramManager.h"
 
 #include <string>

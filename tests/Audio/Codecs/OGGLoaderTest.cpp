@@ -1,7 +1,7 @@
 #include "Audio/Codecs/OGGLoader.h"
 
 #include "Audio/SoundFiles.h"
-#include "Core/File/MemStream.h"
+#include "core/file/MemStream.h"
 
 #include <gtest/gtest.h>
 

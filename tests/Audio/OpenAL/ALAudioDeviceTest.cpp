@@ -6,7 +6,7 @@
 #include "Audio/OpenAL/ALReverbBus.h"
 #include "Audio/Reverb.h"
 #include "Audio/SoundFiles.h"
-#include "Core/Common/Platform.h"
+#include "core/common/Platform.h"
 
 #include <algorithm>
 #include <chrono>

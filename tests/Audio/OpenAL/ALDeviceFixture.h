@@ -8,8 +8,8 @@
 #include "Audio/OpenAL/ALSound.h"
 #include "Audio/OpenAL/ALVoice.h"
 #include "Audio/Voice.h"
-#include "Core/File/FileSystem.h"
-#include "Core/Resource/ResourceSystem.h"
+#include "core/file/FileSystem.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

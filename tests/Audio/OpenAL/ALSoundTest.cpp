@@ -4,9 +4,9 @@
 
 #include "Audio/OpenAL/ALLock.h"
 #include "Audio/SoundFiles.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
-#include "Core/Resource/ResourceSystem.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

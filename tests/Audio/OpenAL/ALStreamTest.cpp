@@ -3,8 +3,8 @@
 #include "ALDeviceFixture.h"
 
 #include "Audio/SoundFiles.h"
-#include "Core/Common/Platform.h"
-#include "Core/File/FileSystemFiles.h"
+#include "core/common/Platform.h"
+#include "core/file/FileSystemFiles.h"
 
 #include <chrono>
 

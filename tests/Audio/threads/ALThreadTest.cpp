@@ -7,9 +7,9 @@
 #include "Audio/Reverb.h"
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
-#include "Core/Common/Platform.h"
-#include "Core/File/FileSystem.h"
-#include "Core/Resource/ResourceSystem.h"
+#include "core/common/Platform.h"
+#include "core/file/FileSystem.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "GraphicsDevice/Gl/GlBuffer.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GlObjectTestContext.h"
+#include "core/container/IntrusivePtr.h"
 
 #include <cstring>
 #include <vector>

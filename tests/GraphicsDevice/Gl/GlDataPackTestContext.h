@@ -2,8 +2,8 @@
 // The real OpenGL device with the build's pack of data/ mounted over the files, so that the
 // shipped shader programs load as the game loads them.
 
-#include "Core/File/PackFile.h"
 #include "GlDeviceTestContext.h"
+#include "core/file/PackFile.h"
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 // The OpenGL device started on a real driver: a hidden SDL window offers a display that makes
 // a compatibility context, and the device initialises over it.
 
-#include "Core/Config/ConfigSystem.h"
 #include "DisplayRequired.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsDevice/GfxContext.h"
@@ -12,6 +11,7 @@
 #include "GraphicsDevice/NullBuffer.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
 #include "ScratchFolder.h"
+#include "core/config/ConfigSystem.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>

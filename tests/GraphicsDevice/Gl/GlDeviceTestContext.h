@@ -3,9 +3,6 @@
 // context forwards to the device's OpenGL context. Shader sources are written to the RAM disk
 // and loaded through the device; drawn frames are read back from the window's back buffer.
 
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "DisplayRequired.h"
 #include "GlObjectTestContext.h"
 #include "GraphicsDevice/GfxContext.h"
@@ -14,6 +11,9 @@
 #include "GraphicsDevice/Gl/GlDevice.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
 #include "ScratchFolder.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

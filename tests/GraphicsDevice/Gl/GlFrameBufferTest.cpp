@@ -1,8 +1,8 @@
 #include "GraphicsDevice/Gl/GlFrameBuffer.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GlTextureFixture.h"
 #include "GraphicsDevice/Gl/GlDepthStencilSurface.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
+#include "core/container/IntrusivePtr.h"
 
 using namespace kel;
 

@@ -1,11 +1,11 @@
 #include "GraphicsDevice/Gl/GlSamplerState.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GlObjectTestContext.h"
 #include "GlTestProgram.h"
 #include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlTexture.h"
 #include "GraphicsDevice/Gl/GlVertexArray.h"
 #include "GraphicsDevice/Gl/GlVertexDeclaration.h"
+#include "core/container/IntrusivePtr.h"
 
 #include <algorithm>
 #include <vector>

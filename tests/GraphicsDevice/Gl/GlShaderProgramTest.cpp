@@ -1,12 +1,12 @@
 #include "GlTestContext.h"
 
-#include "Core/File/FileSystem.h"
-#include "Core/File/FileSystemFiles.h"
-#include "Core/Resource/ResourceSystem.h"
 #include "GraphicsDevice/Gl/GlCaps.h"
 #include "GraphicsDevice/Gl/GlShader.h"
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "core/file/FileSystem.h"
+#include "core/file/FileSystemFiles.h"
+#include "core/resource/ResourceSystem.h"
 
 #include <cstdlib>
 #include <cstring>

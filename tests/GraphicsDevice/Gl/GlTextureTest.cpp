@@ -1,10 +1,10 @@
 #include "GraphicsDevice/Gl/GlTexture.h"
-#include "Core/Container/IntrusivePtr.h"
-#include "Core/File/FileSystem.h"
 #include "GlTextureFixture.h"
 #include "GraphicsDevice/GfxUtils.h"
 #include "GraphicsUtil/DDSLoader.h"
 #include "ScratchFolder.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/file/FileSystem.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "GraphicsDevice/Gl/GlTimeQuery.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GlObjectTestContext.h"
+#include "core/container/IntrusivePtr.h"
 
 using namespace kel;
 

@@ -1,9 +1,9 @@
 #include "GraphicsDevice/Gl/GlVertexArray.h"
-#include "Core/Container/IntrusivePtr.h"
 #include "GlObjectTestContext.h"
 #include "GlTestProgram.h"
 #include "GraphicsDevice/Gl/GlBuffer.h"
 #include "GraphicsDevice/Gl/GlVertexDeclaration.h"
+#include "core/container/IntrusivePtr.h"
 
 #include <vector>
 

@@ -3,13 +3,13 @@
 
 #include "GlDeviceTestContext.h"
 
-#include "Core/File/PackFile.h"
 #include "GraphicsDevice/Colour.h"
 #include "GraphicsUtil/DDSLoader.h"
 #include "GraphicsUtil/FontFileBytes.h"
 #include "GraphicsUtil/FontSystem.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
 #include "GraphicsUtil/ResourceInterface.h"
+#include "core/file/PackFile.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "GlWrapTestContext.h"
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/glutils/FullTargetQuad.h"
 #include "engine/lib/glutils/JumpFlooding.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"

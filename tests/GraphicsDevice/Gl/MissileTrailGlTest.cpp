@@ -7,8 +7,8 @@
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
 #include "app/windmere/MissileTrail.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/maths/Matrix.h"
 
 #include <cmath>
 #include <cstdint>

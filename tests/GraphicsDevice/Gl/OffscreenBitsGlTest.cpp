@@ -1,6 +1,6 @@
 #include "GlDataPackTestContext.h"
 
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/textures/RasterImage.h"

@@ -1,8 +1,8 @@
 #include "GlDeviceTestContext.h"
 #include "PresentedFrames.h"
 
-#include "Core/File/PackFile.h"
 #include "GraphicsUtil/ResourceInterface.h"
+#include "core/file/PackFile.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"

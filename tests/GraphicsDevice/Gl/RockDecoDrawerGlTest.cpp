@@ -4,9 +4,9 @@
 #include "GlWrapTestContext.h"
 #include "app/fluidtest/RockDecoDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/textures/RasterImage.h"
 
 #include <vector>

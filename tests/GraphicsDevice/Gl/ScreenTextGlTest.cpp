@@ -4,7 +4,7 @@
 
 #include "GlWrapTestContext.h"
 #include "SpriteProgramsGl.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/FontInfo.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "lib/nimbus_display/ScreenTextFont.h"

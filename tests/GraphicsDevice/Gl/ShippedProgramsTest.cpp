@@ -1,6 +1,6 @@
 #include "GlDataPackTestContext.h"
 #include "GraphicsDevice/Gl/GlShaderProgram.h"
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 
 #include <string>
 #include <vector>

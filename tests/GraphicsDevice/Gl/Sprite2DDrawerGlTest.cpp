@@ -1,5 +1,5 @@
 #include "GlDeviceTestContext.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 
 #include <vector>

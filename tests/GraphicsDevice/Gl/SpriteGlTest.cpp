@@ -4,7 +4,7 @@
 
 #include "GlWrapTestContext.h"
 #include "SpriteProgramsGl.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/Sprite2D.h"

@@ -3,7 +3,7 @@
 // pixels in the same colours as its members, in both passes.
 
 #include "GlWrapTestContext.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/SpriteMng.h"

@@ -7,8 +7,8 @@
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
 #include "app/fluidtest/StreamDrawer.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Matrix.h"
 
 #include <cmath>
 #include <cstdint>

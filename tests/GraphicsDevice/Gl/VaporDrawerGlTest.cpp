@@ -8,8 +8,8 @@
 #include "TextureReadBack.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/VaporDrawer.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Matrix.h"
 
 #include <cstdint>
 #include <cstdlib>

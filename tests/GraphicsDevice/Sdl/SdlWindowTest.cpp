@@ -5,10 +5,10 @@
 #include "DisplayRequired.h"
 #include <GL/glew.h>
 
-#include "Core/Engine/Engine.h"
 #include "GraphicsDevice/Sdl/SdlImages.h"
 #include "GraphicsDevice/Sdl/SdlWindow.h"
 #include "ScratchFolder.h"
+#include "core/engine/Engine.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

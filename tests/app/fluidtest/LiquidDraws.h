@@ -3,7 +3,7 @@
 // in given ranges, found by trying start counters in turn, so production code needs no hooks.
 
 #include "app/fluidtest/LiquidEvents.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 
 #include <gtest/gtest.h>
 

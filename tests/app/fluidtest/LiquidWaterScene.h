@@ -3,9 +3,9 @@
 // and heat exchange between water particles; a block of water, a hash of the particles a step
 // writes, and the engine's two job workers for a test.
 
-#include "Core/Threading/JobManager.h"
 #include "LiquidScene.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "core/threading/JobManager.h"
 
 namespace liquidtest
 {

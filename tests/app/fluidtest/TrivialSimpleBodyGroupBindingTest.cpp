@@ -5,7 +5,7 @@
 #include "GroupMemberBody.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/common/WeakHandle.h"
+#include "core/support/WeakHandle.h"
 #include "lib/misc/ScriptRunner.h"
 
 #include <cstdlib>

@@ -5,14 +5,14 @@
 
 #include "lib/misc/AutoSave.h"
 
-#include "Core/File/CloudStorage.h"
-#include "Core/File/FolderCloudStorage.h"
-#include "Core/File/SaveGame.h"
-#include "Core/File/TempFolder.h"
-#include "Core/Threading/JobManager.h"
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmUserArray.h"
+#include "core/file/CloudStorage.h"
+#include "core/file/FolderCloudStorage.h"
+#include "core/file/SaveGame.h"
+#include "core/file/TempFolder.h"
+#include "core/threading/JobManager.h"
 #include "lib/misc/ScriptRunner.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "Input/FakeDevices.h"
 #include "Input/InputSystem.h"
 #include "binds/gmStandardLibraries.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "lib/misc/InputRecording.h"
 #include "lib/misc/ScriptRunner.h"

@@ -3,15 +3,15 @@
 // display whose modes the test sets.
 
 #include "lib/misc/HostFunctions.h"
-#include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/Null/NullWindow.h"
+#include "binds/gmArrayLib.h"
+#include "core/engine/Engine.h"
+#include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 #include "gm/gmMachine.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/misc/WStringBinding.h"
-#include "binds/gmArrayLib.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "lib/misc/InputRecording.h"
 #include "lib/misc/InputRecordingText.h"
 
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "lib/misc/LocDBBinding.h"
 #include "Utf16Bytes.h"
 #include "WStringValue.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/ScriptRunner.h"

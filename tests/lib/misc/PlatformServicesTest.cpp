@@ -2,7 +2,7 @@
 // without a manager, manual, dialogs, screenshot, home, music utility, video recorder and the
 // auto-save's fixed queries), the ranking types, and FileExists over a data folder.
 
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include "gm/gmTableObject.h"
 #include "lib/misc/AutoSave.h"

@@ -2,7 +2,7 @@
 // data folder, the start text, the call-stack dump and the log entries each one leaves.
 
 #include "lib/misc/ScriptHost.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "gm/gmMachine.h"
 #include "gm/gmThread.h"
 #include "lib/misc/ScriptErrors.h"

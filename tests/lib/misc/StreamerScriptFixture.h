@@ -6,7 +6,7 @@
 #include "binds/gmStandardLibraries.h"
 #include "binds/gmUserArray.h"
 #include "binds/gmVector4.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRunner.h"
 

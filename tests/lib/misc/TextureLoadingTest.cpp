@@ -3,8 +3,8 @@
 
 #include "lib/misc/TextureLoading.h"
 #include "GraphicsDevice/Null/NullDevice.h"
-#include "engine/lib/framework/FileBuffer.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileBuffer.h"
+#include "core/framework/FileFixture.h"
 #include "engine/lib/textures/RasterImage.h"
 
 #pragma GCC diagnostic push

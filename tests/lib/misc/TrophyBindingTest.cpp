@@ -3,7 +3,7 @@
 
 #include "lib/misc/TrophyBinding.h"
 
-#include "Core/Trophy/TrophyManager.h"
+#include "core/trophy/TrophyManager.h"
 #include "gm/gmTableObject.h"
 #include "lib/misc/ScriptRunner.h"
 

@@ -5,7 +5,7 @@
 #include "lib/nimbus_debug/gmConsoleState.h"
 
 #include "../misc/ScriptRunner.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "ColladaTestDocuments.h"
 #include "VertexArrayDeviceFixture.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include "binds/gmArrayLib.h"
 #include "binds/gmStandardLibraries.h"

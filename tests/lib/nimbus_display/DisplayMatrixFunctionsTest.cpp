@@ -3,7 +3,7 @@
 // and pops at the stacks' limits.
 
 #include "DisplayScriptFixture.h"
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "GlyphFileBytes.h"
 
 #include "GraphicsDevice/Null/NullDevice.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "lib/nimbus_display/FontInfo.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/SimpleBindableObject.h"
 #include "VertexArrayDeviceFixture.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/NullBuffer.h"
+#include "core/common/StrId.h"
 #include "engine/lib/zon/VramManager.h"
 
 #include <string>

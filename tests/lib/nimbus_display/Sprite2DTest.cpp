@@ -2,7 +2,7 @@
 #include "VertexArrayDeviceFixture.h"
 
 #include "../misc/ScriptRunner.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteCallback.h"

@@ -1,6 +1,6 @@
 #include "SceneTestObjects.h"
 #include "VertexArrayDeviceFixture.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"
 

@@ -1,7 +1,7 @@
 // The XML loader: line ends, the end of the text, failed loads and the nesting scan that runs
 // before the parser.
 
-#include "../../engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"
 

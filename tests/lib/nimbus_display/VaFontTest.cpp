@@ -3,7 +3,7 @@
 
 #include "FontTestFixture.h"
 
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"

@@ -2,8 +2,8 @@
 // left out with one warning each, and the rest is packed.
 
 #include "ChildProcess.h"
-#include "Core/File/FileSystem.h"
-#include "Core/File/PackFile.h"
+#include "core/file/FileSystem.h"
+#include "core/file/PackFile.h"
 
 #include <gtest/gtest.h>
 

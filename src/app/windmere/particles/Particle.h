@@ -2,7 +2,7 @@
 // One 48-byte pool record of a particle system (44 bytes of fields, 16-byte aligned) and the
 // bits of its flag word. The update and the vertex fill read the system's tables whole.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <string>

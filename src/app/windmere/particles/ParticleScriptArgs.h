@@ -4,7 +4,7 @@
 // method answers GM_EXCEPTION with nothing changed. Integer arguments may also be given as
 // floats, truncated toward zero.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "lib/misc/ScriptArgs.h"
 
 class gmTableObject;

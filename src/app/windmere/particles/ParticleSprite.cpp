@@ -1,6 +1,6 @@
 #include "app/windmere/particles/ParticleSprite.h"
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/StrongWrapper.h"
 

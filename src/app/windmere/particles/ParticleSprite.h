@@ -5,7 +5,7 @@
 
 #include "app/windmere/particles/ParticleBindableObject.h"
 #include "app/windmere/particles/ParticleSystem.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/SpriteMng.h"
 

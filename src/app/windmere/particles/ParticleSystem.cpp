@@ -2,8 +2,8 @@
 
 #include "app/windmere/Kdtree.h"
 #include "app/windmere/StaticBoundsTree.h"
-#include "engine/lib/framework/DataPath.h"
-#include "engine/lib/framework/File.h"
+#include "core/framework/DataPath.h"
+#include "core/framework/File.h"
 #include "lib/misc/OrthoView.h"
 
 #include <algorithm>

@@ -4,17 +4,17 @@
 // a k-d tree rebuilt every update, and a vertex buffer refilled by every update and drawn as a
 // quad list. Systems share their programs and a cache of vertex buffers. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "app/windmere/particles/MagnetCollisionList.h"
 #include "app/windmere/particles/Particle.h"
 #include "app/windmere/particles/ParticleTables.h"
 #include "app/windmere/particles/ParticleVertex.h"
-#include "engine/lib/common/IntrusiveList.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Vector.h"
+#include "core/support/IntrusiveList.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/StrongHandledObject.h"
 #include "engine/lib/glutils/Bounds.h"
-#include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VertexArray.h"
 #include "engine/lib/zon/VertexLayout.h"

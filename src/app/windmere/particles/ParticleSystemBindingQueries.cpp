@@ -5,7 +5,7 @@
 
 #include "binds/gmArrayLib.h"
 #include "binds/gmUserArray.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 
 #include <climits>
 #include <cmath>

@@ -3,7 +3,7 @@
 // animation entries, atlas frames, magnets and drawing transforms. Lookups by a value from
 // the flag word or from script data wrap into the table.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 

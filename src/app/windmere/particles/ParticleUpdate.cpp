@@ -1,8 +1,8 @@
 #include "app/windmere/Kdtree.h"
 #include "app/windmere/StaticBoundsTree.h"
 #include "app/windmere/particles/ParticleSystem.h"
-#include "engine/lib/framework/FrameCount.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/framework/FrameCount.h"
+#include "core/maths/Rand1.h"
 #include "lib/misc/OrthoView.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The 48-byte vertex of a drawn particle, uploaded as written; a particle writes four that
 // differ only in the corner word.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "engine/lib/zon/HalfFloat.h"
 
 namespace windmere::particles

@@ -1,6 +1,6 @@
 #include "engine/lib/framework/FrameLock.h"
 
-#include "Core/Common/Platform.h"
+#include "core/common/Platform.h"
 
 namespace framework
 {

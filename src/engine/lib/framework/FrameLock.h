@@ -4,7 +4,7 @@
 // never delayed. Time comes from a FrameClock_c, the monotonic clock unless a test gives
 // its own. Main thread only.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace framework
 {

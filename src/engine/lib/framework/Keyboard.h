@@ -3,7 +3,7 @@
 // flag and the developer GUI's read lock. Nothing delivers key events to it on this platform, so
 // every key reads as up unless a caller writes the records itself. Main thread only.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace framework
 {

@@ -1,6 +1,5 @@
 #include "engine/lib/framework/kel_App.h"
 
-#include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
@@ -8,7 +7,8 @@
 #include "Input/InputSystem.h"
 #include "Input/Keyboard.h"
 #include "Input/Mouse.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/engine/Engine.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"

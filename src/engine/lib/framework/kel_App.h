@@ -6,7 +6,7 @@
 // first frame and once after each frame's wait, so the frame time it measures includes the
 // wait. Main thread only.
 
-#include "engine/lib/framework/BaseApp.h"
+#include "core/framework/BaseApp.h"
 #include "engine/lib/framework/FrameLock.h"
 
 namespace framework

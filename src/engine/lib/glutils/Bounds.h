@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned rectangle given by its minimum and maximum corners.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace glutils
 {

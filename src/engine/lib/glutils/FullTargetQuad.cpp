@@ -2,7 +2,7 @@
 
 #include "GraphicsDevice/DrawBundles.h"
 #include "GraphicsDevice/GfxDevice.h"
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/VertexLayout.h"
 
 namespace glutils

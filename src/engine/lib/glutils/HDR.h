@@ -5,8 +5,8 @@
 // white level, glare, dither and gamma. Without a graphics device only the parameters, weights
 // and glare sizes are kept. The targets are 8-bit. Main thread only.
 
+#include "core/maths/Vector.h"
 #include "engine/lib/glutils/HDRWeights.h"
-#include "engine/lib/maths/Vector.h"
 
 #include <functional>
 #include <memory>

@@ -1,14 +1,14 @@
 // The HDR post-process's GPU side: programs, targets and the passes of a frame.
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/common/StrId.h"
+#include "core/maths/Rand1.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/HDR.h"
 #include "engine/lib/glutils/HDRShaders.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Rand1.h"
 #include "engine/lib/zon/CgShader.h"
 #include "engine/lib/zon/FrameBufferObject.h"
 #include "engine/lib/zon/GlWrap.h"

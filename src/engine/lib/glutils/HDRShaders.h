@@ -1,7 +1,7 @@
 #pragma once
 // The HDR post-process's programs as generated shader classes, one per program file.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 
 namespace glutils::hdr_internal

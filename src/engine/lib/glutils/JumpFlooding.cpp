@@ -1,15 +1,15 @@
 #include "engine/lib/glutils/JumpFlooding.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/SamplerState.h"
+#include "core/common/StrId.h"
+#include "core/maths/Matrix.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/FullTargetQuad.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Matrix.h"
 
 #include <cstdio>
 

@@ -7,9 +7,9 @@
 // call. All instances share one table of programs, loaded with the first and released with
 // the last. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ShaderProgram.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 

@@ -2,7 +2,7 @@
 // Pan and zoom of a 2D view, driven by the framework mouse: dragging with the right button
 // zooms with the vertical movement, dragging with the left button pans. Main thread only.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 namespace glutils
 {

@@ -7,8 +7,8 @@
 // halves or four bytes per pixel by the pixel kind, and are read back in that form. The
 // read-back buffer and the depth texture always have the target's size. Main thread only.
 
-#include "Core/Common/String.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/common/String.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/FrameBufferObject.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/RenderBufferObject.h"

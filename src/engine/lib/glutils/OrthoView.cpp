@@ -1,8 +1,8 @@
 #include "engine/lib/glutils/OrthoView.h"
 
+#include "core/maths/Matrix.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/glutils/DrawLines.h"
-#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 

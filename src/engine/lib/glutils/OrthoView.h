@@ -6,8 +6,8 @@
 // tests visibility and draws a debug grid. A zero-sized viewport, view or screen gives zeros
 // where a division by it would be needed, never an infinity or NaN. Main thread only.
 
+#include "core/maths/Vector.h"
 #include "engine/lib/glutils/Navi.h"
-#include "engine/lib/maths/Vector.h"
 #include "engine/lib/zon/Viewport.h"
 
 namespace glutils

@@ -1,7 +1,7 @@
 #include "engine/lib/glutils/ProgramConstants.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
+#include "core/common/StrId.h"
 
 namespace glutils
 {

@@ -1,9 +1,9 @@
 #pragma once
 // Writing a bound program's constants by name, as the drawing passes do. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ConstantBuffer.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/GlWrap.h"
 
 namespace glutils

@@ -1,5 +1,5 @@
+#include "core/maths/Matrix.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 
 namespace glutils

@@ -1,6 +1,6 @@
 #include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/common/ValArray.h"
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
+#include "core/support/ValArray.h"
 #include "engine/lib/zon/HalfFloat.h"
 
 #include <climits>

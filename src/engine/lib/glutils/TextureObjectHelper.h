@@ -3,9 +3,9 @@
 // one colour, and draw a texture as a screen-aligned quad for inspection. Staging memory comes
 // from the common heap and is freed before returning. Main thread only.
 
-#include "engine/lib/common/EnumFlag.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/EnumFlag.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
 

@@ -3,7 +3,7 @@
 // that the file holds every padded row its bit count and sides declare, and keeps pointers into
 // the file's bytes. Rows are stored bottom row first. SaveBmp writes uncompressed files.
 
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/lib/textures/DecodedImage.h"
 
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
 
 #include <stb/stb_image.h>
 

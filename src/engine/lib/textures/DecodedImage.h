@@ -3,7 +3,7 @@
 // stored bottom row first like every CPU image. Sides above kMaxImageSide, and PNG chunks longer
 // than the file, are refused.
 
-#include "engine/lib/common/ValArray.h"
+#include "core/support/ValArray.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/lib/textures/Extension.h"
 
-#include "engine/lib/common/FilePath.h"
+#include "core/support/FilePath.h"
 
 #include <cctype>
 

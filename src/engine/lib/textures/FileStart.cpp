@@ -1,6 +1,6 @@
 #include "engine/lib/textures/FileStart.h"
 
-#include "engine/lib/framework/File.h"
+#include "core/framework/File.h"
 
 namespace textures::textures_internal
 {

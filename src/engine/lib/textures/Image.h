@@ -3,8 +3,8 @@
 // element x + y x width. Conversion from and to raster images, per-pixel arithmetic, a
 // Gaussian filter and convolution, and gradients and normal maps of height fields.
 
-#include "engine/lib/common/ValArray.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/ValArray.h"
 
 #include <string>
 #include <type_traits>

@@ -5,7 +5,7 @@
 // [SECTION] Raster conversion
 // [SECTION] Filters
 
-#include "engine/lib/maths/Rand1.h"
+#include "core/maths/Rand1.h"
 #include "engine/lib/textures/Image.h"
 #include "engine/lib/textures/RasterImage.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/lib/textures/RasterImage.h"
 
-#include "engine/lib/common/FilePath.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/FilePath.h"
 #include "engine/lib/textures/BgrPixels.h"
 #include "engine/lib/textures/Bmp.h"
 #include "engine/lib/textures/DecodedImage.h"

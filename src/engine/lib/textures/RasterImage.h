@@ -5,7 +5,7 @@
 // The alpha override is process-wide: while it is on, loaders put its value into every alpha
 // byte; 24-bit sources always get its value.
 
-#include "engine/lib/common/ValArray.h"
+#include "core/support/ValArray.h"
 #include "engine/lib/textures/Format.h"
 
 #include <cstddef>

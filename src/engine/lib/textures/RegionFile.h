@@ -2,7 +2,7 @@
 // An uncompressed 24- or 32-bit TGA or BMP file held whole, for rectangles of its pixels to be
 // read out of it or written into it and the file written back.
 
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
 
 #include <cstddef>
 #include <string>

@@ -3,7 +3,7 @@
 // id, colour map and uncompressed pixels it declares; it keeps pointers into the file's bytes
 // for the image to take its pixels from. SaveTga writes uncompressed true-colour files.
 
-#include "engine/lib/framework/FileBuffer.h"
+#include "core/framework/FileBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/lib/zon/CgShader.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/ShaderProgram.h"
+#include "core/common/StrId.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 

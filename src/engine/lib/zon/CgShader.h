@@ -6,11 +6,11 @@
 // classes derive from a stage and a chain of named parameter holders (CgShaderInternal.h) and
 // override the three parameter operations. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/Shader.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Matrix.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/GlMatricies.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/TextureObject.h"

@@ -5,8 +5,8 @@
 // are only kept here: drawing code writes constants itself (CgShader::set_parameter). Texture
 // holders bind their texture to their unit. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/common/WeakHandle.h"
+#include "core/support/StrongHandle.h"
+#include "core/support/WeakHandle.h"
 #include "engine/lib/zon/CgShader.h"
 
 namespace zon

@@ -3,7 +3,7 @@
 // of eight entries. It never talks to the device: code that renders into a frame buffer object
 // binds its device frame buffer on the graphics context itself. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/FrameBufferObject.h"
 
 namespace zon::glwrap_internal

@@ -1,7 +1,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/zon/Window.h"
 
 namespace zon

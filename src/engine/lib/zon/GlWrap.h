@@ -6,12 +6,12 @@
 // through the calling thread's graphics context. There is one wrapper, reached through
 // _context. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/BlendState.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/RasterState.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/DefaultShader.h"
 #include "engine/lib/zon/FrameBufferBindState.h"

@@ -2,7 +2,7 @@
 // 16-bit half floats (1 sign, 5 exponent, 10 mantissa bits) and the four-half value vertex
 // colours use.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 

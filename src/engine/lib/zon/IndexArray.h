@@ -3,7 +3,7 @@
 // and, when there is one, unbind it again; they put nothing on screen, as the render layer has
 // no indexed drawing. Main thread only.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VramBufferRef.h"
 
 namespace zon

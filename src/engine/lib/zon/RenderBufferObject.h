@@ -1,10 +1,10 @@
 #pragma once
 // A depth-stencil render buffer that an offscreen target uses when its depth is not a texture.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/DepthStencilSurface.h"
-#include "engine/lib/common/EnumFlag.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/support/EnumFlag.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/SurfaceDesc.h"
 #include "engine/lib/zon/VramManager.h"
 

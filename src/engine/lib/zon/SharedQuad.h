@@ -3,8 +3,8 @@
 // floats each, 48 bytes a vertex) in triangle-strip order, covering -1 to 1, in a 192-byte
 // streamed vertex buffer, drawn through its own vertex array.
 
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VertexArray.h"
 #include "engine/lib/zon/VramBufferRef.h"
 

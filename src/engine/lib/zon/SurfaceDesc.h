@@ -1,7 +1,7 @@
 #pragma once
 // The handle through which frame buffer objects name a texture's or render buffer's surface.
 
-#include "engine/lib/common/StrongHandledObject.h"
+#include "core/support/StrongHandledObject.h"
 
 namespace zon
 {

@@ -3,13 +3,13 @@
 // render surface, with the sampler settings used when it is bound to a texture unit. Main
 // thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/ColourSurface.h"
 #include "GraphicsDevice/DepthStencilSurface.h"
 #include "GraphicsDevice/SamplerState.h"
-#include "engine/lib/common/EnumFlag.h"
-#include "engine/lib/common/StrongHandle.h"
-#include "engine/lib/maths/Vector.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/maths/Vector.h"
+#include "core/support/EnumFlag.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/SurfaceDesc.h"
 #include "engine/lib/zon/VramManager.h"

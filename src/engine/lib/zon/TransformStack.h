@@ -4,7 +4,7 @@
 // cheap inverse applies. A push past the last entry or a pop of the only entry is refused with
 // one line on standard error.
 
-#include "engine/lib/maths/Matrix.h"
+#include "core/maths/Matrix.h"
 
 #include <vector>
 

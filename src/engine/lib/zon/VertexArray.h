@@ -3,9 +3,9 @@
 // them is made on first use and made again only when the buffer or the declaration changed.
 // Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/VertexArray.h"
-#include "engine/lib/common/StrongHandle.h"
+#include "core/container/IntrusivePtr.h"
+#include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
 

@@ -4,7 +4,7 @@
 // the declaration lays attributes out in slot order (a layout that does not gets no
 // declaration).
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 #include "engine/lib/zon/HalfFloat.h"
 #include "engine/lib/zon/VertexLayout.h"
 

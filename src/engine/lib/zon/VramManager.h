@@ -2,7 +2,7 @@
 // A named pool of video memory. The manager is a token: it owns no memory and keeps no
 // accounts, and objects made with one do not hold on to it.
 
-#include "engine/lib/common/StrongHandle.h"
+#include "core/support/StrongHandle.h"
 
 namespace zon
 {

@@ -1,10 +1,10 @@
 #include "engine/lib/zon/Window.h"
 
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsUtil/ResourceInterface.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/common/StrId.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/Caps.h"

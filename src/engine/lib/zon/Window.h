@@ -7,13 +7,13 @@
 // frame in which a resize became pending is not presented, nor is the one after it. There is
 // one, _instance; setup needs the device, the wrapper and the desktop window. Main thread only.
 
-#include "Core/Container/IntrusivePtr.h"
 #include "GraphicsDevice/DepthStencilState.h"
 #include "GraphicsDevice/FrameBuffer.h"
 #include "GraphicsDevice/GfxWindow.h"
 #include "GraphicsDevice/SamplerState.h"
 #include "GraphicsDevice/ShaderProgram.h"
 #include "GraphicsDevice/VertexArray.h"
+#include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/Viewport.h"
 #include "engine/lib/zon/WindowLayout.h"
 

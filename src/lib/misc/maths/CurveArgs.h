@@ -3,7 +3,7 @@
 // "expecting param %d (%s) as ..." through LogException and returns false; the bound function
 // then answers GM_EXCEPTION.
 
-#include "engine/lib/maths/Vector.h"
+#include "core/maths/Vector.h"
 
 class gmThread;
 struct gmVariable;

@@ -4,8 +4,8 @@
 // (its share of the total length). Times and lengths are valid after init only; nodes added,
 // moved or removed since keep their old (or zero) timing until the next init. Main thread only.
 
-#include "engine/lib/common/StrongHandledObject.h"
-#include "engine/lib/maths/curves/CatmullRom.h"
+#include "core/maths/curves/CatmullRom.h"
+#include "core/support/StrongHandledObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "GraphicsDevice/GfxResource.h"
 #include "app/windmere/particles/ParticleSprite.h"
 #include "app/windmere/particles/ParticleSystem.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/HalfFloat.h"
 #include "lib/misc/OrthoView.h"

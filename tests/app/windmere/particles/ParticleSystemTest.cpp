@@ -2,7 +2,7 @@
 // shared vertex-buffer cache.
 
 #include "ParticleSystemFixture.h"
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 
 #include <filesystem>
 #include <memory>

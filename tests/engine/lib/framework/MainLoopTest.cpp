@@ -2,14 +2,14 @@
 // frames do the application's work, how many times the engine updates, and how the frame
 // lock paces frames that do no work.
 
-#include "Core/Engine/Engine.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDeviceContext.h"
 #include "GraphicsDevice/Null/NullDevice.h"
 #include "GraphicsDevice/TestWindow.h"
 #include "GraphicsUtil/Graphics2DSystem.h"
 #include "GraphicsUtil/ResourceInterface.h"
-#include "engine/lib/framework/FrameCount.h"
+#include "core/engine/Engine.h"
+#include "core/framework/FrameCount.h"
 #include "engine/lib/framework/kel_App.h"
 
 #include <gtest/gtest.h>

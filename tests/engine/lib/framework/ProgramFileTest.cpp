@@ -1,6 +1,6 @@
-#include "FileFixture.h"
 #include "GraphicsDevice/Null/NullDevice.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
+#include "core/framework/FileFixture.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 
 #include <gtest/gtest.h>

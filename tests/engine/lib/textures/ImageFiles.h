@@ -2,7 +2,7 @@
 // Small TGA and BMP files built byte by byte for the image tests, and the data folder they are
 // written to and read from.
 
-#include "engine/lib/framework/FileFixture.h"
+#include "core/framework/FileFixture.h"
 #include "engine/lib/textures/RasterImage.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "Core/Common/StrId.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Null/NullShader.h"
 #include "GraphicsDevice/NullBuffer.h"
 #include "NullDeviceFixture.h"
+#include "core/common/StrId.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/GlWrap.h"
 

@@ -1,5 +1,5 @@
 #include "engine/lib/zon/GlMatricies.h"
-#include "../maths/MathsExpect.h"
+#include "core/maths/MathsExpect.h"
 
 #include <numbers>
 #include <string>

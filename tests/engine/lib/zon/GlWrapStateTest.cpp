@@ -1,5 +1,5 @@
 #include "NullDeviceFixture.h"
-#include "engine/lib/framework/DataPath.h"
+#include "core/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // One button record: the frame's input and what the once-a-frame step makes of it.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace framework
 {

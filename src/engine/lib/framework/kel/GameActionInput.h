@@ -5,8 +5,8 @@
 // actions added with AddDigitalAction or AddAnalogueAction exist; the others read 0 and
 // ignore sets. Main thread only; Update once a frame after the input system's update.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/HashMap.h"
+#include "core/common/Types.h"
+#include "core/container/HashMap.h"
 #include "engine/lib/framework/kel/InputToActionMap.h"
 
 namespace kel

@@ -3,7 +3,7 @@
 // mouse button or gamepad button to the action. Escape cancels a keyboard remap. Update
 // once a frame, before the action input's own update, until it returns true.
 
-#include "Core/Common/Types.h"
+#include "core/common/Types.h"
 
 namespace kel
 {

@@ -3,10 +3,10 @@
 // an engine key code on the keyboard, a mouse button 0..4, a gamepad button id 0..179.
 // Fixed mappings survive every clear and so every remap.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/FixedArray.h"
-#include "Core/Container/Vector.h"
 #include "Input/Key.h"
+#include "core/common/Types.h"
+#include "core/container/FixedArray.h"
+#include "core/container/Vector.h"
 
 namespace kel
 {

@@ -1,10 +1,10 @@
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 
-#include "Core/Engine/Engine.h"
 #include "Input/Gamepad.h"
 #include "Input/InputSystem.h"
 #include "Input/Keyboard.h"
 #include "Input/Mouse.h"
+#include "core/engine/Engine.h"
 #include "engine/lib/framework/kel/DefaultMappings.h"
 #include "engine/lib/framework/kel/SavedMappings.h"
 

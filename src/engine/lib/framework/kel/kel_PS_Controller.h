@@ -4,8 +4,8 @@
 // mouse-activity time, the player's mappings and interactive remapping. The manager holds
 // both and applies the couch co-op method that the scripts choose. Main thread only.
 
-#include "Core/Common/Types.h"
-#include "Core/Container/Vector.h"
+#include "core/common/Types.h"
+#include "core/container/Vector.h"
 #include "engine/lib/framework/kel/ButtonState.h"
 #include "engine/lib/framework/kel/GameActionInputRemapper.h"
 #include "engine/lib/framework/kel/GameActions.h"

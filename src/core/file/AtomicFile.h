@@ -1,0 +1,21 @@
+#pragma once
+// Replacing a file of the operating system as one step: a reader, or the file after a
+// crash or power loss, shows either the old bytes or all of the new ones, never a mix.
+
+#include "core/common/Types.h"
+
+namespace kel
+{
+namespace os
+{
+
+// Writes the bytes to a new temporary file beside path (path + ".tmp." and six random
+// characters, readable by the owner only), forces them to the disk, renames that file over
+// path and forces the folder entry to the disk. Each call has its own temporary file, so
+// writers of the same path at once never disturb each other: the last rename wins, whole.
+// False when any step fails, a failed flush included. A failure before the rename leaves
+// the old file at path as it was and removes the temporary file.
+bool WriteFileAtomically( const char* path, const void* data, s64 length );
+
+} // namespace os
+} // namespace kel

@@ -1,0 +1,69 @@
+#pragma once
+// Whole-file buffer: load reads a file (through an override folder first, then its ".gz"
+// copy through the gzip loader hook, then the file itself) and save writes it whole. A text
+// buffer's loaded bytes end with an added zero byte. The override folder and the hook are
+// process-wide; the hook installed at start loads nothing. Main thread only.
+
+#include "core/support/ValArray.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace common
+{
+
+// The largest file read whole: 16384 x 16384 pixels of 4 bytes. A larger length (a sparse or
+// damaged file's) fails the read instead of asking for the memory.
+constexpr long long kMaxWholeFileBytes = 1ll << 30;
+
+class FileBuffer
+{
+public:
+    using Bytes = ValArray<unsigned char, 128>;
+    // (loaded out, file name, bytes to fill, binary): sets loaded when it filled the bytes.
+    using GzipLoader =
+        std::function<void( bool& loaded, const std::string& name, Bytes& bytes, bool binary )>;
+
+    FileBuffer() = default;
+    FileBuffer( const FileBuffer& ) = delete;
+    FileBuffer& operator=( const FileBuffer& ) = delete;
+
+    void binary() { m_binary = true; }
+    void text() { m_binary = false; }
+    void blocking( bool on ) { m_blocking = on; }
+    bool is_binary() const { return m_binary; }
+    bool is_blocking() const { return m_blocking; }
+
+    // 0 on success, -1 on failure (a file of more than kMaxWholeFileBytes fails).
+    int load( const std::string& name );
+    // Writes the bytes (a text buffer: its text up to the first zero byte) as the whole file;
+    // 0 on success, -1 on failure.
+    int save( const std::string& name );
+
+    Bytes& bytes() { return m_bytes; }
+    const unsigned char* data() const { return m_bytes.data(); }
+    std::size_t size() const { return m_bytes.count(); }
+
+    // Whether name + ".gz" or name opens for reading.
+    static bool file_exists( const std::string& name );
+    static void SetOverrideFolder( const std::string& folder );
+    static const std::string& GetOverrideFolder();
+    static void EnableAutoGZip( GzipLoader loader );
+    // Puts back the hook that loads nothing.
+    static void DisableAutoGZip();
+    // The application's hook: inflates the gzip file name into bytes. A file that is not a
+    // whole gzip image loads nothing, so the caller falls back to the uncompressed file.
+    static void default_gzip_loader( bool& loaded, const std::string& name, Bytes& bytes, bool binary );
+
+private:
+    bool try_load_from_disk( const std::string& name );
+    // Failure reports; they go nowhere.
+    static void failed( const char* context, const char* message );
+
+    Bytes m_bytes;          // the file's bytes, plus a zero byte for text
+    bool m_binary = true;   // false: text
+    bool m_blocking = true; // cleared while the override folder is tried
+};
+
+} // namespace common

@@ -1,0 +1,113 @@
+#include "core/container/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kel;
+
+namespace
+{
+template <typename T> std::string Joined( const Vector_c<T>& items )
+{
+    std::string text;
+    for ( const T& item : items )
+        text += item;
+    return text;
+}
+
+Vector_c<std::string> Letters( const char* letters )
+{
+    Vector_c<std::string> items;
+    for ( const char* c = letters; *c; ++c )
+        items.PushBack( std::string( 1, *c ) );
+    return items;
+}
+} // namespace
+
+TEST( Vector, CapacityDoublesFromOneAndReserveNeverShrinks )
+{
+    Vector_c<int> numbers;
+    EXPECT_EQ( numbers.Capacity(), 0 );
+    const s32 expected[] = { 1, 2, 4, 4, 8, 8, 8, 8, 16 };
+    for ( s32 i = 0; i < 9; ++i )
+    {
+        numbers.PushBack( i );
+        EXPECT_EQ( numbers.Capacity(), expected[i] ) << "after push " << i;
+    }
+    numbers.Reserve( 3 );
+    EXPECT_EQ( numbers.Capacity(), 16 );
+    numbers.Reserve( 21 );
+    EXPECT_EQ( numbers.Capacity(), 21 );
+    for ( s32 i = 0; i < 9; ++i )
+        EXPECT_EQ( numbers[i], i );
+}
+
+// Each growth frees the array that holds the value being pushed or inserted; long
+// strings keep their text on the heap so a stale read shows up under ASan.
+TEST( Vector, OwnElementSurvivesGrowth )
+{
+    const std::string text( 40, 'x' );
+    Vector_c<std::string> items;
+    items.PushBack( text );
+    for ( int i = 0; i < 5; ++i )
+        items.PushBack( items[0] );
+    EXPECT_EQ( items.Size(), 6 );
+    EXPECT_EQ( items.Back(), text );
+
+    items.Resize( items.Capacity() + 1, items.Back() );
+    EXPECT_EQ( items.Back(), text );
+
+    Vector_c<std::string> abc = Letters( "abc" );
+    abc.Insert( abc.Begin(), abc[2] ); // value shifts during the insertion
+    EXPECT_EQ( Joined( abc ), "cabc" );
+    abc.Append( abc.Begin(), abc.Begin() + 2 );
+    EXPECT_EQ( Joined( abc ), "cabcca" );
+    abc.Assign( abc.Begin() + 1, abc.Begin() + 3 );
+    EXPECT_EQ( Joined( abc ), "ab" );
+    EXPECT_EQ( abc.Capacity(), 2 );
+}
+
+TEST( Vector, InsertAndEraseKeepOrder )
+{
+    Vector_c<std::string> items = Letters( "abcdef" );
+    const std::string xy[] = { "x", "y" };
+    EXPECT_EQ( *items.Insert( items.Begin() + 2, xy, xy + 2 ), "x" );
+    EXPECT_EQ( Joined( items ), "abxycdef" );
+    EXPECT_EQ( *items.Erase( items.Begin() + 1 ), "x" );
+    EXPECT_EQ( Joined( items ), "axycdef" );
+    items.Erase( items.Begin() + 1, items.Begin() + 3 );
+    EXPECT_EQ( Joined( items ), "acdef" );
+    items.EraseUnordered( items.Begin() + 1 );
+    EXPECT_EQ( Joined( items ), "afde" );
+    items.EraseUnordered( items.End() - 1 );
+    EXPECT_EQ( Joined( items ), "afd" );
+    items.Insert( items.End(), std::string( "z" ) );
+    EXPECT_EQ( Joined( items ), "afdz" );
+    items.PopBack();
+    EXPECT_EQ( Joined( items ), "afd" );
+}
+
+TEST( Vector, ResizeCopyClearAndReset )
+{
+    Vector_c<int> numbers( 3, 7 );
+    numbers.Resize( 5 );
+    EXPECT_EQ( numbers.Capacity(), 5 );
+    EXPECT_EQ( numbers[4], 0 );
+    numbers.PushBack() = 9;
+    Vector_c<int> copy( numbers );
+    EXPECT_EQ( copy.Size(), 6 );
+    EXPECT_EQ( copy[0], 7 );
+    EXPECT_EQ( copy.Back(), 9 );
+    numbers.Resize( 2 );
+    EXPECT_EQ( numbers.Size(), 2 );
+    numbers.Clear();
+    EXPECT_TRUE( numbers.IsEmpty() );
+    EXPECT_EQ( numbers.Capacity(), 10 );
+    numbers = copy;
+    numbers.Swap( copy );
+    EXPECT_EQ( copy.Size(), 6 );
+    copy.Reset();
+    EXPECT_EQ( copy.Capacity(), 0 );
+    EXPECT_EQ( copy.Begin(), nullptr );
+}
