@@ -5,7 +5,7 @@
 // hang at its end.
 
 #include "RamDiskFile.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // devices have, loads into the action maps, and is written back with the same slots.
 
 #include "engine/lib/framework/kel/SavedMappings.h"
-#include "lib/misc/BinaryStreamer.h"
 #include "lib/misc/ControllerMappingRecord.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // refused load must leave the field as it was.
 
 #include "app/fluidtest/DistanceFieldStorage.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <cstdint>
 #include <cstdlib>

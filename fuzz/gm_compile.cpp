@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "gm/gmCodeGen.h"
-#include "gm/gmCodeTree.h"
-#include "gm/gmLibHooks.h"
-#include "gm/gmLog.h"
-#include "gm/gmMachine.h"
-#include "gm/gmScanner.h"
+#include "script/gmCodeGen.h"
+#include "script/gmCodeTree.h"
+#include "script/gmLibHooks.h"
+#include "script/gmLog.h"
+#include "script/gmMachine.h"
+#include "script/gmScanner.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "gm/gmLibHooks.h"
-#include "gm/gmMachine.h"
-#include "gm/gmStreamBuffer.h"
+#include "script/gmLibHooks.h"
+#include "script/gmMachine.h"
+#include "script/gmStreamBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "binds/gmFormat.h"
-#include "binds/gmMathLib.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmFormat.h"
+#include "script/libs/gmMathLib.h"
+#include "script/libs/gmStandardLibraries.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/support/BinaryStreamerBinding.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cstdint>

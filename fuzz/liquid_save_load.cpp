@@ -4,7 +4,7 @@
 // every particle it appends has a material of the table and a finite position.
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <cmath>
 #include <cstdint>

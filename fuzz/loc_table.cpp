@@ -2,9 +2,9 @@
 // is the file. Every row must have a cell, no cell may hold a TAB, CR or LF, the cells cannot hold
 // more characters than the file has units, and a keyed table must find each row's key in language 0.
 
-#include "lib/misc/LocTable.h"
-#include "lib/misc/Loc_DB.h"
-#include "lib/misc/WideText.h"
+#include "script/text/LocTable.h"
+#include "script/text/Loc_DB.h"
+#include "script/text/WideText.h"
 
 #include <cstdint>
 

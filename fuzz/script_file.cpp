@@ -4,9 +4,9 @@
 // compile itself, and call either function again), or compiled into a function that then runs.
 
 #include "RamDiskFile.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptHost.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptHost.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

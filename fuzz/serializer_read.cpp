@@ -4,9 +4,9 @@
 // serializer; those bytes must read back, and write again to as many bytes.
 
 #include "app/ScriptValueSerializerBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/BinaryStreamerBinding.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 #include <cstdint>
 

@@ -10,11 +10,11 @@
 
 #include "app/ScriptValueSerializer.h"
 #include "app/ScriptValueSerializerBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // outside the store, and the count stays within the capacity.
 
 #include "GraphicsDevice/Null/NullDevice.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmStandardLibraries.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cstdint>

@@ -10,9 +10,9 @@
 #include "core/file/FileSystem.h"
 #include "core/framework/FileBuffer.h"
 #include "core/framework/NimbusIoFile.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_display/TinyXMLDocWrapper.h"
+#include "script/gmMachine.h"
+#include "script/support/ScriptHost.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // most twice the empty call.
 #include <benchmark/benchmark.h>
 
-#include "gm/gmMachine.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
+#include "script/gmMachine.h"
 
 namespace
 {

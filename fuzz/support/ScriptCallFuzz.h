@@ -12,8 +12,8 @@
 // every call the target's check looks at each global.
 
 #include "GraphicsDevice/Null/NullDevice.h"
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <algorithm>
 #include <cstdint>

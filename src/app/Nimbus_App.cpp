@@ -9,10 +9,10 @@
 #include "app/windmere/particles/ParticleSystem.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
-#include "gm/gmMachine.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/ScreenShot.h"
 #include "lib/seams/PendingSubsystems.h"
+#include "script/gmMachine.h"
 
 #include <cstdio>
 

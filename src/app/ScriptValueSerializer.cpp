@@ -3,12 +3,12 @@
 
 #include "app/ScriptValueSerializer.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "gm/gmStringObject.h"
-#include "gm/gmTableObject.h"
+#include "script/gmMachine.h"
+#include "script/gmStringObject.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -9,8 +9,8 @@
 // Readers and writers are looked up by type id in g_gm_serializer_factory. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "gm/gmVariable.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/gmVariable.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #include "app/ScriptValueSerializerBinding.h"
 
 #include "app/ScriptValueSerializerVertexArray.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 #include <iterator>
 

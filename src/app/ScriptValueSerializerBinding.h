@@ -6,7 +6,7 @@
 // objects its codes name, so the collector keeps them while the codes exist.
 
 #include "app/ScriptValueSerializer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Fills the serializer factory's defaults and the N-buffered vertex array's reader and writer,
 // and registers the type and its constructor in the table Z. The vector4 and array libraries and

@@ -8,8 +8,8 @@
 
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/VertexLayout.h"
-#include "gm/gmVariable.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/gmVariable.h"
+#include "script/support/BinaryStreamer.h"
 
 class gmMachine;
 

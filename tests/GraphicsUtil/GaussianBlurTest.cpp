@@ -1,7 +1,7 @@
 #include "GraphicsUtil/Effects/GaussianBlur.h"
-#include "../GraphicsDevice/RecordingDevice.h"
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/Null/NullShader.h"
+#include "GraphicsDevice/RecordingDevice.h"
 #include "GraphicsUtil/ResourceInterface.h"
 
 #include <gtest/gtest.h>

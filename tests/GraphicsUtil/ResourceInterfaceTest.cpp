@@ -1,5 +1,5 @@
 #include "GraphicsUtil/ResourceInterface.h"
-#include "../GraphicsDevice/RecordingDevice.h"
+#include "GraphicsDevice/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "app/ScriptValueSerializer.h"
 #include "app/ScriptValueSerializerBinding.h"
-#include "gm/gmStringObject.h"
-#include "lib/misc/StreamerScriptFixture.h"
+#include "script/gmStringObject.h"
+#include "script/support/StreamerScriptFixture.h"
 
 #include <cstring>
 #include <map>

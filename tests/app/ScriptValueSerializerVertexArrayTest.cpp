@@ -6,9 +6,9 @@
 #include "app/ScriptValueSerializer.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "engine/lib/zon/HalfFloat.h"
-#include "lib/misc/StreamerScriptFixture.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/support/StreamerScriptFixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "binds/gmStandardLibraries.h"
-#include "gm/gmMachine.h"
-#include "gm/gmStreamBuffer.h"
-#include "gm/gmThread.h"
+#include "script/gmMachine.h"
+#include "script/gmStreamBuffer.h"
+#include "script/gmThread.h"
+#include "script/libs/gmStandardLibraries.h"
 
 namespace
 {

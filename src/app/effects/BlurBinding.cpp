@@ -1,6 +1,6 @@
 #include "app/effects/BlurBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <algorithm>
 #include <iterator>

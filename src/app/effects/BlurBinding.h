@@ -5,7 +5,7 @@
 // argument that is no number logs an error and raises the script exception.
 
 #include "app/effects/Blur.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 class gmMachine;
 

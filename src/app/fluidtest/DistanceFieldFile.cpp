@@ -4,7 +4,7 @@
 // many int16 user bytes.
 
 #include "app/fluidtest/DistanceField.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/fluidtest/DistanceFieldWalkerBinding.h"
 
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 // vector4 library and the field type must be bound.
 
 #include "app/fluidtest/DistanceFieldWalker.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::DistanceFieldWalker>::gmfNew( gmThread* thread );
 

@@ -10,7 +10,7 @@
 // must be bound.
 
 #include "app/fluidtest/FluidDrawer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::FluidDrawer>::gmfNew( gmThread* thread );
 

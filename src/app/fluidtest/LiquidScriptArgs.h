@@ -2,7 +2,7 @@
 // Argument checks shared by the liquid's script types.
 
 #include "app/fluidtest/TrivialFluidParticleType.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace fluidtest
 {

@@ -1,9 +1,9 @@
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 
 #include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
-#include "lib/misc/BinaryStreamer.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/support/BinaryStreamer.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // binary stream types must be bound.
 
 #include "app/fluidtest/MappedDistanceField.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::MappedDistanceField>::gmfNew( gmThread* thread );
 

@@ -7,7 +7,7 @@
 // exception with nothing changed. The vector4 library and the texture type must be bound.
 
 #include "app/fluidtest/RockDecoDrawer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::RockDecoDrawer>::gmfNew( gmThread* thread );
 

@@ -1,8 +1,8 @@
 #include "app/fluidtest/RockDrawerBinding.h"
 
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

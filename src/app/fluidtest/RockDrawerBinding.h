@@ -7,7 +7,7 @@
 // Texture type must be bound.
 
 #include "app/fluidtest/RockDrawer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::RockDrawer>::gmfNew( gmThread* thread );
 

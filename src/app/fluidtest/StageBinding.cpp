@@ -1,9 +1,9 @@
 #include "app/fluidtest/StageBinding.h"
 
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -11,7 +11,7 @@
 // video-memory manager types must be bound.
 
 #include "app/fluidtest/Stage.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::Stage>::gmfNew( gmThread* thread );
 

@@ -1,7 +1,7 @@
 #include "app/fluidtest/StreamDrawerBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -5,7 +5,7 @@
 // raises the script exception with nothing changed. The texture type must be bound.
 
 #include "app/fluidtest/StreamDrawer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::StreamDrawer>::gmfNew( gmThread* thread );
 

@@ -1,8 +1,8 @@
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 
 #include "app/fluidtest/TrivialFluidDatabase.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cstring>
 #include <iterator>

@@ -11,7 +11,7 @@
 // objects of the type "TrivialObject".
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::TrivialFluidManager>::gmfNew( gmThread* thread );
 

@@ -1,8 +1,8 @@
 // The manager's events, magnets and global effect.
 
 #include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
-#include "gm/gmTableObject.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
+#include "script/gmTableObject.h"
+#include "script/support/CachedGlobalGmKeys.h"
 
 namespace fluidtest::manager_script
 {

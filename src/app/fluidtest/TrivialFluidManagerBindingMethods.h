@@ -4,7 +4,7 @@
 
 #include "app/fluidtest/LiquidScriptArgs.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace fluidtest::manager_script
 {

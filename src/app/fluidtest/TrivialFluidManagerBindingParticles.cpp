@@ -2,8 +2,8 @@
 
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
-#include "lib/misc/BinaryStreamer.h"
-#include "lib/misc/BinaryStreamerBinding.h"
+#include "script/support/BinaryStreamer.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 namespace fluidtest::manager_script
 {

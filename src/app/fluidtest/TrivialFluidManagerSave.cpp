@@ -4,7 +4,7 @@
 // fixed. A load takes a stream whole or not at all.
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <string>
 

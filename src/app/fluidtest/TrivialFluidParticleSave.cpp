@@ -1,7 +1,7 @@
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/fluidtest/TrivialObject.h"
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 namespace fluidtest
 {

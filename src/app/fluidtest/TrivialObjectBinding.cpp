@@ -3,7 +3,7 @@
 #include "app/fluidtest/LiquidScriptArgs.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <algorithm>
 #include <cmath>

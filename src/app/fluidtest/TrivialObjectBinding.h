@@ -9,7 +9,7 @@
 // The vector4 library must be bound.
 
 #include "app/fluidtest/TrivialObject.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::TrivialObject>::gmfNew( gmThread* thread );
 

@@ -2,7 +2,7 @@
 
 #include "app/fluidtest/TrivialObject.h"
 
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 namespace fluidtest
 {

@@ -1,11 +1,11 @@
 #include "app/fluidtest/TrivialSimpleBodyGroup.h"
 
-#include "gm/gmFunctionObject.h"
-#include "gm/gmGarbageCollector.h"
-#include "gm/gmMachine.h"
-#include "gm/gmNestedRun.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptErrors.h"
+#include "script/gmFunctionObject.h"
+#include "script/gmGarbageCollector.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptErrors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 
-#include "gm/gmFunctionObject.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/gmFunctionObject.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cstdint>
 #include <iterator>

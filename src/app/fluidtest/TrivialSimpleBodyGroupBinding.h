@@ -9,7 +9,7 @@
 // the "TrivialObject" type. The vector4 library must be bound.
 
 #include "app/fluidtest/TrivialSimpleBodyGroup.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::TrivialSimpleBodyGroup>::gmfNew( gmThread* thread );
 

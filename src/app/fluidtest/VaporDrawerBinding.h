@@ -7,7 +7,7 @@
 // bound.
 
 #include "app/fluidtest/VaporDrawer.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<fluidtest::VaporDrawer>::gmfNew( gmThread* thread );
 

@@ -6,7 +6,7 @@
 // vertices than a skeleton can bind, raise a script error. InitAnimatedMesh registers it.
 
 #include "app/tidewell/AnimSkeleton.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Defined with the method table in the binding's source; declared here for the callers of Init.
 template <> const char* StrongWrapper<tidewell::AnimSkeleton>::s_name;

@@ -5,7 +5,7 @@
 // gives (0, 0, 0), and SetSkeleton on a skeleton without a vertex buffer raises a script error.
 
 #include "app/tidewell/AnimatedMesh.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 class gmMachine;
 

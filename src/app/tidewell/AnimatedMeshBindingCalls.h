@@ -2,7 +2,7 @@
 // Script methods of the skeletal mesh types that call one member function of `this` without
 // arguments: each checks `this` against the class name that ClassName gives, then calls.
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace tidewell_anim
 {

@@ -5,7 +5,7 @@
 // arguments and return vector3 values with z 0; a wrong argument logs an error and raises the
 // script exception. No state.
 
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
 
 namespace physics
 {

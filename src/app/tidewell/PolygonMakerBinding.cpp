@@ -2,10 +2,10 @@
 
 #include "app/tidewell/PolygonMakerCollisionContext.h"
 #include "app/tidewell/PolygonMakerStrokePattern.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmVector4.h"
 #include "lib/misc/PolygonWalker.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <algorithm>
 #include <iterator>

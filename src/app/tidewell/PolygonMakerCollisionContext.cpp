@@ -1,11 +1,11 @@
 #include "app/tidewell/PolygonMakerCollisionContext.h"
 
 #include "app/PatternMatch.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "gm/gmMachine.h"
-#include "gm/gmNestedRun.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/support/StrongWrapper.h"
 
 #include <algorithm>
 #include <cmath>

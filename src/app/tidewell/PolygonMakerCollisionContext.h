@@ -13,7 +13,7 @@
 
 #include "app/tidewell/PolygonMakerMesh.h"
 #include "engine/lib/glutils/Bounds.h"
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "app/tidewell/PolygonMakerMesh.h"
 
-#include "gm/gmGarbageCollector.h"
-#include "gm/gmTableObject.h"
+#include "script/gmGarbageCollector.h"
+#include "script/gmTableObject.h"
 
 namespace tidewell
 {

@@ -1,12 +1,12 @@
 #include "app/tidewell/PolygonMakerStrokePattern.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/PolygonWalker.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/StrongWrapper.h"
 
 #include <algorithm>
 #include <cmath>

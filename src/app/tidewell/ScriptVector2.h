@@ -1,7 +1,7 @@
 #pragma once
 // 2D vector arguments of the aim-target and physics bindings: x and y of a vector3 or vector4.
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace tidewell
 {

@@ -3,8 +3,8 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
 #include "app/tidewell/ScriptVector2.h"
-#include "gm/gmStringObject.h"
-#include "gm/gmTableObject.h"
+#include "script/gmStringObject.h"
+#include "script/gmTableObject.h"
 
 #include <iterator>
 

@@ -9,7 +9,7 @@
 // script exception with nothing changed. The vector4 library must be bound.
 
 #include "app/tidewell/AutoTargetManager.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 namespace tidewell
 {

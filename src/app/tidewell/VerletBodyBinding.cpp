@@ -1,7 +1,7 @@
 #include "app/tidewell/VerletBodyBinding.h"
 
 #include "app/tidewell/VerletBodyMng.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 // against the liquid body's script type, which no machine has until the liquid registers it.
 
 #include "app/tidewell/VerletBody.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<tidewell::VerletBody>::gmfNew( gmThread* thread );
 

@@ -5,7 +5,7 @@
 
 #include "app/verlet/VerletConstraint.h"
 #include "app/verlet/VerletNode.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace verlet
 {

@@ -1,7 +1,7 @@
 #include "app/windmere/MissileTrailBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

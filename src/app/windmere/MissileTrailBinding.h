@@ -7,7 +7,7 @@
 // exception with nothing changed. The vector4 library must be bound.
 
 #include "app/windmere/MissileTrail.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<windmere::MissileTrail>::gmfNew( gmThread* thread );
 

@@ -6,11 +6,11 @@
 
 #include "lib/misc/AutoSave.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmBindArgs.h"
-#include "binds/gmUserArray.h"
 #include "core/file/SaveGame.h"
 #include "lib/misc/FixedAnswers.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmBindArgs.h"
+#include "script/libs/gmUserArray.h"
 
 #include <algorithm>
 #include <cstring>

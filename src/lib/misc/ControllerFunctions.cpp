@@ -3,13 +3,13 @@
 #include "Input/Gamepad.h"
 #include "Input/InputSystem.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ControllerMappingRecord.h"
 #include "lib/misc/InputNames.h"
-#include "lib/misc/LocalisedString.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/WStringBinding.h"
-#include "lib/misc/WideText.h"
+#include "script/support/BinaryStreamerBinding.h"
+#include "script/support/ScriptArgs.h"
+#include "script/text/LocalisedString.h"
+#include "script/text/WStringBinding.h"
+#include "script/text/WideText.h"
 
 #include <bit>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "engine/lib/framework/kel/SavedMappings.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "lib/misc/InputRecording.h"
 #include "lib/misc/InputRecordingText.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/gm_controller.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 #include <vector>

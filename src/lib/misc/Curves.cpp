@@ -1,13 +1,13 @@
 #include "lib/misc/Curves.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
 #include "core/maths/curves/CatmullRom.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
 #include "lib/misc/maths/CurveArgs.h"
 #include "lib/misc/maths/gm_spline_binding.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "lib/misc/DSPEffectBinding.h"
 
 #include "lib/misc/DSPEffect.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/StrongWrapper.h"
 
 #include <cmath>
 #include <cstring>

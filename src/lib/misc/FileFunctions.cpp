@@ -1,7 +1,7 @@
 #include "lib/misc/FileFunctions.h"
 
 #include "core/framework/NimbusIoFile.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 namespace
 {

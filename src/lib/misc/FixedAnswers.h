@@ -2,9 +2,9 @@
 // Bound script functions of services this platform lacks: each ignores its arguments and
 // answers one fixed value, or no value (the script sees null).
 
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
 
 #include <initializer_list>
 #include <utility>

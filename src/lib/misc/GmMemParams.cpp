@@ -1,6 +1,6 @@
 #include "lib/misc/GmMemParams.h"
 
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
 
 #include <algorithm>
 

@@ -2,14 +2,14 @@
 
 #include "engine/lib/glutils/HDR.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/GM_Layout.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
+#include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/StrongWrapper.h"
 
 #include <cmath>
 #include <limits>

@@ -3,9 +3,9 @@
 // message with LogException and returns false, and the function then answers GM_EXCEPTION;
 // the unchecked ones never read a value as a type it is not.
 
-#include "binds/gmBindArgs.h"
 #include "core/maths/Vector.h"
-#include "gm/gmThread.h"
+#include "script/gmThread.h"
+#include "script/libs/gmBindArgs.h"
 
 // Arguments 0 .. Count - 1 as numbers (int or float), checked in order and named by names.
 template <int Count>

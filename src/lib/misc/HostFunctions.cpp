@@ -2,21 +2,21 @@
 
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/GfxWindow.h"
-#include "binds/gmVector4.h"
 #include "core/common/Platform.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
 #include "lib/misc/HostArgs.h"
-#include "lib/misc/LocalisedString.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/misc/ScriptHost.h"
-#include "lib/misc/WStringBinding.h"
 #include "lib/seams/PendingSubsystems.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptHost.h"
+#include "script/text/LocalisedString.h"
+#include "script/text/WStringBinding.h"
 
 #include <cmath>
 #include <string>

@@ -7,14 +7,14 @@
 
 #include "lib/misc/HostUtilityFunctions.h"
 
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/HostArgs.h"
 #include "lib/misc/HostUtilityMaths.h"
-#include "lib/misc/ScriptValueSize.h"
 #include "lib/nimbus_debug/gmConsole.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptValueSize.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,16 +4,11 @@
 #include "core/support/ErrorHook.h"
 #include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "gm/gmMachine.h"
-#include "gm/gmScanner.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/ControllerUpdate.h"
 #include "lib/misc/Curves.h"
 #include "lib/misc/GmMemParams.h"
 #include "lib/misc/HostFunctions.h"
-#include "lib/misc/ScriptErrors.h"
 #include "lib/misc/ScriptGlobals.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/SimpleAudio.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
@@ -22,6 +17,11 @@
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/VramManagerList.h"
 #include "lib/seams/PendingSubsystems.h"
+#include "script/gmMachine.h"
+#include "script/gmScanner.h"
+#include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptErrors.h"
+#include "script/support/ScriptHost.h"
 
 NimbusApp* NimbusApp::_nimbus_app = nullptr;
 

@@ -1,7 +1,7 @@
 #include "lib/misc/OrthoViewBinding.h"
 
-#include "binds/gmBindArgs.h"
-#include "binds/gmVector4.h"
+#include "script/libs/gmBindArgs.h"
+#include "script/libs/gmVector4.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 // any other value. Main thread only.
 
 #include "lib/misc/OrthoView.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Registers the type and its constructor.
 void gm_ortho_view_init( gmMachine& machine );

@@ -1,6 +1,6 @@
 #include "lib/misc/PolygonBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <algorithm>
 #include <cmath>

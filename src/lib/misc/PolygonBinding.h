@@ -5,7 +5,7 @@
 // exception. The vector4 library must be bound on the machine. Main thread only.
 
 #include "lib/misc/Polygon2d.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Registers the type, its constructor and NewPolygon2dDummy in the table Z.
 void gm_polygon_init( gmMachine& machine );

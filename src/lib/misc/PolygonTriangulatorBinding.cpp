@@ -1,8 +1,8 @@
 #include "lib/misc/PolygonTriangulatorBinding.h"
 
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -5,7 +5,7 @@
 // bound on the machine. Main thread only.
 
 #include "lib/misc/PolygonTriangulator.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Registers the type and its constructor.
 void gm_polygon_triangulator_init( gmMachine& machine );

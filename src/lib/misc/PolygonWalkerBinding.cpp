@@ -1,7 +1,7 @@
 #include "lib/misc/PolygonWalkerBinding.h"
 
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

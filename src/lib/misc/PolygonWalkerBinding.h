@@ -5,7 +5,7 @@
 // vector3 or vector4 (x and y used); vector results are vector3 with z 0. Main thread only.
 
 #include "lib/misc/PolygonWalker.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Registers the type and its constructor.
 void gm_polygon_walker_init( gmMachine& machine );

@@ -6,7 +6,7 @@
 #include "lib/misc/RankingBinding.h"
 
 #include "lib/misc/FixedAnswers.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "lib/misc/ScreenShot.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
 
 #include <iterator>
 

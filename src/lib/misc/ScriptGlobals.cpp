@@ -1,7 +1,7 @@
 #include "lib/misc/ScriptGlobals.h"
 
 #include "core/framework/DataPath.h"
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,13 +1,10 @@
 #include "lib/misc/ScriptLibraries.h"
 
-#include "gm/gmMachine.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/PolygonWalkerBinding.h"
 #include "lib/misc/ScriptGlobals.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/SimpleAudioBinding.h"
 #include "lib/misc/TextureBinding.h"
@@ -15,6 +12,9 @@
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
+#include "script/gmMachine.h"
+#include "script/support/BinaryStreamerBinding.h"
+#include "script/support/ScriptHost.h"
 
 void gmInitLibsCustom( gmMachine* machine )
 {

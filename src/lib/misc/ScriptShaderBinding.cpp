@@ -1,8 +1,8 @@
 #include "lib/misc/ScriptShaderBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 #include <string>

@@ -6,7 +6,7 @@
 // (TextureBinding.h) and the vector4 library must be registered on the machine.
 
 #include "lib/misc/ScriptShader.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::Shader>::gmfNew( gmThread* thread );
 

@@ -1,9 +1,9 @@
 #include "lib/misc/SimpleAudioBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/SimpleAudio.h"
 #include "lib/misc/SoundGroups.h"
 #include "lib/misc/SoundMic.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

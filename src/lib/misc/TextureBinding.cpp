@@ -1,15 +1,15 @@
 #include "lib/misc/TextureBinding.h"
 
-#include "binds/gmVector4.h"
 #include "engine/lib/textures/Format.h"
 #include "engine/lib/zon/FrameBufferObject.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
-#include "gm/gmTableObject.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureLoading.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,7 +9,7 @@
 // script exception with nothing changed. The vector4 library must be bound on the machine.
 
 #include "engine/lib/zon/TextureObject.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<zon::Texture2DObject>::gmfNew( gmThread* thread );
 

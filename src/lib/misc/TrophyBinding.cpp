@@ -2,7 +2,7 @@
 
 #include "core/trophy/TrophyManager.h"
 #include "lib/misc/FixedAnswers.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "lib/misc/VramManagerBinding.h"
 
-#include "gm/gmTableObject.h"
+#include "script/gmTableObject.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 // tokens: every query answers 0 and every dump, lock and clear does nothing. Main thread only.
 
 #include "engine/lib/zon/VramManager.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 // Z.NewVramManager( ... ): a new manager; the arguments are ignored.
 template <> int StrongWrapper<zon::VramManager>::gmfNew( gmThread* thread );

@@ -10,13 +10,13 @@
 
 #include "Input/Gamepad.h"
 #include "Input/InputSystem.h"
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "lib/misc/ControllerFunctions.h"
 #include "lib/misc/ControllerNames.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cstring>
 #include <iterator>

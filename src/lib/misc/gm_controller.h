@@ -10,7 +10,7 @@
 #include "core/support/StrongHandledObject.h"
 #include "engine/lib/framework/kel/ButtonState.h"
 #include "engine/lib/framework/kel/GameActions.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 namespace framework
 {

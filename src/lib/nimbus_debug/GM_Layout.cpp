@@ -1,9 +1,9 @@
 #include "lib/nimbus_debug/GM_Layout.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmNestedRun.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptErrors.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptErrors.h"
 
 namespace SIMGUI
 {

@@ -3,8 +3,8 @@
 
 #include "lib/nimbus_debug/GM_Profiler.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
 
 namespace GM_Profiler
 {

@@ -1,10 +1,10 @@
 #include "lib/nimbus_debug/GmBrowserValues.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // member or an array's element), the text it edits such a value through, and the members it
 // lists. Main thread only.
 
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptArgs.h"
 
 namespace gm_debug
 {

@@ -1,13 +1,13 @@
 #include "lib/nimbus_debug/GmObjectBrowser.h"
 
 #include "engine/lib/framework/Keyboard.h"
-#include "gm/gmMachine.h"
-#include "gm/gmNestedRun.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/simgui_input_text.h"
 #include "lib/nimbus_debug/simgui_objects.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptHost.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/ScriptRoot.h"
 
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
 
 #include <map>
 #include <set>

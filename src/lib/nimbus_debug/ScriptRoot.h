@@ -5,7 +5,7 @@
 // drops every hold on it without touching the machine, leaving those holders null.
 // Main thread only.
 
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 class gmMachine;
 

@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/VisDebug.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
 
 namespace debug_gui
 {

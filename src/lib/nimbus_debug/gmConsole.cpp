@@ -1,9 +1,9 @@
 #include "lib/nimbus_debug/gmConsole.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
 #include "lib/nimbus_debug/gmConsoleState.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
 
 #include <iostream>
 #include <sstream>

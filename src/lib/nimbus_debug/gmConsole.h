@@ -5,7 +5,7 @@
 // to browse into, walk the thread's frame records and assign variables. Values the console keeps
 // (its variable stack and its value slot) are collector roots. Main thread only.
 
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 #include <iosfwd>
 

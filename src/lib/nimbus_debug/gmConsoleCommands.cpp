@@ -1,11 +1,11 @@
 // The console's command table and its commands.
 
 #include "core/framework/DataPath.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_debug/gmConsoleState.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptHost.h"
 
 #include <cctype>
 #include <ostream>

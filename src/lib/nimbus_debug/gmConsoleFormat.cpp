@@ -1,10 +1,10 @@
 // The console's output formats and the call-stack levels of its debug thread.
 
-#include "gm/gmFunctionObject.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
 #include "lib/nimbus_debug/gmConsoleState.h"
+#include "script/gmFunctionObject.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
 
 #include <algorithm>
 #include <cctype>

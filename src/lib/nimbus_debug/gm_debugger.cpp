@@ -1,10 +1,10 @@
 #include "lib/nimbus_debug/gm_debugger.h"
 
 #include "core/common/StringUtil.h"
-#include "gm/gmDebugHooks.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptHost.h"
+#include "script/gmDebugHooks.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptHost.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // are held by id and looked up in the global script machine at each use, so a finished thread
 // (or another one reusing its object) is never taken for the one recorded. Main thread only.
 
-#include "gm/gmConfig.h"
+#include "script/gmConfig.h"
 
 #include <string>
 #include <vector>

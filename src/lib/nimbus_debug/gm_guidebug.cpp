@@ -1,8 +1,8 @@
 #include "lib/nimbus_debug/gm_guidebug.h"
 
-#include "gm/gmMachine.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_thread_watcher.h"
+#include "script/gmMachine.h"
 
 namespace gm_debug
 {

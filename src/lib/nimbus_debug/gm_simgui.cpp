@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/gm_simgui.h"
 
-#include "gm/gmThread.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
+#include "script/gmThread.h"
 
 #include <algorithm>
 #include <cmath>

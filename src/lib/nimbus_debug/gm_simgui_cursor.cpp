@@ -1,7 +1,7 @@
 // The cursor and size functions of the table Z, on the innermost open layout.
 
-#include "gm/gmThread.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
+#include "script/gmThread.h"
 
 namespace SIMGUI::script
 {

@@ -1,8 +1,8 @@
 #pragma once
 // What the files of the developer GUI's script interface share.
 
-#include "gm/gmMachine.h"
 #include "lib/nimbus_debug/simgui_layout.h"
+#include "script/gmMachine.h"
 
 namespace SIMGUI::script
 {

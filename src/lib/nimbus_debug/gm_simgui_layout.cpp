@@ -1,11 +1,11 @@
 // The script type "Layout" with Z.NewLayout, and Z.NewChildLayout, Z.SIMGUILayoutUnderMouse and
 // Z.SIMGUIGetModalLayout.
 
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/GM_Layout.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/StrongWrapper.h"
 
 #include <iterator>
 #include <map>

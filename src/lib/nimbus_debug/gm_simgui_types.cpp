@@ -1,12 +1,12 @@
 // The script types "LayoutColorSet" and "DataArray", and the colour-set stack functions.
 
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_ColorSet.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 #include "lib/nimbus_debug/simgui_views.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/StrongWrapper.h"
 
 #include <iterator>
 

@@ -1,8 +1,6 @@
 // The widget functions of the table Z: sliders, check box, text, button, text field, texture
 // view and separator.
 
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 #include "lib/nimbus_debug/simgui_float_slider.h"
@@ -12,6 +10,8 @@
 #include "lib/nimbus_debug/simgui_slider.h"
 #include "lib/nimbus_debug/simgui_views.h"
 #include "lib/nimbus_input/KeyboardShortcut.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "lib/nimbus_debug/gm_source_watcher.h"
 
 #include "core/common/StringUtil.h"
-#include "gm/gmDebugHooks.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_debug/gm_debugger.h"
 #include "lib/nimbus_debug/simgui_objects.h"
+#include "script/gmDebugHooks.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptHost.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/BufferedVertex.h"
 
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/support/StrongWrapper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
 #include "lib/nimbus_display/DrawableBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
 
 #include <algorithm>
 #include <iterator>

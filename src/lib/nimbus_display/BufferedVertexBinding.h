@@ -11,11 +11,11 @@
 // vector4 and array libraries and the script types SpriteMng, Texture, VertexProgram,
 // FragmentProgram, VramManager and PolygonTriangulator are bound by others.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/BufferedVertexCommandList.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/BufferedVertexInfo.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::BufferedVertex>::gmfNew( gmThread* thread );
 template <> int StrongWrapper<lumo2d::BufferedVertexCommandListBuilder>::gmfNew( gmThread* thread );

@@ -1,16 +1,16 @@
 #include "lib/nimbus_display/ColladaImporterBinding.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/ColladaImporter.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/support/ScriptArgs.h"
 
 #include <climits>
 

@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 
-#include "binds/gmVector4.h"
 #include "engine/lib/zon/StringToEnum.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/HsvColor.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

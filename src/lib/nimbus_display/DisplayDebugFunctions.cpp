@@ -3,11 +3,11 @@
 #include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/zon/VertexLayout.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/DebugShapes.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
+#include "script/gmMachine.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

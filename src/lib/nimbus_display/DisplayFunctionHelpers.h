@@ -2,7 +2,7 @@
 // Shared pieces of the display functions of the script table Z.
 
 #include "engine/lib/zon/GlWrap.h"
-#include "gm/gmThread.h"
+#include "script/gmThread.h"
 
 namespace lumo2d
 {

@@ -1,11 +1,7 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include "binds/gmVector4.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
-#include "gm/gmMachine.h"
-#include "gm/gmTableObject.h"
-#include "gm/gmThread.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/ColladaImporterBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
@@ -22,6 +18,10 @@
 #include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 #include "lib/nimbus_display/VaFontBinding.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/gmThread.h"
+#include "script/libs/gmVector4.h"
 
 #include <iterator>
 

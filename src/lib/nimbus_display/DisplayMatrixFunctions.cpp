@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
 
 #include "GraphicsDevice/GfxDevice.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
+#include "script/gmMachine.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/DisplayStateFunctions.h"
 
 #include "engine/lib/zon/StringToEnum.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
 #include "lib/nimbus_display/FontBlendMode.h"
+#include "script/gmMachine.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

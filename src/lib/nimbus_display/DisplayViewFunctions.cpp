@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/DisplayViewFunctions.h"
 
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/ScriptNumbers.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/ScriptNumbers.h"
 
 #include <cmath>
 #include <iterator>

@@ -6,10 +6,10 @@
 // the label given) first, then its argument; a failed check logs its message and changes
 // nothing. Bound through BOUND_METHOD.
 
-#include "binds/gmVector4.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/SharedScriptMethods.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/libs/gmVector4.h"
 
 #include <optional>
 #include <string>

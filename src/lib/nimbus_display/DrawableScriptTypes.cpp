@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/DrawableScriptTypes.h"
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
 #include "lib/nimbus_display/VaFont.h"
+#include "script/support/StrongWrapper.h"
 
 namespace lumo2d
 {

@@ -4,7 +4,7 @@
 // A type counts once its script type is registered. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "gm/gmVariable.h"
+#include "script/gmVariable.h"
 
 class gmMachine;
 

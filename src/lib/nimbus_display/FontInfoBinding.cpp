@@ -1,8 +1,8 @@
 // The script type "FontInfo"; registered by RegisterVaFont.
 
-#include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/SimpleBindableBinding.h"
 #include "lib/nimbus_display/VaFontBinding.h"
+#include "script/text/WStringBinding.h"
 
 #include <iterator>
 #include <string>

@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/GM_FontBinding.h"
 
-#include "lib/misc/GM_WString.h"
-#include "lib/misc/ScriptArgs.h"
-#include "lib/misc/ScriptNumbers.h"
-#include "lib/misc/WStringBinding.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/ScriptNumbers.h"
+#include "script/text/GM_WString.h"
+#include "script/text/WStringBinding.h"
 
-#include "binds/gmVector4.h"
+#include "script/libs/gmVector4.h"
 
 #include <iterator>
 

@@ -4,8 +4,8 @@
 // ones. Texts are script strings or WStrings; positions and colours vector3s or vector4s (a
 // vector3 colour is opaque, any other value white). Main thread only.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/GM_Font.h"
+#include "script/support/StrongWrapper.h"
 
 template <> const char* StrongWrapper<GM_Font>::s_name;
 template <> int StrongWrapper<GM_Font>::gmfNew( gmThread* thread );

@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/GmOffscreenBinding.h"
 
 #include "engine/lib/zon/StringToEnum.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/PreviewTexture.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -7,8 +7,8 @@
 // below 1, a size the device cannot make or a full matrix or enable stack logs an error and
 // raises the script exception with nothing changed.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/GmOffscreen.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::GmOffscreen>::gmfNew( gmThread* thread );
 

@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

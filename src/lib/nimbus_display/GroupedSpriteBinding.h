@@ -7,8 +7,8 @@
 // the sprite types, it replaces their Z.NewSpriteGroup; the two types keep separate ids. Main
 // thread only.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/GroupedSprite.h"
+#include "script/support/StrongWrapper.h"
 
 namespace lumo2d
 {

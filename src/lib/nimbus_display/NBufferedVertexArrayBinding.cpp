@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 
 #include "GraphicsDevice/DrawBundles.h"
-#include "binds/gmVector4.h"
-#include "gm/gmTableObject.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmVector4.h"
 
 #include <climits>
 #include <cstring>

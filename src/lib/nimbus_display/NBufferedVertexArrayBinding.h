@@ -7,8 +7,8 @@
 // error and raises the script exception; At outside the filled records gives null, and draws
 // past the filled records draw only those. The vector4 library must be bound on the machine.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::NBufferedVertexArray>::gmfNew( gmThread* thread );
 

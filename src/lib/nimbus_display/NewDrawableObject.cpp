@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/NewDrawableObject.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/VaFont.h"
+#include "script/support/ScriptArgs.h"
 
 using lumo2d::SpriteMng;
 

@@ -8,9 +8,9 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramManager.h"
-#include "lib/misc/WideText.h"
 #include "lib/nimbus_display/FontBlendMode.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
+#include "script/text/WideText.h"
 
 namespace toklib::GL
 {

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 #include <string>

@@ -5,8 +5,8 @@
 // SetNameMatrix and SetNameTexture( index, name ) name a slot "_" + name. A wrong argument, an
 // index outside the array included, logs an error and raises the script exception.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/ShaderProgram.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<cg_internal::VertexProgram>::gmfNew( gmThread* thread );
 template <> int StrongWrapper<cg_internal::FragmentProgram>::gmfNew( gmThread* thread );

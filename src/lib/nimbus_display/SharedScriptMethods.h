@@ -4,7 +4,7 @@
 // from one call of a shared method, with the argument checks (line and signature) of its own;
 // and SELF_METHOD for the methods that check nothing but `this`.
 
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 #include <type_traits>
 

@@ -8,10 +8,10 @@
 // vector4 library and the script types SpriteMng, Texture, VertexProgram and FragmentProgram
 // are bound by others.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteGroup.h"
 #include "lib/nimbus_display/SpriteInfo.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::Sprite2D>::gmfNew( gmThread* thread );
 

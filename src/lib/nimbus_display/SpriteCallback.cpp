@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/SpriteCallback.h"
 
-#include "gm/gmMachine.h"
-#include "gm/gmNestedRun.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptErrors.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptErrors.h"
+#include "script/support/StrongWrapper.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // A drawable that calls a script function when drawn, on a new thread of the machine it was
 // made on. Drawn in pass 1 with a bindable that binds nothing. Main thread only.
 
-#include "gm/gmVariable.h"
 #include "lib/nimbus_display/DrawableObject.h"
+#include "script/gmVariable.h"
 
 class gmFunctionObject;
 class gmMachine;

@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/DrawableScriptTypes.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

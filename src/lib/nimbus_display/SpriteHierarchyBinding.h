@@ -5,8 +5,8 @@
 // its drawables. A wrong argument logs an error and raises the script exception, changing
 // nothing; adding a node under itself or its own subtree is refused the same way.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SpriteHierarchy.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::SpriteHierarchy>::gmfNew( gmThread* thread );
 // Defined with the method table in the binding's source.

@@ -1,8 +1,8 @@
 // The script type "SpriteInfo"; registered by RegisterSprite2D.
 
-#include "binds/gmVector4.h"
 #include "lib/nimbus_display/SimpleBindableBinding.h"
 #include "lib/nimbus_display/Sprite2DBinding.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <cstdint>

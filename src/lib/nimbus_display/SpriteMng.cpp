@@ -3,8 +3,8 @@
 #include "GraphicsDevice/GfxContext.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SceneScissor.h"
+#include "script/support/StrongWrapper.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/SpriteMngBinding.h"
 
 #include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
+#include "script/support/ScriptArgs.h"
 
-#include "gm/gmTableObject.h"
+#include "script/gmTableObject.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // that would make a manager its own ancestor logs an error and raises the script exception,
 // changing nothing. Main thread only.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::SpriteMng>::gmfNew( gmThread* thread );
 

@@ -1,13 +1,13 @@
 #include "lib/nimbus_display/SvgImporterBinding.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/SvgImporter.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/TouchRect.h"
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/support/StrongWrapper.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/TouchRectBinding.h"
 
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 

@@ -3,8 +3,8 @@
 // the sprite manager mng; anything but a manager as argument 0 logs an error, raises the script
 // exception and makes nothing. Its objects have only the four common methods. Main thread only.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::TouchRect>::gmfNew( gmThread* thread );
 

@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/VaFont.h"
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/support/StrongWrapper.h"
 
 #include <cmath>
 #include <utility>

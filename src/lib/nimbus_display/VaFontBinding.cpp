@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/VaFontBinding.h"
 
-#include "gm/gmTableObject.h"
 #include "lib/nimbus_display/DrawableBinding.h"
+#include "script/gmTableObject.h"
 
 #include <iterator>
 #include <optional>

@@ -7,9 +7,9 @@
 // WString libraries and the script types SpriteMng, Texture, VertexProgram and FragmentProgram
 // are bound by others.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_display/FontInfo.h"
 #include "lib/nimbus_display/VaFont.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<lumo2d::FontInfo>::gmfNew( gmThread* thread );
 template <> int StrongWrapper<lumo2d::VaFont>::gmfNew( gmThread* thread );

@@ -9,10 +9,10 @@
 #include "engine/lib/framework/KeyNames.h"
 #include "engine/lib/framework/Keyboard.h"
 #include "engine/lib/framework/Mouse.h"
-#include "gm/gmMachine.h"
-#include "gm/gmThread.h"
-#include "lib/misc/ScriptArgs.h"
 #include "lib/nimbus_input/StickResponse.h"
+#include "script/gmMachine.h"
+#include "script/gmThread.h"
+#include "script/support/ScriptArgs.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,11 +5,9 @@
 #include "lib/misc/ControllerRecording.h"
 #include "lib/misc/FileFunctions.h"
 #include "lib/misc/FixedServices.h"
-#include "lib/misc/LocDBBinding.h"
 #include "lib/misc/RankingBinding.h"
 #include "lib/misc/ScreenShot.h"
 #include "lib/misc/TrophyBinding.h"
-#include "lib/misc/WStringBinding.h"
 #include "lib/misc/gm_controller.h"
 #include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_debug/gm_guidebug.h"
@@ -18,6 +16,8 @@
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_input/InputFunctions.h"
+#include "script/text/LocDBBinding.h"
+#include "script/text/WStringBinding.h"
 
 namespace pending
 {

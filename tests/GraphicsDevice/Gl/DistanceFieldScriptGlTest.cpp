@@ -4,8 +4,8 @@
 #include "GlWrapScriptTestContext.h"
 #include "SolidTgaFile.h"
 #include "app/fluidtest/FluidTest.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptShaderBinding.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // libraries, video-memory managers and textures bound; tests bind the rest.
 
 #include "GlWrapTestContext.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 class GlWrapScriptTestContext : public GlWrapTestContext, public ScriptRunner
 {

@@ -2,13 +2,13 @@
 // default programs on the real device and read back in the file's colours.
 
 #include "GlDataPackTestContext.h"
-#include "binds/gmStandardLibraries.h"
 #include "engine/lib/textures/RasterImage.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "app/effects/BlurBinding.h"
 #include "BlurDeviceFixture.h"
 #include "app/effects/BlurImpl.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 using lumo2d::Blur;
 

@@ -3,7 +3,7 @@
 // field as it was.
 
 #include "app/fluidtest/DistanceFieldStorage.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // body list, and damaged streams, which are refused whole.
 
 #include "LiquidManagerFixture.h"
-#include "lib/misc/BinaryStreamer.h"
+#include "script/support/BinaryStreamer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "app/fluidtest/VaporDrawerBinding.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/ScriptRenderFixture.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 #include <iterator>
 #include <limits>

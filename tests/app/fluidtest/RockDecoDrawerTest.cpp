@@ -5,9 +5,9 @@
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "binds/gmVector4.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "script/libs/gmVector4.h"
 
 #include <gtest/gtest.h>
 

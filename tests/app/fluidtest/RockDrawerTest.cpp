@@ -3,8 +3,8 @@
 
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/RockDrawerBinding.h"
-#include "binds/gmVector4.h"
 #include "lib/misc/ScriptRenderFixture.h"
+#include "script/libs/gmVector4.h"
 
 #include <cmath>
 

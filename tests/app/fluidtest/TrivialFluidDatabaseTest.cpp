@@ -4,9 +4,9 @@
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidParticle.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
 
 #include <gtest/gtest.h>
 

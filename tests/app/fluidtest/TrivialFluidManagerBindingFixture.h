@@ -8,9 +8,9 @@
 #include "app/fluidtest/MappedDistanceField.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObject.h"
-#include "lib/misc/BinaryStreamerBinding.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/ScriptRenderFixture.h"
+#include "script/support/BinaryStreamerBinding.h"
 
 namespace liquidtest
 {

@@ -8,8 +8,8 @@
 #include "TestBody.h"
 #include "app/fluidtest/LiquidContactRecords.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <iterator>
 #include <limits>

@@ -4,9 +4,9 @@
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "GroupMemberBody.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
-#include "binds/gmStandardLibraries.h"
 #include "core/support/WeakHandle.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "app/fluidtest/VaporDrawerBinding.h"
 #include "app/fluidtest/FluidTest.h"
-#include "binds/gmVector4.h"
 #include "lib/misc/ScriptRenderFixture.h"
+#include "script/libs/gmVector4.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // refused arguments.
 
 #include "app/tidewell/Physics.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 

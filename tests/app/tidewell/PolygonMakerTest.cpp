@@ -3,13 +3,13 @@
 
 #include "app/tidewell/PolygonMakerBinding.h"
 #include "app/tidewell/PolygonMakerCollisionContext.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/PolygonWalkerBinding.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/CachedGlobalGmKeys.h"
 
 #include <cmath>
 #include <limits>

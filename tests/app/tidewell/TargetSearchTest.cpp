@@ -2,13 +2,13 @@
 // hits, misses, skipped soft walls, weighted cone and capsule searches with and without wall
 // checks, refused arguments and the collector's view of registered owners and keys.
 
-#include "../fluidtest/LiquidTestDevice.h"
+#include "app/fluidtest/LiquidTestDevice.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
 #include "app/tidewell/TargetSearchBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <cmath>
 #include <functional>

@@ -7,9 +7,9 @@
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/verlet/VerletInit.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include "app/verlet/VerletConstraintGroup.h"
 #include "app/verlet/VerletInit.h"
 #include "app/verlet/VerletSkeleton.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/StrongWrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 
 #include "lib/misc/AutoSave.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmUserArray.h"
 #include "core/file/CloudStorage.h"
 #include "core/file/FolderCloudStorage.h"
 #include "core/file/SaveGame.h"
 #include "core/file/TempFolder.h"
 #include "core/threading/JobManager.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmUserArray.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,12 +6,12 @@
 
 #include "Input/FakeDevices.h"
 #include "Input/InputSystem.h"
-#include "binds/gmStandardLibraries.h"
 #include "core/framework/FileFixture.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "lib/misc/InputRecording.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/gm_controller.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 
 #include "Input/FakeDevices.h"
 #include "Input/InputSystem.h"
-#include "binds/gmStandardLibraries.h"
 #include "engine/lib/framework/kel/SavedMappings.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
-#include "lib/misc/BinaryStreamerBinding.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/WStringBinding.h"
 #include "lib/misc/gm_controller.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/BinaryStreamerBinding.h"
+#include "script/text/WStringBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // over fake devices.
 
 #include "ControllerScriptFixture.h"
-#include "Utf16Bytes.h"
-#include "WStringValue.h"
-#include "lib/misc/Loc_DB.h"
+#include "script/text/Loc_DB.h"
+#include "script/text/Utf16Bytes.h"
+#include "script/text/WStringValue.h"
 
 #include <string>
 

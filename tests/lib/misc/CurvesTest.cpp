@@ -1,8 +1,8 @@
 // Z.CatmullRom and Z.CatmullRomArray through a script machine.
 
 #include "lib/misc/Curves.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

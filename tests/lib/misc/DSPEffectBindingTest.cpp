@@ -5,10 +5,10 @@
 #include "Audio/AudioDevice.h"
 #include "Audio/Reverb.h"
 #include "Audio/Sound.h"
-#include "binds/gmStandardLibraries.h"
 #include "lib/misc/DSPEffect.h"
-#include "lib/misc/ScriptRunner.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/StrongWrapper.h"
 
 #include <gtest/gtest.h>
 

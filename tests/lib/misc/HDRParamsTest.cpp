@@ -1,11 +1,11 @@
 // The HDR parameter record and its script functions.
 
 #include "lib/misc/HDRParams.h"
-#include "binds/gmStandardLibraries.h"
 #include "engine/lib/glutils/HDR.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/CachedGlobalGmKeys.h"
 
 #include <gtest/gtest.h>
 

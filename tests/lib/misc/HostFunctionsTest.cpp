@@ -5,13 +5,13 @@
 #include "lib/misc/HostFunctions.h"
 #include "GraphicsDevice/GfxDevice.h"
 #include "GraphicsDevice/Null/NullWindow.h"
-#include "binds/gmArrayLib.h"
 #include "core/engine/Engine.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
-#include "gm/gmMachine.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/misc/WStringBinding.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/text/WStringBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // the dump options, the thread listing and the console's value slot.
 
 #include "lib/misc/HostUtilityFunctions.h"
-#include "binds/gmVector4.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_debug/gmConsole.h"
+#include "script/ScriptRunner.h"
+#include "script/gmMachine.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The script type OrthoView.
 
 #include "lib/misc/OrthoViewBinding.h"
-#include "binds/gmStandardLibraries.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The script types Polygon2d and PolygonTriangulator: methods, argument checks and refusals.
 
-#include "binds/gmStandardLibraries.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // setters that wait for the next walk, and the refused arguments.
 
 #include "lib/misc/PolygonWalkerBinding.h"
-#include "binds/gmStandardLibraries.h"
 #include "lib/misc/PolygonBinding.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // textures) and a manager in the global vram, over the recording null device; m_wrap is the
 // wrapper the bindings draw through.
 
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/ScriptShaderBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 class ScriptRenderFixture : public VertexArrayDeviceFixture, public ScriptRunner
 {

@@ -1,10 +1,10 @@
 // The script sound player against a fake audio device.
 
 #include "lib/misc/SimpleAudio.h"
-#include "binds/gmStandardLibraries.h"
 #include "lib/misc/FakeSoundDevice.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/SimpleAudioBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The script type Texture and the texture functions of Z on the recording null device.
 
 #include "ScriptRenderFixture.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptLibraries.h"
 #include "lib/misc/TextureLoading.h"
+#include "script/support/ScriptHost.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "lib/misc/TrophyBinding.h"
 
 #include "core/trophy/TrophyManager.h"
-#include "gm/gmTableObject.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/gmTableObject.h"
 
 #include <set>
 #include <vector>

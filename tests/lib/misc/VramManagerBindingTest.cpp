@@ -1,8 +1,8 @@
 // The script type VramManager and the video-memory functions of Z.
 
 #include "lib/misc/VramManagerBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // degenerate shapes that send nothing, the coordinate axes' colours, and the VisDebug script
 // functions.
 
-#include "InlineRecorder.h"
-#include "GraphicsDevice/DrawBundles.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_debug/DebugShapes.h"
+#include "GraphicsDevice/DrawBundles.h"
+#include "InlineRecorder.h"
 #include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <cmath>
 #include <numbers>

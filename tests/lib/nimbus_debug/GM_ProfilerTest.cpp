@@ -2,7 +2,7 @@
 // keep, the report lines, the selection, the paused and disabled states and a machine rebuild.
 
 #include "lib/nimbus_debug/GM_Profiler.h"
-#include "lib/misc/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include "engine/lib/framework/Keyboard.h"
 

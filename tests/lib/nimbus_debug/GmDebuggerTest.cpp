@@ -4,13 +4,13 @@
 
 #include "SimguiFixture.h"
 
-#include "gm/gmDebugHooks.h"
-#include "gm/gmMachine.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/nimbus_debug/gm_debugger.h"
 #include "lib/nimbus_debug/gm_guidebug.h"
 #include "lib/nimbus_debug/gm_source_watcher.h"
 #include "lib/nimbus_debug/gm_thread_watcher.h"
+#include "script/gmDebugHooks.h"
+#include "script/gmMachine.h"
+#include "script/support/ScriptHost.h"
 
 #include <algorithm>
 #include <string>

@@ -2,13 +2,13 @@
 // script function that opens windows, and the values a window keeps alive, over the recording
 // null device.
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmVector4.h"
 #include "engine/lib/framework/Keyboard.h"
-#include "lib/misc/ScriptHost.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_simgui.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/ScriptHost.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,12 +3,12 @@
 
 #include "GraphicsDevice/DrawBundles.h"
 #include "lib/misc/ScriptRenderFixture.h"
-#include "lib/misc/StrongWrapper.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"
 #include "lib/nimbus_debug/InlineRecorder.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui_slider.h"
+#include "script/support/StrongWrapper.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include "lib/nimbus_debug/ScriptRoot.h"
 
-#include "gm/gmMachine.h"
+#include "script/gmMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "lib/nimbus_debug/gmConsole.h"
 #include "lib/nimbus_debug/gmConsoleState.h"
 
-#include "../misc/ScriptRunner.h"
 #include "core/framework/FileFixture.h"
+#include "script/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include "VertexArrayDeviceFixture.h"
 #include "core/framework/FileFixture.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmUserArray.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmUserArray.h"
 
 #include <cstring>
 #include <string>

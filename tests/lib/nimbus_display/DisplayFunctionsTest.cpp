@@ -5,12 +5,12 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
 #include "GraphicsDevice/GfxContext.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/Window.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <set>

@@ -3,12 +3,12 @@
 // null device and the shared render-state wrapper, whose state each test gets back as it found
 // it.
 
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/FontBlendMode.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
 
 #include <vector>
 

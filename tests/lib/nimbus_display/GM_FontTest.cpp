@@ -4,9 +4,9 @@
 #include "DisplayScriptFixture.h"
 #include "ScreenTextFontTestFixture.h"
 
-#include "lib/misc/WStringBinding.h"
-#include "lib/misc/WideText.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
+#include "script/text/WStringBinding.h"
+#include "script/text/WideText.h"
 
 namespace
 {

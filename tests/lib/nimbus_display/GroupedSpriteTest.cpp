@@ -3,12 +3,12 @@
 
 #include "lib/nimbus_display/GroupedSprite.h"
 
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GroupedSpriteBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 #include <vector>

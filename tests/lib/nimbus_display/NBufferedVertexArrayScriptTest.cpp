@@ -1,12 +1,12 @@
 // The script type NBufferedVertexArray on the recording null device.
 
 #include "VertexArrayDeviceFixture.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
 
 #include <cstring>
 #include <string>

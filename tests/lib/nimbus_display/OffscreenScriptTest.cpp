@@ -1,14 +1,14 @@
 // The script type Offscreen and Z.PreviewTexture on the recording null device: targets made,
 // resized and refused, the methods' argument rules, and the render state the preview leaves.
 
-#include "VertexArrayDeviceFixture.h"
 #include "GraphicsDevice/GfxContext.h"
-#include "binds/gmStandardLibraries.h"
+#include "VertexArrayDeviceFixture.h"
 #include "engine/lib/zon/Caps.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/GmOffscreenBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <cstring>
 #include <string>

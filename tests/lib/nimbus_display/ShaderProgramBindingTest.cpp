@@ -2,9 +2,9 @@
 
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "VertexArrayDeviceFixture.h"
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/VramManagerBinding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 

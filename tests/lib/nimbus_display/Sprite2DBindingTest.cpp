@@ -3,11 +3,11 @@
 
 #include "lib/nimbus_display/Sprite2DBinding.h"
 
-#include "binds/gmVector4.h"
 #include "engine/lib/zon/Caps.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <string>

@@ -1,13 +1,13 @@
 #include "lib/nimbus_display/Sprite2D.h"
 #include "VertexArrayDeviceFixture.h"
 
-#include "../misc/ScriptRunner.h"
 #include "core/framework/FrameCount.h"
 #include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteCallback.h"
 #include "lib/nimbus_display/SpriteGroup.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/ScriptRunner.h"
 
 #include <cmath>
 #include <limits>

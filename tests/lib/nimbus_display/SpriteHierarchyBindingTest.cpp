@@ -3,13 +3,13 @@
 // handed to scripts as objects of their script types.
 
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
-#include "binds/gmStandardLibraries.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/libs/gmVector4.h"
 
 #include <iterator>
 #include <string>

@@ -4,14 +4,14 @@
 #include "lib/nimbus_display/SpriteMngBinding.h"
 #include "SceneTestObjects.h"
 #include "VertexArrayDeviceFixture.h"
-#include "binds/gmStandardLibraries.h"
 #include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <string>
 #include <vector>

@@ -4,10 +4,10 @@
 #include "DisplayScriptFixture.h"
 #include "SvgFixtures.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
 
 #include <string>
 #include <utility>

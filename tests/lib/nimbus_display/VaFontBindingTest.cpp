@@ -5,15 +5,15 @@
 
 #include "FontTestFixture.h"
 
-#include "binds/gmStandardLibraries.h"
 #include "engine/lib/zon/StringToEnum.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/TextureBinding.h"
-#include "lib/misc/WStringBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/DrawableScriptTypes.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/text/WStringBinding.h"
 
 #include <algorithm>
 #include <string>

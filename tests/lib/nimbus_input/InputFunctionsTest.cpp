@@ -7,8 +7,8 @@
 #include "engine/lib/framework/Keyboard.h"
 #include "engine/lib/framework/Mouse.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/nimbus_input/KeyboardShortcut.h"
+#include "script/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/windmere/particles/ParticleScriptArgs.h"
 
-#include "binds/gmVector4.h"
-#include "gm/gmTableObject.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 // floats, truncated toward zero.
 
 #include "core/maths/Vector.h"
-#include "lib/misc/ScriptArgs.h"
+#include "script/support/ScriptArgs.h"
 
 class gmTableObject;
 

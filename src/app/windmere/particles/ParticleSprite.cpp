@@ -2,7 +2,7 @@
 
 #include "core/maths/Matrix.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 #include <utility>
 

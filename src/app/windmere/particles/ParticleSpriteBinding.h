@@ -5,7 +5,7 @@
 // argument logs an error and raises the script exception with nothing changed. Main thread only.
 
 #include "app/windmere/particles/ParticleSprite.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<windmere::particles::ParticleSprite>::gmfNew( gmThread* thread );
 

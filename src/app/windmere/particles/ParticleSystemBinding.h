@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "app/windmere/particles/ParticleSystem.h"
-#include "lib/misc/StrongWrapper.h"
+#include "script/support/StrongWrapper.h"
 
 template <> int StrongWrapper<windmere::particles::ParticleSystem>::gmfNew( gmThread* thread );
 

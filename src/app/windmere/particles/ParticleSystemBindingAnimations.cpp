@@ -4,9 +4,9 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "gm/gmTableObject.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,9 +3,9 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
 #include "core/maths/Rand1.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
 
 #include <climits>
 #include <cmath>

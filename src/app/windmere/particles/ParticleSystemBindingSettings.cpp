@@ -2,12 +2,12 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
-#include "binds/gmVector4.h"
-#include "gm/gmTableObject.h"
 #include "lib/misc/OrthoViewBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteInfo.h"
+#include "script/gmTableObject.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "lib/misc/maths/CurveArgs.h"
 
-#include "binds/gmVector4.h"
-#include "gm/gmThread.h"
+#include "script/gmThread.h"
+#include "script/libs/gmVector4.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "lib/misc/maths/gm_spline_binding.h"
 
-#include "binds/gmArrayLib.h"
-#include "binds/gmUserArray.h"
-#include "binds/gmVector4.h"
 #include "lib/misc/maths/CurveArgs.h"
+#include "script/libs/gmArrayLib.h"
+#include "script/libs/gmUserArray.h"
+#include "script/libs/gmVector4.h"
 
 #include <algorithm>
 #include <iterator>

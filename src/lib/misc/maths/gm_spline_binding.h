@@ -7,8 +7,8 @@
 // GetNodePos, GetNodeDir and GetNodeLength must name a node, those of InsertNode and RemoveNode
 // are clamped to the node array. Main thread only.
 
-#include "lib/misc/StrongWrapper.h"
 #include "lib/misc/maths/gm_spline.h"
+#include "script/support/StrongWrapper.h"
 
 namespace nimbus_misc
 {

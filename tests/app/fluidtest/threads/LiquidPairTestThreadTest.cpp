@@ -2,7 +2,7 @@
 // merge jobs on their halves: the checkerboard split and the per-job accumulators leave nothing
 // for them to race on, and the results equal a run on one thread.
 
-#include "../LiquidScene.h"
+#include "app/fluidtest/LiquidScene.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the particle array with each other and with the main thread only through their halves, cells and
 // per-job buffers, and the particles equal those of the same steps run without workers.
 
-#include "../LiquidTestDevice.h"
-#include "../LiquidWaterScene.h"
+#include "app/fluidtest/LiquidTestDevice.h"
+#include "app/fluidtest/LiquidWaterScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "ParticleScriptFixture.h"
 #include "app/GameScriptRegistration.h"
-#include "binds/gmVector4.h"
-#include "lib/misc/CachedGlobalGmKeys.h"
+#include "script/libs/gmVector4.h"
+#include "script/support/CachedGlobalGmKeys.h"
 
 #include <cmath>
 #include <string>

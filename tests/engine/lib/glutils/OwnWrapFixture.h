@@ -1,8 +1,8 @@
 #pragma once
 // The recording null device with a wrapper of the test's own in place of the shared one.
 
-#include "../zon/NullDeviceFixture.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "engine/lib/zon/NullDeviceFixture.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // The script types LinearSplineV3 and CatmullSplineV3.
 
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/maths/gm_spline_binding.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

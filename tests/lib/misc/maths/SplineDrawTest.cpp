@@ -1,9 +1,9 @@
 // VisdebugDraw of the spline script types on the recording null device.
 
-#include "binds/gmStandardLibraries.h"
-#include "lib/misc/ScriptRunner.h"
 #include "lib/misc/maths/gm_spline_binding.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 

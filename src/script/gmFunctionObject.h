@@ -1,0 +1,83 @@
+// A function object: either a native callback or a copy of compiled byte code with its counts and
+// constants. In the stored code every symbol, string and function operand is an index into
+// m_constants; the first m_referenceCount constants are the distinct string and function objects
+// the code pushes (traced), the rest are the symbols it names (permanent strings).
+#pragma once
+
+#include "script/gmObject.h"
+
+class gmThread;
+struct gmFunctionInfo;
+struct gmLineInfo;
+
+typedef int ( *gmCFunction )( gmThread* thread );
+
+// Debug record: names, line table and source id.
+struct gmFunctionDebugInfo
+{
+    char* m_debugName;         // null without a name
+    char** m_symbols;          // one name per parameter and local, or null
+    gmLineInfo* m_lines;       // sorted by code offset
+    int m_lineCount;
+    gmuint m_sourceId;         // id in the machine's source table
+};
+
+class gmFunctionObject : public gmObject
+{
+public:
+    explicit gmFunctionObject( gmCFunction native ) : gmObject( GM_FUNCTION ), m_native( native ) {}
+
+    // Copies the code and counts of a generated function. Symbol, string and function operands
+    // of info.code are indices into operandObjects; they become indices into this function's
+    // constants. Returns false, leaving the object empty, when an operand index is out of range
+    // or the code ends inside an instruction.
+    bool Init( gmMachine* machine, bool debug, gmFunctionInfo& info, gmuint sourceId,
+               gmObject* const* operandObjects, int operandObjectCount );
+
+    bool IsNative() const { return m_native != nullptr; }
+    gmCFunction GetNative() const { return m_native; }
+    const gmuint8* GetByteCode() const { return m_byteCode; }
+    int GetByteCodeLength() const { return m_byteCodeLength; }
+    int GetMaxStackSize() const { return m_maxStackSize; }
+    int GetNumParams() const { return m_numParams; }
+    int GetNumLocals() const { return m_numLocals; }
+    int GetNumParamsLocals() const { return m_numParamsLocals; }
+    gmObject* const* GetConstants() const { return m_constants; }
+    int GetConstantCount() const { return m_constantCount; }
+
+    // Line of the last line-table entry at or before the code offset; 0 without a line table.
+    int GetLine( int codeOffset ) const;
+    // Code position of the first line-table entry of that line, or null.
+    const gmuint8* GetInstructionAtLine( int line ) const;
+    gmuint GetSourceId() const { return m_debugInfo != nullptr ? m_debugInfo->m_sourceId : 0; }
+    // Null without a debug name.
+    const char* GetDebugName() const { return m_debugInfo != nullptr ? m_debugInfo->m_debugName : nullptr; }
+    // Name of a parameter or local slot, or null.
+    const char* GetSymbol( int slot ) const;
+
+    // The interpreter's handler for each code word (gmFusedCode.h), made on the first run; null
+    // before. It lives in uncounted memory and goes with the code.
+    void* const* GetDispatch() const { return m_dispatch; }
+    void SetDispatch( void** dispatch ) { m_dispatch = dispatch; }
+
+    void Destruct( gmMachine* machine ) override;
+    bool Trace( gmMachine* machine, gmGarbageCollector* collector, int workLeft, int& workDone ) override;
+
+    gmptr m_userData = 0;   // the binding entry's user data
+
+private:
+    void FreeContents( gmMachine* machine );
+
+    gmCFunction m_native;                        // null for a script function
+    gmFunctionDebugInfo* m_debugInfo = nullptr;  // null without debug information
+    gmuint8* m_byteCode = nullptr;               // code words
+    int m_byteCodeLength = 0;                    // bytes
+    int m_maxStackSize = 1;                      // slots of temporaries
+    int m_numLocals = 0;                         // locals beyond the parameters
+    int m_numParams = 0;
+    int m_numParamsLocals = 0;
+    gmObject** m_constants = nullptr;            // strings and functions pushed, then symbols named
+    int m_constantCount = 0;                     // entries of m_constants
+    int m_referenceCount = 0;                    // leading entries that are traced
+    void** m_dispatch = nullptr;                 // handlers by code word, or null
+};

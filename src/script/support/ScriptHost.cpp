@@ -1,0 +1,167 @@
+#include "script/support/ScriptHost.h"
+
+#include "core/common/Types.h"
+#include "core/framework/NimbusIoFile.h"
+#include "script/gmMachine.h"
+#include "script/gmNestedRun.h"
+#include "script/gmStreamBuffer.h"
+#include "script/gmThread.h"
+#include "script/libs/gmStandardLibraries.h"
+#include "script/support/ScriptArgs.h"
+#include "script/support/ScriptErrors.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tarvo
+{
+gmMachine* g_Pgm = nullptr;
+}
+
+namespace
+{
+
+constexpr int kStartTextChars = 1024;  // the start text, NUL included
+constexpr int kLibraryNameChars = 256; // the written library's name, NUL included
+
+// The thread of the start text and the start script's path: a start script that cannot be
+// compiled leaves nothing to run, so it ends the program.
+int s_startThreadId = 0; // 0: none (thread ids start at 1)
+std::string s_startScriptPath;
+
+// A raw string literal holding text: back quotes, with each back quote inside doubled.
+std::string RawStringLiteral( const char* text )
+{
+    std::string literal = "`";
+    for ( const char* c = text; *c; ++c )
+    {
+        literal += *c;
+        if ( *c == '`' )
+            literal += '`';
+    }
+    return literal + "`";
+}
+
+// Compiles text into a library, writes it as path + "m" and runs it; the error count.
+int CompileToLibrary( gmMachine* machine, const char* path, const char* text )
+{
+    gmStreamBufferDynamic image;
+    if ( machine->CompileStringToLib( text, image ) != 0 )
+    {
+        std::printf( "Error compiling string to lib\n" );
+        return 1;
+    }
+    char libraryName[kLibraryNameChars];
+    std::snprintf( libraryName, sizeof( libraryName ), "%sm", path );
+    nimbus_io::File out;
+    if ( out.open( libraryName, "wb" ) )
+        out.write( image.GetData(), 1, size_t( image.GetSize() ) );
+    gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
+    return machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+}
+
+bool IntFlag( gmThread* thread, int index )
+{
+    return thread->GetNumParams() > index && thread->ParamType( index ) == GM_INT &&
+           thread->ParamInt( index ) != 0;
+}
+
+// Runs gmCompile on path with the machine's debug flag cleared.
+bool CompileWithoutDebug( gmThread* thread, const char* path, bool toLibrary, bool stopOnError,
+                          gmFunctionObject** function )
+{
+    gmMachine* machine = thread->GetMachine();
+    const bool debug = machine->GetDebugMode();
+    machine->SetDebugMode( false );
+    const bool compiled = gmCompile( machine, path, toLibrary, stopOnError, function );
+    machine->SetDebugMode( debug );
+    return compiled;
+}
+
+} // namespace
+
+void gmInitLibsStandard( gmMachine* machine )
+{
+    gmBindStandardLibraries( machine );
+}
+
+void gmStart( gmMachine* machine, const char* path )
+{
+    char text[kStartTextChars];
+    s_startScriptPath = path ? path : kStartScriptPath;
+    const std::string literal = RawStringLiteral( s_startScriptPath.c_str() );
+    std::snprintf( text, sizeof( text ), "system.Compile( %s, false);\n", literal.c_str() );
+    machine->ExecuteString( text, &s_startThreadId, false, nullptr, nullptr );
+    gmCheckErrors( machine, true );
+}
+
+bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopOnError,
+                gmFunctionObject** function )
+{
+    std::vector<char> text;
+    if ( !nimbus_io::ReadWholeFile( path, text ) )
+    {
+        std::printf( "Error loading %s\n", path );
+        return false;
+    }
+    text.push_back( '\0' );
+    const int firstEntry = machine->GetLog().GetEntryCount();
+    int errors = 0;
+    if ( toLibrary )
+        errors = CompileToLibrary( machine, path, text.data() );
+    else if ( std::strstr( path, ".gmm" ) )
+    {
+        gmStreamBufferStatic stream( text.data(), int( text.size() - 1 ) );
+        errors = machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+    }
+    else if ( function )
+        *function = machine->CompileStringToFunction( text.data(), &errors, path );
+    else
+        errors = machine->ExecuteString( text.data(), nullptr, true, path );
+    if ( errors <= 0 )
+        return true;
+    const std::string prefix = std::string( path ) + " ";
+    gmCheckErrorsSince( machine, stopOnError, firstEntry, prefix.c_str() );
+    return false;
+}
+
+int gmfCompile( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const char* path = nullptr;
+    if ( !args.string( 0, "path", path ) || !gmNestedRun::Allowed( thread, "system.Compile" ) )
+        return GM_EXCEPTION;
+    const bool stopOnError = IntFlag( thread, 3 );
+    bool compiled = false;
+    {
+        // The file runs at once, and a file may compile itself.
+        const gmNestedRun nested( thread );
+        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr );
+    }
+    if ( !compiled && thread->GetId() == s_startThreadId )
+    {
+        std::fflush( stdout );
+        std::fprintf( stderr, "lantern: the start script %s could not be run\n", s_startScriptPath.c_str() );
+        gmHaltExit();
+    }
+    thread->PushInt( compiled ? 1 : 0 );
+    return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
+}
+
+int gmfCompileAsFunction( gmThread* thread )
+{
+    SCRIPT_ARGS;
+    const char* path = nullptr;
+    if ( !args.string( 0, "path", path ) )
+        return GM_EXCEPTION;
+    const bool stopOnError = IntFlag( thread, 2 );
+    gmFunctionObject* function = nullptr;
+    if ( CompileWithoutDebug( thread, path, false, stopOnError, &function ) && function )
+    {
+        thread->PushFunction( function );
+        return GM_OK;
+    }
+    return stopOnError ? GM_EXCEPTION : GM_OK;
+}
