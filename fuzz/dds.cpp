@@ -2,9 +2,9 @@
 // each the size an upload of its sides sends; every level of every face is then copied as an
 // upload would, before and after the pixel rewrites.
 
-#include "GraphicsDevice/GfxUtils.h"
-#include "GraphicsDevice/Texture.h"
-#include "GraphicsUtil/DDSLoader.h"
+#include "graphics/GfxUtils.h"
+#include "graphics/Texture.h"
+#include "graphics/util/DDSLoader.h"
 
 #include <cstdint>
 #include <cstring>

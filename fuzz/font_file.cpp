@@ -1,7 +1,7 @@
 // Bitmap font files from outside bytes. A file that reads must have a table and records that
 // fit in its bytes and glyph sizes in range; one that does not must leave the font as it was.
 
-#include "GraphicsUtil/FontFile.h"
+#include "graphics/util/FontFile.h"
 
 #include <cstdint>
 

@@ -5,7 +5,6 @@
 // freed member, and every particle of the liquid stays at a finite position. The callbacks raise
 // no script error: an error in a destroy callback stops the program by design.
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/fluidtest/LiquidGrid.h"
 #include "app/fluidtest/TrivialBullet.h"
@@ -16,6 +15,7 @@
 #include "app/fluidtest/TrivialParticleEmitter.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
+#include "graphics/null/NullDevice.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 // No call may crash or touch memory it does not own, and a manager's particle counts stay within
 // its capacity.
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"

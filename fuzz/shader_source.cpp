@@ -5,9 +5,9 @@
 // and the driver's features. The text compiled must keep the tables within the texture units and
 // parallel, and give no parameter more elements than a line may.
 
-#include "GraphicsDevice/Shader.h"
 #include "RamDiskFile.h"
 #include "core/file/FileSystem.h"
+#include "graphics/Shader.h"
 #include "support/GlShaderTextCheck.h"
 
 #include <algorithm>

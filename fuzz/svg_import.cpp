@@ -3,8 +3,8 @@
 // and outlines, coloured and palette) on the null device. No input may crash, touch memory it
 // does not own or take time out of proportion to its size.
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/SvgImporter.h"
 

@@ -2,8 +2,8 @@
 // window's cursors and splash are. A picture taken is a 32-bit surface of packed rows within the
 // loader's side limit.
 
-#include "GraphicsDevice/Sdl/SdlImages.h"
 #include "RamDiskFile.h"
+#include "graphics/sdl/SdlImages.h"
 
 #include <SDL2/SDL.h>
 

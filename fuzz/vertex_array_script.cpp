@@ -4,7 +4,7 @@
 // of its own so that a refused call does not end the sequence. No call may write or read
 // outside the store, and the count stays within the capacity.
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "script/gmMachine.h"

@@ -4,8 +4,8 @@
 // number of device draw calls of one frame ("Draw" lines of the device's log; the null device
 // logs each as an indexed draw as well, which is not counted), recorded before the timed loop.
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/SpriteMng.h"

@@ -4,7 +4,7 @@
 
 #include "app/windmere/particles/ParticleSystem.h"
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/misc/OrthoView.h"
 
 #include "AllocationCount.h"

@@ -4,7 +4,7 @@
 // copies the same bytes with memcpy, timed apart, so "x memcpy" compares the two in one run.
 // The benchmark's own time is the fill's alone.
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include <benchmark/benchmark.h>

@@ -6,11 +6,11 @@
 // baseline writes the same 256 bytes of vertices per sprite into a buffer from plain sprite
 // data. "allocs/frame" counts heap allocations inside the timed loop after a warm-up frame.
 
-#include "GraphicsDevice/Null/NullDevice.h"
-#include "GraphicsDevice/Null/NullShader.h"
 #include "core/common/StrId.h"
 #include "core/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/null/NullDevice.h"
+#include "graphics/null/NullShader.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"

@@ -3,7 +3,7 @@
 // change that rebuilds the visible list and commands. "allocs/frame" counts heap allocations
 // inside the timed loop after a warm-up frame.
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/BindableObject.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/SpriteMng.h"

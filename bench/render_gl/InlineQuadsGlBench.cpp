@@ -2,14 +2,14 @@
 // OpenGL device, with the default shader's plain-colour program, on a hidden window (run under Xvfb
 // without a display). The CPU time includes the driver's.
 
-#include "GraphicsDevice/Gl/GlDevice.h"
-#include "GraphicsDevice/Sdl/SdlWindow.h"
 #include "core/file/FileSystem.h"
 #include "core/file/PackFile.h"
 #include "core/resource/ResourceSystem.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "graphics/gl/GlDevice.h"
+#include "graphics/sdl/SdlWindow.h"
 
 #include "AllocationCount.h"
 #include "QuadGrid.h"

@@ -4,8 +4,8 @@
 // frame, then the mesh skins and uploads. "allocs/update" counts heap allocations inside the
 // timed loop after a warm-up update.
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "app/tidewell/AnimatedMesh.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include "AllocationCount.h"

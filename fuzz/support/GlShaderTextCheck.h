@@ -4,7 +4,7 @@
 // sampler tables leave the texture units or are not parallel, or when a parameter gets more
 // elements than a line may give.
 
-#include "GraphicsDevice/Gl/GlShaderSource.h"
+#include "graphics/gl/GlShaderSource.h"
 
 inline void CheckGlShaderText( kel::String_c source, bool vertex, bool uniformBuffers, int version )
 {

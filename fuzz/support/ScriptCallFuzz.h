@@ -11,7 +11,7 @@
 // Each call runs as a script of its own, so a refused call does not end the sequence. After
 // every call the target's check looks at each global.
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -3,11 +3,11 @@
 #include "Audio/AudioDevice.h"
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
-#include "GraphicsDevice/Colour.h"
-#include "GraphicsUtil/Font.h"
-#include "GraphicsUtil/FontSystem.h"
 #include "core/common/String.h"
 #include "core/config/ConfigVariable.h"
+#include "graphics/Colour.h"
+#include "graphics/util/Font.h"
+#include "graphics/util/FontSystem.h"
 
 namespace kel
 {

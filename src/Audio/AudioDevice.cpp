@@ -4,9 +4,9 @@
 #include "Audio/Bus.h"
 #include "Audio/Sound.h"
 #include "Audio/Voice.h"
-#include "GraphicsUtil/Font.h"
 #include "core/config/ConfigSystem.h"
 #include "core/resource/ResourceSystem.h"
+#include "graphics/util/Font.h"
 
 #include <algorithm>
 

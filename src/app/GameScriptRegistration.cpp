@@ -4,8 +4,6 @@
 // [SECTION] Particles; [SECTION] Text, tables and random vectors; [SECTION] Markers and
 // revision; [SECTION] Registration.
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "app/GameMaths.h"
 #include "app/PatternMatch.h"
 #include "app/ScriptValueSerializerBinding.h"
@@ -21,6 +19,8 @@
 #include "app/windmere/particles/ParticleSystemBinding.h"
 #include "core/engine/BuildRevision.h"
 #include "core/maths/Rand1.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "lib/misc/DSPEffectBinding.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/misc/OrthoViewBinding.h"

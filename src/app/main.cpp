@@ -7,13 +7,6 @@
 // as closing the window does.
 
 #include "Audio/AudioDevice.h"
-#include "GraphicsDevice/Gl/GlDevice.h"
-#include "GraphicsDevice/Null/NullDevice.h"
-#include "GraphicsDevice/Null/NullWindow.h"
-#include "GraphicsDevice/Sdl/SdlWindow.h"
-#include "GraphicsUtil/FontSystem.h"
-#include "GraphicsUtil/Graphics2DSystem.h"
-#include "GraphicsUtil/ResourceInterface.h"
 #include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
@@ -28,6 +21,13 @@
 #include "core/memory/DefaultHeap.h"
 #include "core/threading/JobManager.h"
 #include "engine/lib/framework/AppLauncher.h"
+#include "graphics/gl/GlDevice.h"
+#include "graphics/null/NullDevice.h"
+#include "graphics/null/NullWindow.h"
+#include "graphics/sdl/SdlWindow.h"
+#include "graphics/util/FontSystem.h"
+#include "graphics/util/Graphics2DSystem.h"
+#include "graphics/util/ResourceInterface.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>

@@ -3,13 +3,13 @@
 // system, table merging, random vectors, markers and the screen queries.
 
 #include "app/GameScriptRegistration.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "app/effects/Blur.h"
 #include "app/fluidtest/StageBinding.h"
 #include "app/windmere/MissileTrail.h"
 #include "app/windmere/particles/ParticleSystemBinding.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "script/ScriptRunner.h"
 #include "script/gmMachine.h"
 #include "script/gmStringObject.h"

@@ -1,13 +1,13 @@
 #include "app/effects/BlurImpl.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsUtil/ResourceInterface.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/util/ResourceInterface.h"
 
 #include <algorithm>
 

@@ -4,14 +4,14 @@
 // window's back buffer, leaving the bottom 64 of every 1080 rows as they were. The set-up
 // follows the size Begin asks for, held to the window's back buffer. Main thread only.
 
-#include "GraphicsDevice/DepthStencilState.h"
-#include "GraphicsDevice/FrameBuffer.h"
-#include "GraphicsDevice/SamplerState.h"
-#include "GraphicsDevice/ShaderProgram.h"
-#include "GraphicsDevice/VertexArray.h"
-#include "GraphicsUtil/Effects/GaussianBlur.h"
-#include "GraphicsUtil/Effects/MultiPassRenderTarget.h"
 #include "core/container/IntrusivePtr.h"
+#include "graphics/DepthStencilState.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/SamplerState.h"
+#include "graphics/ShaderProgram.h"
+#include "graphics/VertexArray.h"
+#include "graphics/util/effects/GaussianBlur.h"
+#include "graphics/util/effects/MultiPassRenderTarget.h"
 
 namespace lumo2d
 {

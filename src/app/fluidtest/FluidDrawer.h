@@ -6,8 +6,6 @@
 // The textures and programs all drawers share live in s_res from the first drawer until
 // Shutdown. Main thread only.
 
-#include "GraphicsDevice/BlendState.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Matrix.h"
 #include "core/maths/Vector.h"
@@ -16,6 +14,8 @@
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/BlendState.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 #include <vector>

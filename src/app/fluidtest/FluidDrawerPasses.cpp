@@ -3,8 +3,6 @@
 
 #include "app/fluidtest/FluidDrawer.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "core/common/StrId.h"
 #include "engine/lib/glutils/DebugMarker.h"
@@ -12,6 +10,8 @@
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 #include <cmath>
 

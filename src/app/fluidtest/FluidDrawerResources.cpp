@@ -2,10 +2,10 @@
 
 #include "app/fluidtest/FluidDrawer.h"
 
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/SamplerState.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/SamplerState.h"
 
 #include <algorithm>
 #include <cmath>

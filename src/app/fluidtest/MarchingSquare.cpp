@@ -1,6 +1,6 @@
 #include "app/fluidtest/MarchingSquare.h"
 
-#include "GraphicsDevice/DrawBundles.h"
+#include "graphics/DrawBundles.h"
 
 #include <algorithm>
 #include <climits>

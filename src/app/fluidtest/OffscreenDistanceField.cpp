@@ -1,9 +1,9 @@
 #include "app/fluidtest/OffscreenDistanceField.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/SamplerState.h"
 #include "engine/lib/textures/DistanceTransform.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/SamplerState.h"
 
 #include <climits>
 

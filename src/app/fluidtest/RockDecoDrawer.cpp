@@ -1,14 +1,14 @@
 #include "app/fluidtest/RockDecoDrawer.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/common/StrId.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include <cmath>

@@ -3,7 +3,6 @@
 // per decorated rock particle each step, drawn over the rock layer masked by "Rocks". Main
 // thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "app/fluidtest/RockDecoWord.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
@@ -11,6 +10,7 @@
 #include "core/support/StrongHandledObject.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 namespace fluidtest

@@ -5,7 +5,6 @@
 // and programs all drawers share live in s_res from the first drawer until Shutdown. Main
 // thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Matrix.h"
 #include "core/maths/Vector.h"
@@ -14,6 +13,7 @@
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 #include <cstdint>

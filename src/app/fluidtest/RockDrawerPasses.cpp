@@ -3,16 +3,16 @@
 
 #include "app/fluidtest/RockDrawer.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/SamplerState.h"
 #include "app/fluidtest/OffscreenPassState.h"
 #include "core/common/StrId.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/SamplerState.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "app/fluidtest/Stage.h"
 
-#include "GraphicsDevice/GfxContext.h"
 #include "app/fluidtest/Stones.h"
 #include "engine/lib/zon/DefaultShader.h"
 #include "engine/lib/zon/GlMatricies.h"
+#include "graphics/GfxContext.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "app/fluidtest/StreamDrawer.h"
 
-#include "GraphicsDevice/GfxDevice.h"
+#include "graphics/GfxDevice.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 

@@ -7,7 +7,6 @@
 // share live in s_res from the first drawer until Shutdown. Nothing in the program makes one.
 // Main thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "app/fluidtest/StreamDrawerShaders.h"
 #include "app/fluidtest/StreamObject.h"
 #include "app/fluidtest/StreamSprite.h"
@@ -17,6 +16,7 @@
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 #include <cstdint>

@@ -3,13 +3,13 @@
 
 #include "app/fluidtest/StreamDrawer.h"
 
-#include "GraphicsDevice/BlendState.h"
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/glutils/DebugMarker.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/BlendState.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
 
 namespace fluidtest
 {

@@ -1,5 +1,5 @@
-#include "GraphicsDevice/SamplerState.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "graphics/SamplerState.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 // programs all drawers share live in s_res from the first drawer until Shutdown. Main thread
 // only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
@@ -12,6 +11,7 @@
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
 namespace fluidtest

@@ -4,7 +4,6 @@
 // slots at once into one of two vertex buffers, which alternate by frame, and draws each trail
 // as a triangle strip with the trail program under the caller's blending. Main thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
@@ -12,6 +11,7 @@
 #include "engine/lib/zon/VertexArray.h"
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 
 #include <memory>

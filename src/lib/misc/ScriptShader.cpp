@@ -1,9 +1,9 @@
 #include "lib/misc/ScriptShader.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/common/StrId.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "lib/misc/TextureLoading.h"
 
 namespace shader_internal

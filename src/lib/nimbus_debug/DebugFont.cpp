@@ -1,7 +1,5 @@
 #include "lib/nimbus_debug/DebugFont.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "core/common/StrId.h"
 #include "core/framework/DataPath.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
@@ -9,6 +7,8 @@
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
 #include "lib/nimbus_debug/InlineDraw.h"
 
 #include <cstdio>

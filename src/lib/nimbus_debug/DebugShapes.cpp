@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/DebugShapes.h"
 
-#include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/InlineDraw.h"
 
 #include <algorithm>

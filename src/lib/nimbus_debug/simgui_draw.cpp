@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/simgui_draw.h"
 
-#include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/DebugFont.h"
 #include "lib/nimbus_debug/InlineDraw.h"
 #include "lib/nimbus_debug/simgui.h"

@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 
-#include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "graphics/DrawBundles.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/DebugShapes.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"

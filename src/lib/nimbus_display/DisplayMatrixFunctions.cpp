@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/DisplayMatrixFunctions.h"
 
-#include "GraphicsDevice/GfxDevice.h"
+#include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptArgs.h"

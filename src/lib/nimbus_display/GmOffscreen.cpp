@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/GmOffscreen.h"
 
-#include "GraphicsDevice/SamplerState.h"
+#include "graphics/SamplerState.h"
 
 namespace lumo2d
 {

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/NBufferedVertexArray.h"
 
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
 
 #include <algorithm>
 #include <climits>

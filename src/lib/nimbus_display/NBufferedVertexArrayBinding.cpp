@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 
-#include "GraphicsDevice/DrawBundles.h"
+#include "graphics/DrawBundles.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "script/gmTableObject.h"

@@ -3,9 +3,9 @@
 // glyph texture times the vertex colour) and "font_blurred.fpo" (the same, softened by a
 // blur of Scale texels), each linked with the default vertex stage.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/CgShaderInternal.h"
+#include "graphics/ShaderProgram.h"
 
 namespace zon_internal
 {

@@ -3,8 +3,6 @@
 // and matrix constants, and blend, depth, alpha-test and line-smoothing state. Sprite sheets,
 // sprite fonts and prebuilt meshes derive from it. Main thread only.
 
-#include "GraphicsDevice/ConstantLayout.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/common/StrId.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Matrix.h"
@@ -12,6 +10,8 @@
 #include "core/support/StrongHandle.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/TextureObject.h"
+#include "graphics/ConstantLayout.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/BindableObject.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 

@@ -6,13 +6,13 @@
 // store and the GPU buffer both double, the pending quads moving along, so nothing is written
 // past either and the pending run still goes out in one draw. Main thread only.
 
-#include "GraphicsDevice/GfxBuffer.h"
-#include "GraphicsDevice/VertexArray.h"
-#include "GraphicsDevice/VertexDeclaration.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/GfxBuffer.h"
+#include "graphics/VertexArray.h"
+#include "graphics/VertexDeclaration.h"
 #include "lib/nimbus_display/Vertex_SpriteQuad.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/SpriteMng.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/SceneScissor.h"
 #include "script/support/StrongWrapper.h"
 

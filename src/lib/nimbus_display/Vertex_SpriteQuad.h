@@ -2,7 +2,7 @@
 // One corner of a sprite quad as the shared quad stream holds it: four float4 attributes in
 // stream 0. What the fields mean is up to the vertex program of the bindable drawing it.
 
-#include "GraphicsDevice/VertexDeclaration.h"
+#include "graphics/VertexDeclaration.h"
 
 namespace lumo2d
 {

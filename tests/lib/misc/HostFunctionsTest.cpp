@@ -3,11 +3,11 @@
 // display whose modes the test sets.
 
 #include "lib/misc/HostFunctions.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/Null/NullWindow.h"
 #include "core/engine/Engine.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/null/NullWindow.h"
 #include "lib/misc/NimbusApp.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmArrayLib.h"

@@ -2,10 +2,10 @@
 // recording null device over a fresh data folder (JPEG files made with stb_image_write).
 
 #include "lib/misc/TextureLoading.h"
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "core/framework/FileBuffer.h"
 #include "core/framework/FileFixture.h"
 #include "engine/lib/textures/RasterImage.h"
+#include "graphics/null/NullDevice.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

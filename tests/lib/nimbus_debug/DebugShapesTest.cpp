@@ -3,8 +3,8 @@
 // functions.
 
 #include "lib/nimbus_debug/DebugShapes.h"
-#include "GraphicsDevice/DrawBundles.h"
 #include "InlineRecorder.h"
+#include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
 #include "script/ScriptRunner.h"

@@ -1,7 +1,7 @@
 // The developer GUI's script interface: the types Layout, LayoutColorSet and DataArray and the
 // SIMGUI* functions, run by scripts over the recording null device.
 
-#include "GraphicsDevice/DrawBundles.h"
+#include "graphics/DrawBundles.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"

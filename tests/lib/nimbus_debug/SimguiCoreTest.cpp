@@ -3,8 +3,8 @@
 // inline draw.
 
 #include "InlineRecorder.h"
-#include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/framework/Keyboard.h"
+#include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"

@@ -3,7 +3,7 @@
 
 #include "FieldFrameFixture.h"
 
-#include "GraphicsDevice/DrawBundles.h"
+#include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/simgui_float_slider.h"
 #include "lib/nimbus_debug/simgui_graph_edit.h"
 #include "lib/nimbus_debug/simgui_mouse_sliders.h"

@@ -3,7 +3,7 @@
 
 #include "FieldFrameFixture.h"
 
-#include "GraphicsDevice/DrawBundles.h"
+#include "graphics/DrawBundles.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,9 +4,9 @@
 
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/GfxContext.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"

@@ -3,8 +3,8 @@
 
 #include "GlyphFileBytes.h"
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "core/framework/FileFixture.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/FontInfo.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // The script type Offscreen and Z.PreviewTexture on the recording null device: targets made,
 // resized and refused, the methods' argument rules, and the render state the preview leaves.
 
-#include "GraphicsDevice/GfxContext.h"
 #include "VertexArrayDeviceFixture.h"
 #include "engine/lib/zon/Caps.h"
+#include "graphics/GfxContext.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/GmOffscreenBinding.h"

@@ -4,8 +4,8 @@
 
 #include "GlyphFileBytes.h"
 
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "core/framework/FileFixture.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/ScreenTextFont.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "GraphicsDevice/NullBuffer.h"
 #include "VertexArrayDeviceFixture.h"
 #include "core/framework/FrameCount.h"
+#include "graphics/NullBuffer.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_display/SpriteMng.h"
 

@@ -5,8 +5,8 @@
 #include "lib/nimbus_display/SceneScissor.h"
 #include "lib/nimbus_display/TouchRect.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-// Script behaviour tests: every .gm file under tests/extlib/gmsrc/scripts is one test; each library
+// Script behaviour tests: every .gm file under tests/script/scripts is one test; each library
 // has a folder there. A script states its output in "// expect: text" comments, in order. The output
 // is the printed lines (trailing spaces dropped, since print ends every value with one) with each
 // log entry (a compile error, a message that raised nothing) as a "log: message" line where it was

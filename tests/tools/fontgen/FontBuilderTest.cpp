@@ -6,8 +6,8 @@
 #include "DdsPage.h"
 #include "GlyphRaster.h"
 
-#include "GraphicsDevice/Texture.h"
-#include "GraphicsUtil/DDSLoader.h"
+#include "graphics/Texture.h"
+#include "graphics/util/DDSLoader.h"
 
 #include <gtest/gtest.h>
 

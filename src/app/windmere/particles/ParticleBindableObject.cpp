@@ -1,8 +1,8 @@
 #include "app/windmere/particles/ParticleBindableObject.h"
 
-#include "GraphicsDevice/BlendState.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/BlendState.h"
 
 namespace windmere::particles
 {

@@ -4,7 +4,6 @@
 // a k-d tree rebuilt every update, and a vertex buffer refilled by every update and drawn as a
 // quad list. Systems share their programs and a cache of vertex buffers. Main thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "app/windmere/particles/MagnetCollisionList.h"
 #include "app/windmere/particles/Particle.h"
 #include "app/windmere/particles/ParticleTables.h"
@@ -20,6 +19,7 @@
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ShaderProgram.h"
 #include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 

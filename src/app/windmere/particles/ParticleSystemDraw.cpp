@@ -1,13 +1,13 @@
 #include "app/windmere/particles/ParticleSystem.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/framework/FrameCount.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 
 #include <algorithm>

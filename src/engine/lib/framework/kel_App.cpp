@@ -1,9 +1,5 @@
 #include "engine/lib/framework/kel_App.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/GfxWindow.h"
-#include "GraphicsUtil/Graphics2DSystem.h"
 #include "Input/InputSystem.h"
 #include "Input/Keyboard.h"
 #include "Input/Mouse.h"
@@ -14,6 +10,10 @@
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/GfxWindow.h"
+#include "graphics/util/Graphics2DSystem.h"
 
 namespace framework
 {

@@ -1,8 +1,8 @@
 #pragma once
 // A debug marker on the calling thread's graphics context, open while the object lives.
 
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
 
 namespace glutils
 {

@@ -1,8 +1,8 @@
 #include "engine/lib/glutils/DrawLines.h"
 
-#include "GraphicsDevice/DrawBundles.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "graphics/DrawBundles.h"
 
 namespace glutils
 {

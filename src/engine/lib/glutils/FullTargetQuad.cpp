@@ -1,9 +1,9 @@
 #include "engine/lib/glutils/FullTargetQuad.h"
 
-#include "GraphicsDevice/DrawBundles.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/zon/VertexLayout.h"
+#include "graphics/DrawBundles.h"
+#include "graphics/GfxDevice.h"
 
 namespace glutils
 {

@@ -1,8 +1,5 @@
 // The HDR post-process's GPU side: programs, targets and the passes of a frame.
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/common/StrId.h"
 #include "core/maths/Rand1.h"
 #include "engine/lib/glutils/DebugMarker.h"
@@ -12,6 +9,9 @@
 #include "engine/lib/zon/CgShader.h"
 #include "engine/lib/zon/FrameBufferObject.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/ShaderProgram.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,5 @@
 #include "engine/lib/glutils/JumpFlooding.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
-#include "GraphicsDevice/SamplerState.h"
 #include "core/common/StrId.h"
 #include "core/maths/Matrix.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
@@ -10,6 +7,9 @@
 #include "engine/lib/glutils/FullTargetQuad.h"
 #include "engine/lib/glutils/ProgramConstants.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
+#include "graphics/SamplerState.h"
 
 #include <cstdio>
 

@@ -7,11 +7,11 @@
 // call. All instances share one table of programs, loaded with the first and released with
 // the last. Main thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/zon/TextureObject.h"
+#include "graphics/ShaderProgram.h"
 
 namespace glutils
 {

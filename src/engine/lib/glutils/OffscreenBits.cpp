@@ -1,7 +1,7 @@
 #include "engine/lib/glutils/OffscreenBits.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/glutils/TextureObjectHelper.h"
 #include "engine/lib/zon/HalfFloat.h"
+#include "graphics/GfxContext.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/glutils/OffscreenBits.h"
 #include "engine/lib/textures/Image.h"
 #include "engine/lib/textures/Tga.h"
 #include "engine/lib/zon/HalfFloat.h"
+#include "graphics/GfxContext.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "engine/lib/glutils/ProgramConstants.h"
 
-#include "GraphicsDevice/GfxContext.h"
 #include "core/common/StrId.h"
+#include "graphics/GfxContext.h"
 
 namespace glutils
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Writing a bound program's constants by name, as the drawing passes do. Main thread only.
 
-#include "GraphicsDevice/ConstantBuffer.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/ConstantBuffer.h"
+#include "graphics/ShaderProgram.h"
 
 namespace glutils
 {

@@ -1,10 +1,10 @@
 #include "engine/lib/zon/CgShader.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/common/StrId.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/ShaderProgram.h"
 
 namespace zon
 {

@@ -6,7 +6,6 @@
 // classes derive from a stage and a chain of named parameter holders (CgShaderInternal.h) and
 // override the three parameter operations. Main thread only.
 
-#include "GraphicsDevice/Shader.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Matrix.h"
 #include "core/maths/Vector.h"
@@ -15,6 +14,7 @@
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/TextureObject.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/Shader.h"
 
 #include <cstring>
 #include <string>

@@ -1,10 +1,10 @@
 #include "engine/lib/zon/DefaultShader.h"
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/common/StrId.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 namespace zon
 {

@@ -3,8 +3,8 @@
 // colour) and a plain-colour one, drawn through the wrapper's model-view-projection matrix.
 // Main thread only.
 
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
+#include "graphics/ShaderProgram.h"
 
 namespace zon
 {

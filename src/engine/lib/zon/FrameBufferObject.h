@@ -3,12 +3,12 @@
 // frame buffer built from them on the first request after a change. Attachments are held
 // weakly: one destroyed after attaching drops out at the next build. Main thread only.
 
-#include "GraphicsDevice/FrameBuffer.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/WeakHandle.h"
 #include "engine/lib/zon/RenderBufferObject.h"
 #include "engine/lib/zon/TextureObject.h"
+#include "graphics/FrameBuffer.h"
 
 #include <memory>
 #include <string>

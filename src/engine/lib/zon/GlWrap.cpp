@@ -1,8 +1,8 @@
 #include "engine/lib/zon/GlWrap.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/framework/DataPath.h"
 #include "engine/lib/zon/Window.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 namespace zon
 {

@@ -6,9 +6,6 @@
 // through the calling thread's graphics context. There is one wrapper, reached through
 // _context. Main thread only.
 
-#include "GraphicsDevice/BlendState.h"
-#include "GraphicsDevice/DepthStencilState.h"
-#include "GraphicsDevice/RasterState.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
@@ -22,6 +19,9 @@
 #include "engine/lib/zon/VertexClientState.h"
 #include "engine/lib/zon/Viewport.h"
 #include "engine/lib/zon/VramBufferBindState.h"
+#include "graphics/BlendState.h"
+#include "graphics/DepthStencilState.h"
+#include "graphics/RasterState.h"
 
 #include <cstdint>
 #include <memory>

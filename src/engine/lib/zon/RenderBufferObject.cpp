@@ -1,5 +1,5 @@
 #include "engine/lib/zon/RenderBufferObject.h"
-#include "GraphicsDevice/GfxDevice.h"
+#include "graphics/GfxDevice.h"
 
 namespace zon
 {

@@ -1,12 +1,12 @@
 #pragma once
 // A depth-stencil render buffer that an offscreen target uses when its depth is not a texture.
 
-#include "GraphicsDevice/DepthStencilSurface.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/EnumFlag.h"
 #include "core/support/StrongHandle.h"
 #include "engine/lib/zon/SurfaceDesc.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/DepthStencilSurface.h"
 
 #include <cstdint>
 

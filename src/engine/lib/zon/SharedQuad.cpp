@@ -1,6 +1,6 @@
 #include "engine/lib/zon/SharedQuad.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/zon/Caps.h"
+#include "graphics/GfxContext.h"
 
 namespace zon::glwrap_internal
 {

@@ -4,10 +4,10 @@
 // kCapacity objects and forgets them all when a new one would not fit, which keeps it from
 // filling the device's state pools when descriptions keep changing.
 
-#include "GraphicsDevice/BlendState.h"
-#include "GraphicsDevice/DepthStencilState.h"
-#include "GraphicsDevice/RasterState.h"
 #include "core/container/IntrusivePtr.h"
+#include "graphics/BlendState.h"
+#include "graphics/DepthStencilState.h"
+#include "graphics/RasterState.h"
 
 #include <utility>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "engine/lib/zon/TextureObject.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/MipLevel.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,9 +3,6 @@
 // render surface, with the sampler settings used when it is bound to a texture unit. Main
 // thread only.
 
-#include "GraphicsDevice/ColourSurface.h"
-#include "GraphicsDevice/DepthStencilSurface.h"
-#include "GraphicsDevice/SamplerState.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/EnumFlag.h"
@@ -13,6 +10,9 @@
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/SurfaceDesc.h"
 #include "engine/lib/zon/VramManager.h"
+#include "graphics/ColourSurface.h"
+#include "graphics/DepthStencilSurface.h"
+#include "graphics/SamplerState.h"
 
 namespace zon
 {

@@ -1,7 +1,7 @@
 #include "engine/lib/zon/VertexArray.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 #include <cstdint>
 #include <utility>

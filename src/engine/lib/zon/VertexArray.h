@@ -3,11 +3,11 @@
 // them is made on first use and made again only when the buffer or the declaration changed.
 // Main thread only.
 
-#include "GraphicsDevice/VertexArray.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
 #include "engine/lib/zon/VertexLayout.h"
 #include "engine/lib/zon/VramBufferRef.h"
+#include "graphics/VertexArray.h"
 
 namespace zon
 {

@@ -1,8 +1,8 @@
 #include "engine/lib/zon/VertexLayout.h"
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/VertexLayoutPresets.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDevice.h"
 
 #include <algorithm>
 #include <cassert>

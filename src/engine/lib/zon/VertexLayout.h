@@ -5,11 +5,11 @@
 // vertices straight from CPU memory through a streamed buffer the layout keeps.
 // Main thread only.
 
-#include "GraphicsDevice/GfxBuffer.h"
-#include "GraphicsDevice/VertexArray.h"
-#include "GraphicsDevice/VertexDeclaration.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
+#include "graphics/GfxBuffer.h"
+#include "graphics/VertexArray.h"
+#include "graphics/VertexDeclaration.h"
 
 #include <cstdint>
 

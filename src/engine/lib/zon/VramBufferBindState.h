@@ -2,8 +2,8 @@
 // The wrapper's binding of index and pixel buffers through the calling thread's graphics
 // context. Vertex buffers are bound through vertex arrays, so binding one does nothing here.
 
-#include "GraphicsDevice/GfxContext.h"
 #include "engine/lib/zon/VramBufferRef.h"
+#include "graphics/GfxContext.h"
 
 namespace zon::glwrap_internal
 {

@@ -1,6 +1,6 @@
 #include "engine/lib/zon/VramBufferRef.h"
-#include "GraphicsDevice/GfxDevice.h"
 #include "engine/lib/zon/Caps.h"
+#include "graphics/GfxDevice.h"
 
 namespace zon
 {

@@ -2,9 +2,9 @@
 // A strong-handled reference to one device buffer of kind N: 0 vertices, 1 indices, 3 pixels
 // read back. It holds no buffer until bufferData.
 
-#include "GraphicsDevice/GfxBuffer.h"
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
+#include "graphics/GfxBuffer.h"
 
 namespace zon
 {

@@ -7,15 +7,15 @@
 // frame in which a resize became pending is not presented, nor is the one after it. There is
 // one, _instance; setup needs the device, the wrapper and the desktop window. Main thread only.
 
-#include "GraphicsDevice/DepthStencilState.h"
-#include "GraphicsDevice/FrameBuffer.h"
-#include "GraphicsDevice/GfxWindow.h"
-#include "GraphicsDevice/SamplerState.h"
-#include "GraphicsDevice/ShaderProgram.h"
-#include "GraphicsDevice/VertexArray.h"
 #include "core/container/IntrusivePtr.h"
 #include "engine/lib/zon/Viewport.h"
 #include "engine/lib/zon/WindowLayout.h"
+#include "graphics/DepthStencilState.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GfxWindow.h"
+#include "graphics/SamplerState.h"
+#include "graphics/ShaderProgram.h"
+#include "graphics/VertexArray.h"
 
 namespace zon
 {

@@ -2,12 +2,12 @@
 // and texture slots, the upload and quad-list draw of an update's vertices, the glow pass, and
 // the particle sprite in a sprite manager.
 
-#include "GraphicsDevice/GfxResource.h"
 #include "app/windmere/particles/ParticleSprite.h"
 #include "app/windmere/particles/ParticleSystem.h"
 #include "core/framework/FrameCount.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/HalfFloat.h"
+#include "graphics/GfxResource.h"
 #include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"

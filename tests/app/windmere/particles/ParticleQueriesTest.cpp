@@ -5,7 +5,7 @@
 #include "app/windmere/Kdtree.h"
 #include "app/windmere/particles/ParticleSystem.h"
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 #include "lib/misc/OrthoView.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // One update step: free fall and ageing, unmovable particles, animations that kill, magnets
 // that capture and hand over their particles, and the vertices every live particle uploads.
 
-#include "GraphicsDevice/NullBuffer.h"
 #include "ParticleSystemFixture.h"
+#include "graphics/NullBuffer.h"
 
 using windmere::particles::AnimEntry;
 using windmere::particles::MagnetEntry;

@@ -2,15 +2,15 @@
 // frames do the application's work, how many times the engine updates, and how the frame
 // lock paces frames that do no work.
 
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/GfxDeviceContext.h"
-#include "GraphicsDevice/Null/NullDevice.h"
-#include "GraphicsDevice/TestWindow.h"
-#include "GraphicsUtil/Graphics2DSystem.h"
-#include "GraphicsUtil/ResourceInterface.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
 #include "engine/lib/framework/kel_App.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxDeviceContext.h"
+#include "graphics/TestWindow.h"
+#include "graphics/null/NullDevice.h"
+#include "graphics/util/Graphics2DSystem.h"
+#include "graphics/util/ResourceInterface.h"
 
 #include <gtest/gtest.h>
 

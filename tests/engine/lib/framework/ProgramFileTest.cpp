@@ -1,7 +1,7 @@
-#include "GraphicsDevice/Null/NullDevice.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileFixture.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
+#include "graphics/null/NullDevice.h"
 
 #include <gtest/gtest.h>
 

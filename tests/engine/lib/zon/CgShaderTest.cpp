@@ -1,10 +1,10 @@
-#include "GraphicsDevice/GfxContext.h"
-#include "GraphicsDevice/Null/NullShader.h"
-#include "GraphicsDevice/NullBuffer.h"
 #include "NullDeviceFixture.h"
 #include "core/common/StrId.h"
 #include "engine/lib/zon/CgShaderInternal.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
+#include "graphics/NullBuffer.h"
+#include "graphics/null/NullShader.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A recording null device for the render layer's tests, with its call log as plain strings.
 
-#include "GraphicsDevice/Null/NullDevice.h"
+#include "graphics/null/NullDevice.h"
 
 #include <gtest/gtest.h>
 

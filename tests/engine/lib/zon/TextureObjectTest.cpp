@@ -1,8 +1,8 @@
 #include "engine/lib/zon/TextureObject.h"
-#include "GraphicsDevice/Null/NullObjects.h"
 #include "NullDeviceFixture.h"
 #include "core/framework/DataPath.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/null/NullObjects.h"
 
 #include <algorithm>
 #include <functional>

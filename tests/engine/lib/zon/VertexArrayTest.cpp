@@ -1,8 +1,8 @@
 #include "engine/lib/zon/VertexArray.h"
-#include "GraphicsDevice/GfxContext.h"
 #include "NullDeviceFixture.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "graphics/GfxContext.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/lib/framework/kel/kel_cgbase.h"
 
-#include "GraphicsDevice/GfxDevice.h"
 #include "core/framework/DataPath.h"
+#include "graphics/GfxDevice.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 // data-win32/lib/zon/default.vp.gl on OpenGL). The program toolchain needs no set-up here, so
 // the start-up, shutdown and context calls do nothing. Main thread only.
 
-#include "GraphicsDevice/Shader.h"
-#include "GraphicsDevice/ShaderProgram.h"
 #include "core/container/IntrusivePtr.h"
+#include "graphics/Shader.h"
+#include "graphics/ShaderProgram.h"
 
 namespace framework::cgbase
 {

@@ -1,0 +1,52 @@
+#pragma once
+// A shader stage: an engine resource loaded by name from source text, which the backend
+// compiles. Its source may include other files one level deep. It lists the programs that use
+// it as their pixel shader (without holding them), so each vertex and pixel pair links once.
+
+#include "core/common/StrId.h"
+#include "core/common/String.h"
+#include "core/container/Vector.h"
+#include "core/resource/Resource.h"
+#include "graphics/ConstantLayout.h"
+
+namespace kel
+{
+
+class ShaderProgram_c;
+
+class Shader_c : public Resource_c
+{
+public:
+    // One #include "name" directive of a source.
+    struct ShaderInclude_s
+    {
+        String_c path;     // the shader's folder followed by the name
+        String_c contents; // empty when the file does not load
+        int position;      // of the directive's '#'
+        int length;        // through the closing quote
+    };
+
+    // Reads name through the file system, expands its includes and compiles it. A missing or
+    // empty file is retried once with the device's source extension when name has none.
+    virtual bool Load( const char* name );
+    // False in this class: only backends compile.
+    virtual bool Compile( const char* source, int length );
+    // Replaces each directive by the named file of name's folder (nothing when it does not
+    // load); included text is not expanded again. With any directive, the platform's define
+    // line goes in front. A directive without a closing quote on its line stays as it is.
+    virtual void ApplyIncludes( String_c& source, const char* name );
+    // One layout per constant block, the default block first; null in this class.
+    virtual const Vector_c<ConstantLayout_c>* GetConstants() const;
+    void ReleaseResources() override;
+
+    // The texture unit of the sampler named id, -1 when the shader has none.
+    int GetTextureUnit( const StrId_c& id ) const;
+
+    Vector_c<ShaderProgram_c*>& GetPrograms() { return m_programs; }
+
+protected:
+    Vector_c<ShaderProgram_c*> m_programs; // programs using this as pixel shader
+    Vector_c<StrId_c> m_samplerNames;      // index = texture unit
+};
+
+} // namespace kel

@@ -1,0 +1,37 @@
+#pragma once
+// The null device's texture: its levels live in one CPU block, level 0 first, so what is
+// written through a lock reads back through the next. It decodes no image files. Its calls go
+// to the null device's log.
+
+#include "core/container/Vector.h"
+#include "graphics/Texture.h"
+
+namespace kel
+{
+
+class NullTexture_c : public Texture_c
+{
+public:
+    // Larger textures are refused rather than allocated.
+    static constexpr s64 kMaxBytes = s64( 1 ) << 28;
+
+    // Not registered with the resource system.
+    s32 GetId() const override { return -1; }
+    // False for a side below 1, a format without a size, a type other than 2D or cube, or
+    // more than kMaxBytes. mipLevels below 1 asks for the full chain.
+    bool Create( int width, int height, int mipLevels, SurfaceFormat_e format, int type, int flags ) override;
+    // Always false: no image decoding without a GPU backend.
+    bool Load( const char* fileName ) override;
+    // False for a level that was not made or one already locked.
+    bool Lock( TextureLockInfo_c& info, int level, TextureLockMode_e mode ) override;
+    void Unlock( int level ) override;
+
+private:
+    // Byte offset of level in m_bytes.
+    s64 GetLevelOffset( int level ) const;
+
+    Vector_c<u8> m_bytes;   // every level of every face
+    int m_lockedLevel = -1; // the locked level, -1 when none
+};
+
+} // namespace kel
