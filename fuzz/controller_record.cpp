@@ -2,8 +2,8 @@
 // stream. A record is taken whole or not at all; a taken one holds only input codes its
 // devices have, loads into the action maps, and is written back with the same slots.
 
-#include "engine/lib/framework/kel/SavedMappings.h"
-#include "lib/misc/ControllerMappingRecord.h"
+#include "input/ControllerMappingRecord.h"
+#include "input/actions/SavedMappings.h"
 #include "script/support/BinaryStreamer.h"
 
 #include <cstdint>

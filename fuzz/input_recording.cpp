@@ -4,7 +4,7 @@
 // must start with the same frame as the first.
 
 #include "RamDiskFile.h"
-#include "lib/misc/InputRecording.h"
+#include "input/InputRecording.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cmath>

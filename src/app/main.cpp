@@ -7,7 +7,6 @@
 // as closing the window does.
 
 #include "Audio/AudioDevice.h"
-#include "Input/Sdl/SdlInputSystem.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
 #include "app/QuitSignals.h"
@@ -28,6 +27,7 @@
 #include "graphics/util/FontSystem.h"
 #include "graphics/util/Graphics2DSystem.h"
 #include "graphics/util/ResourceInterface.h"
+#include "input/sdl/SdlInputSystem.h"
 #include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "core/framework/FileBuffer.h"
 #include "core/support/ErrorHook.h"
-#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/ControllerUpdate.h"
+#include "input/ControllerUpdate.h"
+#include "input/state/Mouse.h"
 #include "lib/misc/Curves.h"
 #include "lib/misc/GmMemParams.h"
 #include "lib/misc/HostFunctions.h"

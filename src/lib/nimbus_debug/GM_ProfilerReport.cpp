@@ -4,7 +4,7 @@
 
 #include "lib/nimbus_debug/GM_Profiler.h"
 
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 
 #include <algorithm>
 #include <cstdio>

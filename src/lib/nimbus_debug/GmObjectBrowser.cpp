@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/GmObjectBrowser.h"
 
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/simgui_input_text.h"
 #include "lib/nimbus_debug/simgui_objects.h"

@@ -1,6 +1,7 @@
 // The widget functions of the table Z: sliders, check box, text, button, text field, texture
 // view and separator.
 
+#include "input/script/KeyboardShortcut.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 #include "lib/nimbus_debug/simgui_float_slider.h"
@@ -9,7 +10,6 @@
 #include "lib/nimbus_debug/simgui_objects.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 #include "lib/nimbus_debug/simgui_views.h"
-#include "lib/nimbus_input/KeyboardShortcut.h"
 #include "script/gmThread.h"
 #include "script/support/ScriptArgs.h"
 

@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/simgui.h"
 
-#include "engine/lib/framework/Keyboard.h"
 #include "engine/lib/zon/GlWrap.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/DebugFont.h"
 
 namespace SIMGUI

@@ -1,7 +1,7 @@
 #include "lib/nimbus_debug/simgui_input_text.h"
 
 #include "core/common/StringUtil.h"
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_widget.h"

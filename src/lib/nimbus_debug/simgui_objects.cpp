@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/simgui_objects.h"
 
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_widget.h"
 

@@ -4,8 +4,8 @@
 // its text, handles the mouse and moves the cursor on. With no layout open they do nothing
 // (and report no click). Main thread only.
 
+#include "input/script/KeyboardShortcut.h"
 #include "lib/nimbus_debug/simgui.h"
-#include "lib/nimbus_input/KeyboardShortcut.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // mouse and GUI statics fed by the test and the drawn vertices recorded instead of drawn.
 
 #include "InlineRecorder.h"
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_input_text.h"
 #include "lib/nimbus_debug/simgui_layout.h"

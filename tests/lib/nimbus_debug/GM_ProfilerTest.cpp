@@ -4,7 +4,7 @@
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "script/ScriptRunner.h"
 
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 
 #include <string>
 #include <vector>

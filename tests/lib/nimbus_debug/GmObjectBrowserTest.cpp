@@ -2,7 +2,7 @@
 // script function that opens windows, and the values a window keeps alive, over the recording
 // null device.
 
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_simgui.h"

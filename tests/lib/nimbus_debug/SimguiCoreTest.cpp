@@ -3,8 +3,8 @@
 // inline draw.
 
 #include "InlineRecorder.h"
-#include "engine/lib/framework/Keyboard.h"
 #include "graphics/DrawBundles.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 #include "lib/nimbus_display/VertexArrayDeviceFixture.h"

@@ -3,7 +3,7 @@
 // feed the mouse and keyboard one frame at a time, and every GUI static reset after each test.
 
 #include "InlineRecorder.h"
-#include "engine/lib/framework/Keyboard.h"
+#include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_slider.h"

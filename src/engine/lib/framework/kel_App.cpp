@@ -1,12 +1,7 @@
 #include "engine/lib/framework/kel_App.h"
 
-#include "Input/InputSystem.h"
-#include "Input/Keyboard.h"
-#include "Input/Mouse.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
-#include "engine/lib/framework/Mouse.h"
-#include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
@@ -14,6 +9,11 @@
 #include "graphics/GfxDevice.h"
 #include "graphics/GfxWindow.h"
 #include "graphics/util/Graphics2DSystem.h"
+#include "input/InputSystem.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "input/actions/kel_PS_Controller.h"
+#include "input/state/Mouse.h"
 
 namespace framework
 {

@@ -1,6 +1,6 @@
 #include "engine/lib/glutils/Navi.h"
 
-#include "engine/lib/framework/Mouse.h"
+#include "input/state/Mouse.h"
 
 namespace glutils
 {

@@ -1,10 +1,10 @@
 #include "engine/lib/glutils/OrthoView.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/glutils/DrawLines.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
+#include "input/state/Mouse.h"
 
 #include <climits>
 #include <cmath>

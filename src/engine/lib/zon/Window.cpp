@@ -2,13 +2,13 @@
 
 #include "core/common/StrId.h"
 #include "core/framework/DataPath.h"
-#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_cgbase.h"
 #include "engine/lib/zon/Caps.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/util/ResourceInterface.h"
+#include "input/state/Mouse.h"
 
 namespace zon
 {

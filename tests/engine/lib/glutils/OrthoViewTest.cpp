@@ -1,7 +1,7 @@
 #include "engine/lib/glutils/OrthoView.h"
-#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/NullDeviceFixture.h"
+#include "input/state/Mouse.h"
 
 #include <climits>
 #include <cmath>

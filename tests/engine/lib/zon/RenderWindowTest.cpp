@@ -1,10 +1,10 @@
 #include "NullDeviceFixture.h"
-#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/zon/GlWrap.h"
 #include "engine/lib/zon/Window.h"
 #include "graphics/GfxContext.h"
 #include "graphics/null/NullWindow.h"
 #include "graphics/util/ResourceInterface.h"
+#include "input/state/Mouse.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,0 @@
-#include "engine/lib/framework/Keyboard.h"
-
-namespace framework
-{
-
-Keyboard Keyboard::_single_keyboard;
-const Keyboard::Key_s Keyboard::s_up;
-
-} // namespace framework

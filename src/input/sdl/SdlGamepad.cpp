@@ -1,0 +1,262 @@
+#include "input/sdl/SdlGamepad.h"
+
+#include "input/InputSystem.h"
+#include "input/sdl/SdlXinput.h"
+
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_haptic.h>
+#include <SDL2/SDL_joystick.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kel
+{
+
+namespace
+{
+
+constexpr int kGuidTextSize = 33;
+constexpr Uint32 kLongestRumbleMs = 10000;
+
+// An SDL axis value as -1..1, 0 within the dead zone.
+float ScaleAxis( Sint16 value, float deadZone )
+{
+    const float scaled = float( value ) / 32768.0f;
+    return std::fabs( scaled ) > deadZone ? scaled : 0.0f;
+}
+
+// Engine button id per SDL game-controller button.
+struct ControllerButton_s
+{
+    int id;
+    SDL_GameControllerButton button;
+};
+
+constexpr ControllerButton_s kControllerButtons[] = {
+    { Gamepad_c::kButtonA, SDL_CONTROLLER_BUTTON_A },
+    { Gamepad_c::kButtonB, SDL_CONTROLLER_BUTTON_B },
+    { Gamepad_c::kButtonX, SDL_CONTROLLER_BUTTON_X },
+    { Gamepad_c::kButtonY, SDL_CONTROLLER_BUTTON_Y },
+    { Gamepad_c::kButtonDpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT },
+    { Gamepad_c::kButtonDpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT },
+    { Gamepad_c::kButtonDpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP },
+    { Gamepad_c::kButtonDpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN },
+    { Gamepad_c::kButtonStart, SDL_CONTROLLER_BUTTON_START },
+    { Gamepad_c::kButtonBack, SDL_CONTROLLER_BUTTON_BACK },
+    { Gamepad_c::kButtonLeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER },
+    { Gamepad_c::kButtonRightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER },
+    { Gamepad_c::kButtonLeftStickClick, SDL_CONTROLLER_BUTTON_LEFTSTICK },
+    { Gamepad_c::kButtonRightStickClick, SDL_CONTROLLER_BUTTON_RIGHTSTICK },
+};
+
+// Axis-half id, its axis and the side it lies on.
+struct AxisHalf_s
+{
+    int id;
+    int axis;
+    bool positive;
+};
+
+constexpr AxisHalf_s kDigitalHalves[] = {
+    { Gamepad_c::kButtonAxis0Negative, 0, false }, { Gamepad_c::kButtonAxis0Positive, 0, true },
+    { Gamepad_c::kButtonAxis1Positive, 1, true },  { Gamepad_c::kButtonAxis1Negative, 1, false },
+    { Gamepad_c::kButtonAxis2Negative, 2, false }, { Gamepad_c::kButtonAxis2Positive, 2, true },
+    { Gamepad_c::kButtonAxis3Positive, 3, true },  { Gamepad_c::kButtonAxis3Negative, 3, false },
+    { Gamepad_c::kButtonAxis4Negative, 4, false }, { Gamepad_c::kButtonAxis4Positive, 4, true },
+    { Gamepad_c::kButtonAxis5Positive, 5, true },  { Gamepad_c::kButtonAxis5Negative, 5, false },
+};
+
+// A strength as 0..1 and a length as whole milliseconds (at least 1), whatever was asked.
+float RumbleStrength( float strength )
+{
+    return strength > 0.0f ? std::min( strength, 1.0f ) : 0.0f;
+}
+
+Uint32 RumbleMilliseconds( float seconds )
+{
+    const float ms = seconds * 1000.0f;
+    if ( !( ms > 1.0f ) )
+        return 1;
+    return ms < float( kLongestRumbleMs ) ? Uint32( std::ceil( ms ) ) : kLongestRumbleMs;
+}
+
+} // namespace
+
+SdlGamepad_c::~SdlGamepad_c()
+{
+    ReleaseResources();
+}
+
+int SdlGamepad_c::GetInstanceId() const
+{
+    return m_joystick ? SDL_JoystickInstanceID( m_joystick ) : -1;
+}
+
+void SdlGamepad_c::Rumble( float strength, float seconds )
+{
+    Gamepad_c::Rumble( strength, seconds );
+    if ( !IsRumbleSupported() )
+        return;
+    const float level = RumbleStrength( strength );
+    const Uint32 length = RumbleMilliseconds( seconds );
+    if ( m_haptic )
+        SDL_HapticRumblePlay( m_haptic, level, length );
+    else
+    {
+        const Uint16 motor = Uint16( level * 0xFFFF );
+        SDL_JoystickRumble( m_joystick, motor, motor, length );
+    }
+}
+
+void SdlGamepad_c::StopRumbling()
+{
+    Gamepad_c::StopRumbling();
+    if ( !IsRumbleSupported() )
+        return;
+    if ( m_haptic )
+        SDL_HapticRumbleStop( m_haptic );
+    else
+        SDL_JoystickRumble( m_joystick, 0, 0, 0 );
+}
+
+void SdlGamepad_c::ReleaseResources()
+{
+    if ( m_haptic )
+    {
+        SDL_HapticClose( m_haptic );
+        m_haptic = nullptr;
+    }
+    SetRumbleSupported( false );
+    if ( m_controller )
+        SDL_GameControllerClose( m_controller );
+    else if ( m_joystick )
+        SDL_JoystickClose( m_joystick );
+    m_controller = nullptr;
+    m_joystick = nullptr;
+    m_type = kTypeOther;
+}
+
+void SdlGamepad_c::UpdateDevice()
+{
+    if ( !m_joystick )
+    {
+        Open();
+        return;
+    }
+    const bool attached =
+        m_controller ? SDL_GameControllerGetAttached( m_controller ) : SDL_JoystickGetAttached( m_joystick );
+    if ( !attached )
+    {
+        ReleaseResources();
+        SetConnected( false );
+        return;
+    }
+    SetConnected( true );
+    const InputSystem_c* system = InputSystem_c::Get();
+    const float deadZone = system ? system->GetDeadZone() : InputSystem_c::kDefaultDeadZone;
+    if ( m_controller )
+        ReadController( deadZone );
+    else
+        ReadJoystick( deadZone );
+    SetAxisHalves();
+}
+
+void SdlGamepad_c::ReadController( float deadZone )
+{
+    for ( int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis )
+    {
+        const float value =
+            ScaleAxis( SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ), deadZone );
+        // Sticks up positive; the right trigger with them.
+        const bool negate = axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ||
+                            axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        SetAxis( axis, negate ? -value : value );
+    }
+    for ( const ControllerButton_s& entry : kControllerButtons )
+        SetButtonDown( entry.id, SDL_GameControllerGetButton( m_controller, entry.button ) != 0 );
+    SetButtonDown( kButtonLeftTrigger,
+                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT ) >
+                       kTriggerButtonThreshold );
+    SetButtonDown( kButtonRightTrigger,
+                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT ) >
+                       kTriggerButtonThreshold );
+    const float t = THUMBSTICK_BUTTON_THRESHOLD;
+    SetButtonDown( kButtonStickLeft, GetAxis( 0 ) < -t );
+    SetButtonDown( kButtonStickRight, GetAxis( 0 ) > t );
+    SetButtonDown( kButtonStickDown, GetAxis( 1 ) < -t );
+    SetButtonDown( kButtonStickUp, GetAxis( 1 ) > t );
+}
+
+void SdlGamepad_c::ReadJoystick( float deadZone )
+{
+    for ( int button = 0; button < m_buttonCount; ++button )
+        SetButtonDown( kButtonRaw0 + button, SDL_JoystickGetButton( m_joystick, button ) != 0 );
+    for ( int hat = 0; hat < m_hatCount; ++hat )
+    {
+        const Uint8 value = SDL_JoystickGetHat( m_joystick, hat );
+        const int first = kButtonHat0 + 4 * hat;
+        SetButtonDown( first, ( value & SDL_HAT_LEFT ) != 0 );
+        SetButtonDown( first + 1, ( value & SDL_HAT_RIGHT ) != 0 );
+        SetButtonDown( first + 2, ( value & SDL_HAT_UP ) != 0 );
+        SetButtonDown( first + 3, ( value & SDL_HAT_DOWN ) != 0 );
+    }
+    for ( int axis = 0; axis < m_axisCount; ++axis )
+        SetAxis( axis, ScaleAxis( SDL_JoystickGetAxis( m_joystick, axis ), deadZone ) );
+}
+
+void SdlGamepad_c::SetAxisHalves()
+{
+    const float t = THUMBSTICK_BUTTON_THRESHOLD;
+    for ( const AxisHalf_s& half : kDigitalHalves )
+    {
+        const float value = GetAxis( half.axis );
+        SetButtonDown( half.id, half.positive ? value > t : value < -t );
+    }
+}
+
+void SdlGamepad_c::Open()
+{
+    const int count = SDL_NumJoysticks();
+    for ( int index = 0; index < count; ++index )
+    {
+        // A device another slot holds is already open.
+        if ( !SDL_JoystickFromInstanceID( SDL_JoystickGetDeviceInstanceID( index ) ) )
+        {
+            OpenDevice( index );
+            return;
+        }
+    }
+}
+
+void SdlGamepad_c::OpenDevice( int index )
+{
+    if ( SDL_IsGameController( index ) )
+    {
+        m_controller = SDL_GameControllerOpen( index );
+        if ( !m_controller )
+            return;
+        m_joystick = SDL_GameControllerGetJoystick( m_controller );
+        char guid[kGuidTextSize] = {};
+        SDL_JoystickGetGUIDString( SDL_JoystickGetDeviceGUID( index ), guid, sizeof( guid ) );
+        m_type =
+            IsXinputController( guid, SDL_GameControllerName( m_controller ) ) ? kTypeXinput : kTypeOther;
+    }
+    else
+    {
+        m_joystick = SDL_JoystickOpen( index );
+        if ( !m_joystick )
+            return;
+    }
+    m_axisCount = std::clamp( SDL_JoystickNumAxes( m_joystick ), 0, int( kAxisCount ) );
+    m_ballCount = std::max( SDL_JoystickNumBalls( m_joystick ), 0 );
+    m_hatCount = std::clamp( SDL_JoystickNumHats( m_joystick ), 0, int( kHatCount ) );
+    m_buttonCount = std::clamp( SDL_JoystickNumButtons( m_joystick ), 0, int( kRawButtonCount ) );
+    m_haptic = SDL_HapticOpenFromJoystick( m_joystick );
+    if ( m_haptic )
+        SetRumbleSupported( SDL_HapticRumbleInit( m_haptic ) == 0 );
+    else
+        SetRumbleSupported( SDL_JoystickHasRumble( m_joystick ) == SDL_TRUE );
+}
+
+} // namespace kel

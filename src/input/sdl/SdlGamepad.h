@@ -1,0 +1,65 @@
+#pragma once
+// A gamepad slot on SDL. A closed slot opens the first device SDL lists that no slot holds
+// yet: as a game controller when SDL has a mapping for it, else as a raw joystick, with its
+// haptic device when it has one. An open slot reads the device each update and closes when
+// it is unplugged. The frame that opens a device reports it not connected.
+
+#include "input/Gamepad.h"
+
+struct _SDL_GameController;
+struct _SDL_Haptic;
+struct _SDL_Joystick;
+
+namespace kel
+{
+
+class SdlGamepad_c : public Gamepad_c
+{
+public:
+    enum Type_e
+    {
+        kTypeOther = 0,
+        kTypeXinput = 1, // fixed layout, not offered for remapping
+    };
+    static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
+
+    SdlGamepad_c() = default;
+    ~SdlGamepad_c() override;
+
+    bool IsConfigurableController() const override { return m_type != kTypeXinput; }
+    bool IsMappedController() const override { return m_controller != nullptr; }
+    int GetType() const override { return m_type; }
+    // The rumble goes to the haptic device, else to the joystick's own rumble.
+    void Rumble( float strength, float seconds ) override;
+    void StopRumbling() override;
+    // Closes the device; the slot is free again.
+    void ReleaseResources() override;
+    void UpdateDevice() override;
+
+    int GetAxisCount() const { return m_axisCount; }
+    int GetBallCount() const { return m_ballCount; }
+    int GetHatCount() const { return m_hatCount; }
+    int GetButtonCount() const { return m_buttonCount; }
+    // SDL's instance id of the open device, -1 when closed.
+    int GetInstanceId() const;
+
+private:
+    // Opens the first SDL device no slot holds.
+    void Open();
+    void OpenDevice( int index );
+    void ReadController( float deadZone );
+    void ReadJoystick( float deadZone );
+    // The axis-half ids from the axes.
+    void SetAxisHalves();
+
+    _SDL_GameController* m_controller = nullptr; // null unless open as a game controller
+    _SDL_Joystick* m_joystick = nullptr;         // the controller's or a raw joystick; null when closed
+    _SDL_Haptic* m_haptic = nullptr;             // null when the device has none
+    int m_type = kTypeOther;
+    int m_axisCount = 0; // at most kAxisCount
+    int m_ballCount = 0;
+    int m_hatCount = 0;    // at most kHatCount
+    int m_buttonCount = 0; // at most kRawButtonCount
+};
+
+} // namespace kel

@@ -1,0 +1,234 @@
+// Recording and playback through the script type "Controller", with the players' controllers fed
+// by fake devices frame by frame: a game script's view of a recorded session played back without
+// any device, the playback copy filled by scripts, and the argument checks.
+
+#include "input/ControllerRecording.h"
+
+#include "core/framework/FileFixture.h"
+#include "input/FakeDevices.h"
+#include "input/InputRecording.h"
+#include "input/InputSystem.h"
+#include "input/actions/kel_PS_Controller.h"
+#include "input/gm_controller.h"
+#include "script/ScriptRunner.h"
+#include "script/libs/gmStandardLibraries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kKeyW = 17;
+constexpr int kKeyD = 32;
+constexpr int kKeyReturn = 28;
+constexpr int kKeyEscape = 1;
+constexpr int kKey1 = 2;
+constexpr int kMouseLeft = 0;
+constexpr int kPadStart = 12;
+constexpr int kPadRightShoulder = 15;
+constexpr int kPadLeftStickY = 1;
+
+// A small game: each frame it (optionally) records or plays both players, then logs what its
+// logic sees through the playback-aware methods.
+const char kGame[] = R"(
+global players = { Z.NewController( 0 ), Z.NewController( 1 ) };
+global names = { "SHIP_FIRE", "SHIP_GRAB", "PAUSE_UNPAUSE", "START", "SELECT", "CHEAT_STAGE_CLEAR" };
+global mode = "live";
+global played = null;
+global GameFrame = function()
+{
+    if ( mode == "record" ) { Z.RecPlaybackBin( players ); }
+    if ( mode == "play" ) { global played = Z.SetPlaybackBin( players ); }
+    local line = "";
+    foreach ( c in players )
+    {
+        foreach ( name in names )
+        {
+            line = line + c.Down( name ) + c.Pressed( name );
+        }
+        line = line + " " + c.Axis( "LEFT" ) + " " + c.Pressure( "L1" ) + "; ";
+    }
+    return line;
+};
+)";
+
+class ControllerRecordingTest : public DataFolderTest, public ScriptRunner
+{
+protected:
+    ControllerRecordingTest()
+    {
+        Write( "data-win32/.keep", "" ); // the folder that plain names map to
+        gmBindStandardLibraries( &m_machine );
+        gm_controller_init( m_machine );
+        gm_controller_recording_init( m_machine );
+        m_input.SetKeyboard( m_keyboard );
+        m_input.SetMouse( m_mouse );
+        m_input.SetGamepad( 1, m_pad );
+        framework::controller_manager = framework::PS_ControllerManager();
+        framework::PS_Controller::Init();
+        input_recording::GetRecording().setName( "session.bin" );
+    }
+    ~ControllerRecordingTest() override
+    {
+        input_recording::GetRecording().setName( "keyrecord.bin" );
+        framework::controller_manager = framework::PS_ControllerManager();
+        framework::g_ActiveCouchCoopMethod = 0;
+    }
+
+    // One frame of the program: devices, controllers, a script time step.
+    void Frame()
+    {
+        m_input.Update( 1.0f / 60.0f );
+        framework::PS_Controller::Update();
+        m_machine.Execute( 16 );
+    }
+    std::string GameFrame()
+    {
+        Frame();
+        const gmVariable line = Evaluate( "GameFrame()" );
+        EXPECT_EQ( line.m_type, GM_STRING );
+        return line.GetCStringSafe();
+    }
+
+    kel::InputSystem_c m_input;
+    kel_test::FakeKeyboard_c* m_keyboard = new kel_test::FakeKeyboard_c; // owned by m_input
+    kel_test::FakeMouse_c* m_mouse = new kel_test::FakeMouse_c;
+    kel_test::FakeGamepad_c* m_pad = new kel_test::FakeGamepad_c;
+};
+
+TEST_F( ControllerRecordingTest, PlaybackOfARecordedSessionShowsTheGameTheSameFrames )
+{
+    framework::g_ActiveCouchCoopMethod = 16; // player 0 keyboard and mouse, player 1 pad slot 1
+    ASSERT_EQ( RunScript( kGame ), "" );
+    ASSERT_EQ( RunScript( "global mode = \"record\";" ), "" );
+    // Frame by frame: what the players hold.
+    const struct
+    {
+        std::vector<int> keys;
+        std::vector<int> mouse;
+        std::vector<int> pad;
+        float stickY;
+        int frames;
+    } session[] = {
+        { {}, {}, {}, 0.0f, 3 },
+        { { kKeyW }, {}, { kPadRightShoulder }, 0.0f, 4 },
+        { { kKeyW, kKeyD }, { kMouseLeft }, {}, 0.6f, 3 },
+        { { kKeyReturn }, {}, { kPadStart }, -1.0f, 2 },
+        { {}, {}, {}, 0.0f, 5 },
+        { { kKeyEscape, kKey1 }, { kMouseLeft }, {}, 0.0f, 1 },
+        { { kKeyD }, {}, { kPadRightShoulder, kPadStart }, 0.3f, 2 },
+    };
+    std::vector<std::string> recorded;
+    for ( const auto& step : session )
+    {
+        m_keyboard->down = { step.keys.begin(), step.keys.end() };
+        m_mouse->down = { step.mouse.begin(), step.mouse.end() };
+        m_pad->down = { step.pad.begin(), step.pad.end() };
+        m_pad->axes[kPadLeftStickY] = step.stickY;
+        for ( int frame = 0; frame < step.frames; ++frame )
+            recorded.push_back( GameFrame() );
+    }
+    // The session did reach the game: fire, pause, cheat and stick movement on both players.
+    EXPECT_NE( recorded[3], recorded[0] );
+    EXPECT_NE( recorded.back(), recorded[0] );
+
+    m_keyboard->down.clear();
+    m_mouse->down.clear();
+    m_pad->down.clear();
+    m_pad->axes[kPadLeftStickY] = 0.0f;
+    ASSERT_EQ( RunScript( "global mode = \"play\";" ), "" );
+    for ( std::size_t frame = 0; frame < recorded.size(); ++frame )
+    {
+        EXPECT_EQ( GameFrame(), recorded[frame] ) << "frame " << frame;
+        EXPECT_EQ( GlobalInt( "played" ), 1 ) << "frame " << frame;
+    }
+    // The recording is used up: the game sees the idle live controllers, and a new playback
+    // starts from the beginning.
+    EXPECT_EQ( GameFrame(), recorded[0] );
+    EXPECT_TRUE( Global( "played" ).IsNull() );
+    EXPECT_EQ( GameFrame(), recorded[0] );
+    EXPECT_EQ( GlobalInt( "played" ), 1 );
+}
+
+TEST_F( ControllerRecordingTest, SetPlaybackFillsTheCopyForOneFrame )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    Frame();
+    // Bit 3 drives action 3 and SHIP_FIRE; bit 15 START. The upper bits are ignored.
+    ASSERT_EQ( RunScript( "c.SetPlayback( 0x18008, 0.5, -1 );" ), "" );
+    EXPECT_EQ( Evaluate( "c.Down( \"SHIP_FIRE\" ) + c.Down( \"RIGHT\" ) + c.Pressed( \"START\" )" ).GetInt(),
+               3 );
+    EXPECT_EQ( Evaluate( "c.Down( \"CHEAT_STAGE_CLEAR\" )" ).GetInt(), 0 );
+    EXPECT_EQ( Evaluate( "c.Axis( \"LEFT_UD\" )" ).GetFloat(), 0.5f );
+    EXPECT_EQ( Evaluate( "c.Axis( \"LEFT_LR\" )" ).GetFloat(), -1.0f );
+    // Filled again the next frame the press is held, not new.
+    Frame();
+    ASSERT_EQ( RunScript( "c.SetPlayback( 0x8008, 0, 0 );" ), "" );
+    EXPECT_EQ( Evaluate( "c.Down( \"START\" ) * 10 + c.Pressed( \"START\" )" ).GetInt(), 10 );
+    // Not filled in this frame: the live controller answers.
+    Frame();
+    EXPECT_EQ( Evaluate( "c.Down( \"SHIP_FIRE\" )" ).GetInt(), 0 );
+}
+
+TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    m_keyboard->down = { kKeyReturn };
+    Frame();
+    ASSERT_EQ( RunScript( "c.RecPlaybackBin(); c.RecPlayback();" ), "" );
+    // Recording fills the copy but keeps answering live.
+    m_keyboard->down.clear();
+    Frame();
+    EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
+    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\0\0\x80\0", 4 ) + std::string( 12, '\0' ) );
+    EXPECT_EQ( Read( "keyrecord.txt" ), "32768, 0.000000, 0.000000, " );
+
+    EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 1 );
+    EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 1 );
+    Frame();
+    EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 0 );
+    EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
+}
+
+TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
+{
+    ASSERT_EQ(
+        RunScript( "global c = Z.NewController( 0 ); global odd = { 7, c, \"x\", Z.NewControllerUnion() };" ),
+        "" );
+    m_keyboard->down = { kKeyReturn };
+    Frame();
+    ASSERT_EQ( RunScript( "Z.RecPlaybackBin( odd ); Z.RecPlaybackBin( {} );" ), "" );
+    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u );
+    m_keyboard->down.clear();
+    Frame();
+    EXPECT_EQ( Evaluate( "Z.SetPlaybackBin( odd )" ).GetInt(), 1 );
+    EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 1 );
+    EXPECT_TRUE( Evaluate( "Z.SetPlaybackBin( {} )" ).IsNull() );
+    EXPECT_TRUE( Evaluate( "Z.SetPlaybackBin( odd )" ).IsNull() );
+}
+
+TEST_F( ControllerRecordingTest, BadArgumentsEndTheThread )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 ); global u = Z.NewControllerUnion();" ), "" );
+    const struct
+    {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        { "c.SetPlayback( 1, \"up\", 0 );", "expecting param 1 (ud) as float or int" },
+        { "c.SetPlayback( 1, 0 );", "expecting param 2 (lr) as float or int" },
+        { "c.SetPlayback( 1.5, 0, 0 );", "expecting param 0 (buttons) as int" },
+        { "Z.SetPlaybackBin( c );", "expecting param 0 (controllers) as table" },
+        { "Z.RecPlaybackBin();", "expecting param 0 (controllers) as table" },
+        { "Z.SetRecPlayFile( 3 );", "expecting param 0 (name) as string" },
+        { "local t = { f = c.SetPlaybackBin }; t.f();", "Expecting param (pointer) as GM_Controller" },
+    };
+    for ( const auto& entry : cases )
+        ExpectErrorStops( entry.call, entry.message );
+    EXPECT_STREQ( input_recording::GetRecording().name(), "session.bin" );
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
+// raw joysticks, unplugging, slots by instance id, XInput-class recognition and rumble.
+
+#include "input/sdl/SdlGamepad.h"
+#include "input/sdl/SdlInputSystem.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class SdlGamepadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_system = kel::SdlInputSystem_c::Create(); }
+    void TearDown() override
+    {
+        delete m_system;
+        for ( int index = SDL_NumJoysticks() - 1; index >= 0; --index )
+            SDL_JoystickDetachVirtual( index );
+    }
+
+    // A virtual device: a game controller (SDL maps it by itself) or a raw joystick.
+    static int Attach( const char* name, bool controller, int axes = 6, int buttons = 15, int hats = 0,
+                       int ( *rumble )( void*, Uint16, Uint16 ) = nullptr )
+    {
+        SDL_VirtualJoystickDesc desc;
+        std::memset( &desc, 0, sizeof( desc ) );
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = Uint16( axes );
+        desc.nbuttons = Uint16( buttons );
+        desc.nhats = Uint16( hats );
+        desc.name = name;
+        desc.Rumble = rumble;
+        const int index = SDL_JoystickAttachVirtualEx( &desc );
+        EXPECT_GE( index, 0 ) << SDL_GetError();
+        return index;
+    }
+
+    static void Detach( const kel::SdlGamepad_c& pad )
+    {
+        const int instance = pad.GetInstanceId();
+        for ( int index = 0; index < SDL_NumJoysticks(); ++index )
+        {
+            if ( SDL_JoystickGetDeviceInstanceID( index ) == instance )
+                SDL_JoystickDetachVirtual( index );
+        }
+    }
+
+    kel::SdlGamepad_c& Pad( int slot )
+    {
+        return static_cast<kel::SdlGamepad_c&>( *m_system->GetGamepad( slot ) );
+    }
+    SDL_Joystick* Joystick( int slot ) { return SDL_JoystickFromInstanceID( Pad( slot ).GetInstanceId() ); }
+    void Update() { m_system->Update( kFrame ); }
+
+    kel::SdlInputSystem_c* m_system = nullptr;
+};
+
+TEST_F( SdlGamepadTest, MappedControllerReadsSticksTriggersAndButtons )
+{
+    Attach( "Test Pad", true );
+    Update();
+    kel::SdlGamepad_c& pad = Pad( 0 );
+    EXPECT_FALSE( pad.IsConnected() ); // the frame that opens it
+    ASSERT_TRUE( pad.IsMappedController() );
+    EXPECT_EQ( pad.GetType(), kel::SdlGamepad_c::kTypeOther );
+    EXPECT_TRUE( pad.IsConfigurableController() );
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+
+    // At rest: small stick values within the dead zone, triggers released.
+    const Sint16 rest[6] = { 1638, -1638, 3000, -3000, -32768, -32768 };
+    for ( int axis = 0; axis < 6; ++axis )
+        SDL_JoystickSetVirtualAxis( joystick, axis, rest[axis] );
+    Update();
+    EXPECT_TRUE( pad.IsConnected() );
+    for ( int axis = 0; axis < kel::Gamepad_c::kAxisCount; ++axis )
+        EXPECT_EQ( pad.GetAxis( axis ), 0.0f ) << "axis " << axis;
+    for ( int id = 0; id < kel::Gamepad_c::kButtonCount; ++id )
+        EXPECT_FALSE( pad.IsButtonDown( id ) ) << "id " << id;
+
+    // Left stick fully up, right trigger and left trigger pulled, A and d-pad left.
+    SDL_JoystickSetVirtualAxis( joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768 );
+    SDL_JoystickSetVirtualAxis( joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767 );
+    SDL_JoystickSetVirtualAxis( joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767 );
+    SDL_JoystickSetVirtualButton( joystick, SDL_CONTROLLER_BUTTON_A, 1 );
+    SDL_JoystickSetVirtualButton( joystick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1 );
+    SDL_JoystickSetVirtualButton( joystick, SDL_CONTROLLER_BUTTON_BACK, 1 );
+    Update();
+    EXPECT_FLOAT_EQ( pad.GetAxis( 1 ), 1.0f );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonStickUp ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis1Positive ) );
+    EXPECT_FLOAT_EQ( pad.GetAnalogueButton( kel::Gamepad_c::kButtonAxis1Positive ), 1.0f );
+    EXPECT_NEAR( pad.GetAxis( 5 ), -1.0f, 1e-3f );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonRightTrigger ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis5Negative ) );
+    EXPECT_NEAR( pad.GetAnalogueButton( kel::Gamepad_c::kButtonAxis5Negative ), 1.0f, 1e-3f );
+    // The left trigger is not negated.
+    EXPECT_NEAR( pad.GetAxis( 4 ), 1.0f, 1e-3f );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonLeftTrigger ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis4Positive ) );
+    EXPECT_TRUE( pad.IsButtonPressed( kel::Gamepad_c::kButtonA ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonDpadLeft ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonBack ) );
+    EXPECT_TRUE( pad.IsAnyPressed() );
+
+    // Fully down.
+    SDL_JoystickSetVirtualAxis( joystick, SDL_CONTROLLER_AXIS_LEFTY, 32767 );
+    Update();
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonStickDown ) );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis1Negative ) );
+    EXPECT_FALSE( pad.IsButtonDown( kel::Gamepad_c::kButtonStickUp ) );
+}
+
+TEST_F( SdlGamepadTest, RawJoystickClampsCountsAndReadsHats )
+{
+    Attach( "Big Stick", false, 12, 200, 6 );
+    Update();
+    kel::SdlGamepad_c& pad = Pad( 0 );
+    EXPECT_FALSE( pad.IsMappedController() );
+    EXPECT_EQ( pad.GetButtonCount(), 148 );
+    EXPECT_EQ( pad.GetAxisCount(), 8 );
+    EXPECT_EQ( pad.GetHatCount(), 4 );
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+
+    struct Case_s
+    {
+        Uint8 hat;
+        int direction; // the one id of the four that is down; -1 for none
+    };
+    const Case_s cases[] = {
+        { SDL_HAT_LEFT, 0 }, { SDL_HAT_RIGHT, 1 },     { SDL_HAT_UP, 2 },
+        { SDL_HAT_DOWN, 3 }, { SDL_HAT_CENTERED, -1 },
+    };
+    for ( const Case_s& c : cases )
+    {
+        SDL_JoystickSetVirtualHat( joystick, 2, c.hat );
+        Update();
+        for ( int direction = 0; direction < 4; ++direction )
+            EXPECT_EQ( pad.IsButtonDown( kel::Gamepad_c::kButtonHat0 + 8 + direction ),
+                       direction == c.direction )
+                << "hat " << int( c.hat ) << " direction " << direction;
+    }
+
+    SDL_JoystickSetVirtualButton( joystick, 3, 1 );
+    SDL_JoystickSetVirtualButton( joystick, 199, 1 ); // beyond the 148 read
+    SDL_JoystickSetVirtualAxis( joystick, 1, 32767 );
+    SDL_JoystickSetVirtualAxis( joystick, 7, -32768 );
+    SDL_JoystickSetVirtualAxis( joystick, 10, 32767 ); // beyond the 8 read
+    Update();
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonRaw0 + 3 ) );
+    // Raw axes are not negated.
+    EXPECT_NEAR( pad.GetAxis( 1 ), 1.0f, 1e-3f );
+    EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis1Positive ) );
+    EXPECT_FLOAT_EQ( pad.GetAnalogueButton( kel::Gamepad_c::kButtonAxis7Negative ), 1.0f );
+    EXPECT_FALSE( pad.IsButtonDown( kel::Gamepad_c::kButtonStickUp ) ); // directions only for controllers
+}
+
+TEST_F( SdlGamepadTest, UnpluggedPadClosesAndReopensWhenPluggedBackIn )
+{
+    Attach( "Test Pad", true );
+    Update();
+    Update();
+    kel::SdlGamepad_c& pad = Pad( 0 );
+    ASSERT_TRUE( pad.IsConnected() );
+    SDL_JoystickSetVirtualButton( Joystick( 0 ), SDL_CONTROLLER_BUTTON_A, 1 );
+    Update();
+    ASSERT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonA ) );
+
+    Detach( pad );
+    Update();
+    EXPECT_FALSE( pad.IsConnected() );
+    EXPECT_EQ( pad.GetInstanceId(), -1 );
+    EXPECT_FALSE( pad.IsMappedController() );
+    EXPECT_FALSE( pad.IsButtonDown( kel::Gamepad_c::kButtonA ) );
+    EXPECT_FALSE( pad.IsButtonReleased( kel::Gamepad_c::kButtonA ) );
+
+    Attach( "Test Pad", true );
+    Update();
+    EXPECT_FALSE( pad.IsConnected() );
+    EXPECT_NE( pad.GetInstanceId(), -1 );
+    Update();
+    EXPECT_TRUE( pad.IsConnected() );
+}
+
+TEST_F( SdlGamepadTest, SlotsNeverShareAPadAfterAnUnplug )
+{
+    Attach( "Pad A", true );
+    Attach( "Pad B", true );
+    Update();
+    const int first = Pad( 0 ).GetInstanceId();
+    const int second = Pad( 1 ).GetInstanceId();
+    ASSERT_NE( first, -1 );
+    ASSERT_NE( second, -1 );
+    ASSERT_NE( first, second );
+    EXPECT_EQ( Pad( 2 ).GetInstanceId(), -1 );
+
+    // B moves to device index 0, but stays in slot 1 alone.
+    Detach( Pad( 0 ) );
+    Update();
+    Update();
+    EXPECT_EQ( Pad( 0 ).GetInstanceId(), -1 );
+    EXPECT_FALSE( Pad( 0 ).IsConnected() );
+    EXPECT_EQ( Pad( 1 ).GetInstanceId(), second );
+    EXPECT_TRUE( Pad( 1 ).IsConnected() );
+
+    // A new pad takes the free slot.
+    Attach( "Pad C", true );
+    Update();
+    const int third = Pad( 0 ).GetInstanceId();
+    EXPECT_NE( third, -1 );
+    EXPECT_NE( third, second );
+    EXPECT_EQ( Pad( 2 ).GetInstanceId(), -1 );
+}
+
+TEST_F( SdlGamepadTest, X360NameMakesAFixedLayoutPad )
+{
+    Attach( "x360 controller", true );
+    Attach( "Other Pad", true );
+    Update();
+    EXPECT_EQ( Pad( 0 ).GetType(), kel::SdlGamepad_c::kTypeXinput );
+    EXPECT_FALSE( Pad( 0 ).IsConfigurableController() );
+    EXPECT_EQ( Pad( 1 ).GetType(), kel::SdlGamepad_c::kTypeOther );
+
+    Detach( Pad( 0 ) );
+    Update();
+    EXPECT_EQ( Pad( 0 ).GetType(), kel::SdlGamepad_c::kTypeOther );
+}
+
+struct RumbleCall_s
+{
+    Uint16 low;
+    Uint16 high;
+};
+std::vector<RumbleCall_s> s_rumbles;
+
+int RecordRumble( void*, Uint16 low, Uint16 high )
+{
+    s_rumbles.push_back( { low, high } );
+    return 0;
+}
+
+TEST_F( SdlGamepadTest, RumbleDrivesTheDeviceAndStops )
+{
+    s_rumbles.clear();
+    Attach( "Plain Pad", true );
+    Attach( "Rumble Pad", true, 6, 15, 0, RecordRumble );
+    Update();
+    EXPECT_FALSE( Pad( 0 ).IsRumbleSupported() );
+    Pad( 0 ).Rumble( 1.0f, 0.5f );
+    EXPECT_TRUE( s_rumbles.empty() );
+
+    kel::SdlGamepad_c& pad = Pad( 1 );
+    ASSERT_TRUE( pad.IsRumbleSupported() );
+    Update();
+    pad.Rumble( 0.5f, 2.0f * kFrame );
+    ASSERT_EQ( s_rumbles.size(), 1u );
+    EXPECT_NEAR( s_rumbles[0].low, 0x7FFF, 1 );
+    EXPECT_EQ( s_rumbles[0].low, s_rumbles[0].high );
+    // Out-of-range strengths are clamped.
+    pad.Rumble( 7.0f, kFrame );
+    pad.Rumble( -1.0f, kFrame );
+    ASSERT_EQ( s_rumbles.size(), 3u );
+    EXPECT_EQ( s_rumbles[1].low, 0xFFFF );
+    EXPECT_EQ( s_rumbles[2].low, 0 );
+
+    pad.Rumble( 1.0f, 1.0f );
+    pad.StopRumbling();
+    ASSERT_EQ( s_rumbles.size(), 5u );
+    EXPECT_EQ( s_rumbles[4].low, 0 );
+    EXPECT_EQ( pad.GetRumbleTimeLeft(), 0.0f );
+
+    // A request for one frame ends at the next update.
+    pad.Rumble( 1.0f, kFrame );
+    Update();
+    EXPECT_EQ( s_rumbles.back().low, 0 );
+    EXPECT_EQ( s_rumbles.back().high, 0 );
+
+    // Unplugged: nothing more reaches the device.
+    Detach( pad );
+    Update();
+    EXPECT_FALSE( pad.IsRumbleSupported() );
+    const size_t calls = s_rumbles.size();
+    pad.Rumble( 1.0f, 1.0f );
+    pad.StopRumbling();
+    EXPECT_EQ( s_rumbles.size(), calls );
+}
+
+} // namespace

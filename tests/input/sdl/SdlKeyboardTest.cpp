@@ -1,0 +1,115 @@
+// The SDL keyboard: the scancode table, its reverse, and key state read through the state
+// source.
+
+#include "input/sdl/SdlKeyboard.h"
+#include "input/Key.h"
+#include "input/sdl/SdlKeyMappings.h"
+
+#include <SDL2/SDL_keyboard.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+TEST( SdlKeyMappingsTest, ScancodesGiveEngineKeys )
+{
+    struct Case_s
+    {
+        int scancode;
+        int key;
+    };
+    const Case_s cases[] = {
+        { SDL_SCANCODE_A, 30 },
+        { SDL_SCANCODE_Q, kel::kKeyQ },
+        { SDL_SCANCODE_F, kel::kKeyF },
+        { SDL_SCANCODE_Z, 44 },
+        { SDL_SCANCODE_1, 2 },
+        { SDL_SCANCODE_0, 11 },
+        { SDL_SCANCODE_F10, 68 },
+        { SDL_SCANCODE_F11, 87 },
+        { SDL_SCANCODE_F12, 88 },
+        { SDL_SCANCODE_PAUSE, 197 },
+        { SDL_SCANCODE_RIGHT, 205 },
+        { SDL_SCANCODE_UP, 200 },
+        { SDL_SCANCODE_KP_ENTER, 156 },
+        { SDL_SCANCODE_KP_7, 71 },
+        { SDL_SCANCODE_KP_0, 82 },
+        { SDL_SCANCODE_F15, 102 },
+        { SDL_SCANCODE_LALT, 56 },
+        { SDL_SCANCODE_LGUI, 219 },
+        { SDL_SCANCODE_RALT, 184 },
+        { SDL_SCANCODE_AUDIOMUTE, 160 },
+        { SDL_SCANCODE_SLEEP, 223 },
+        { SDL_SCANCODE_NONUSHASH, 0 },
+        { SDL_SCANCODE_F16, 0 },
+        { 284, 0 },
+        { 285, 0 },
+        { -1, 0 },
+        { 100000, 0 },
+    };
+    for ( const Case_s& c : cases )
+        EXPECT_EQ( kel::SdlKeyboard_c::TranslateKeyCode( c.scancode ), c.key ) << "scancode " << c.scancode;
+}
+
+TEST( SdlKeyMappingsTest, ReverseKeepsTheHighestScancode )
+{
+    kel::BuildReverseKeyMappings();
+    EXPECT_EQ( kel::s_ReverseKeyMappings[160], SDL_SCANCODE_AUDIOMUTE );
+    EXPECT_EQ( kel::s_ReverseKeyMappings[237], SDL_SCANCODE_MEDIASELECT );
+    EXPECT_EQ( kel::s_ReverseKeyMappings[0], 284 );
+    EXPECT_EQ( kel::s_ReverseKeyMappings[30], SDL_SCANCODE_A );
+    EXPECT_EQ( kel::s_ReverseKeyMappings[2], 0 + SDL_SCANCODE_1 );
+}
+
+class SdlKeyboardTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { kel::SdlKeyboard_c::s_GetState = SDL_GetKeyboardState; }
+
+    static const Uint8* FakeState( int* count )
+    {
+        if ( count )
+            *count = int( s_state.size() );
+        return s_state.data();
+    }
+
+    static inline std::vector<Uint8> s_state;
+};
+
+TEST_F( SdlKeyboardTest, DownScancodesMarkTheirKeys )
+{
+    kel::SdlKeyboard_c::s_GetState = FakeState;
+    kel::SdlKeyboard_c keyboard;
+    // Longer than the table: scancodes past 284 are ignored.
+    s_state.assign( 512, 0 );
+    s_state[SDL_SCANCODE_LALT] = 1;
+    s_state[SDL_SCANCODE_Q] = 1;
+    s_state[SDL_SCANCODE_NONUSHASH] = 1; // unmapped
+    s_state[300] = 1;
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_TRUE( keyboard.IsKeyPressed( kel::kKeyQ ) );
+    EXPECT_TRUE( keyboard.GetModifiers().leftAlt );
+    EXPECT_TRUE( keyboard.IsKeyDown( 0 ) );
+    int down = 0;
+    for ( int key = 0; key < kel::kKeyCount; ++key )
+        down += keyboard.IsKeyDown( key ) ? 1 : 0;
+    EXPECT_EQ( down, 3 );
+
+    // Shorter than the table: only the reported count is read.
+    s_state.assign( SDL_SCANCODE_Q, 0 );
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_TRUE( keyboard.IsKeyReleased( kel::kKeyQ ) );
+    EXPECT_FALSE( keyboard.IsKeyDown( 0 ) );
+}
+
+TEST_F( SdlKeyboardTest, ToAsciiRefusesKeysOutsideTheTable )
+{
+    kel::SdlKeyboard_c keyboard;
+    EXPECT_EQ( keyboard.ToAscii( -1 ), 0 );
+    EXPECT_EQ( keyboard.ToAscii( 256 ), 0 );
+    EXPECT_EQ( keyboard.ToAscii( 1 << 30 ), 0 );
+}
+
+} // namespace

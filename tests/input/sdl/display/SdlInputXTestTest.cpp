@@ -1,0 +1,142 @@
+// The SDL input system on a real X display: keys, mouse buttons, the pointer and the wheel
+// synthesized through XTest reach the engine devices through SDL's own state. Skips when no
+// X display is reachable.
+
+#include "DisplayRequired.h"
+#include "input/Key.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "input/sdl/SdlInputSystem.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace
+{
+
+class SdlInputXTestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_display = XOpenDisplay( nullptr );
+        if ( !m_display )
+            LANTERN_NO_DISPLAY( "no X display" );
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if ( !XTestQueryExtension( m_display, &event, &error, &major, &minor ) )
+            GTEST_SKIP() << "no XTest";
+        // SDL drops a click that comes just after the window took the focus.
+        SDL_SetHint( SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1" );
+        ASSERT_EQ( SDL_InitSubSystem( SDL_INIT_VIDEO ), 0 ) << SDL_GetError();
+        m_window = SDL_CreateWindow( "input", 40, 40, 320, 200, SDL_WINDOW_SHOWN );
+        ASSERT_NE( m_window, nullptr ) << SDL_GetError();
+        m_system = kel::SdlInputSystem_c::Create();
+        ASSERT_TRUE( Frames(
+            [this]
+            {
+                int x = 0;
+                int y = 0;
+                SDL_GetWindowPosition( m_window, &x, &y );
+                return ( SDL_GetWindowFlags( m_window ) & SDL_WINDOW_SHOWN ) && x == 40 && y == 40;
+            } ) );
+        // The pointer over the window gives it the keyboard too (no window manager).
+        XTestFakeMotionEvent( m_display, -1, 40 + 30, 40 + 50, CurrentTime );
+        XSync( m_display, False );
+        SDL_RaiseWindow( m_window );
+        SDL_SetWindowInputFocus( m_window );
+        ASSERT_TRUE( Frames(
+            [this] { return SDL_GetMouseFocus() == m_window && SDL_GetKeyboardFocus() == m_window; } ) );
+    }
+
+    void TearDown() override
+    {
+        delete m_system;
+        if ( m_window )
+            SDL_DestroyWindow( m_window );
+        if ( m_window || SDL_WasInit( SDL_INIT_VIDEO ) )
+            SDL_QuitSubSystem( SDL_INIT_VIDEO );
+        if ( m_display )
+            XCloseDisplay( m_display );
+    }
+
+    // Runs input frames until done holds; false after two seconds.
+    bool Frames( const std::function<bool()>& done )
+    {
+        for ( int frame = 0; frame < 200; ++frame )
+        {
+            m_system->Update( 1.0f / 60.0f );
+            SDL_Event event;
+            while ( SDL_PollEvent( &event ) )
+            {
+            }
+            if ( done() )
+                return true;
+            SDL_Delay( 10 );
+        }
+        return false;
+    }
+
+    void Key( KeySym symbol, bool down )
+    {
+        XTestFakeKeyEvent( m_display, XKeysymToKeycode( m_display, symbol ), down, CurrentTime );
+        XSync( m_display, False );
+    }
+    void Button( unsigned button, bool down )
+    {
+        XTestFakeButtonEvent( m_display, button, down, CurrentTime );
+        XSync( m_display, False );
+    }
+
+    Display* m_display = nullptr;
+    SDL_Window* m_window = nullptr;
+    kel::SdlInputSystem_c* m_system = nullptr;
+};
+
+TEST_F( SdlInputXTestTest, SynthesizedInputReachesTheDevices )
+{
+    const kel::Keyboard_c& keyboard = *m_system->GetKeyboard();
+    const kel::Mouse_c& mouse = *m_system->GetMouse();
+
+    Key( XK_Alt_L, true );
+    Key( XK_q, true );
+    Button( 1, true );
+    bool pressedSeen = false;
+    ASSERT_TRUE( Frames(
+        [&]
+        {
+            pressedSeen = pressedSeen || keyboard.IsKeyPressed( kel::kKeyQ );
+            return keyboard.IsKeyDown( kel::kKeyQ ) && mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
+        } ) );
+    EXPECT_TRUE( pressedSeen );
+    EXPECT_TRUE( keyboard.GetModifiers().leftAlt );
+    EXPECT_EQ( mouse.GetPosition( kel::Mouse_c::kAxisX ), 30 );
+    EXPECT_EQ( mouse.GetPosition( kel::Mouse_c::kAxisY ), 50 );
+
+    Key( XK_q, false );
+    Key( XK_Alt_L, false );
+    Button( 1, false );
+    ASSERT_TRUE( Frames(
+        [&]
+        {
+            return !keyboard.IsKeyDown( kel::kKeyQ ) && !keyboard.GetModifiers().leftAlt &&
+                   !mouse.IsButtonDown( kel::Mouse_c::kButtonLeft );
+        } ) );
+
+    // X buttons 4 and 5 are the wheel.
+    Button( 4, true );
+    Button( 4, false );
+    ASSERT_TRUE( Frames( [&] { return mouse.GetWheel( kel::Mouse_c::kAxisY ) > 0; } ) );
+    EXPECT_TRUE( mouse.IsButtonDown( kel::Mouse_c::kButtonWheelUp ) );
+}
+
+} // namespace
