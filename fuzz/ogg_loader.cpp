@@ -2,7 +2,7 @@
 // with whole frames no longer than announced; stream refills must stay inside their buffer,
 // looping or not, and report at most the bytes asked for.
 
-#include "Audio/Codecs/OGGLoader.h"
+#include "audio/codecs/OGGLoader.h"
 #include "core/file/MemStream.h"
 
 #include <cstdint>

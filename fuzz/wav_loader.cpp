@@ -2,7 +2,7 @@
 // channels in whole frames that lie inside the file, and load exactly those samples: 16-bit ones
 // as they are, 8-bit ones v as the 16-bit samples (v - 128) x 256.
 
-#include "Audio/Codecs/WAVLoader.h"
+#include "audio/codecs/WAVLoader.h"
 #include "core/file/MemStream.h"
 
 #include <cstdint>

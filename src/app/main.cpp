@@ -6,10 +6,10 @@
 // created, with a message and status 1. --help prints the usage; Ctrl+C and SIGTERM quit
 // as closing the window does.
 
-#include "Audio/AudioDevice.h"
 #include "app/LaunchSettings.h"
 #include "app/Nimbus_App.h"
 #include "app/QuitSignals.h"
+#include "audio/AudioDevice.h"
 #include "core/dialog/SystemDialogManager.h"
 #include "core/engine/Engine.h"
 #include "core/file/FileSystem.h"

@@ -1,5 +1,6 @@
 #include "lib/misc/NimbusApp.h"
 
+#include "audio/SimpleAudio.h"
 #include "core/framework/FileBuffer.h"
 #include "core/support/ErrorHook.h"
 #include "engine/lib/zon/GlWrap.h"
@@ -10,7 +11,6 @@
 #include "lib/misc/HostFunctions.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptLibraries.h"
-#include "lib/misc/SimpleAudio.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"

@@ -1,12 +1,12 @@
 #include "lib/misc/ScriptLibraries.h"
 
+#include "audio/SimpleAudioBinding.h"
 #include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/misc/PolygonWalkerBinding.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/SimpleAudioBinding.h"
 #include "lib/misc/TextureBinding.h"
 #include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
