@@ -2,8 +2,8 @@
 // input, have the header's sides and the bytes of its format, and survive conversion to 32 bits
 // and a flip. Files the reader refuses hand out no data.
 
-#include "engine/lib/textures/Bmp.h"
-#include "engine/lib/textures/RasterImage.h"
+#include "render/textures/Bmp.h"
+#include "render/textures/RasterImage.h"
 
 #include <cstdint>
 

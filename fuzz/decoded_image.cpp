@@ -2,8 +2,8 @@
 // pairs of Z.NewTexture read them. A decoded image has sides from 1 to kMaxImageSide and four
 // bytes a pixel, all of them written; a refused file leaves the image empty.
 
-#include "engine/lib/textures/DecodedImage.h"
-#include "engine/lib/textures/Format.h"
+#include "render/textures/DecodedImage.h"
+#include "render/textures/Format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,19 +7,19 @@
 // hierarchies stay trees, chains of mesh infos end and the matrix stacks stay within their
 // capacity.
 
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VramManager.h"
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "render/ScriptShaderBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VramManager.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <algorithm>

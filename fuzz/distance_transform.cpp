@@ -2,7 +2,7 @@
 // (missing bytes read as 0). Every cell must be handed out once, inside 0 .. 255, and every
 // user byte written.
 
-#include "engine/lib/textures/DistanceTransform.h"
+#include "render/textures/DistanceTransform.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "graphics/null/NullDevice.h"
 #include "lib/misc/PolygonBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
 #include "support/ScriptCallFuzz.h"
 

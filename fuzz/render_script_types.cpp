@@ -3,11 +3,11 @@
 // (the call encoding is in support/ScriptCallFuzz.h). No call may crash or touch memory it does
 // not own, and every vertex array's count stays within its capacity.
 
-#include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/ScriptShaderBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 // and outlines, coloured and palette) on the null device. No input may crash, touch memory it
 // does not own or take time out of proportion to its size.
 
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/SvgImporter.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 #include <string>

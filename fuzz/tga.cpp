@@ -2,8 +2,8 @@
 // the input; the image made from it must have the header's sides and the bytes of its format, and
 // survive conversion to 32 bits and a flip.
 
-#include "engine/lib/textures/Tga.h"
-#include "engine/lib/textures/RasterImage.h"
+#include "render/textures/RasterImage.h"
+#include "render/textures/Tga.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 
 #include "app/ScriptValueSerializer.h"
 #include "app/ScriptValueSerializerBinding.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/support/BinaryStreamerBinding.h"

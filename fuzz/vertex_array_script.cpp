@@ -5,8 +5,8 @@
 // outside the store, and the count stays within the capacity.
 
 #include "graphics/null/NullDevice.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "support/ScriptCallFuzz.h"

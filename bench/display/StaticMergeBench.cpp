@@ -4,11 +4,11 @@
 // number of device draw calls of one frame ("Draw" lines of the device's log; the null device
 // logs each as an indexed draw as well, which is not counted), recorded before the timed loop.
 
-#include "engine/lib/zon/VertexLayout.h"
 #include "graphics/null/NullDevice.h"
 #include "lib/nimbus_display/BufferedVertex.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/zon/VertexLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // default shader on the null device (recording off), against writing the same quads' vertices
 // alone. "allocs/frame" counts heap allocations inside the timed loop after a warm-up frame.
 
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
 #include "graphics/null/NullDevice.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VertexLayout.h"
 
 #include "AllocationCount.h"
 #include "QuadGrid.h"

@@ -5,7 +5,7 @@
 // The benchmark's own time is the fill's alone.
 
 #include "graphics/null/NullDevice.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <benchmark/benchmark.h>
 

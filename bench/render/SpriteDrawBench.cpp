@@ -8,7 +8,6 @@
 
 #include "core/common/StrId.h"
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullShader.h"
 #include "lib/nimbus_display/ShaderProgram.h"
@@ -17,6 +16,7 @@
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/Vertex_SpriteQuad.h"
+#include "render/zon/GlWrap.h"
 
 #include "AllocationCount.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/tidewell/AnimatedMesh.h"
 #include "graphics/null/NullDevice.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include "AllocationCount.h"
 

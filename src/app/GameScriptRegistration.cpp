@@ -23,7 +23,7 @@
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/misc/OrthoViewBinding.h"
+#include "render/OrthoViewBinding.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"
 #include "script/gmThread.h"

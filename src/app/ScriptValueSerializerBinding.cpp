@@ -1,7 +1,7 @@
 #include "app/ScriptValueSerializerBinding.h"
 
 #include "app/ScriptValueSerializerVertexArray.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
 
 #include <iterator>

@@ -3,9 +3,9 @@
 #include "app/ScriptValueSerializerVertexArray.h"
 
 #include "app/ScriptValueSerializer.h"
-#include "engine/lib/zon/HalfFloat.h"
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/VramManagerBinding.h"
+#include "render/zon/HalfFloat.h"
 
 #include <algorithm>
 #include <cmath>

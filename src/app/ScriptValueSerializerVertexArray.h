@@ -6,8 +6,8 @@
 // presets the texture coordinates in 1/4096 steps. Every occurrence is written in full.
 // They run inside ScriptValueSerializer::read or write; main thread only.
 
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/VertexLayout.h"
+#include "render/zon/Caps.h"
+#include "render/zon/VertexLayout.h"
 #include "script/gmVariable.h"
 #include "script/support/BinaryStreamer.h"
 

@@ -1,13 +1,13 @@
 #include "app/effects/BlurImpl.h"
 
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/util/ResourceInterface.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "app/fluidtest/FluidDrawer.h"
 
 #include "core/support/WeakHandle.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/SamplerState.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VertexLayout.h"
+#include "render/zon/Window.h"
 
 #include <climits>
 

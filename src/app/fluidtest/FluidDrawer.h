@@ -11,12 +11,12 @@
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/BlendState.h"
 #include "graphics/ShaderProgram.h"
-#include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "render/NBufferedVertexArray.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 #include <vector>
 

@@ -5,13 +5,13 @@
 
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "core/common/StrId.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "app/fluidtest/FluidDrawer.h"
 
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/SamplerState.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/kel_cgbase.h"
 
 #include <algorithm>
 #include <cmath>

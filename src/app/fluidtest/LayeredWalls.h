@@ -3,9 +3,9 @@
 // rendered walls and the two stones layers with them, and a white-noise texture.
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/CgShaderInternal.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/CgShaderInternal.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 namespace fluidtest
 {

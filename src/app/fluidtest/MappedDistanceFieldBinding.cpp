@@ -1,7 +1,7 @@
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 
 #include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/support/BinaryStreamer.h"
 #include "script/support/ScriptArgs.h"
 

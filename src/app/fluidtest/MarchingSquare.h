@@ -12,9 +12,9 @@
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
 #include "core/support/ValArray.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/VramManager.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/zon/Caps.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "app/fluidtest/OffscreenDistanceField.h"
 
-#include "engine/lib/textures/DistanceTransform.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/GfxContext.h"
 #include "graphics/SamplerState.h"
+#include "render/textures/DistanceTransform.h"
+#include "render/zon/GlWrap.h"
 
 #include <climits>
 

@@ -8,8 +8,8 @@
 #include "app/fluidtest/DistanceField.h"
 #include "core/maths/Matrix.h"
 #include "core/support/StrongHandle.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 

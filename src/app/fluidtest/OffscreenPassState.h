@@ -3,7 +3,7 @@
 // the projection pushed and replaced, identity pushed on the model-view. Main thread only.
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 namespace fluidtest
 {

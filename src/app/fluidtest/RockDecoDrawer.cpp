@@ -2,14 +2,14 @@
 
 #include "core/common/StrId.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "app/fluidtest/RockDrawer.h"
 
 #include "core/maths/Rand1.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/zon/Caps.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/SamplerState.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/Caps.h"
 
 #include <algorithm>
 #include <cmath>

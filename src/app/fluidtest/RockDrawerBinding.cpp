@@ -1,6 +1,6 @@
 #include "app/fluidtest/RockDrawerBinding.h"
 
-#include "lib/misc/TextureBinding.h"
+#include "render/TextureBinding.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptArgs.h"
 

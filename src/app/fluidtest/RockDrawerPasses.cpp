@@ -5,14 +5,14 @@
 
 #include "app/fluidtest/OffscreenPassState.h"
 #include "core/common/StrId.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/SamplerState.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
 
 #include <cmath>
 

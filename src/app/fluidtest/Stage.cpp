@@ -1,9 +1,9 @@
 #include "app/fluidtest/Stage.h"
 
 #include "app/fluidtest/Stones.h"
-#include "engine/lib/zon/DefaultShader.h"
-#include "engine/lib/zon/GlMatricies.h"
 #include "graphics/GfxContext.h"
+#include "render/zon/DefaultShader.h"
+#include "render/zon/GlMatricies.h"
 
 #include <cstdio>
 #include <vector>

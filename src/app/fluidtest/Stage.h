@@ -9,7 +9,7 @@
 #include "app/fluidtest/MappedOffscreenDistanceField.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
-#include "engine/lib/glutils/OffscreenBits.h"
+#include "render/glutils/OffscreenBits.h"
 
 namespace fluidtest
 {

@@ -1,7 +1,7 @@
 #include "app/fluidtest/StageBinding.h"
 
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptArgs.h"
 

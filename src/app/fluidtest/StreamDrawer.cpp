@@ -2,7 +2,7 @@
 
 #include "graphics/GfxDevice.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>
 

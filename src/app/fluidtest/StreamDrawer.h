@@ -13,11 +13,11 @@
 #include "core/container/IntrusivePtr.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/ShaderProgram.h"
-#include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "render/NBufferedVertexArray.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "app/fluidtest/StreamDrawerBinding.h"
 
-#include "lib/misc/TextureBinding.h"
+#include "render/TextureBinding.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>

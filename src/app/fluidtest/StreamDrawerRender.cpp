@@ -4,12 +4,12 @@
 #include "app/fluidtest/StreamDrawer.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/BlendState.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/zon/GlWrap.h"
 
 namespace fluidtest
 {

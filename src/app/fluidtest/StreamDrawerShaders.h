@@ -4,9 +4,9 @@
 // their textures while a stage is begun.
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/CgShaderInternal.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/CgShaderInternal.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 namespace fluidtest::stream_drawer_internal
 {

@@ -2,7 +2,7 @@
 
 #include "app/fluidtest/StreamDrawer.h"
 
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <cmath>
 #include <cstdlib>

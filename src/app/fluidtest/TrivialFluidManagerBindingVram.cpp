@@ -3,8 +3,8 @@
 
 #include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 
 namespace fluidtest::manager_script
 {

@@ -2,8 +2,8 @@
 // wall-field rebuild. Every entry point does nothing without the GPU side.
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "engine/lib/glutils/DebugMarker.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
+#include "render/glutils/DebugMarker.h"
 
 namespace fluidtest
 {

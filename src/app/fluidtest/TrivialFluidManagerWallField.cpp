@@ -7,15 +7,15 @@
 
 #include "app/fluidtest/OffscreenPassState.h"
 #include "core/common/StrId.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/SamplerState.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_display/PreviewTexture.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/glutils/JumpFlooding.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/glutils/JumpFlooding.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 namespace fluidtest
 {

@@ -9,7 +9,7 @@
 #include "core/maths/Matrix3x3.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
-#include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "render/NBufferedVertexArray.h"
 
 #include <cstdint>
 #include <vector>

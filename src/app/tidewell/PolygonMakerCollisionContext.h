@@ -12,7 +12,7 @@
 // keeps them and their tables until it ends.
 
 #include "app/tidewell/PolygonMakerMesh.h"
-#include "engine/lib/glutils/Bounds.h"
+#include "render/glutils/Bounds.h"
 #include "script/gmVariable.h"
 
 #include <vector>

@@ -1,13 +1,13 @@
 #include "app/windmere/MissileTrailDrawer.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/DebugMarker.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
+#include "render/glutils/DebugMarker.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
 
 namespace windmere
 {

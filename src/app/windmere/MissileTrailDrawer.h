@@ -8,11 +8,11 @@
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/zon/VertexArray.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "engine/lib/zon/VramBufferRef.h"
 #include "graphics/ShaderProgram.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/zon/VertexArray.h"
+#include "render/zon/VertexLayout.h"
+#include "render/zon/VramBufferRef.h"
 
 #include <memory>
 

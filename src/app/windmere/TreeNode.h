@@ -3,7 +3,7 @@
 // fills, and the partition both builds use.
 
 #include "core/support/ValArray.h"
-#include "engine/lib/glutils/Bounds.h"
+#include "render/glutils/Bounds.h"
 
 #include <algorithm>
 #include <cstdint>

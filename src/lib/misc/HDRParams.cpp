@@ -1,7 +1,7 @@
 #include "lib/misc/HDRParams.h"
 
-#include "engine/lib/glutils/HDR.h"
 #include "lib/misc/NimbusApp.h"
+#include "render/glutils/HDR.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // The script functions of the HDR post-process in table Z.
 
-#include "engine/lib/glutils/HDR.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/NimbusApp.h"
 #include "lib/nimbus_debug/GM_Layout.h"
+#include "render/glutils/HDR.h"
+#include "render/zon/GlWrap.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"
 #include "script/gmThread.h"

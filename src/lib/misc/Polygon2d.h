@@ -6,7 +6,7 @@
 
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/glutils/Bounds.h"
+#include "render/glutils/Bounds.h"
 
 #include <vector>
 

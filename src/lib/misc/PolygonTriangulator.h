@@ -6,7 +6,7 @@
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
 #include "lib/misc/Polygon2d.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <cstdint>
 #include <vector>

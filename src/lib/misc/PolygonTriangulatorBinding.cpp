@@ -1,6 +1,6 @@
 #include "lib/misc/PolygonTriangulatorBinding.h"
 
-#include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "render/NBufferedVertexArray.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptArgs.h"
 

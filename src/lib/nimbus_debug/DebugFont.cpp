@@ -2,14 +2,14 @@
 
 #include "core/common/StrId.h"
 #include "core/framework/DataPath.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
-#include "lib/nimbus_debug/InlineDraw.h"
+#include "render/InlineDraw.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VertexLayout.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdio>
 

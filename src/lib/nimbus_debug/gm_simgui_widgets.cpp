@@ -2,7 +2,6 @@
 // view and separator.
 
 #include "input/script/KeyboardShortcut.h"
-#include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 #include "lib/nimbus_debug/simgui_float_slider.h"
 #include "lib/nimbus_debug/simgui_input_text.h"
@@ -10,6 +9,7 @@
 #include "lib/nimbus_debug/simgui_objects.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 #include "lib/nimbus_debug/simgui_views.h"
+#include "render/TextureBinding.h"
 #include "script/gmThread.h"
 #include "script/support/ScriptArgs.h"
 

@@ -1,8 +1,8 @@
 #include "lib/nimbus_debug/simgui.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "input/state/Keyboard.h"
 #include "lib/nimbus_debug/DebugFont.h"
+#include "render/zon/GlWrap.h"
 
 namespace SIMGUI
 {

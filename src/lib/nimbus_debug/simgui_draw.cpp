@@ -1,10 +1,10 @@
 #include "lib/nimbus_debug/simgui_draw.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "lib/nimbus_debug/DebugFont.h"
-#include "lib/nimbus_debug/InlineDraw.h"
 #include "lib/nimbus_debug/simgui.h"
+#include "render/InlineDraw.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 

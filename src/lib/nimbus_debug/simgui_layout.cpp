@@ -1,9 +1,9 @@
 #include "lib/nimbus_debug/simgui_layout.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_debug/simgui_objects.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 #include "lib/nimbus_debug/simgui_widget.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 

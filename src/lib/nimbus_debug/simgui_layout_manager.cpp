@@ -1,6 +1,6 @@
 #include "lib/nimbus_debug/simgui_layout.h"
 
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "lib/nimbus_debug/simgui_views.h"
 
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_widget.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/BufferedVertex.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/zon/GlWrap.h"
 #include "script/support/StrongWrapper.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 
 #include "lib/nimbus_display/DrawableBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
 

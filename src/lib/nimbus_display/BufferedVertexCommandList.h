@@ -5,7 +5,7 @@
 // count * 4096 + code * 16. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "lib/nimbus_display/NBufferedVertexArray.h"
+#include "render/NBufferedVertexArray.h"
 
 #include <cstdint>
 #include <vector>

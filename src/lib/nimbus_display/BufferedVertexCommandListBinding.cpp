@@ -2,9 +2,9 @@
 // registered by RegisterBufferedVertex.
 
 #include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/SharedScriptMethods.h"
+#include "render/VramManagerBinding.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/BufferedVertexInfo.h"
 
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 #include <utility>
 

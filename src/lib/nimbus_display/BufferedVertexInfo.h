@@ -5,8 +5,8 @@
 
 #include "core/support/StrongHandle.h"
 #include "lib/nimbus_display/BufferedVertexCommandList.h"
-#include "lib/nimbus_display/NBufferedVertexArray.h"
 #include "lib/nimbus_display/SimpleBindableObject.h"
+#include "render/NBufferedVertexArray.h"
 
 #include <cstdint>
 #include <vector>

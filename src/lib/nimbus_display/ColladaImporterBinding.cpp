@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/ColladaImporterBinding.h"
 
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
 #include "lib/nimbus_display/ColladaImporter.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VramManagerBinding.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"
 #include "script/gmThread.h"

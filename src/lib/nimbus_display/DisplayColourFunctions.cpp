@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/DisplayColourFunctions.h"
 
-#include "engine/lib/zon/StringToEnum.h"
 #include "lib/nimbus_display/HsvColor.h"
+#include "render/zon/StringToEnum.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptArgs.h"

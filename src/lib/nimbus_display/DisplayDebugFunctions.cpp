@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/DisplayDebugFunctions.h"
 
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/zon/VertexLayout.h"
 #include "graphics/DrawBundles.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/nimbus_debug/DebugShapes.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
+#include "render/DebugShapes.h"
+#include "render/TextureBinding.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/zon/VertexLayout.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptArgs.h"
 

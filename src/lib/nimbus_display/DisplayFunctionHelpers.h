@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the display functions of the script table Z.
 
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 #include "script/gmThread.h"
 
 namespace lumo2d

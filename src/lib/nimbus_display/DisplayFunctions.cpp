@@ -1,7 +1,5 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/ColladaImporterBinding.h"
 #include "lib/nimbus_display/DisplayColourFunctions.h"
@@ -18,6 +16,8 @@
 #include "lib/nimbus_display/SvgImporterBinding.h"
 #include "lib/nimbus_display/TouchRectBinding.h"
 #include "lib/nimbus_display/VaFontBinding.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"
 #include "script/gmThread.h"

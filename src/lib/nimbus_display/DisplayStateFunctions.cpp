@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/DisplayStateFunctions.h"
 
-#include "engine/lib/zon/StringToEnum.h"
 #include "lib/nimbus_display/DisplayFunctionHelpers.h"
 #include "lib/nimbus_display/FontBlendMode.h"
+#include "render/zon/StringToEnum.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptArgs.h"
 

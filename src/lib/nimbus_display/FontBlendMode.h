@@ -3,7 +3,7 @@
 // when it draws its glyph quads: colour source and destination, alpha source and destination,
 // as render-layer blend factors. Main thread only.
 
-#include "engine/lib/zon/Caps.h"
+#include "render/zon/Caps.h"
 
 namespace lumo2d
 {

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/FontInfo.h"
 
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VramManager.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,9 +4,9 @@
 // target at its own viewport. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 #include <string>

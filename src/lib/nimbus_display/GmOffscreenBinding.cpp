@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/GmOffscreenBinding.h"
 
-#include "engine/lib/zon/StringToEnum.h"
 #include "lib/nimbus_display/PreviewTexture.h"
+#include "render/zon/StringToEnum.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "lib/nimbus_display/PreviewTexture.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 namespace lumo2d
 {

@@ -2,7 +2,7 @@
 // A debugging view of any texture in a corner of the current viewport. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/TextureObject.h"
+#include "render/zon/TextureObject.h"
 
 namespace lumo2d
 {

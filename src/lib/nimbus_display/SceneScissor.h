@@ -4,8 +4,8 @@
 // device's vertical sign of render targets (positive: window y grows downwards from the top).
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Viewport.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Viewport.h"
 
 #include <cstdint>
 

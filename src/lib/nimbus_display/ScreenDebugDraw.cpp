@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/ScreenDebugDraw.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
 #include "graphics/DrawBundles.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VertexLayout.h"
 
 #include <cstdio>
 #include <vector>

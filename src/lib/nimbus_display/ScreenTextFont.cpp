@@ -1,15 +1,15 @@
 #include "lib/nimbus_display/ScreenTextFont.h"
 
 #include "core/common/StrId.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/FontBlendMode.h"
 #include "lib/nimbus_display/ScreenDebugDraw.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VertexLayout.h"
+#include "render/zon/VramManager.h"
 #include "script/text/WideText.h"
 
 namespace toklib::GL

@@ -6,9 +6,9 @@
 
 #include "core/framework/FileBuffer.h"
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/TextureObject.h"
 #include "lib/nimbus_display/GlyphFile.h"
 #include "lib/nimbus_display/ScreenTextShaders.h"
+#include "render/zon/TextureObject.h"
 
 #include <cstdint>
 #include <map>

@@ -4,8 +4,8 @@
 // blur of Scale texels), each linked with the default vertex stage.
 
 #include "core/container/IntrusivePtr.h"
-#include "engine/lib/zon/CgShaderInternal.h"
 #include "graphics/ShaderProgram.h"
+#include "render/zon/CgShaderInternal.h"
 
 namespace zon_internal
 {

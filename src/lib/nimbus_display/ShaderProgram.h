@@ -4,7 +4,7 @@
 // values for these slots. Main thread only.
 
 #include "core/common/StrId.h"
-#include "engine/lib/zon/CgShader.h"
+#include "render/zon/CgShader.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 
-#include "lib/misc/VramManagerBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>

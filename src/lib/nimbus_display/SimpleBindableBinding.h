@@ -5,11 +5,11 @@
 // mesh info checks the values of SetVertVec, SetFragVec, BlendColor and PolygonOffset first); a
 // failed check logs its message and changes nothing. Bound through BOUND_METHOD.
 
-#include "engine/lib/zon/StringToEnum.h"
-#include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SharedScriptMethods.h"
 #include "lib/nimbus_display/SimpleBindableObject.h"
+#include "render/TextureBinding.h"
+#include "render/zon/StringToEnum.h"
 #include "script/libs/gmVector4.h"
 
 #include <type_traits>

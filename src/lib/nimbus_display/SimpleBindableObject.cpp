@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/SimpleBindableObject.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/ConstantBuffer.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,12 +8,12 @@
 #include "core/maths/Matrix.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/TextureObject.h"
 #include "graphics/ConstantLayout.h"
 #include "graphics/ShaderProgram.h"
 #include "lib/nimbus_display/BindableObject.h"
 #include "lib/nimbus_display/ShaderProgram.h"
+#include "render/zon/Caps.h"
+#include "render/zon/TextureObject.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,11 +9,11 @@
 #include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/GfxBuffer.h"
 #include "graphics/VertexArray.h"
 #include "graphics/VertexDeclaration.h"
 #include "lib/nimbus_display/Vertex_SpriteQuad.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 #include <memory>

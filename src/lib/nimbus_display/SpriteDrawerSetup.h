@@ -2,7 +2,7 @@
 // Start-up and shutdown of the quad stream all sprite managers share. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/VramManager.h"
 
 namespace lumo2d
 {

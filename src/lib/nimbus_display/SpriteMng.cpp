@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/SpriteMng.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/SceneScissor.h"
+#include "render/zon/GlWrap.h"
 #include "script/support/StrongWrapper.h"
 
 #include <algorithm>

@@ -7,12 +7,12 @@
 
 #include "core/support/StrongHandle.h"
 #include "core/support/WeakHandle.h"
-#include "engine/lib/zon/VramManager.h"
-#include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/BindableObject.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/DrawableObject.h"
 #include "lib/nimbus_display/ShaderProgram.h"
+#include "render/OrthoView.h"
+#include "render/zon/VramManager.h"
 
 #include <cstdint>
 #include <functional>

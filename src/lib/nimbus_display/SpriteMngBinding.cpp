@@ -1,8 +1,8 @@
 #include "lib/nimbus_display/SpriteMngBinding.h"
 
-#include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
+#include "render/OrthoViewBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/support/ScriptArgs.h"
 
 #include "script/gmTableObject.h"

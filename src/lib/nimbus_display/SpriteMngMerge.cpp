@@ -3,7 +3,7 @@
 
 #include "lib/nimbus_display/SpriteMng.h"
 
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/SvgImporterBinding.h"
 
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/SvgImporter.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
 #include "script/libs/gmVector4.h"

@@ -4,7 +4,7 @@
 // flushUnreferenced each frame and clear at shutdown. Main thread only.
 
 #include "core/support/StrongHandle.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/VramManager.h"
 
 #include <string>
 #include <vector>

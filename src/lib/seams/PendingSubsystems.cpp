@@ -1,6 +1,5 @@
 #include "lib/seams/PendingSubsystems.h"
 
-#include "engine/lib/zon/VramManager.h"
 #include "input/ControllerRecording.h"
 #include "input/gm_controller.h"
 #include "input/script/InputFunctions.h"
@@ -16,6 +15,7 @@
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/GM_FontBinding.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
+#include "render/zon/VramManager.h"
 #include "script/text/LocDBBinding.h"
 #include "script/text/WStringBinding.h"
 

@@ -2,11 +2,11 @@
 // The recording null device behind a 1920 × 1080 headless window laid out by the render window,
 // with the resource interface the blur's quads are declared through.
 
-#include "engine/lib/zon/Window.h"
 #include "graphics/GfxContext.h"
 #include "graphics/null/NullWindow.h"
 #include "graphics/util/ResourceInterface.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/zon/Window.h"
 
 #include <algorithm>
 #include <memory>

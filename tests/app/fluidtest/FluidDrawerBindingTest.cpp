@@ -3,7 +3,7 @@
 
 #include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/FluidTest.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/libs/gmVector4.h"
 
 #include <iterator>

@@ -3,9 +3,9 @@
 
 #include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/NullDeviceFixture.h"
-#include "engine/lib/zon/VertexLayout.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/NullDeviceFixture.h"
+#include "render/zon/VertexLayout.h"
 
 #include <cmath>
 #include <string>

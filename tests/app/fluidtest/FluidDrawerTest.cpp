@@ -2,8 +2,8 @@
 // the vertex array, the shared resources and the frame state between renders.
 
 #include "app/fluidtest/FluidDrawer.h"
-#include "engine/lib/zon/Window.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/zon/Window.h"
 
 #include <climits>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "LiquidManagerFixture.h"
 #include "LiquidWaterScene.h"
-#include "engine/lib/zon/NullDeviceFixture.h"
 #include "lib/seams/PendingSubsystems.h"
+#include "render/zon/NullDeviceFixture.h"
 
 #include <gtest/gtest.h>
 

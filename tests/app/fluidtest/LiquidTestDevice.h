@@ -2,8 +2,8 @@
 // The graphics device a liquid manager's GPU side is built on in a headless test: the null
 // device, made when no device exists and not recording, and the default video-memory manager.
 
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/null/NullDevice.h"
+#include "render/zon/VramManager.h"
 
 #include <memory>
 

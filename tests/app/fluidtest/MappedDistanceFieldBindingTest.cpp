@@ -13,7 +13,7 @@
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "app/fluidtest/VaporDrawerBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/support/BinaryStreamerBinding.h"
 
 #include <iterator>

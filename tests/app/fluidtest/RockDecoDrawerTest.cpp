@@ -5,8 +5,8 @@
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/misc/ScriptRenderFixture.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/libs/gmVector4.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/RockDrawerBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/libs/gmVector4.h"
 
 #include <cmath>

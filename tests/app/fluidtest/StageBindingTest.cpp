@@ -3,7 +3,7 @@
 #include "app/fluidtest/StageBinding.h"
 #include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <cstring>
 #include <string>

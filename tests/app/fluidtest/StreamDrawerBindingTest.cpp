@@ -3,7 +3,7 @@
 
 #include "app/fluidtest/StreamDrawerBinding.h"
 #include "app/fluidtest/FluidTest.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <string>
 

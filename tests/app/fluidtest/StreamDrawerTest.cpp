@@ -3,8 +3,8 @@
 // CPU-made image.
 
 #include "app/fluidtest/StreamDrawer.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <climits>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObject.h"
 #include "lib/misc/PolygonBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/support/BinaryStreamerBinding.h"
 
 namespace liquidtest

@@ -3,8 +3,8 @@
 
 #include "app/fluidtest/VaporDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <array>
 #include <string>

@@ -2,9 +2,9 @@
 // and posed from a script, the joint limit, and every refusal.
 
 #include "app/tidewell/AnimatedMeshBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
 #include "lib/nimbus_display/SpriteHierarchyBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "app/tidewell/AnimatedMesh.h"
 #include "SkinnedArrays.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <initializer_list>
 #include <numbers>

@@ -2,7 +2,7 @@
 // Vertex arrays of four-float positions and four-float colours for the skeletal mesh tests, and
 // reads of their records.
 
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "SkinnedArrays.h"
 #include "app/tidewell/VerletBodyMng.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 using common::StrongHandle;
 

@@ -2,7 +2,7 @@
 // and the arguments the constructor and the methods refuse.
 
 #include "app/windmere/MissileTrailBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <string>
 

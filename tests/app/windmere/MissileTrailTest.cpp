@@ -2,7 +2,7 @@
 // drawer with their fade, drift and slot bounds, and the drawer without its program.
 
 #include "app/windmere/MissileTrail.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <cmath>
 #include <string>

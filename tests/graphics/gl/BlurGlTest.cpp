@@ -7,8 +7,8 @@
 #include "GlWrapTestContext.h"
 #include "app/effects/Blur.h"
 #include "app/effects/BlurImpl.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/util/ResourceInterface.h"
+#include "render/zon/Window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "GlWrapTestContext.h"
-#include "engine/lib/zon/CgShaderInternal.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/CgShaderInternal.h"
+#include "render/zon/GlWrap.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "GlWrapScriptTestContext.h"
 #include "SolidTgaFile.h"
 #include "app/fluidtest/FluidTest.h"
-#include "lib/misc/ScriptShaderBinding.h"
+#include "render/ScriptShaderBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // texture with the glyphs in alpha; a sprite font's name loads its distance-field rendition.
 
 #include "GlWrapTestContext.h"
-#include "engine/lib/zon/TextureObject.h"
 #include "lib/nimbus_display/FontInfo.h"
+#include "render/zon/TextureObject.h"
 
 #include <string>
 #include <vector>

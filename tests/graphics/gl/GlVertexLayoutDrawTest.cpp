@@ -1,7 +1,7 @@
 #include "GlDataPackTestContext.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/VertexLayout.h"
 
 #include <memory>
 #include <utility>

@@ -3,8 +3,8 @@
 // libraries, video-memory managers and textures bound; tests bind the rest.
 
 #include "GlWrapTestContext.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

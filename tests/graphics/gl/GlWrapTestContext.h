@@ -3,7 +3,7 @@
 // its default shader on the shipped programs, the viewport over the whole window, a black frame.
 
 #include "GlDataPackTestContext.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 #include <utility>
 

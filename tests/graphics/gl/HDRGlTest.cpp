@@ -1,9 +1,9 @@
 #include "GlWrapTestContext.h"
 
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/glutils/HDR.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/ShaderProgram.h"
+#include "render/glutils/HDR.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
 
 #include <cmath>
 #include <string>

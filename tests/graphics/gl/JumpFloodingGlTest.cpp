@@ -1,10 +1,10 @@
 #include "GlWrapTestContext.h"
 
 #include "core/framework/DataPath.h"
-#include "engine/lib/glutils/FullTargetQuad.h"
-#include "engine/lib/glutils/JumpFlooding.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/textures/RasterImage.h"
+#include "render/glutils/FullTargetQuad.h"
+#include "render/glutils/JumpFlooding.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/textures/RasterImage.h"
 
 #include <algorithm>
 #include <cmath>

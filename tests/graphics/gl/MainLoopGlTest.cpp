@@ -11,12 +11,12 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PackFile.h"
 #include "engine/lib/framework/kel_App.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/gl/GlDevice.h"
 #include "graphics/sdl/SdlWindow.h"
 #include "graphics/util/ResourceInterface.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 
 #include <gtest/gtest.h>
 

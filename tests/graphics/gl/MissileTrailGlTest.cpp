@@ -8,7 +8,7 @@
 #include "TextureReadBack.h"
 #include "app/windmere/MissileTrail.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/OffscreenBits.h"
+#include "render/glutils/OffscreenBits.h"
 
 #include <cmath>
 #include <cstdint>

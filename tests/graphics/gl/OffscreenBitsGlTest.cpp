@@ -1,11 +1,11 @@
 #include "GlDataPackTestContext.h"
 
 #include "core/framework/DataPath.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/textures/RasterImage.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/HalfFloat.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/textures/RasterImage.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/HalfFloat.h"
 
 #include <cstdlib>
 #include <cstring>

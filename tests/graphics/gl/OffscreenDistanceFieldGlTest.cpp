@@ -4,8 +4,8 @@
 #include "GlWrapTestContext.h"
 
 #include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
-#include "engine/lib/zon/DefaultShader.h"
-#include "engine/lib/zon/VramManager.h"
+#include "render/zon/DefaultShader.h"
+#include "render/zon/VramManager.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // world-to-screen conversion gives.
 
 #include "GlWrapTestContext.h"
-#include "engine/lib/glutils/OrthoView.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/glutils/OrthoView.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "GlDeviceTestContext.h"
 
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/gl/GlTexture.h"
+#include "render/zon/GlWrap.h"
 
 #include <vector>
 

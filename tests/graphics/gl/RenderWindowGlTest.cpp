@@ -2,10 +2,10 @@
 #include "PresentedFrames.h"
 
 #include "core/file/PackFile.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/util/ResourceInterface.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 
 #include <array>
 #include <utility>

@@ -5,9 +5,9 @@
 #include "app/fluidtest/RockDecoDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/OffscreenBits.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
-#include "engine/lib/textures/RasterImage.h"
+#include "render/glutils/OffscreenBits.h"
+#include "render/glutils/TextureObjectHelper.h"
+#include "render/textures/RasterImage.h"
 
 #include <vector>
 

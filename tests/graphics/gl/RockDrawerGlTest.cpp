@@ -5,7 +5,7 @@
 
 #include "app/fluidtest/RockDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
+#include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdlib>
 #include <vector>

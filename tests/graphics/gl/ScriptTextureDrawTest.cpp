@@ -2,11 +2,11 @@
 // default programs on the real device and read back in the file's colours.
 
 #include "GlDataPackTestContext.h"
-#include "engine/lib/textures/RasterImage.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "lib/misc/ScriptShaderBinding.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/ScriptShaderBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
+#include "render/textures/RasterImage.h"
+#include "render/zon/GlWrap.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A square TGA of one colour written where the texture loader finds it by name.
 
-#include "engine/lib/textures/RasterImage.h"
+#include "render/textures/RasterImage.h"
 
 #include <gtest/gtest.h>
 

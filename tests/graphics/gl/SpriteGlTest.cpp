@@ -5,12 +5,12 @@
 #include "GlWrapTestContext.h"
 #include "SpriteProgramsGl.h"
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/Sprite2D.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/zon/GlWrap.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // The shipped sprite programs with the parameter names the sprite drawing code uses, and sprite
 // sheets drawn with them, for pixel tests on the real device.
 
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/ShaderProgram.h"
 #include "lib/nimbus_display/SpriteInfo.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VramManager.h"
 
 #include <gtest/gtest.h>
 

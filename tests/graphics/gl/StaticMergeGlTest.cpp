@@ -5,8 +5,8 @@
 #include "GlWrapTestContext.h"
 #include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/BufferedVertex.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <cstdlib>
 #include <iterator>

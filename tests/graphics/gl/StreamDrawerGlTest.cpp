@@ -8,7 +8,7 @@
 #include "TextureReadBack.h"
 #include "app/fluidtest/StreamDrawer.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
+#include "render/glutils/TextureObjectHelper.h"
 
 #include <cmath>
 #include <cstdint>

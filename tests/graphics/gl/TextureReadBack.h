@@ -4,8 +4,8 @@
 
 #include <GL/glew.h>
 
-#include "engine/lib/zon/TextureObject.h"
 #include "graphics/gl/GlTexture.h"
+#include "render/zon/TextureObject.h"
 
 #include <cstdint>
 #include <vector>

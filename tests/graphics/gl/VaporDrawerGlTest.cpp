@@ -9,7 +9,7 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/VaporDrawer.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
+#include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdint>
 #include <cstdlib>

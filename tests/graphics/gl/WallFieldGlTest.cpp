@@ -5,7 +5,7 @@
 #include "GlWrapTestContext.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "engine/lib/glutils/TextureObjectHelper.h"
+#include "render/glutils/TextureObjectHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The HDR parameter record and its script functions.
 
 #include "lib/misc/HDRParams.h"
-#include "engine/lib/glutils/HDR.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/glutils/HDR.h"
+#include "render/zon/GlWrap.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/support/CachedGlobalGmKeys.h"

@@ -1,10 +1,10 @@
 // The HDR parameter panel in a developer-GUI layout, directly and through Z.HDRSliders.
 
 #include "lib/misc/HDRParams.h"
-#include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_layout.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <gtest/gtest.h>
 

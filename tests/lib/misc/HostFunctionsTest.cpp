@@ -4,11 +4,11 @@
 
 #include "lib/misc/HostFunctions.h"
 #include "core/engine/Engine.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/null/NullWindow.h"
 #include "lib/misc/NimbusApp.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/text/WStringBinding.h"

@@ -2,7 +2,7 @@
 
 #include "lib/misc/PolygonBinding.h"
 #include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -1,10 +1,10 @@
 // The debug font without a GPU: the atlas image, glyph texture coordinates, the vertices of a
 // text, and a missing program, which draws nothing and is reported once.
 
-#include "InlineRecorder.h"
 #include "lib/nimbus_debug/DebugFont.h"
+#include "InlineRecorder.h"
 #include "lib/nimbus_debug/simgui_draw.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 // null device.
 
 #include "input/state/Keyboard.h"
-#include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/GmBrowserWindows.h"
 #include "lib/nimbus_debug/gm_simgui.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptHost.h"

@@ -2,12 +2,12 @@
 // SIMGUI* functions, run by scripts over the recording null device.
 
 #include "graphics/DrawBundles.h"
-#include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_debug/Data_Array.h"
 #include "lib/nimbus_debug/GM_Layout.h"
 #include "lib/nimbus_debug/InlineRecorder.h"
 #include "lib/nimbus_debug/gm_simgui.h"
 #include "lib/nimbus_debug/simgui_slider.h"
+#include "render/ScriptRenderFixture.h"
 #include "script/support/StrongWrapper.h"
 
 #include <unistd.h>

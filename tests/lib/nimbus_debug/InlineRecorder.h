@@ -2,8 +2,8 @@
 // Records what the developer GUI and the debug shapes send to the inline draw instead of
 // drawing it: preset, primitive, vertex count and the vertices' floats. One recorder at a time.
 
-#include "engine/lib/zon/VertexLayout.h"
-#include "lib/nimbus_debug/InlineDraw.h"
+#include "render/InlineDraw.h"
+#include "render/zon/VertexLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "lib/nimbus_debug/simgui.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_slider.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 class SimguiFixture : public VertexArrayDeviceFixture
 {

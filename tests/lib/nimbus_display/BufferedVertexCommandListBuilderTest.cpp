@@ -2,8 +2,8 @@
 // words, the written records and the outputs' lifetime.
 
 #include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
-#include "VertexArrayDeviceFixture.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <gtest/gtest.h>
 

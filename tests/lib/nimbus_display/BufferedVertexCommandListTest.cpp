@@ -1,8 +1,8 @@
 // Decoding of command words into runs, and the list's render on the recording null device.
 
 #include "lib/nimbus_display/BufferedVertexCommandList.h"
-#include "VertexArrayDeviceFixture.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <gtest/gtest.h>
 

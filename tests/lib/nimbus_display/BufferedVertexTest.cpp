@@ -2,9 +2,9 @@
 // the palette and the matrices a draw hands to the vertex program.
 
 #include "lib/nimbus_display/BufferedVertex.h"
-#include "VertexArrayDeviceFixture.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // argument checks.
 
 #include "ColladaTestDocuments.h"
-#include "VertexArrayDeviceFixture.h"
 #include "core/framework/FileFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayPresets.h"
+#include "render/VramManagerBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmStandardLibraries.h"

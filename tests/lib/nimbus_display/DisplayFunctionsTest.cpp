@@ -4,10 +4,10 @@
 
 #include "lib/nimbus_display/DisplayFunctions.h"
 
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/GfxContext.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/zon/Caps.h"
+#include "render/zon/Window.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/libs/gmVector4.h"

@@ -5,7 +5,7 @@
 
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/FontBlendMode.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/libs/gmVector4.h"

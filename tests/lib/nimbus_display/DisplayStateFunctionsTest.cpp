@@ -2,7 +2,7 @@
 // sets in the wrapper, their argument rules, and that a refused call changes nothing.
 
 #include "DisplayScriptFixture.h"
-#include "engine/lib/zon/Caps.h"
+#include "render/zon/Caps.h"
 
 #include <string>
 #include <vector>

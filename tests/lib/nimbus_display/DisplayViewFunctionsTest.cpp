@@ -1,7 +1,7 @@
 // Clear values, clears, viewport and scissor of the script table Z on the recording null device.
 
 #include "DisplayScriptFixture.h"
-#include "engine/lib/zon/Caps.h"
+#include "render/zon/Caps.h"
 
 #include <string>
 #include <vector>

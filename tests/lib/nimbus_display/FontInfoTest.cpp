@@ -3,7 +3,7 @@
 
 #include "FontTestFixture.h"
 
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // The script type Offscreen and Z.PreviewTexture on the recording null device: targets made,
 // resized and refused, the methods' argument rules, and the render state the preview leaves.
 
-#include "VertexArrayDeviceFixture.h"
-#include "engine/lib/zon/Caps.h"
 #include "graphics/GfxContext.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/GmOffscreenBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/VramManagerBinding.h"
+#include "render/zon/Caps.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

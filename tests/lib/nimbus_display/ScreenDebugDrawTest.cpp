@@ -1,8 +1,8 @@
 // The screen projection's pushes and the debug shapes' draw calls on the recording null device.
 
 #include "lib/nimbus_display/ScreenDebugDraw.h"
-#include "VertexArrayDeviceFixture.h"
 #include "lib/misc/NimbusApp.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The script types VertexProgram and FragmentProgram on the recording null device.
 
 #include "lib/nimbus_display/ShaderProgramBinding.h"
-#include "VertexArrayDeviceFixture.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/VramManagerBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -1,11 +1,11 @@
 #include "lib/nimbus_display/SimpleBindableObject.h"
-#include "VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include "core/common/StrId.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/GfxContext.h"
 #include "graphics/NullBuffer.h"
 #include "graphics/null/NullShader.h"
+#include "render/zon/VramManager.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 
 #include "lib/nimbus_display/Sprite2DBinding.h"
 
-#include "engine/lib/zon/Caps.h"
-#include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/ScriptRenderFixture.h"
+#include "render/zon/Caps.h"
 #include "script/libs/gmVector4.h"
 
 #include <algorithm>

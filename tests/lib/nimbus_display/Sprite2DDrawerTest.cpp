@@ -1,9 +1,9 @@
 #include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "VertexArrayDeviceFixture.h"
 #include "core/framework/FrameCount.h"
 #include "graphics/NullBuffer.h"
 #include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "lib/nimbus_display/Sprite2D.h"
-#include "VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteCallback.h"
 #include "lib/nimbus_display/SpriteGroup.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/zon/VramManager.h"
 #include "script/ScriptRunner.h"
 
 #include <cmath>

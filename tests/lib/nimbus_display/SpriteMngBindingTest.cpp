@@ -3,13 +3,13 @@
 
 #include "lib/nimbus_display/SpriteMngBinding.h"
 #include "SceneTestObjects.h"
-#include "VertexArrayDeviceFixture.h"
-#include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/VramManagerBinding.h"
 #include "lib/nimbus_display/BufferedVertex.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/TouchRect.h"
+#include "render/OrthoViewBinding.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/VramManagerBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

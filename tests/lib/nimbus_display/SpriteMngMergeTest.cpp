@@ -3,10 +3,10 @@
 // gives, the depth room of the merged mesh, and when merged meshes are released.
 
 #include "SceneTestObjects.h"
-#include "VertexArrayDeviceFixture.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/VertexArrayDeviceFixture.h"
 
-#include "lib/nimbus_display/NBufferedVertexArrayPresets.h"
+#include "render/NBufferedVertexArrayPresets.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "SceneTestObjects.h"
-#include "VertexArrayDeviceFixture.h"
 #include "core/framework/FrameCount.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include <string>
 

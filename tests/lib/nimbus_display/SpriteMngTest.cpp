@@ -1,6 +1,6 @@
 #include "lib/nimbus_display/SpriteMng.h"
 #include "SceneTestObjects.h"
-#include "VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 #include "lib/nimbus_display/SceneScissor.h"
 #include "lib/nimbus_display/TouchRect.h"

@@ -4,8 +4,8 @@
 #include "DisplayScriptFixture.h"
 #include "SvgFixtures.h"
 
-#include "lib/misc/VramManagerBinding.h"
-#include "lib/nimbus_display/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/VramManagerBinding.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
 

@@ -5,12 +5,12 @@
 
 #include "FontTestFixture.h"
 
-#include "engine/lib/zon/StringToEnum.h"
-#include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/DrawableScriptTypes.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteMng.h"
+#include "render/TextureBinding.h"
+#include "render/zon/StringToEnum.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/text/WStringBinding.h"

@@ -4,10 +4,10 @@
 #include "FontTestFixture.h"
 
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/VramManager.h"
 #include "lib/nimbus_display/Sprite2DDrawer.h"
 #include "lib/nimbus_display/SpriteMng.h"
 #include "lib/nimbus_display/VaFont.h"
+#include "render/zon/VramManager.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "app/windmere/particles/ParticleBindableObject.h"
 
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/BlendState.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
 
 namespace windmere::particles
 {

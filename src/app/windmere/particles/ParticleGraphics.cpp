@@ -1,8 +1,8 @@
 #include "app/windmere/particles/ParticleSystem.h"
 
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/zon/Caps.h"
 #include "graphics/GfxContext.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/Caps.h"
 
 namespace windmere::particles
 {

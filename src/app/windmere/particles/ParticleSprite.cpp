@@ -1,7 +1,7 @@
 #include "app/windmere/particles/ParticleSprite.h"
 
 #include "core/maths/Matrix.h"
-#include "engine/lib/zon/GlWrap.h"
+#include "render/zon/GlWrap.h"
 #include "script/support/StrongWrapper.h"
 
 #include <utility>

@@ -4,7 +4,7 @@
 #include "app/windmere/StaticBoundsTree.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/File.h"
-#include "lib/misc/OrthoView.h"
+#include "render/OrthoView.h"
 
 #include <algorithm>
 #include <chrono>

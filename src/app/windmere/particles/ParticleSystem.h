@@ -13,15 +13,15 @@
 #include "core/support/IntrusiveList.h"
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
-#include "engine/lib/glutils/Bounds.h"
-#include "engine/lib/zon/TextureObject.h"
-#include "engine/lib/zon/VertexArray.h"
-#include "engine/lib/zon/VertexLayout.h"
-#include "engine/lib/zon/VramBufferRef.h"
-#include "engine/lib/zon/VramManager.h"
 #include "graphics/ShaderProgram.h"
-#include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/ShaderProgram.h"
+#include "render/OrthoView.h"
+#include "render/glutils/Bounds.h"
+#include "render/zon/TextureObject.h"
+#include "render/zon/VertexArray.h"
+#include "render/zon/VertexLayout.h"
+#include "render/zon/VramBufferRef.h"
+#include "render/zon/VramManager.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "app/windmere/particles/ParticleSpriteBinding.h"
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
-#include "lib/misc/TextureBinding.h"
-#include "lib/misc/VramManagerBinding.h"
+#include "render/TextureBinding.h"
+#include "render/VramManagerBinding.h"
 
 #include <iterator>
 

@@ -2,10 +2,10 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
-#include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/TextureBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "lib/nimbus_display/SpriteInfo.h"
+#include "render/OrthoViewBinding.h"
+#include "render/TextureBinding.h"
 #include "script/gmTableObject.h"
 #include "script/libs/gmVector4.h"
 

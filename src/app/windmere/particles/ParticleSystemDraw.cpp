@@ -2,13 +2,13 @@
 
 #include "core/framework/FrameCount.h"
 #include "core/maths/Matrix.h"
-#include "engine/lib/glutils/ProgramConstants.h"
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "lib/nimbus_display/SpriteInfo.h"
+#include "render/glutils/ProgramConstants.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
 
 #include <algorithm>
 #include <cmath>

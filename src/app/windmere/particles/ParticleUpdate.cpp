@@ -3,7 +3,7 @@
 #include "app/windmere/particles/ParticleSystem.h"
 #include "core/framework/FrameCount.h"
 #include "core/maths/Rand1.h"
-#include "lib/misc/OrthoView.h"
+#include "render/OrthoView.h"
 
 #include <algorithm>
 #include <cmath>

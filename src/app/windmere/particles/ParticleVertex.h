@@ -3,7 +3,7 @@
 // differ only in the corner word.
 
 #include "core/maths/Vector.h"
-#include "engine/lib/zon/HalfFloat.h"
+#include "render/zon/HalfFloat.h"
 
 namespace windmere::particles
 {

@@ -2,9 +2,6 @@
 
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
-#include "engine/lib/framework/kel/kel_cgbase.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/Window.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/GfxWindow.h"
@@ -14,6 +11,9 @@
 #include "input/Mouse.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/state/Mouse.h"
+#include "render/kel_cgbase.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/Window.h"
 
 namespace framework
 {

@@ -1,7 +1,7 @@
-#include "engine/lib/zon/Caps.h"
-#include "engine/lib/zon/GlWrap.h"
 #include "lib/misc/maths/gm_spline.h"
-#include "lib/nimbus_debug/DebugShapes.h"
+#include "render/DebugShapes.h"
+#include "render/zon/Caps.h"
+#include "render/zon/GlWrap.h"
 
 #include <cmath>
 

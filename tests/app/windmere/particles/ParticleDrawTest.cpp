@@ -5,13 +5,13 @@
 #include "app/windmere/particles/ParticleSprite.h"
 #include "app/windmere/particles/ParticleSystem.h"
 #include "core/framework/FrameCount.h"
-#include "engine/lib/zon/GlWrap.h"
-#include "engine/lib/zon/HalfFloat.h"
 #include "graphics/GfxResource.h"
-#include "lib/misc/OrthoView.h"
 #include "lib/nimbus_display/SpriteInfo.h"
 #include "lib/nimbus_display/SpriteMng.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/OrthoView.h"
+#include "render/VertexArrayDeviceFixture.h"
+#include "render/zon/GlWrap.h"
+#include "render/zon/HalfFloat.h"
 
 #include <algorithm>
 #include <cmath>

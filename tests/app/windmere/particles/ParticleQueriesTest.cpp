@@ -6,7 +6,7 @@
 #include "app/windmere/particles/ParticleSystem.h"
 
 #include "graphics/null/NullDevice.h"
-#include "lib/misc/OrthoView.h"
+#include "render/OrthoView.h"
 
 #include <gtest/gtest.h>
 

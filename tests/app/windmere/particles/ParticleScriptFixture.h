@@ -6,9 +6,9 @@
 // first null.
 
 #include "app/windmere/particles/ParticleSystemBinding.h"
-#include "lib/misc/OrthoViewBinding.h"
-#include "lib/misc/ScriptRenderFixture.h"
 #include "lib/nimbus_display/SpriteMngBinding.h"
+#include "render/OrthoViewBinding.h"
+#include "render/ScriptRenderFixture.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // released after each test.
 
 #include "app/windmere/particles/ParticleSystem.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 
 class ParticleSystemFixture : public VertexArrayDeviceFixture
 {

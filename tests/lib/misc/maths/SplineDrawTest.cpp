@@ -1,7 +1,7 @@
 // VisdebugDraw of the spline script types on the recording null device.
 
 #include "lib/misc/maths/gm_spline_binding.h"
-#include "lib/nimbus_display/VertexArrayDeviceFixture.h"
+#include "render/VertexArrayDeviceFixture.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -1,0 +1,210 @@
+#include "render/TextureLoading.h"
+
+#include "render/textures/Jpg.h"
+#include "render/textures/RasterImage.h"
+#include "render/zon/GlWrap.h"
+
+#include <cstddef>
+#include <vector>
+
+using common::StrongHandle;
+using zon::Texture2DObject;
+using zon::TextureObject;
+
+namespace lumo2d
+{
+
+namespace
+{
+
+constexpr int kFormat = 17; // 8-bit A8R8G8B8 in memory order red, green, blue, alpha
+constexpr int kInternalFormat = 1;
+constexpr int kType = 3;
+constexpr int kWrap = 0;
+constexpr int kClamp = 1;
+constexpr int kPoint = 1;
+constexpr int kLinear = 2;
+constexpr int kLodBias = 10;
+
+using Texture = StrongHandle<Texture2DObject>;
+
+void setSampler( Texture2DObject& texture, int address, int filter )
+{
+    texture.texParameter( TextureObject::PARAM_ADDRESS_U, address );
+    texture.texParameter( TextureObject::PARAM_ADDRESS_V, address );
+    texture.texParameter( TextureObject::PARAM_MIN_FILTER, filter );
+    texture.texParameter( TextureObject::PARAM_MAG_FILTER, filter );
+}
+
+// Level 0 of the texture from width x height four-byte pixels.
+void upload( Texture2DObject& texture, int width, int height, const unsigned char* pixels )
+{
+    if ( texture.allocBuffer2D( unsigned( width ), unsigned( height ), kInternalFormat, kFormat, kType, 0,
+                                {} ) )
+        texture.texImage2D( 0, unsigned( width ), unsigned( height ), kInternalFormat, kType, pixels );
+}
+
+// The device's DDS file of the data path of name + ".dds".
+void loadFromDevice( Texture2DObject& texture, const std::string& name )
+{
+    texture.load( name.c_str(), {}, 0, kFormat, 0, kFormat, kType );
+}
+
+// An image "exists" when it loads: the load is the only look-up, so the file tested is always the
+// one read (the override folder and gzip copies included).
+bool loadJpg( const std::string& path, textures::textures_internal::Jpg& jpg )
+{
+    return jpg.load( path ) == 0;
+}
+
+// White with the first byte of each pixel of path + "_alpha.jpg" as alpha, then the red,
+// green and blue of path + "_color.jpg" when it has the same size; false when there is no
+// alpha image.
+bool loadAlphaAndColour( const std::string& path, textures::RasterImage& image )
+{
+    textures::textures_internal::Jpg alpha;
+    if ( !loadJpg( path + "_alpha.jpg", alpha ) ||
+         !image.make( alpha.width(), alpha.height(), textures::ABGR32 ) )
+        return false;
+    const std::size_t count = std::size_t( alpha.width() ) * std::size_t( alpha.height() );
+    unsigned char* pixels = image.pixels();
+    for ( std::size_t i = 0; i < count; ++i )
+    {
+        pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 255;
+        pixels[4 * i + 3] = alpha.pixels()[4 * i];
+    }
+    textures::textures_internal::Jpg colour;
+    if ( colour.load( path + "_color.jpg" ) != 0 || colour.width() != alpha.width() ||
+         colour.height() != alpha.height() )
+        return true;
+    for ( std::size_t i = 0; i < count; ++i )
+        for ( std::size_t c = 0; c < 3; ++c )
+            pixels[4 * i + c] = colour.pixels()[4 * i + c];
+    return true;
+}
+
+// The red, green and blue of path + "_noalpha.jpg" with alpha 255; false when it does not load.
+bool loadWithoutAlpha( const std::string& path, textures::RasterImage& image )
+{
+    textures::textures_internal::Jpg jpg;
+    if ( !loadJpg( path + "_noalpha.jpg", jpg ) ||
+         !image.make( jpg.width(), jpg.height(), textures::ABGR32 ) )
+        return false;
+    const std::size_t bytes = std::size_t( jpg.width() ) * std::size_t( jpg.height() ) * 4;
+    unsigned char* pixels = image.pixels();
+    for ( std::size_t i = 0; i < bytes; ++i )
+        pixels[i] = ( i % 4 == 3 ) ? 255 : jpg.pixels()[i];
+    return true;
+}
+
+bool loadTga( const std::string& path, textures::RasterImage& image )
+{
+    return image.load( path ) == 0;
+}
+
+} // namespace
+
+Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::string& path, bool mipmap,
+                     float bias, bool tiled )
+{
+    const std::string extension = path.size() >= 5 ? path.substr( path.size() - 4 ) : std::string();
+    Texture texture( new Texture2DObject( manager ) );
+    textures::RasterImage image;
+    bool deviceLoaded = false;
+    if ( extension == ".tga" )
+    {
+        static_cast<void>( image.load( path ) ); // a failed load leaves the image empty
+    }
+    else if ( extension == ".dds" || extension == ".gtf" )
+    {
+        loadFromDevice( *texture, extension == ".dds" ? path.substr( 0, path.size() - 4 ) : path );
+        deviceLoaded = true;
+    }
+    else if ( !loadAlphaAndColour( path, image ) && !loadWithoutAlpha( path, image ) &&
+              !loadTga( path + ".tga", image ) )
+    {
+        loadFromDevice( *texture, path );
+        deviceLoaded = true;
+    }
+
+    // CPU images go up as four bytes per pixel whatever their file held.
+    if ( !image.empty() )
+        image.convert32();
+    if ( tiled && !deviceLoaded )
+    {
+        Texture fresh( new Texture2DObject( manager ) );
+        upload( *fresh, image.width(), image.height(), image.pixels() );
+        return fresh;
+    }
+    setSampler( *texture, kWrap, kLinear );
+    texture->texParameter( kLodBias, bias );
+    if ( deviceLoaded )
+        return texture;
+    if ( mipmap )
+        texture->build2DMipmaps( *zon::GlWrap::_context, zon::TEXTURE_2D, unsigned( image.width() ),
+                                 unsigned( image.height() ), kInternalFormat, kFormat, image.pixels(), {} );
+    else
+        upload( *texture, image.width(), image.height(), image.pixels() );
+    return texture;
+}
+
+Texture loadTextureChannels( const StrongHandle<zon::VramManager>& manager, const std::string& path,
+                             [[maybe_unused]] bool unused0, float bias, [[maybe_unused]] bool unused1,
+                             const math::v4& mask )
+{
+    static const char* const s_suffixes[4] = { "_r.jpg", "_g.jpg", "_b.jpg", "_a.jpg" };
+    const float components[4] = { mask.x, mask.y, mask.z, mask.w };
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    for ( int channel = 0; channel < 4; ++channel )
+    {
+        textures::textures_internal::Jpg jpg;
+        if ( components[channel] <= 0.0f || jpg.load( path + s_suffixes[channel] ) != 0 )
+            continue;
+        if ( pixels.empty() )
+        {
+            width = jpg.width();
+            height = jpg.height();
+            pixels.assign( std::size_t( width ) * std::size_t( height ) * 4, 0 );
+        }
+        else if ( jpg.width() != width || jpg.height() != height )
+            continue;
+        for ( std::size_t i = 0; i < pixels.size(); i += 4 )
+            pixels[i + std::size_t( channel )] = jpg.pixels()[i];
+    }
+    if ( pixels.empty() )
+        return nullptr;
+    Texture texture( new Texture2DObject( manager ) );
+    setSampler( *texture, kWrap, kLinear );
+    texture->texParameter( kLodBias, bias );
+    upload( *texture, width, height, pixels.data() );
+    return texture;
+}
+
+Texture createTex( const StrongHandle<zon::VramManager>& manager, bool flag, int width, int height,
+                   bool main )
+{
+    Texture texture( new Texture2DObject( manager ) );
+    uint32_t flags = TextureObject::ALLOC_COLOUR_TARGET | ( flag ? 2u : 0u );
+    if ( main )
+        flags |= TextureObject::ALLOC_READ_BACK;
+    texture->allocBuffer2D( unsigned( width ), unsigned( height ), kInternalFormat, kFormat, kType, 0,
+                            TextureObject::AllocFlags::FromBits( flags ) );
+    setSampler( *texture, kClamp, kLinear );
+    return texture;
+}
+
+void setTextureParameters( const Texture& texture, int mode )
+{
+    if ( !texture )
+        return;
+    if ( mode == 0 )
+        setSampler( *texture, kWrap, kLinear );
+    else if ( mode == 1 )
+        setSampler( *texture, kClamp, kLinear );
+    else if ( mode == 2 )
+        setSampler( *texture, kWrap, kPoint );
+}
+
+} // namespace lumo2d

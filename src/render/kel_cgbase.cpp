@@ -1,0 +1,55 @@
+#include "render/kel_cgbase.h"
+
+#include "core/framework/DataPath.h"
+#include "graphics/GfxDevice.h"
+
+#include <string>
+
+namespace framework::cgbase
+{
+
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name )
+{
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return nullptr;
+    std::string path = MakeDataPath( name );
+    if ( !path.empty() )
+        path.pop_back();
+    path += '.';
+    path += device->GetShaderPlatformWord();
+    return profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
+}
+
+kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName )
+{
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return nullptr;
+    return device->GetShaderProgram( loadProgramFromFile( 0, vertexName ),
+                                     loadProgramFromFile( 1, fragmentName ) );
+}
+
+void destroyProgram( [[maybe_unused]] const kel::IntrusivePtr_c<kel::Shader_c>& program )
+{
+}
+
+void* getCgContext()
+{
+    return nullptr;
+}
+
+namespace internal
+{
+
+void InitCg()
+{
+}
+
+void ReleaseCg()
+{
+}
+
+} // namespace internal
+
+} // namespace framework::cgbase

@@ -1,0 +1,78 @@
+#include "core/framework/DataPath.h"
+#include "core/framework/FileFixture.h"
+#include "graphics/null/NullDevice.h"
+#include "render/kel_cgbase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using framework::cgbase::loadProgramFromFile;
+
+// The device's log since the last call, as plain strings.
+std::vector<std::string> TakeLog( kel::NullDevice_c& device )
+{
+    std::vector<std::string> lines;
+    for ( const kel::String_c& line : device.GetLog() )
+        lines.push_back( line.c_str() );
+    device.ClearLog();
+    return lines;
+}
+
+TEST( ProgramFile, NamesMapToTheDeviceShaderFiles )
+{
+    struct Case_s
+    {
+        bool mapping; // data-path mapping switched on
+        int profile;
+        const char* word; // the device's shader platform word
+        const char* name;
+        const char* call; // the device call it makes
+    };
+    const Case_s cases[] = {
+        { true, 0, "gl", "lib/zon/default.vpo", "GetVertexShader data-win32/lib/zon/default.vp.gl" },
+        { true, 1, "gl", "lib/zon/defaultPC.fpo", "GetPixelShader data-win32/lib/zon/defaultPC.fp.gl" },
+        { true, 7, "gl", "blit.fpo", "GetPixelShader data-win32/blit.fp.gl" },
+        { true, 0, "gl", "/dataplat/x.vpo", "GetVertexShader data-win32/x.vp.gl" },
+        { true, 0, "", "lib/zon/default.vpo", "GetVertexShader data-win32/lib/zon/default.vp." },
+        { false, 0, "gl", "lib/zon/default.vpo", "GetVertexShader lib/zon/default.vp.gl" },
+        { false, 1, "gl", "", "GetPixelShader .gl" },
+    };
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetRecording( true );
+    for ( const Case_s& c : cases )
+    {
+        device->SetShaderPlatformWord( c.word );
+        framework::EnableDataPathPush( c.mapping );
+        const kel::IntrusivePtr_c<kel::Shader_c> shader = loadProgramFromFile( c.profile, c.name );
+        framework::EnableDataPathPop();
+        const std::vector<std::string> log = TakeLog( *device );
+        ASSERT_FALSE( log.empty() ) << c.name;
+        EXPECT_EQ( log.front(), c.call ) << c.name;
+        EXPECT_EQ( shader, nullptr ) << "no such file";
+    }
+}
+
+using ProgramFileLoad = DataFolderTest;
+
+TEST_F( ProgramFileLoad, TheDeviceGetsTheMappedFile )
+{
+    Write( "data-win32/lib/zon/default.vp.gl", "void main() {}\n" );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    EXPECT_NE( loadProgramFromFile( 0, "lib/zon/default.vpo" ), nullptr );
+    EXPECT_EQ( loadProgramFromFile( 1, "lib/zon/default.fpo" ), nullptr );
+}
+
+TEST( ProgramFile, NothingLoadsWithoutADevice )
+{
+    EXPECT_EQ( loadProgramFromFile( 0, "lib/zon/default.vpo" ), nullptr );
+    EXPECT_EQ( framework::cgbase::getCgContext(), nullptr );
+}
+
+} // namespace
