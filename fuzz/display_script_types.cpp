@@ -7,8 +7,6 @@
 // hierarchies stay trees, chains of mesh infos end and the matrix stacks stay within their
 // capacity.
 
-#include "lib/misc/PolygonBinding.h"
-#include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/DisplayFunctions.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
@@ -21,6 +19,8 @@
 #include "render/zon/GlWrap.h"
 #include "render/zon/VramManager.h"
 #include "support/ScriptCallFuzz.h"
+#include "terrain/PolygonBinding.h"
+#include "terrain/PolygonTriangulatorBinding.h"
 
 #include <algorithm>
 #include <cstdint>

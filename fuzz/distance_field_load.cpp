@@ -2,8 +2,8 @@
 // float field without. A load must never read outside the data or hang on a huge size, and a
 // refused load must leave the field as it was.
 
-#include "app/fluidtest/DistanceFieldStorage.h"
 #include "script/support/BinaryStreamer.h"
+#include "terrain/DistanceFieldStorage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -9,11 +9,11 @@
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "graphics/null/NullDevice.h"
-#include "lib/misc/PolygonBinding.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
 #include "support/ScriptCallFuzz.h"
+#include "terrain/PolygonBinding.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // started with, ear clipping must give all of the outline or nothing with indices inside it, and
 // containment must answer for every point.
 
-#include "lib/misc/PolygonTriangulator.h"
+#include "terrain/PolygonTriangulator.h"
 
 #include <cstdint>
 #include <cstring>

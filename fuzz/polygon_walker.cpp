@@ -3,7 +3,7 @@
 // then commands walking, seeking and pushing or popping polygons. Every command must end, and
 // the time must stay inside 0 .. the maximum time.
 
-#include "lib/misc/PolygonWalker.h"
+#include "terrain/PolygonWalker.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // alternates (every other corner reflex) and a comb of long teeth. The complexity figure shows
 // how the time grows with the point count.
 
-#include "lib/misc/PolygonTriangulator.h"
+#include "terrain/PolygonTriangulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "app/fluidtest/TrivialParticleEmitter.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "app/fluidtest/TrivialSimpleBodyGroup.h"
-#include "lib/misc/Polygon2d.h"
+#include "terrain/Polygon2d.h"
 
 #include <cmath>
 #include <vector>

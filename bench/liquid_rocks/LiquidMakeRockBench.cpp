@@ -5,7 +5,7 @@
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "lib/misc/Polygon2d.h"
+#include "terrain/Polygon2d.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // reference (virtual cell reads), against a plain bilinear read of the same bytes written here
 // that computes the same results.
 
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,10 @@
 // revision; [SECTION] Registration.
 
 #include "app/GameMaths.h"
-#include "app/PatternMatch.h"
 #include "app/ScriptValueSerializerBinding.h"
 #include "app/effects/BlurBinding.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
-#include "app/tidewell/Physics.h"
-#include "app/tidewell/PolygonMakerBinding.h"
 #include "app/tidewell/TargetSearchBinding.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
@@ -31,6 +28,9 @@
 #include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
 #include "script/support/CachedGlobalGmKeys.h"
+#include "terrain/PatternMatch.h"
+#include "terrain/Physics.h"
+#include "terrain/PolygonMakerBinding.h"
 
 #include <cmath>
 #include <vector>

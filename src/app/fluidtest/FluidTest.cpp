@@ -1,8 +1,6 @@
 #include "app/fluidtest/FluidTest.h"
 
-#include "app/fluidtest/DistanceFieldWalkerBinding.h"
 #include "app/fluidtest/FluidDrawerBinding.h"
-#include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/RockDecoDrawerBinding.h"
 #include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
@@ -12,6 +10,8 @@
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "app/fluidtest/VaporDrawerBinding.h"
+#include "terrain/DistanceFieldWalkerBinding.h"
+#include "terrain/MappedDistanceFieldBinding.h"
 
 #include <iterator>
 

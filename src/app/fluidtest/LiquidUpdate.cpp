@@ -1,9 +1,9 @@
 #include "app/fluidtest/LiquidUpdate.h"
 
 #include "app/fluidtest/LiquidMaterialRules.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidParticleState.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <algorithm>
 #include <cassert>

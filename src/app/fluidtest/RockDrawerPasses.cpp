@@ -3,7 +3,6 @@
 
 #include "app/fluidtest/RockDrawer.h"
 
-#include "app/fluidtest/OffscreenPassState.h"
 #include "core/common/StrId.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
@@ -13,6 +12,7 @@
 #include "render/glutils/ProgramConstants.h"
 #include "render/zon/Caps.h"
 #include "render/zon/GlWrap.h"
+#include "terrain/OffscreenPassState.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "app/fluidtest/Stage.h"
 
-#include "app/fluidtest/Stones.h"
 #include "graphics/GfxContext.h"
 #include "render/zon/DefaultShader.h"
 #include "render/zon/GlMatricies.h"
+#include "terrain/Stones.h"
 
 #include <cstdio>
 #include <vector>

@@ -5,11 +5,11 @@
 // three calls of calculateStones) and hands the rendered walls, the stones and the four layer colours to the
 // layered-walls program. Main thread only.
 
-#include "app/fluidtest/LayeredWalls.h"
-#include "app/fluidtest/MappedOffscreenDistanceField.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
 #include "render/glutils/OffscreenBits.h"
+#include "terrain/LayeredWalls.h"
+#include "terrain/MappedOffscreenDistanceField.h"
 
 namespace fluidtest
 {

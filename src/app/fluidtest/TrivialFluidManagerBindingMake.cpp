@@ -7,7 +7,7 @@
 #include "app/fluidtest/TrivialParticleAbsorber.h"
 #include "app/fluidtest/TrivialParticleEmitter.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "lib/misc/PolygonBinding.h"
+#include "terrain/PolygonBinding.h"
 
 namespace fluidtest::manager_script
 {

@@ -1,10 +1,10 @@
 // The manager's GPU side, grid and wall fields: the render passes, the wall textures and the
 // drawers check their arguments and that the GPU side exists.
 
-#include "app/fluidtest/MappedDistanceFieldBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBindingMethods.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
+#include "terrain/MappedDistanceFieldBinding.h"
 
 namespace fluidtest::manager_script
 {

@@ -3,7 +3,7 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/fluidtest/TrivialRigidBody.h"
 #include "core/maths/Rand1.h"
-#include "lib/misc/Polygon2d.h"
+#include "terrain/Polygon2d.h"
 
 #include <cmath>
 

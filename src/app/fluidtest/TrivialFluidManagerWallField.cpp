@@ -5,7 +5,6 @@
 
 #include "app/fluidtest/TrivialFluidManager.h"
 
-#include "app/fluidtest/OffscreenPassState.h"
 #include "core/common/StrId.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
@@ -16,6 +15,7 @@
 #include "render/glutils/ProgramConstants.h"
 #include "render/kel_cgbase.h"
 #include "render/zon/GlWrap.h"
+#include "terrain/OffscreenPassState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 // read-back buffers of the wall picture. Main thread only.
 
 #include "app/fluidtest/FluidDrawer.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/RockCollisionDetector.h"
 #include "app/fluidtest/RockDecoDrawer.h"
 #include "app/fluidtest/RockDrawer.h"
@@ -16,6 +15,7 @@
 #include "render/glutils/OffscreenBits.h"
 #include "render/zon/TextureObject.h"
 #include "render/zon/VramManager.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 namespace fluidtest
 {

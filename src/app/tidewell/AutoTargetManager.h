@@ -6,9 +6,9 @@
 // script type's trace keeps alive; removing targets goes through the caller's barrier first.
 // Main thread only.
 
-#include "app/fluidtest/MappedDistanceField.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
+#include "terrain/MappedDistanceField.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 // k x step < maxLen, at most kMaxRaySamples of them; a step that is not positive or not a number
 // takes none. dir is used as given (a unit vector makes travelled a distance). Main thread only.
 
-#include "app/fluidtest/MappedDistanceField.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "core/maths/Vector.h"
+#include "terrain/MappedDistanceField.h"
 
 namespace tidewell
 {

@@ -2,9 +2,9 @@
 
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
-#include "app/tidewell/ScriptVector2.h"
 #include "script/gmStringObject.h"
 #include "script/gmTableObject.h"
+#include "terrain/ScriptVector2.h"
 
 #include <iterator>
 

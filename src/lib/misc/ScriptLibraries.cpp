@@ -2,9 +2,6 @@
 
 #include "audio/SimpleAudioBinding.h"
 #include "lib/misc/HostUtilityFunctions.h"
-#include "lib/misc/PolygonBinding.h"
-#include "lib/misc/PolygonTriangulatorBinding.h"
-#include "lib/misc/PolygonWalkerBinding.h"
 #include "lib/misc/ScriptGlobals.h"
 #include "lib/nimbus_debug/GM_Profiler.h"
 #include "lib/nimbus_debug/gmConsole.h"
@@ -15,6 +12,9 @@
 #include "script/gmMachine.h"
 #include "script/support/BinaryStreamerBinding.h"
 #include "script/support/ScriptHost.h"
+#include "terrain/PolygonBinding.h"
+#include "terrain/PolygonTriangulatorBinding.h"
+#include "terrain/PolygonWalkerBinding.h"
 
 void gmInitLibsCustom( gmMachine* machine )
 {

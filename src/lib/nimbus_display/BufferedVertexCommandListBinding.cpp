@@ -1,10 +1,10 @@
 // The script types "BufferedVertexCommandList" and "BufferedVertexCommandListBuilder";
 // registered by RegisterBufferedVertex.
 
-#include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "lib/nimbus_display/SharedScriptMethods.h"
 #include "render/VramManagerBinding.h"
+#include "terrain/PolygonTriangulatorBinding.h"
 
 #include <iterator>
 

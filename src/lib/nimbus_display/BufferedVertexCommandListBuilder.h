@@ -5,10 +5,10 @@
 
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
-#include "lib/misc/PolygonTriangulator.h"
 #include "lib/nimbus_display/BufferedVertexCommandList.h"
 #include "render/NBufferedVertexArray.h"
 #include "render/zon/VramManager.h"
+#include "terrain/PolygonTriangulator.h"
 
 #include <cstdint>
 #include <vector>

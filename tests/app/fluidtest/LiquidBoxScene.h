@@ -3,11 +3,11 @@
 // would write it, an 8-bit wall field of a box around the world rectangle and water particles on
 // a hex lattice. Gravity points along +y, so the bottom of the box is its largest y.
 
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "core/maths/Vector.h"
 #include "core/support/StrongHandle.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <algorithm>
 #include <cmath>

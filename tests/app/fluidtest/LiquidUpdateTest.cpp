@@ -6,8 +6,8 @@
 #include "LiquidScene.h"
 
 #include "app/fluidtest/LiquidUpdate.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidParticleState.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The script type DistanceFieldMng and Z.LayeredWallsSetColor on the recording null device.
 
 #include "app/fluidtest/StageBinding.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
-#include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "render/ScriptRenderFixture.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
+#include "terrain/MappedOffscreenDistanceFieldAllocatable.h"
 
 #include <cstring>
 #include <string>

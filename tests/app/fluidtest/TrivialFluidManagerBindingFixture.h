@@ -5,12 +5,12 @@
 
 #include "LiquidScene.h"
 #include "app/fluidtest/FluidTest.h"
-#include "app/fluidtest/MappedDistanceField.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObject.h"
-#include "lib/misc/PolygonBinding.h"
 #include "render/ScriptRenderFixture.h"
 #include "script/support/BinaryStreamerBinding.h"
+#include "terrain/MappedDistanceField.h"
+#include "terrain/PolygonBinding.h"
 
 namespace liquidtest
 {

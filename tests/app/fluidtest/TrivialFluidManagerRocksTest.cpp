@@ -3,7 +3,7 @@
 
 #include "LiquidManagerFixture.h"
 #include "app/fluidtest/TrivialRigidBody.h"
-#include "lib/misc/Polygon2d.h"
+#include "terrain/Polygon2d.h"
 
 #include <gtest/gtest.h>
 

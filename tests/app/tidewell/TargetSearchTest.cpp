@@ -3,12 +3,12 @@
 // checks, refused arguments and the collector's view of registered owners and keys.
 
 #include "app/fluidtest/LiquidTestDevice.h"
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "app/tidewell/RaySearch.h"
 #include "app/tidewell/TargetSearchBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <cmath>
 #include <functional>

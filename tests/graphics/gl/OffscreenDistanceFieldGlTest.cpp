@@ -3,9 +3,9 @@
 
 #include "GlWrapTestContext.h"
 
-#include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "render/zon/DefaultShader.h"
 #include "render/zon/VramManager.h"
+#include "terrain/MappedOffscreenDistanceFieldAllocatable.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
-#include "app/fluidtest/MappedOffscreenDistanceFieldAllocatable.h"
 #include "app/fluidtest/Stage.h"
-#include "app/fluidtest/Stones.h"
+#include "terrain/MappedOffscreenDistanceFieldAllocatable.h"
+#include "terrain/Stones.h"
 
 #include <cstring>
 #include <vector>

@@ -4,13 +4,13 @@
 
 #include "lib/nimbus_display/BufferedVertexBinding.h"
 #include "DisplayScriptFixture.h"
-#include "lib/misc/PolygonBinding.h"
-#include "lib/misc/PolygonTriangulatorBinding.h"
 #include "lib/nimbus_display/ShaderProgramBinding.h"
 #include "render/NBufferedVertexArrayPresets.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
 #include "render/zon/StringToEnum.h"
+#include "terrain/PolygonBinding.h"
+#include "terrain/PolygonTriangulatorBinding.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The liquid's two update jobs sample one 8-bit wall field at the same time while nothing writes
 // it: both must read the same values as a single thread, with no race for ThreadSanitizer.
 
-#include "app/fluidtest/MappedDistanceFieldAllocatable.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <gtest/gtest.h>
 
