@@ -2,7 +2,7 @@
 // read with the flip set or not by its length, then every mesh node's triangle list is built
 // with each combination of layering, transform and order, and its silhouette computed.
 
-#include "lib/nimbus_display/ColladaImporter.h"
+#include "display/ColladaImporter.h"
 
 #include <cstdint>
 #include <string>

@@ -7,12 +7,12 @@
 // hierarchies stay trees, chains of mesh infos end and the matrix stacks stay within their
 // capacity.
 
-#include "lib/nimbus_display/BufferedVertexBinding.h"
-#include "lib/nimbus_display/DisplayFunctions.h"
-#include "lib/nimbus_display/ShaderProgramBinding.h"
-#include "lib/nimbus_display/SpriteDrawerSetup.h"
-#include "lib/nimbus_display/SpriteHierarchyBinding.h"
-#include "lib/nimbus_display/SpriteMngBinding.h"
+#include "display/BufferedVertexBinding.h"
+#include "display/DisplayFunctions.h"
+#include "display/ShaderProgramBinding.h"
+#include "display/SpriteDrawerSetup.h"
+#include "display/SpriteHierarchyBinding.h"
+#include "display/SpriteMngBinding.h"
 #include "render/ScriptShaderBinding.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"

@@ -3,10 +3,10 @@
 // character codes) must touch no memory the font does not own.
 
 #include "core/framework/FrameCount.h"
-#include "lib/nimbus_display/FontInfo.h"
-#include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "lib/nimbus_display/SpriteMng.h"
-#include "lib/nimbus_display/VaFont.h"
+#include "display/FontInfo.h"
+#include "display/Sprite2DDrawer.h"
+#include "display/SpriteMng.h"
+#include "display/VaFont.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (the call encoding is in support/ScriptCallFuzz.h). No call may crash or touch memory it does
 // not own, and every vertex array's count stays within its capacity.
 
-#include "lib/nimbus_display/ShaderProgramBinding.h"
+#include "display/ShaderProgramBinding.h"
 #include "render/NBufferedVertexArrayBinding.h"
 #include "render/ScriptShaderBinding.h"
 #include "render/TextureBinding.h"

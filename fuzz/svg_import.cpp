@@ -3,9 +3,9 @@
 // and outlines, coloured and palette) on the null device. No input may crash, touch memory it
 // does not own or take time out of proportion to its size.
 
+#include "display/BufferedVertexCommandListBuilder.h"
+#include "display/SvgImporter.h"
 #include "graphics/null/NullDevice.h"
-#include "lib/nimbus_display/BufferedVertexCommandListBuilder.h"
-#include "lib/nimbus_display/SvgImporter.h"
 #include "render/zon/VramManager.h"
 
 #include <cstdint>

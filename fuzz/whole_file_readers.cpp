@@ -10,7 +10,7 @@
 #include "core/file/FileSystem.h"
 #include "core/framework/FileBuffer.h"
 #include "core/framework/NimbusIoFile.h"
-#include "lib/nimbus_display/TinyXMLDocWrapper.h"
+#include "display/TinyXMLDocWrapper.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptHost.h"
 #include "support/UnmappedFileSystem.h"

@@ -3,9 +3,9 @@
 // warm-up (the walk stacks keep their capacity, so a steady tree allocates nothing).
 
 #include "AllocationCount.h"
-#include "lib/nimbus_display/SpriteHierarchy.h"
-#include "lib/nimbus_display/SpriteMng.h"
-#include "lib/nimbus_display/TouchRect.h"
+#include "display/SpriteHierarchy.h"
+#include "display/SpriteMng.h"
+#include "display/TouchRect.h"
 
 #include <benchmark/benchmark.h>
 

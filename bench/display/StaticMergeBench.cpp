@@ -4,9 +4,9 @@
 // number of device draw calls of one frame ("Draw" lines of the device's log; the null device
 // logs each as an indexed draw as well, which is not counted), recorded before the timed loop.
 
+#include "display/BufferedVertex.h"
+#include "display/SpriteMng.h"
 #include "graphics/null/NullDevice.h"
-#include "lib/nimbus_display/BufferedVertex.h"
-#include "lib/nimbus_display/SpriteMng.h"
 #include "render/NBufferedVertexArrayPresets.h"
 #include "render/zon/VertexLayout.h"
 

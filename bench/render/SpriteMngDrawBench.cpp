@@ -3,10 +3,10 @@
 // change that rebuilds the visible list and commands. "allocs/frame" counts heap allocations
 // inside the timed loop after a warm-up frame.
 
+#include "display/BindableObject.h"
+#include "display/DrawableObject.h"
+#include "display/SpriteMng.h"
 #include "graphics/null/NullDevice.h"
-#include "lib/nimbus_display/BindableObject.h"
-#include "lib/nimbus_display/DrawableObject.h"
-#include "lib/nimbus_display/SpriteMng.h"
 
 #include "AllocationCount.h"
 

@@ -6,7 +6,7 @@
 // run at once. Main thread only.
 
 #include "app/tidewell/AnimSkeleton.h"
-#include "lib/nimbus_display/SpriteHierarchy.h"
+#include "display/SpriteHierarchy.h"
 
 namespace tidewell
 {

@@ -8,7 +8,7 @@
 #include "app/tidewell/AnimatedMesh.h"
 #include "app/verlet/VerletConstraintGroup.h"
 #include "app/verlet/VerletSkeleton.h"
-#include "lib/nimbus_display/SpriteHierarchy.h"
+#include "display/SpriteHierarchy.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 // The vector editors of the table Z: SIMGUISliderXYZW, SIMGUIColorDirect and SIMGUIInputColorHex.
 
+#include "display/HsvColor.h"
 #include "lib/nimbus_debug/gm_simgui_internal.h"
 #include "lib/nimbus_debug/simgui_float_slider.h"
 #include "lib/nimbus_debug/simgui_input_text.h"
 #include "lib/nimbus_debug/simgui_objects.h"
 #include "lib/nimbus_debug/simgui_slider.h"
 #include "lib/nimbus_debug/simgui_views.h"
-#include "lib/nimbus_display/HsvColor.h"
 #include "script/gmThread.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/ScriptArgs.h"

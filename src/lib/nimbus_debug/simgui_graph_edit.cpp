@@ -1,10 +1,10 @@
 #include "lib/nimbus_debug/simgui_graph_edit.h"
 
+#include "display/ScreenDebugDraw.h"
 #include "lib/nimbus_debug/simgui_draw.h"
 #include "lib/nimbus_debug/simgui_field_maths.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_widget.h"
-#include "lib/nimbus_display/ScreenDebugDraw.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "lib/nimbus_debug/simgui_views.h"
 
+#include "display/ScreenDebugDraw.h"
 #include "lib/nimbus_debug/simgui_layout.h"
 #include "lib/nimbus_debug/simgui_widget.h"
-#include "lib/nimbus_display/ScreenDebugDraw.h"
 #include "render/glutils/TextureObjectHelper.h"
 #include "render/zon/GlWrap.h"
 

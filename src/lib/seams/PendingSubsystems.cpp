@@ -1,5 +1,8 @@
 #include "lib/seams/PendingSubsystems.h"
 
+#include "display/DisplayFunctions.h"
+#include "display/GM_FontBinding.h"
+#include "display/SpriteDrawerSetup.h"
 #include "input/ControllerRecording.h"
 #include "input/gm_controller.h"
 #include "input/script/InputFunctions.h"
@@ -12,9 +15,6 @@
 #include "lib/nimbus_debug/VisDebug.h"
 #include "lib/nimbus_debug/gm_guidebug.h"
 #include "lib/nimbus_debug/gm_simgui.h"
-#include "lib/nimbus_display/DisplayFunctions.h"
-#include "lib/nimbus_display/GM_FontBinding.h"
-#include "lib/nimbus_display/SpriteDrawerSetup.h"
 #include "render/zon/VramManager.h"
 #include "script/text/LocDBBinding.h"
 #include "script/text/WStringBinding.h"

@@ -2,7 +2,7 @@
 // and posed from a script, the joint limit, and every refusal.
 
 #include "app/tidewell/AnimatedMeshBinding.h"
-#include "lib/nimbus_display/SpriteHierarchyBinding.h"
+#include "display/SpriteHierarchyBinding.h"
 #include "render/NBufferedVertexArrayBinding.h"
 #include "render/ScriptRenderFixture.h"
 

@@ -7,7 +7,7 @@
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/verlet/VerletInit.h"
-#include "lib/nimbus_display/SpriteHierarchyBinding.h"
+#include "display/SpriteHierarchyBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

@@ -3,7 +3,7 @@
 
 #include "GlWrapScriptTestContext.h"
 #include "SolidTgaFile.h"
-#include "lib/nimbus_display/DisplayFunctions.h"
+#include "display/DisplayFunctions.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // texture with the glyphs in alpha; a sprite font's name loads its distance-field rendition.
 
 #include "GlWrapTestContext.h"
-#include "lib/nimbus_display/FontInfo.h"
+#include "display/FontInfo.h"
 #include "render/zon/TextureObject.h"
 
 #include <string>

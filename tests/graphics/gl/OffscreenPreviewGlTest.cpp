@@ -2,7 +2,7 @@
 // read back, and previews placed on the window's pixels.
 
 #include "GlWrapScriptTestContext.h"
-#include "lib/nimbus_display/GmOffscreenBinding.h"
+#include "display/GmOffscreenBinding.h"
 
 #include <string>
 #include <vector>

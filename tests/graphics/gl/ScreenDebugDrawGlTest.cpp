@@ -2,7 +2,7 @@
 // origin at the window's top left with y growing downwards.
 
 #include "GlWrapTestContext.h"
-#include "lib/nimbus_display/ScreenDebugDraw.h"
+#include "display/ScreenDebugDraw.h"
 
 #include <vector>
 

@@ -5,13 +5,13 @@
 #include "GlWrapTestContext.h"
 #include "SpriteProgramsGl.h"
 #include "core/framework/FrameCount.h"
-#include "lib/nimbus_display/FontInfo.h"
-#include "lib/nimbus_display/ScreenDebugDraw.h"
-#include "lib/nimbus_display/ScreenTextFont.h"
-#include "lib/nimbus_display/Sprite2D.h"
-#include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "lib/nimbus_display/SpriteMng.h"
-#include "lib/nimbus_display/VaFont.h"
+#include "display/FontInfo.h"
+#include "display/ScreenDebugDraw.h"
+#include "display/ScreenTextFont.h"
+#include "display/Sprite2D.h"
+#include "display/Sprite2DDrawer.h"
+#include "display/SpriteMng.h"
+#include "display/VaFont.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "GlDeviceTestContext.h"
 #include "core/framework/FrameCount.h"
-#include "lib/nimbus_display/Sprite2DDrawer.h"
+#include "display/Sprite2DDrawer.h"
 
 #include <vector>
 

@@ -5,11 +5,11 @@
 #include "GlWrapTestContext.h"
 #include "SpriteProgramsGl.h"
 #include "core/framework/FrameCount.h"
-#include "lib/nimbus_display/ShaderProgram.h"
-#include "lib/nimbus_display/Sprite2D.h"
-#include "lib/nimbus_display/Sprite2DDrawer.h"
-#include "lib/nimbus_display/SpriteInfo.h"
-#include "lib/nimbus_display/SpriteMng.h"
+#include "display/ShaderProgram.h"
+#include "display/Sprite2D.h"
+#include "display/Sprite2DDrawer.h"
+#include "display/SpriteInfo.h"
+#include "display/SpriteMng.h"
 #include "render/zon/GlWrap.h"
 
 #include <cmath>

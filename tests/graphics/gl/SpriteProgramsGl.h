@@ -2,8 +2,8 @@
 // The shipped sprite programs with the parameter names the sprite drawing code uses, and sprite
 // sheets drawn with them, for pixel tests on the real device.
 
-#include "lib/nimbus_display/ShaderProgram.h"
-#include "lib/nimbus_display/SpriteInfo.h"
+#include "display/ShaderProgram.h"
+#include "display/SpriteInfo.h"
 #include "render/zon/TextureObject.h"
 #include "render/zon/VramManager.h"
 

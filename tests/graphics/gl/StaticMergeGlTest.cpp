@@ -4,8 +4,8 @@
 
 #include "GlWrapTestContext.h"
 #include "core/framework/FrameCount.h"
-#include "lib/nimbus_display/BufferedVertex.h"
-#include "lib/nimbus_display/SpriteMng.h"
+#include "display/BufferedVertex.h"
+#include "display/SpriteMng.h"
 #include "render/NBufferedVertexArrayPresets.h"
 
 #include <cstdlib>

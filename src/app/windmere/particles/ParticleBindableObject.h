@@ -2,7 +2,7 @@
 // Render state particle sprites are drawn with: alpha blending that leaves zero destination
 // alpha, depth test Greater without depth writes. Main thread only.
 
-#include "lib/nimbus_display/BindableObject.h"
+#include "display/BindableObject.h"
 
 namespace windmere::particles
 {

@@ -6,8 +6,8 @@
 #include "app/windmere/particles/ParticleBindableObject.h"
 #include "app/windmere/particles/ParticleSystem.h"
 #include "core/support/StrongHandle.h"
-#include "lib/nimbus_display/DrawableObject.h"
-#include "lib/nimbus_display/SpriteMng.h"
+#include "display/DrawableObject.h"
+#include "display/SpriteMng.h"
 
 namespace windmere::particles
 {

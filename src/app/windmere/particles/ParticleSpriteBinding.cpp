@@ -1,8 +1,8 @@
 #include "app/windmere/particles/ParticleSpriteBinding.h"
 
 #include "app/windmere/particles/ParticleSystemBinding.h"
-#include "lib/nimbus_display/DrawableBinding.h"
-#include "lib/nimbus_display/SpriteMngBinding.h"
+#include "display/DrawableBinding.h"
+#include "display/SpriteMngBinding.h"
 
 #include <iterator>
 

@@ -2,8 +2,8 @@
 
 #include "app/windmere/particles/ParticleSystemBindingMethods.h"
 
-#include "lib/nimbus_display/ShaderProgramBinding.h"
-#include "lib/nimbus_display/SpriteInfo.h"
+#include "display/ShaderProgramBinding.h"
+#include "display/SpriteInfo.h"
 #include "render/OrthoViewBinding.h"
 #include "render/TextureBinding.h"
 #include "script/gmTableObject.h"

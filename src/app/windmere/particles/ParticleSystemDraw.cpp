@@ -2,10 +2,10 @@
 
 #include "core/framework/FrameCount.h"
 #include "core/maths/Matrix.h"
+#include "display/SpriteInfo.h"
 #include "graphics/DrawBundles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
-#include "lib/nimbus_display/SpriteInfo.h"
 #include "render/glutils/ProgramConstants.h"
 #include "render/zon/Caps.h"
 #include "render/zon/GlWrap.h"

@@ -6,7 +6,7 @@
 // first null.
 
 #include "app/windmere/particles/ParticleSystemBinding.h"
-#include "lib/nimbus_display/SpriteMngBinding.h"
+#include "display/SpriteMngBinding.h"
 #include "render/OrthoViewBinding.h"
 #include "render/ScriptRenderFixture.h"
 
