@@ -3,7 +3,7 @@
 // most twice the empty call.
 #include <benchmark/benchmark.h>
 
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 #include "script/gmMachine.h"
 
 namespace

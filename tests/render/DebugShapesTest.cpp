@@ -3,9 +3,9 @@
 // functions.
 
 #include "render/DebugShapes.h"
+#include "devtools/InlineRecorder.h"
+#include "devtools/VisDebug.h"
 #include "graphics/DrawBundles.h"
-#include "lib/nimbus_debug/InlineRecorder.h"
-#include "lib/nimbus_debug/VisDebug.h"
 #include "render/VertexArrayDeviceFixture.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"

@@ -1,7 +1,7 @@
 #include "app/fluidtest/StreamDrawer.h"
 
+#include "devtools/GM_Profiler.h"
 #include "graphics/GfxDevice.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
 #include "render/NBufferedVertexArrayPresets.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "app/fluidtest/RockDecoWord.h"
 #include "app/fluidtest/TrivialFluidDatabase.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // wall-field rebuild. Every entry point does nothing without the GPU side.
 
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 #include "render/glutils/DebugMarker.h"
 
 namespace fluidtest

@@ -1,5 +1,5 @@
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 
 #include <algorithm>
 #include <chrono>

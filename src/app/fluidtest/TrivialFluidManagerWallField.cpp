@@ -6,11 +6,11 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 
 #include "core/common/StrId.h"
+#include "devtools/GM_Profiler.h"
 #include "display/PreviewTexture.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "graphics/SamplerState.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
 #include "render/glutils/DebugMarker.h"
 #include "render/glutils/ProgramConstants.h"
 #include "render/kel_cgbase.h"

@@ -1,6 +1,6 @@
 #include "app/tidewell/VerletBodyMng.h"
 
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 
 #include <utility>
 

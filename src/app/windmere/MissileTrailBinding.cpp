@@ -1,6 +1,6 @@
 #include "app/windmere/MissileTrailBinding.h"
 
-#include "lib/nimbus_debug/GM_Profiler.h"
+#include "devtools/GM_Profiler.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>

@@ -1,8 +1,8 @@
 // The script functions of the HDR post-process in table Z.
 
+#include "devtools/GM_Layout.h"
 #include "lib/misc/HDRParams.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/nimbus_debug/GM_Layout.h"
 #include "render/glutils/HDR.h"
 #include "render/zon/GlWrap.h"
 #include "script/gmMachine.h"

@@ -1,9 +1,9 @@
 // The HDR parameter panel of the developer GUI.
 
+#include "devtools/simgui_float_slider.h"
+#include "devtools/simgui_layout.h"
+#include "devtools/simgui_objects.h"
 #include "lib/misc/HDRParams.h"
-#include "lib/nimbus_debug/simgui_float_slider.h"
-#include "lib/nimbus_debug/simgui_layout.h"
-#include "lib/nimbus_debug/simgui_objects.h"
 
 namespace lumo2d
 {

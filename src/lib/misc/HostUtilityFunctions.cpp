@@ -7,9 +7,9 @@
 
 #include "lib/misc/HostUtilityFunctions.h"
 
+#include "devtools/gmConsole.h"
 #include "lib/misc/HostArgs.h"
 #include "lib/misc/HostUtilityMaths.h"
-#include "lib/nimbus_debug/gmConsole.h"
 #include "script/gmMachine.h"
 #include "script/gmThread.h"
 #include "script/libs/gmVector4.h"

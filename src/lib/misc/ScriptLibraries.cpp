@@ -1,10 +1,10 @@
 #include "lib/misc/ScriptLibraries.h"
 
 #include "audio/SimpleAudioBinding.h"
+#include "devtools/GM_Profiler.h"
+#include "devtools/gmConsole.h"
 #include "lib/misc/HostUtilityFunctions.h"
 #include "lib/misc/ScriptGlobals.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
-#include "lib/nimbus_debug/gmConsole.h"
 #include "lib/seams/PendingSubsystems.h"
 #include "render/ScriptShaderBinding.h"
 #include "render/TextureBinding.h"

@@ -1,5 +1,8 @@
 #include "lib/seams/PendingSubsystems.h"
 
+#include "devtools/VisDebug.h"
+#include "devtools/gm_guidebug.h"
+#include "devtools/gm_simgui.h"
 #include "display/DisplayFunctions.h"
 #include "display/GM_FontBinding.h"
 #include "display/SpriteDrawerSetup.h"
@@ -12,9 +15,6 @@
 #include "lib/misc/RankingBinding.h"
 #include "lib/misc/ScreenShot.h"
 #include "lib/misc/TrophyBinding.h"
-#include "lib/nimbus_debug/VisDebug.h"
-#include "lib/nimbus_debug/gm_guidebug.h"
-#include "lib/nimbus_debug/gm_simgui.h"
 #include "render/zon/VramManager.h"
 #include "script/text/LocDBBinding.h"
 #include "script/text/WStringBinding.h"

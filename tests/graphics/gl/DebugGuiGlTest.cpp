@@ -2,11 +2,11 @@
 // DebugGui programs, in window pixels from the top left, read back by pixels.
 
 #include "GlWrapTestContext.h"
+#include "devtools/DebugFont.h"
+#include "devtools/simgui.h"
+#include "devtools/simgui_draw.h"
 #include "display/ScreenDebugDraw.h"
 #include "graphics/GfxContext.h"
-#include "lib/nimbus_debug/DebugFont.h"
-#include "lib/nimbus_debug/simgui.h"
-#include "lib/nimbus_debug/simgui_draw.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 // programs: its button box, its title-bar line and a one-character text read back by pixels.
 
 #include "GlWrapScriptTestContext.h"
+#include "devtools/DebugFont.h"
+#include "devtools/gm_simgui.h"
+#include "devtools/simgui.h"
+#include "devtools/simgui_layout.h"
 #include "display/ScreenDebugDraw.h"
-#include "lib/nimbus_debug/DebugFont.h"
-#include "lib/nimbus_debug/gm_simgui.h"
-#include "lib/nimbus_debug/simgui.h"
-#include "lib/nimbus_debug/simgui_layout.h"
 
 #include <vector>
 

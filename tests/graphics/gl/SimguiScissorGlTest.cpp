@@ -2,8 +2,8 @@
 // cuts a box exactly where the window's client area lies in the widgets' pixel space.
 
 #include "GlWrapTestContext.h"
-#include "lib/nimbus_debug/simgui.h"
-#include "lib/nimbus_debug/simgui_layout.h"
+#include "devtools/simgui.h"
+#include "devtools/simgui_layout.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The HDR parameter panel in a developer-GUI layout, directly and through Z.HDRSliders.
 
+#include "devtools/gm_simgui.h"
+#include "devtools/simgui.h"
+#include "devtools/simgui_layout.h"
 #include "lib/misc/HDRParams.h"
-#include "lib/nimbus_debug/gm_simgui.h"
-#include "lib/nimbus_debug/simgui.h"
-#include "lib/nimbus_debug/simgui_layout.h"
 #include "render/ScriptRenderFixture.h"
 
 #include <gtest/gtest.h>

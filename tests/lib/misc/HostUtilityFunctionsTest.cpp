@@ -3,8 +3,8 @@
 // the dump options, the thread listing and the console's value slot.
 
 #include "lib/misc/HostUtilityFunctions.h"
+#include "devtools/gmConsole.h"
 #include "lib/misc/ScriptLibraries.h"
-#include "lib/nimbus_debug/gmConsole.h"
 #include "script/ScriptRunner.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmVector4.h"

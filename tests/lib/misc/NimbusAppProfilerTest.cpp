@@ -1,8 +1,8 @@
 // The application's profiler timers: with the profiler enabled, each frame brackets the script
 // bands with named timers under the root and clears the profiler's frame at its end.
 
+#include "devtools/GM_Profiler.h"
 #include "lib/misc/NimbusApp.h"
-#include "lib/nimbus_debug/GM_Profiler.h"
 
 #include <gtest/gtest.h>
 
