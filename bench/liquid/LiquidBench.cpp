@@ -18,10 +18,10 @@
 #include "app/fluidtest/FluidDrawer.h"
 #include "app/fluidtest/LiquidPairTest.h"
 #include "app/fluidtest/RockDecoDrawer.h"
-#include "app/fluidtest/RockDrawer.h"
 #include "app/fluidtest/TrivialFluidVramData.h"
-#include "app/fluidtest/VaporDrawer.h"
 #include "core/threading/JobManager.h"
+#include "effects/liquid/RockDrawer.h"
+#include "effects/liquid/VaporDrawer.h"
 
 #include <sys/resource.h>
 

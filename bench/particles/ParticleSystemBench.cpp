@@ -2,7 +2,7 @@
 // stepped, with the query tree built, and drawn. "per_particle" is the time per particle;
 // "allocs/frame" counts heap allocations in the timed loop, which must be none.
 
-#include "app/windmere/particles/ParticleSystem.h"
+#include "effects/particles/ParticleSystem.h"
 
 #include "graphics/null/NullDevice.h"
 #include "render/OrthoView.h"

@@ -4,10 +4,10 @@
 
 #include "app/GameScriptRegistration.h"
 #include "app/ScriptValueSerializerBinding.h"
-#include "app/effects/Blur.h"
 #include "app/fluidtest/StageBinding.h"
-#include "app/windmere/MissileTrail.h"
-#include "app/windmere/particles/ParticleSystemBinding.h"
+#include "effects/blur/Blur.h"
+#include "effects/particles/MissileTrail.h"
+#include "effects/particles/ParticleSystemBinding.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "script/ScriptRunner.h"

@@ -2,14 +2,14 @@
 
 #include "app/fluidtest/FluidDrawerBinding.h"
 #include "app/fluidtest/RockDecoDrawerBinding.h"
-#include "app/fluidtest/RockDrawerBinding.h"
 #include "app/fluidtest/StageBinding.h"
-#include "app/fluidtest/StreamDrawerBinding.h"
 #include "app/fluidtest/TrivialFluidDatabaseBinding.h"
 #include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "app/fluidtest/TrivialObjectBinding.h"
 #include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
-#include "app/fluidtest/VaporDrawerBinding.h"
+#include "effects/liquid/RockDrawerBinding.h"
+#include "effects/liquid/StreamDrawerBinding.h"
+#include "effects/liquid/VaporDrawerBinding.h"
 #include "terrain/DistanceFieldWalkerBinding.h"
 #include "terrain/MappedDistanceFieldBinding.h"
 

@@ -5,8 +5,8 @@
 #include <GL/glew.h>
 
 #include "GlWrapTestContext.h"
-#include "app/effects/Blur.h"
-#include "app/effects/BlurImpl.h"
+#include "effects/blur/Blur.h"
+#include "effects/blur/BlurImpl.h"
 #include "graphics/util/ResourceInterface.h"
 #include "render/zon/Window.h"
 

@@ -6,8 +6,8 @@
 
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
-#include "app/windmere/MissileTrail.h"
 #include "core/maths/Matrix.h"
+#include "effects/particles/MissileTrail.h"
 #include "render/glutils/OffscreenBits.h"
 
 #include <cmath>

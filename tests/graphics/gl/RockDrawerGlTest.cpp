@@ -3,8 +3,8 @@
 
 #include "GlWrapTestContext.h"
 
-#include "app/fluidtest/RockDrawer.h"
 #include "app/fluidtest/TrivialFluidManager.h"
+#include "effects/liquid/RockDrawer.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdlib>

@@ -6,8 +6,8 @@
 
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
-#include "app/fluidtest/StreamDrawer.h"
 #include "core/maths/Matrix.h"
+#include "effects/liquid/StreamDrawer.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
 #include "app/fluidtest/TrivialFluidManager.h"
-#include "app/fluidtest/VaporDrawer.h"
 #include "core/maths/Matrix.h"
+#include "effects/liquid/VaporDrawer.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdint>
