@@ -9,15 +9,15 @@
 #include "input/ControllerRecording.h"
 #include "input/gm_controller.h"
 #include "input/script/InputFunctions.h"
-#include "lib/misc/AutoSave.h"
 #include "lib/misc/FileFunctions.h"
-#include "lib/misc/FixedServices.h"
-#include "lib/misc/RankingBinding.h"
 #include "lib/misc/ScreenShot.h"
-#include "lib/misc/TrophyBinding.h"
 #include "render/zon/VramManager.h"
 #include "script/text/LocDBBinding.h"
 #include "script/text/WStringBinding.h"
+#include "services/AutoSave.h"
+#include "services/FixedServices.h"
+#include "services/RankingBinding.h"
+#include "services/TrophyBinding.h"
 
 namespace pending
 {

@@ -1,7 +1,7 @@
 // The trophy functions that use the engine's trophy manager, with a platform stand-in whose
 // unlocked query reports a chosen set of ids.
 
-#include "lib/misc/TrophyBinding.h"
+#include "services/TrophyBinding.h"
 
 #include "core/trophy/TrophyManager.h"
 #include "script/ScriptRunner.h"

@@ -1,8 +1,8 @@
-#include "lib/misc/TrophyBinding.h"
+#include "services/TrophyBinding.h"
 
 #include "core/trophy/TrophyManager.h"
-#include "lib/misc/FixedAnswers.h"
 #include "script/support/ScriptArgs.h"
+#include "services/FixedAnswers.h"
 
 #include <iterator>
 

@@ -4,13 +4,13 @@
 // [SECTION] Load
 // [SECTION] Registration
 
-#include "lib/misc/AutoSave.h"
+#include "services/AutoSave.h"
 
 #include "core/file/SaveGame.h"
-#include "lib/misc/FixedAnswers.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
+#include "services/FixedAnswers.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,10 +3,10 @@
 // [SECTION] Global functions
 // [SECTION] Registration
 
-#include "lib/misc/RankingBinding.h"
+#include "services/RankingBinding.h"
 
-#include "lib/misc/FixedAnswers.h"
 #include "script/support/ScriptArgs.h"
+#include "services/FixedAnswers.h"
 
 #include <iterator>
 

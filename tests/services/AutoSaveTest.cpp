@@ -3,7 +3,7 @@
 // conversion, the array sizes, the choice between the local and the cloud copy, and the
 // result codes that reach the scripts.
 
-#include "lib/misc/AutoSave.h"
+#include "services/AutoSave.h"
 
 #include "core/file/CloudStorage.h"
 #include "core/file/FolderCloudStorage.h"

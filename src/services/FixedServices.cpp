@@ -1,6 +1,6 @@
-#include "lib/misc/FixedServices.h"
+#include "services/FixedServices.h"
 
-#include "lib/misc/FixedAnswers.h"
+#include "services/FixedAnswers.h"
 
 #include <iterator>
 

@@ -4,14 +4,14 @@
 
 #include "core/framework/FileFixture.h"
 
-#include "lib/misc/AutoSave.h"
 #include "lib/misc/FileFunctions.h"
-#include "lib/misc/FixedServices.h"
-#include "lib/misc/RankingBinding.h"
 #include "lib/misc/ScreenShot.h"
-#include "lib/misc/TrophyBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/gmTableObject.h"
+#include "services/AutoSave.h"
+#include "services/FixedServices.h"
+#include "services/RankingBinding.h"
+#include "services/TrophyBinding.h"
 
 #include <string>
 #include <utility>
