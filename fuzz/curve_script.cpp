@@ -2,8 +2,8 @@
 // encoding is in support/ScriptCallFuzz.h). No call may crash, hang or touch memory it does not
 // own, and every spline's nodes stay numbered in order. Debug drawing goes to the null device.
 
-#include "lib/misc/Curves.h"
-#include "lib/misc/maths/gm_spline_binding.h"
+#include "host/curves/Curves.h"
+#include "host/curves/gm_spline_binding.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // or without an error, never a crash. The first value read is written again by a new
 // serializer; those bytes must read back, and write again to as many bytes.
 
-#include "app/ScriptValueSerializerBinding.h"
+#include "host/ScriptValueSerializerBinding.h"
 #include "script/gmMachine.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/support/BinaryStreamerBinding.h"

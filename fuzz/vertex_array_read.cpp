@@ -8,8 +8,8 @@
 // close (NaN as NaN). The fields after the position read back exactly, but for half colours,
 // which may lose a step to the writer's truncation.
 
-#include "app/ScriptValueSerializer.h"
-#include "app/ScriptValueSerializerBinding.h"
+#include "host/ScriptValueSerializer.h"
+#include "host/ScriptValueSerializerBinding.h"
 #include "render/NBufferedVertexArrayBinding.h"
 #include "render/VramManagerBinding.h"
 #include "script/gmMachine.h"

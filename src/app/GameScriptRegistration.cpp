@@ -5,7 +5,6 @@
 // revision; [SECTION] Registration.
 
 #include "app/GameMaths.h"
-#include "app/ScriptValueSerializerBinding.h"
 #include "app/fluidtest/FluidTest.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/TargetSearchBinding.h"
@@ -19,7 +18,8 @@
 #include "effects/particles/ParticleSystemBinding.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
-#include "lib/misc/NimbusApp.h"
+#include "host/NimbusApp.h"
+#include "host/ScriptValueSerializerBinding.h"
 #include "render/OrthoViewBinding.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"

@@ -9,9 +9,9 @@
 #include "core/framework/FrameCount.h"
 #include "effects/particles/MissileTrail.h"
 #include "effects/particles/ParticleSystem.h"
-#include "lib/misc/HDRParams.h"
-#include "lib/misc/ScreenShot.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "host/HDRParams.h"
+#include "host/PendingSubsystems.h"
+#include "host/ScreenShot.h"
 #include "script/gmMachine.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // of the launch settings.
 
 #include "app/LaunchSettings.h"
-#include "lib/misc/NimbusApp.h"
+#include "host/NimbusApp.h"
 
 class Nimbus_App : public NimbusApp
 {

@@ -19,7 +19,6 @@
 #include "core/file/SaveGame.h"
 #include "core/memory/DefaultHeap.h"
 #include "core/threading/JobManager.h"
-#include "engine/lib/framework/AppLauncher.h"
 #include "graphics/gl/GlDevice.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
@@ -27,8 +26,9 @@
 #include "graphics/util/FontSystem.h"
 #include "graphics/util/Graphics2DSystem.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/PendingSubsystems.h"
+#include "host/app/AppLauncher.h"
 #include "input/sdl/SdlInputSystem.h"
-#include "lib/seams/PendingSubsystems.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The screen projection's pushes and the debug shapes' draw calls on the recording null device.
 
 #include "display/ScreenDebugDraw.h"
-#include "lib/misc/NimbusApp.h"
+#include "host/NimbusApp.h"
 #include "render/VertexArrayDeviceFixture.h"
 
 #include <cmath>

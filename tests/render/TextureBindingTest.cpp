@@ -1,7 +1,7 @@
 // The script type Texture and the texture functions of Z on the recording null device.
 
 #include "ScriptRenderFixture.h"
-#include "lib/misc/ScriptLibraries.h"
+#include "host/ScriptLibraries.h"
 #include "render/TextureLoading.h"
 #include "script/support/ScriptHost.h"
 

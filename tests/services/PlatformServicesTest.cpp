@@ -4,8 +4,8 @@
 
 #include "core/framework/FileFixture.h"
 
-#include "lib/misc/FileFunctions.h"
-#include "lib/misc/ScreenShot.h"
+#include "host/FileFunctions.h"
+#include "host/ScreenShot.h"
 #include "script/ScriptRunner.h"
 #include "script/gmTableObject.h"
 #include "services/AutoSave.h"

@@ -1,6 +1,6 @@
 #include "app/fluidtest/TrivialFluidManager.h"
 #include "graphics/SamplerState.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "host/PendingSubsystems.h"
 
 #include <algorithm>
 #include <cmath>

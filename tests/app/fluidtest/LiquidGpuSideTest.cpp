@@ -4,7 +4,7 @@
 
 #include "LiquidManagerFixture.h"
 #include "LiquidWaterScene.h"
-#include "lib/seams/PendingSubsystems.h"
+#include "host/PendingSubsystems.h"
 #include "render/zon/NullDeviceFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "input/script/InputFunctions.h"
 
+#include "host/NimbusApp.h"
 #include "input/script/KeyboardShortcut.h"
 #include "input/state/Keyboard.h"
 #include "input/state/Mouse.h"
-#include "lib/misc/NimbusApp.h"
 #include "script/ScriptRunner.h"
 
 #include <gtest/gtest.h>

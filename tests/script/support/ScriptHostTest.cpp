@@ -3,7 +3,7 @@
 
 #include "script/support/ScriptHost.h"
 #include "core/framework/FileFixture.h"
-#include "lib/misc/ScriptLibraries.h"
+#include "host/ScriptLibraries.h"
 #include "script/gmMachine.h"
 #include "script/gmThread.h"
 #include "script/support/ScriptErrors.h"

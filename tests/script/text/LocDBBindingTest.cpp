@@ -4,7 +4,7 @@
 #include "Utf16Bytes.h"
 #include "WStringValue.h"
 #include "core/framework/FileFixture.h"
-#include "lib/misc/ScriptLibraries.h"
+#include "host/ScriptLibraries.h"
 #include "script/ScriptRunner.h"
 #include "script/support/ScriptHost.h"
 #include "script/text/WStringBinding.h"
