@@ -5,17 +5,17 @@
 // freed member, and every particle of the liquid stays at a finite position. The callbacks raise
 // no script error: an error in a destroy callback stops the program by design.
 
-#include "app/fluidtest/LiquidCollisionPool.h"
-#include "app/fluidtest/LiquidGrid.h"
-#include "app/fluidtest/TrivialBullet.h"
-#include "app/fluidtest/TrivialFluidDatabase.h"
-#include "app/fluidtest/TrivialFluidManager.h"
-#include "app/fluidtest/TrivialObjectBinding.h"
-#include "app/fluidtest/TrivialParticleAbsorber.h"
-#include "app/fluidtest/TrivialParticleEmitter.h"
-#include "app/fluidtest/TrivialRigidBody.h"
-#include "app/fluidtest/TrivialSimpleBodyGroupBinding.h"
 #include "graphics/null/NullDevice.h"
+#include "liquid/LiquidCollisionPool.h"
+#include "liquid/LiquidGrid.h"
+#include "liquid/TrivialBullet.h"
+#include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidManager.h"
+#include "liquid/TrivialObjectBinding.h"
+#include "liquid/TrivialParticleAbsorber.h"
+#include "liquid/TrivialParticleEmitter.h"
+#include "liquid/TrivialRigidBody.h"
+#include "liquid/TrivialSimpleBodyGroupBinding.h"
 #include "support/ScriptCallFuzz.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 // No call may crash or touch memory it does not own, and a manager's particle counts stay within
 // its capacity.
 
-#include "app/fluidtest/FluidTest.h"
-#include "app/fluidtest/TrivialFluidDatabase.h"
-#include "app/fluidtest/TrivialFluidManagerBinding.h"
 #include "graphics/null/NullDevice.h"
+#include "liquid/FluidTest.h"
+#include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidManagerBinding.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
 #include "script/support/BinaryStreamerBinding.h"

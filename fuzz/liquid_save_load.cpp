@@ -3,7 +3,7 @@
 // outside the data, loop long over a count the data cannot hold or append past the capacity, and
 // every particle it appends has a material of the table and a finite position.
 
-#include "app/fluidtest/TrivialFluidManager.h"
+#include "liquid/TrivialFluidManager.h"
 #include "script/support/BinaryStreamer.h"
 
 #include <cmath>

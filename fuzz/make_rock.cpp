@@ -4,9 +4,9 @@
 // more than the capacity, place only finite particles and give every particle of its body a
 // bound direction of length 1 or 0.
 
-#include "app/fluidtest/TrivialFluidDatabase.h"
-#include "app/fluidtest/TrivialFluidManager.h"
-#include "app/fluidtest/TrivialRigidBody.h"
+#include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidManager.h"
+#include "liquid/TrivialRigidBody.h"
 #include "terrain/Polygon2d.h"
 
 #include <cmath>

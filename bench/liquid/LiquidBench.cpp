@@ -15,13 +15,13 @@
 #include "LiquidBoxScene.h"
 #include "LiquidTestDevice.h"
 
-#include "app/fluidtest/FluidDrawer.h"
-#include "app/fluidtest/LiquidPairTest.h"
-#include "app/fluidtest/RockDecoDrawer.h"
-#include "app/fluidtest/TrivialFluidVramData.h"
 #include "core/threading/JobManager.h"
 #include "effects/liquid/RockDrawer.h"
 #include "effects/liquid/VaporDrawer.h"
+#include "liquid/LiquidPairTest.h"
+#include "liquid/TrivialFluidVramData.h"
+#include "liquid/drawers/FluidDrawer.h"
+#include "liquid/drawers/RockDecoDrawer.h"
 
 #include <sys/resource.h>
 

@@ -2,7 +2,7 @@
 // What the liquid benchmark reports of a run: summaries of per-step samples and the state of the
 // particles at the end.
 
-#include "app/fluidtest/TrivialFluidManager.h"
+#include "liquid/TrivialFluidManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "LiquidBenchStats.h"
 #include "LiquidBodiesScene.h"
 
-#include "app/fluidtest/LiquidPairTest.h"
+#include "liquid/LiquidPairTest.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,11 +6,11 @@
 
 #include "LiquidBoxScene.h"
 
-#include "app/fluidtest/TrivialBullet.h"
-#include "app/fluidtest/TrivialParticleAbsorber.h"
-#include "app/fluidtest/TrivialParticleEmitter.h"
-#include "app/fluidtest/TrivialRigidBody.h"
-#include "app/fluidtest/TrivialSimpleBodyGroup.h"
+#include "liquid/TrivialBullet.h"
+#include "liquid/TrivialParticleAbsorber.h"
+#include "liquid/TrivialParticleEmitter.h"
+#include "liquid/TrivialRigidBody.h"
+#include "liquid/TrivialSimpleBodyGroup.h"
 #include "terrain/Polygon2d.h"
 
 #include <cmath>

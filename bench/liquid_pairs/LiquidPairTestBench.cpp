@@ -1,10 +1,10 @@
 // The liquid's pair test, one pass of both jobs over a dense random scene, scalar against four
 // lanes. Contact radius 3.5 on a 7-unit spacing gives about 90 particles per 56-unit cell.
 
-#include "app/fluidtest/LiquidGrid.h"
-#include "app/fluidtest/LiquidPairContact.h"
-#include "app/fluidtest/LiquidPairTest.h"
-#include "app/fluidtest/TrivialFluidDatabase.h"
+#include "liquid/LiquidGrid.h"
+#include "liquid/LiquidPairContact.h"
+#include "liquid/LiquidPairTest.h"
+#include "liquid/TrivialFluidDatabase.h"
 
 #include <benchmark/benchmark.h>
 

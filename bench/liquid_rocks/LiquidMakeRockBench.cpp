@@ -2,9 +2,9 @@
 // its body links and its bound directions), and a round one whose many edges weigh on the bound
 // directions.
 
-#include "app/fluidtest/TrivialFluidDatabase.h"
-#include "app/fluidtest/TrivialFluidManager.h"
-#include "app/fluidtest/TrivialRigidBody.h"
+#include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidManager.h"
+#include "liquid/TrivialRigidBody.h"
 #include "terrain/Polygon2d.h"
 
 #include <benchmark/benchmark.h>

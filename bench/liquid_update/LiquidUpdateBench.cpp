@@ -4,7 +4,7 @@
 #include "AllocationCount.h"
 #include "LiquidBoxScene.h"
 
-#include "app/fluidtest/LiquidUpdate.h"
+#include "liquid/LiquidUpdate.h"
 
 #include <benchmark/benchmark.h>
 

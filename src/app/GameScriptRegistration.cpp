@@ -5,9 +5,7 @@
 // revision; [SECTION] Registration.
 
 #include "app/GameMaths.h"
-#include "app/fluidtest/FluidTest.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
-#include "app/tidewell/TargetSearchBinding.h"
 #include "app/tidewell/VerletBodyBinding.h"
 #include "app/verlet/VerletInit.h"
 #include "audio/DSPEffectBinding.h"
@@ -20,6 +18,8 @@
 #include "graphics/GfxDevice.h"
 #include "host/NimbusApp.h"
 #include "host/ScriptValueSerializerBinding.h"
+#include "liquid/FluidTest.h"
+#include "liquid/TargetSearchBinding.h"
 #include "render/OrthoViewBinding.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"

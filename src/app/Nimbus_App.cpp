@@ -2,8 +2,6 @@
 
 #include "app/GameScriptRegistration.h"
 #include "app/QuitSignals.h"
-#include "app/fluidtest/FluidTest.h"
-#include "app/fluidtest/LiquidCollisionPool.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
@@ -12,6 +10,8 @@
 #include "host/HDRParams.h"
 #include "host/PendingSubsystems.h"
 #include "host/ScreenShot.h"
+#include "liquid/FluidTest.h"
+#include "liquid/LiquidCollisionPool.h"
 #include "script/gmMachine.h"
 
 #include <cstdio>

@@ -3,13 +3,13 @@
 // system, table merging, random vectors, markers and the screen queries.
 
 #include "app/GameScriptRegistration.h"
-#include "app/fluidtest/StageBinding.h"
 #include "effects/blur/Blur.h"
 #include "effects/particles/MissileTrail.h"
 #include "effects/particles/ParticleSystemBinding.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "host/ScriptValueSerializerBinding.h"
+#include "liquid/StageBinding.h"
 #include "script/ScriptRunner.h"
 #include "script/gmMachine.h"
 #include "script/gmStringObject.h"

@@ -4,11 +4,11 @@
 // (placed by one node, turned along the line of two others) and skeletal meshes. Every body is
 // held by the body manager from its construction until it is removed there. Main thread only.
 
-#include "app/fluidtest/TrivialObject.h"
 #include "app/tidewell/AnimatedMesh.h"
 #include "app/verlet/VerletConstraintGroup.h"
 #include "app/verlet/VerletSkeleton.h"
 #include "display/SpriteHierarchy.h"
+#include "liquid/TrivialObject.h"
 
 #include <vector>
 

@@ -3,11 +3,11 @@
 // not register it yet, is registered here as a bare type, enough for the argument checks.
 
 #include "app/tidewell/VerletBodyBinding.h"
-#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/AnimatedMeshBinding.h"
 #include "app/tidewell/VerletBodyMng.h"
 #include "app/verlet/VerletInit.h"
 #include "display/SpriteHierarchyBinding.h"
+#include "liquid/TestBody.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 

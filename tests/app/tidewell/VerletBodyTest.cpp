@@ -1,8 +1,8 @@
 // Soft bodies and their manager: a body's step moving its liquid bodies and sprite hierarchies,
 // the relaxation settings reaching the constraints, link merging and the manager's list order.
 
-#include "app/fluidtest/TestBody.h"
 #include "app/tidewell/VerletBodyMng.h"
+#include "liquid/TestBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The rock drawer on the recording null device: its quads, target sizes and falloff, the
 // highlight bands and scroll smoothing, the matrices its layer passes leave, and the script type.
 
-#include "app/fluidtest/FluidTest.h"
 #include "effects/liquid/RockDrawerBinding.h"
+#include "liquid/FluidTest.h"
 #include "render/ScriptRenderFixture.h"
 #include "script/libs/gmVector4.h"
 

@@ -2,7 +2,7 @@
 // SetColor through the script methods, and the calls it refuses.
 
 #include "effects/liquid/StreamDrawerBinding.h"
-#include "app/fluidtest/FluidTest.h"
+#include "liquid/FluidTest.h"
 #include "render/ScriptRenderFixture.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // and offscreen texture through the script methods, and the arguments they refuse.
 
 #include "effects/liquid/VaporDrawerBinding.h"
-#include "app/fluidtest/FluidTest.h"
+#include "liquid/FluidTest.h"
 #include "render/ScriptRenderFixture.h"
 #include "script/libs/gmVector4.h"
 

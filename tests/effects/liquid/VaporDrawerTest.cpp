@@ -2,7 +2,7 @@
 // capacity, and what render and drawOffscreen do without quads, texture or programs.
 
 #include "effects/liquid/VaporDrawer.h"
-#include "app/fluidtest/TrivialFluidManager.h"
+#include "liquid/TrivialFluidManager.h"
 #include "render/NBufferedVertexArrayPresets.h"
 #include "render/VertexArrayDeviceFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "GlWrapScriptTestContext.h"
 #include "SolidTgaFile.h"
-#include "app/fluidtest/FluidTest.h"
+#include "liquid/FluidTest.h"
 #include "render/ScriptShaderBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
 

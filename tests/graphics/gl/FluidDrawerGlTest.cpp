@@ -6,8 +6,8 @@
 
 #include "GlTestProgram.h"
 #include "GlWrapTestContext.h"
-#include "app/fluidtest/FluidDrawer.h"
 #include "graphics/gl/GlTexture.h"
+#include "liquid/drawers/FluidDrawer.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,9 +4,9 @@
 // and the state each pass leaves.
 
 #include "GlWrapTestContext.h"
-#include "app/fluidtest/FluidDrawer.h"
-#include "app/fluidtest/TrivialFluidManager.h"
 #include "graphics/gl/GlTexture.h"
+#include "liquid/TrivialFluidManager.h"
+#include "liquid/drawers/FluidDrawer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // into a target over a world of the target's size, shown only where the rocks texture is solid.
 
 #include "GlWrapTestContext.h"
-#include "app/fluidtest/RockDecoDrawer.h"
-#include "app/fluidtest/TrivialFluidManager.h"
 #include "core/maths/Matrix.h"
+#include "liquid/TrivialFluidManager.h"
+#include "liquid/drawers/RockDecoDrawer.h"
 #include "render/glutils/OffscreenBits.h"
 #include "render/glutils/TextureObjectHelper.h"
 #include "render/textures/RasterImage.h"

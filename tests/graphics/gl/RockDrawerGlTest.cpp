@@ -3,8 +3,8 @@
 
 #include "GlWrapTestContext.h"
 
-#include "app/fluidtest/TrivialFluidManager.h"
 #include "effects/liquid/RockDrawer.h"
+#include "liquid/TrivialFluidManager.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdlib>

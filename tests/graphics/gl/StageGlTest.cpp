@@ -5,7 +5,7 @@
 
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
-#include "app/fluidtest/Stage.h"
+#include "liquid/Stage.h"
 #include "terrain/MappedOffscreenDistanceFieldAllocatable.h"
 #include "terrain/Stones.h"
 

@@ -6,9 +6,9 @@
 
 #include "GlWrapTestContext.h"
 #include "TextureReadBack.h"
-#include "app/fluidtest/TrivialFluidManager.h"
 #include "core/maths/Matrix.h"
 #include "effects/liquid/VaporDrawer.h"
+#include "liquid/TrivialFluidManager.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <cstdint>

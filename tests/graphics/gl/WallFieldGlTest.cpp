@@ -3,8 +3,8 @@
 // picking, a field twice as wide as high, and rocks counted as walls.
 
 #include "GlWrapTestContext.h"
-#include "app/fluidtest/FluidTest.h"
-#include "app/fluidtest/TrivialFluidManager.h"
+#include "liquid/FluidTest.h"
+#include "liquid/TrivialFluidManager.h"
 #include "render/glutils/TextureObjectHelper.h"
 
 #include <algorithm>

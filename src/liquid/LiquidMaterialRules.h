@@ -1,0 +1,89 @@
+#pragma once
+// The built-in behaviour of the liquid's materials, run by the update job on each particle after
+// its integration: water freezing and boiling, magma cooling, lava melting, glowing and boiling,
+// carriers settling, ice melting, material 5 warming, rocks burning, magnetic material pulled.
+// One instance per job: it loads the tuning parameters once and writes the job's events and rock
+// candidates.
+
+#include "liquid/LiquidUpdate.h"
+#include "liquid/TrivialFluidDatabase.h"
+
+namespace fluidtest
+{
+
+// What the update hands to the rule of one particle.
+struct LiquidRuleParticle
+{
+    TrivialFluidParticle& p;
+    const MaterialRecord& m; // the record of the material the particle had on entry
+    int index;
+    math::v2 x0;   // position on entry, before the integration
+    float q;       // wall intrusion: contact radius - (5 - wall distance)
+    float surplus; // pressure - radiusBias, both as they were on entry
+};
+
+class LiquidMaterialRules
+{
+public:
+    LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                         LiquidUpdateOutput& output );
+
+    // Runs the rule of the particle's material (temperature already taken over).
+    void apply( const LiquidRuleParticle& rp );
+
+private:
+    void water( const LiquidRuleParticle& rp );
+    bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
+    void magma( const LiquidRuleParticle& rp );
+    void lavaCarrier( const LiquidRuleParticle& rp );
+    void lava( const LiquidRuleParticle& rp );
+    void lavaBoiling( TrivialFluidParticle& p, float t );
+    void rockEnd( const LiquidRuleParticle& rp );
+    void iceCarrier( const LiquidRuleParticle& rp );
+    void ice( const LiquidRuleParticle& rp );
+    void material5( const LiquidRuleParticle& rp );
+    void rock( const LiquidRuleParticle& rp );
+    void rockStage( const LiquidRuleParticle& rp );
+    void magnetic( const LiquidRuleParticle& rp );
+
+    // An owned carrier counts its steps up to 8; past them, deep in a wall, moving and touching
+    // none of heldBy, it asks to be released.
+    void ownedCarrier( const LiquidRuleParticle& rp, uint32_t heldBy, int32_t releaseEvent );
+    void rockCandidate( const LiquidRuleParticle& rp );
+    void post( int32_t type, math::v2 pos, math::v2 vel = { 0.0f, 0.0f } );
+    void postIndex( int32_t type, int index );
+    bool forced( float q ) const { return m_settled && q > m_forceIntrusion; }
+    float r() { return Uniform01( m_random.next() ); }
+    float R() { return m_random.next(); }
+
+    math::Rand1Sequence& m_random;
+    LiquidUpdateOutput& m_output;
+    const TFP_Magnets* m_magnets;
+    TFP_GlobalEffect m_globalEffect;
+    bool m_settled;
+
+    float m_waterVaporizeTemp;
+    float m_magmaSolidTemp;
+    float m_lavaMeltTemp;
+    float m_lavaHeatColorTemp;
+    float m_iceMeltTemp;
+    float m_rockBoilingLo;
+    float m_rockBoilingInvRange; // 0 when the boiling range is empty
+    float m_rockBoilingEmitProb;
+    float m_forceIntrusion;
+    float m_iceFreezeVelLo;
+    float m_iceFreezeVelInvRange; // 0 when the freezing range is empty
+    float m_iceFreezeProbMin;
+    float m_iceFreezeProbMax;
+    float m_surfaceRadBiasThres;
+    float m_surfaceAvgVelThres;
+    float m_surfaceFreezeProb;
+    float m_magmaDeltaTemp;
+    float m_lavaDeltaTemp;
+    float m_iceGelWaterRatio;
+    float m_waterInitialTemp;
+    float m_iceInitialTemp;
+    float m_rockInitialTemp;
+};
+
+} // namespace fluidtest

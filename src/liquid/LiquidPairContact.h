@@ -1,0 +1,84 @@
+#pragma once
+// The contact rule shared by the scalar and the four-lane pair test; both evaluate the same
+// float expressions in the same order, so their results agree bit for bit.
+
+#include "liquid/LiquidPairTest.h"
+#include "liquid/TrivialFluidDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fluidtest
+{
+
+// Material radius plus the particle's bias.
+inline float ContactRadius( const TrivialFluidParticle& p )
+{
+    return g_tfp_database[p.type].radius() + p.radiusBias;
+}
+
+// Contact when the squared distance is at most the squared sum of the contact radii. A sum that
+// is not positive never touches, and a position that is not a number fails the comparison.
+inline bool Touches( const TrivialFluidParticle& v, const TrivialFluidParticle& m )
+{
+    const float dx = m.pos.x - v.pos.x;
+    const float dy = m.pos.y - v.pos.y;
+    const float q = dx * dx + dy * dy;
+    const float reach = ContactRadius( v ) + ContactRadius( m );
+    return reach > 0.0f && q <= reach * reach;
+}
+
+// The cell (x, y) is the lowest corner of the overlap of the two ranges.
+inline bool OwnsPair( int x, int y, const TrivialFluidGridInfo& v, const TrivialFluidGridInfo& m )
+{
+    return x == std::max( v.minX, m.minX ) && y == std::max( v.minY, m.minY );
+}
+
+// Applies a touching pair (v at the lower list position) to the accumulators and reports it when
+// the table asks and the two are not held by the same body. Coincident particles have no push
+// direction: they exchange everything but the push.
+inline void ApplyContact( const TrivialFluidParticle* particles, uint16_t vi, uint16_t mi,
+                          TrivialFluidMergeInfo* accumulators, const LiquidPairOutput& out )
+{
+    const TrivialFluidParticle& v = particles[vi];
+    const TrivialFluidParticle& m = particles[mi];
+    const MaterialRecord& tv = g_tfp_database[v.type];
+    const MaterialRecord& tm = g_tfp_database[m.type];
+    TrivialFluidMergeInfo& av = accumulators[vi];
+    TrivialFluidMergeInfo& am = accumulators[mi];
+
+    const float dx = m.pos.x - v.pos.x;
+    const float dy = m.pos.y - v.pos.y;
+    const float d = std::sqrt( dx * dx + dy * dy );
+    const float reach = ContactRadius( v ) + ContactRadius( m );
+    const float overlap = tv.radius() + tm.radius() - d;
+    const float mv = tv.massFactor( m.type );
+    const float mm = tm.massFactor( v.type );
+    const float hv = tv.heatFactor( m.type );
+    const float hm = tm.heatFactor( v.type );
+
+    av.maxPressure = std::max( av.maxPressure, mv * overlap );
+    am.maxPressure = std::max( am.maxPressure, mm * overlap );
+    if ( d > 0.0f )
+    {
+        const float f = ( 1.0f - d / reach ) * 10000.0f;
+        const math::v2 u{ dx / d, dy / d };
+        av.push = av.push - u * ( mv * f );
+        am.push = am.push + u * ( mm * f );
+    }
+    av.heatSum += m.temperature * hv;
+    av.heatWeight += hv;
+    am.heatSum += v.temperature * hm;
+    am.heatWeight += hm;
+    av.touchedTypes |= 1u << m.type;
+    am.touchedTypes |= 1u << v.type;
+
+    const bool sameBody = v.owner != nullptr && v.owner == m.owner;
+    if ( tv.reportFlags( m.type ) != 0 && !sameBody && *out.count < LiquidGrid::PAIR_CAPACITY )
+    {
+        out.pairs[*out.count] = LiquidPair{ vi, mi };
+        ++*out.count;
+    }
+}
+
+} // namespace fluidtest

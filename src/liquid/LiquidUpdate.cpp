@@ -1,0 +1,230 @@
+#include "liquid/LiquidUpdate.h"
+
+#include "liquid/LiquidMaterialRules.h"
+#include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidParticleState.h"
+#include "terrain/MappedDistanceFieldAllocatable.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace fluidtest
+{
+
+namespace
+{
+
+using P = TrivialFluidParticle;
+
+constexpr float GRAVITY_SCALE = 500.0f;
+constexpr float RANDOMNESS_CENTRE = -0.5f;
+constexpr float WALL_REACH = 5.0f;
+constexpr float WALL_STIFFNESS = 10000.0f;
+constexpr float WALL_FRICTION_CAP = 10000.0f;
+constexpr float WALL_RESTITUTION = 0.99f;
+constexpr float WALL_DIR_SAMPLING = 0.5f;
+constexpr float NO_WALL_DISTANCE = -std::numeric_limits<float>::max(); // far outside any wall
+constexpr float SPEED_CAP_RELAXATION = 0.02f;
+constexpr float AVG_SPEED_SMOOTHING = 0.05f;
+constexpr float RADIUS_BIAS_GROWTH = 0.0025f;
+constexpr float RADIUS_BIAS_SHRINK = 0.01f;
+constexpr float LIFE_DECAY = 0.01f;
+constexpr float LIFE_SPEED_WEIGHT = 0.1f;
+
+float Clamp01( float v )
+{
+    return std::clamp( v, 0.0f, 1.0f );
+}
+
+bool IsFinite( math::v2 v )
+{
+    return std::isfinite( v.x ) && std::isfinite( v.y );
+}
+
+// The per-job constants of the integration.
+struct Integration
+{
+    float invDt;
+    float dt2;
+    const MappedDistanceFieldAllocatable<unsigned char>* walls;
+    math::v2 worldMin;
+    math::v2 worldMax;
+    float fractions[TFP_TYPE_COUNT];
+};
+
+// A particle whose state is no longer finite is removed before it can spread to its neighbours
+// through the pair test: it covers no cell and carries no push.
+void Discard( P& p, TrivialFluidGridInfo& range )
+{
+    p.flags |= P::FLAG_REMOVE;
+    p.accel = { 0.0f, 0.0f };
+    range = TrivialFluidGridInfo::Empty();
+}
+
+void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, LiquidMaterialRules& rules,
+                     math::Rand1Sequence& random, int i )
+{
+    P& p = input.particles[i];
+    TrivialFluidGridInfo& range = input.gridInfo[i];
+    if ( input.pendingMerge[0] != nullptr )
+        MergeHitTest( p, input.pendingMerge[0][i], input.pendingMerge[1][i] );
+    p.forward = i;
+    if ( !IsFinite( p.pos ) || !IsFinite( p.prevPos ) || !IsFinite( p.accel ) ||
+         !std::isfinite( p.radiusBias ) )
+    {
+        Discard( p, range );
+        return;
+    }
+    assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
+    const MaterialRecord& m = g_tfp_database[p.type];
+    const math::v2 x0 = p.pos;
+    const bool owned = p.owner != nullptr;
+    const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
+
+    // Gravity and damping against the current velocity.
+    p.accel.y += m.gravity() * GRAVITY_SCALE;
+    const math::v2 external = p.accel;
+    const float damping = ( p.noise.x + RANDOMNESS_CENTRE ) * m.velocityRandomness() + m.damping();
+    p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
+
+    // Walls.
+    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
+    const float rc = m.radius() + p.radiusBias;
+    const float q = rc - ( WALL_REACH - d );
+    const float surplus = p.pressure - p.radiusBias;
+    const bool touching = k.walls != nullptr && rc > WALL_REACH - d;
+    math::v2 outward{ 0.0f, 0.0f };
+    if ( owned )
+    {
+        if ( touching )
+            p.contactTypes |= CONTACT_WALL;
+    }
+    else if ( integrated && touching && p.type != TFP_TYPE_0 && rc > 0.0f )
+    {
+        const math::v2 n = k.walls->pickMappedDir( p.pos, WALL_DIR_SAMPLING );
+        const float u = q / rc;
+        const float cap = WALL_FRICTION_CAP * u;
+        const float s = std::clamp( external.x * n.y - external.y * n.x, -cap, cap );
+        const float push = ( 5.0f * u * u * u + u ) * m.groundBounce() * WALL_STIFFNESS;
+        p.accel.x -= push * n.x + s * n.y;
+        p.accel.y -= push * n.y - s * n.x;
+        p.contactTypes |= CONTACT_WALL;
+        outward = { -n.x, -n.y };
+    }
+
+    // Position-based integration under the speed cap.
+    if ( integrated )
+    {
+        const float limit = std::max( p.speedCap * m.maxVelocity(), 0.0f );
+        p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
+        math::v2 step = ( p.pos - p.prevPos ) + p.accel * k.dt2;
+        const float length = std::sqrt( math::dot( step, step ) );
+        if ( length > limit )
+            step = step * ( limit / length );
+        p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
+        p.pos = x0 + step;
+    }
+    if ( !IsFinite( p.pos ) )
+    {
+        Discard( p, range );
+        return;
+    }
+
+    // Lifetime.
+    p.lifetime = Clamp01( p.lifetime + p.lifetimeRate - m.lifeDecr() );
+    if ( !owned && m.autoRemove() != 0 )
+    {
+        const bool outside = p.pos.x < k.worldMin.x || p.pos.x > k.worldMax.x || p.pos.y < k.worldMin.y ||
+                             p.pos.y > k.worldMax.y;
+        if ( outside || !( p.lifetime > 0.0f ) )
+            p.flags |= P::FLAG_REMOVE;
+    }
+
+    // Restitution, radius bias and contact life.
+    if ( integrated )
+    {
+        p.prevPos = x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) );
+        const float target = m.radiusBiasFactor() * p.pressure;
+        p.radiusBias +=
+            ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
+        // 2 to the power of the type, exact for the types below 32.
+        const float ownContact = ( p.contactTypes & ( 1u << p.type ) ) != 0 ? float( 1u << p.type ) : 0.0f;
+        p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
+        if ( !( p.life > 0.0f ) )
+            p.flags |= P::FLAG_REMOVE;
+    }
+    else
+    {
+        p.radiusBias = m.fixedRadiusBias();
+    }
+
+    // Type-wise limit.
+    const float fraction = k.fractions[p.type];
+    if ( fraction > 0.0f && p.ownerSlot == nullptr && Uniform01( random.next() ) < fraction )
+        p.flags |= P::FLAG_REMOVE;
+
+    p.temperature = p.nextTemperature;
+    p.accel = { 0.0f, 0.0f };
+    p.lifetimeRate = 0.0f;
+    p.pressure = 0.0f;
+
+    const math::v2 integratedPos = p.pos;
+    rules.apply( { p, m, i, x0, q, surplus } );
+
+    const float radius = m.radius() + p.radiusBias;
+    if ( !std::isfinite( radius ) )
+    {
+        Discard( p, range );
+        return;
+    }
+    range = input.grid->cellRange( integratedPos, radius );
+}
+
+} // namespace
+
+void RemovalFractions( const int32_t* typeCountPrev, float* fractions )
+{
+    int64_t limited = 0;
+    int64_t total = 0;
+    for ( int t = 0; t < 32; ++t )
+        total += typeCountPrev[t];
+    for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
+    {
+        if ( g_tfp_database[t].typewiseLimit() >= 0 )
+            limited += typeCountPrev[t];
+    }
+    const int64_t totalLimit = g_tfp_misc_param[TFP_TOTAL_PARTICLE_LIMIT].i;
+    const float global =
+        total > totalLimit && limited > 0 ? float( total - totalLimit ) / float( limited ) : 0.0f;
+    for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
+    {
+        fractions[t] = 0.0f;
+        const int32_t limit = g_tfp_database[t].typewiseLimit();
+        if ( limit < 0 )
+            continue;
+        const int32_t count = typeCountPrev[t];
+        if ( count > limit )
+            fractions[t] = float( count - limit ) / float( count );
+        fractions[t] = std::max( fractions[t], global );
+    }
+}
+
+void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& random,
+                          LiquidUpdateOutput& output )
+{
+    output.rockCandidateCount = 0;
+    Integration k;
+    k.invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f;
+    k.dt2 = input.dt * input.dt;
+    k.walls = input.wallField;
+    k.worldMin = input.worldOffset;
+    k.worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight };
+    RemovalFractions( input.typeCountPrev, k.fractions );
+    LiquidMaterialRules rules( input, random, output );
+    for ( int i = input.begin; i < input.end; ++i )
+        UpdateParticle( input, k, rules, random, i );
+}
+
+} // namespace fluidtest

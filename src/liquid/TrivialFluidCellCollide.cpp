@@ -1,0 +1,205 @@
+#include "liquid/TrivialFluidCellCollide.h"
+
+#include "liquid/LiquidPairContact.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace fluidtest
+{
+
+namespace
+{
+
+// Bins are a little wider than the largest reach, so that the rounding of the bin arithmetic never
+// puts two touching particles more than one bin apart.
+constexpr float BIN_MARGIN = 1.0f + 1.0f / 1024.0f;
+
+} // namespace
+
+int TrivialFluidCellCollide::Axis::binOf( float v ) const
+{
+    // A position that is not a number touches nothing, so any bin serves it.
+    const float s = ( v - lo ) * scale;
+    return s > 0.0f ? int( std::min( s, float( bins - 1 ) ) ) : 0;
+}
+
+TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
+                                                  const TrivialFluidGridInfo* gridInfo )
+    : m_particles( particles ), m_gridInfo( gridInfo )
+{
+}
+
+void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFluidMergeInfo* accumulators )
+{
+    const int cell = y * grid.cellsX() + x;
+    m_list = grid.cellList( cell );
+    m_count = std::clamp( grid.cellCount( cell ), 0, CAPACITY );
+    m_cell = x | ( y << 16 );
+    if ( m_count < 2 || !Gather() )
+    {
+        return;
+    }
+    // Any two touching particles are at most reach apart on each axis.
+    const float width = 2.0f * m_maxRadius * BIN_MARGIN;
+    const auto axis = [width]( float lo, float hi )
+    {
+        const float fit = std::floor( ( hi - lo ) / width );
+        const int bins = fit >= float( MAX_BINS ) ? MAX_BINS : fit >= 2.0f ? int( fit ) : 1;
+        return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins };
+    };
+    const Axis ax = axis( m_loX, m_hiX );
+    const Axis ay = axis( m_loY, m_hiY );
+    Bin( ax, ay );
+    FindPairs( ax.bins, ay.bins );
+    Resolve( LiquidPairOutput{ grid.pairList( cell ), &grid.pairCount( cell ) }, accumulators );
+}
+
+bool TrivialFluidCellCollide::Gather()
+{
+    float maxRadius = -std::numeric_limits<float>::infinity();
+    float loX = std::numeric_limits<float>::infinity();
+    float loY = loX;
+    float hiX = -loX;
+    float hiY = -loX;
+    for ( int k = 0; k < m_count; ++k )
+    {
+        const TrivialFluidParticle& p = m_particles[m_list[k]];
+        const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
+        const float radius = ContactRadius( p );
+        m_x[k] = p.pos.x;
+        m_y[k] = p.pos.y;
+        m_radius[k] = radius;
+        m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
+        // Comparisons skip what is not a number.
+        maxRadius = radius > maxRadius ? radius : maxRadius;
+        loX = p.pos.x < loX ? p.pos.x : loX;
+        hiX = p.pos.x > hiX ? p.pos.x : hiX;
+        loY = p.pos.y < loY ? p.pos.y : loY;
+        hiY = p.pos.y > hiY ? p.pos.y : hiY;
+    }
+    m_maxRadius = maxRadius;
+    m_loX = loX;
+    m_hiX = hiX;
+    m_loY = loY;
+    m_hiY = hiY;
+    // A pair touches only when the sum of its radii is positive.
+    return maxRadius > 0.0f;
+}
+
+void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
+{
+    const int bins = ax.bins * ay.bins;
+    std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
+    for ( int k = 0; k < m_count; ++k )
+    {
+        const int bin = ay.binOf( m_y[k] ) * ax.bins + ax.binOf( m_x[k] );
+        m_bin[k] = uint8_t( bin );
+        ++m_binStart[bin + 1];
+    }
+    for ( int b = 0; b < bins; ++b )
+    {
+        m_binStart[b + 1] = uint16_t( m_binStart[b + 1] + m_binStart[b] );
+        m_binNext[b] = m_binStart[b];
+    }
+    for ( int k = 0; k < m_count; ++k )
+    {
+        const int s = m_binNext[m_bin[k]]++;
+        m_sortedX[s] = m_x[k];
+        m_sortedY[s] = m_y[k];
+        m_sortedRadius[s] = m_radius[k];
+        m_sortedCorner[s] = m_corner[k];
+        m_sortedPosition[s] = uint8_t( k );
+    }
+    // The lanes of the last load past the entries are masked off; zeros keep them defined.
+    for ( int s = m_count; s < m_count + 3; ++s )
+    {
+        m_sortedX[s] = 0.0f;
+        m_sortedY[s] = 0.0f;
+        m_sortedRadius[s] = 0.0f;
+        m_sortedCorner[s] = 0;
+    }
+}
+
+void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
+{
+    for ( int by = 0; by < binsY; ++by )
+    {
+        for ( int bx = 0; bx < binsX; ++bx )
+        {
+            const int bin = by * binsX + bx;
+            // The rest of this bin and the one to its right are contiguous, and so are the three
+            // bins above.
+            const int sameRowEnd = m_binStart[std::min( bx + 1, binsX - 1 ) + by * binsX + 1];
+            const int aboveBegin = by + 1 < binsY ? m_binStart[bin + binsX - ( bx > 0 ? 1 : 0 )] : 0;
+            const int aboveEnd =
+                by + 1 < binsY ? m_binStart[( by + 1 ) * binsX + std::min( bx + 1, binsX - 1 ) + 1] : 0;
+            for ( int s = m_binStart[bin]; s < m_binStart[bin + 1]; ++s )
+            {
+                TestRange( s, s + 1, sameRowEnd );
+                TestRange( s, aboveBegin, aboveEnd );
+            }
+        }
+    }
+}
+
+void TrivialFluidCellCollide::TestRange( int s, int first, int last )
+{
+    const __m128 vx = _mm_set1_ps( m_sortedX[s] );
+    const __m128 vy = _mm_set1_ps( m_sortedY[s] );
+    const __m128 vr = _mm_set1_ps( m_sortedRadius[s] );
+    const __m128i vc = _mm_set1_epi32( m_sortedCorner[s] );
+    const __m128i cell = _mm_set1_epi32( m_cell );
+    const __m128 zero = _mm_setzero_ps();
+    const int position = m_sortedPosition[s];
+    for ( int t = first; t < last; t += 4 )
+    {
+        // The same float expressions as Touches and OwnsPair, which are symmetric in the two.
+        const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), vx );
+        const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), vy );
+        const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
+        const __m128 reach = _mm_add_ps( vr, _mm_loadu_ps( m_sortedRadius + t ) );
+        const __m128 touch =
+            _mm_and_ps( _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) ), _mm_cmpgt_ps( reach, zero ) );
+        const __m128i corner =
+            _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
+        const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
+        unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) );
+        if ( last - t < 4 )
+        {
+            bits &= ( 1u << ( last - t ) ) - 1u;
+        }
+        for ( ; bits != 0; bits &= bits - 1 )
+        {
+            const int other = m_sortedPosition[t + std::countr_zero( bits )];
+            const int j = std::min( position, other );
+            const int k = std::max( position, other );
+            m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
+        }
+    }
+}
+
+void TrivialFluidCellCollide::Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators )
+{
+    const int lastWord = ( m_count - 1 ) >> 6;
+    for ( int j = 0; j + 1 < m_count; ++j )
+    {
+        const uint16_t v = m_list[j];
+        for ( int word = ( j + 1 ) >> 6; word <= lastWord; ++word )
+        {
+            uint64_t bits = m_hits[j][word];
+            m_hits[j][word] = 0;
+            for ( ; bits != 0; bits &= bits - 1 )
+            {
+                ApplyContact( m_particles, v, m_list[word * 64 + std::countr_zero( bits )], accumulators,
+                              out );
+            }
+        }
+    }
+}
+
+} // namespace fluidtest

@@ -1,0 +1,80 @@
+#pragma once
+// The four-lane pair test of one cell. The cell's particles are binned into squares at least as
+// wide as the largest contact reach in the cell, so a particle is tested only against its own
+// square and the four after it (right, and the three above); the touching pairs the cell owns are
+// marked in a matrix over list positions and then applied in list order, so accumulators and pair
+// lists come out exactly as a test of every pair in list order gives them.
+
+#include "liquid/LiquidPairTest.h"
+
+#include <cstdint>
+
+namespace fluidtest
+{
+
+class TrivialFluidCellCollide
+{
+public:
+    // Reused for every cell of one job.
+    TrivialFluidCellCollide( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo );
+
+    // The pair test of cell (x, y): only the first 256 list entries take part.
+    void Collide( LiquidGrid& grid, int x, int y, TrivialFluidMergeInfo* accumulators );
+
+private:
+    static constexpr int CAPACITY = LiquidGrid::CELL_CAPACITY;
+    static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
+    static constexpr int MAX_BINS = 16;         // per axis
+    static constexpr int HIT_WORDS = CAPACITY / 64;
+
+    // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
+    struct Axis
+    {
+        float lo;
+        float scale;
+        int bins;
+        int binOf( float v ) const;
+    };
+
+    // Copies position, contact radius and packed lowest corner of the list entries; false when no
+    // two of them can touch.
+    bool Gather();
+    // Sorts the entries by bin, rows of bins outer, each bin in list order.
+    void Bin( const Axis& ax, const Axis& ay );
+    // Marks every touching pair the cell owns.
+    void FindPairs( int binsX, int binsY );
+    // Tests sorted entry s against the sorted entries [first, last).
+    void TestRange( int s, int first, int last );
+    // Applies the marked pairs in list order and clears the marks.
+    void Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators );
+
+    const TrivialFluidParticle* m_particles;
+    const TrivialFluidGridInfo* m_gridInfo;
+    const uint16_t* m_list = nullptr;
+    int m_count = 0;          // tested list entries
+    int32_t m_cell = 0;       // cell x | y << 16
+    float m_maxRadius = 0.0f; // largest contact radius among the entries
+    float m_loX = 0.0f;       // bounds of the entries' positions
+    float m_hiX = 0.0f;
+    float m_loY = 0.0f;
+    float m_hiY = 0.0f;
+
+    // By list position.
+    alignas( 16 ) float m_x[CAPACITY];
+    alignas( 16 ) float m_y[CAPACITY];
+    alignas( 16 ) float m_radius[CAPACITY];
+    alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
+    uint8_t m_bin[CAPACITY];
+    // By bin.
+    alignas( 16 ) float m_sortedX[PADDED];
+    alignas( 16 ) float m_sortedY[PADDED];
+    alignas( 16 ) float m_sortedRadius[PADDED];
+    alignas( 16 ) int32_t m_sortedCorner[PADDED];
+    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
+    uint16_t m_binStart[MAX_BINS * MAX_BINS + 1]; // bin b holds sorted entries [start b, start b + 1)
+    uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
+    // Bit k of row j: list positions j < k touch and the cell owns the pair.
+    uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
+};
+
+} // namespace fluidtest

@@ -1,0 +1,291 @@
+#include "devtools/GM_Profiler.h"
+#include "liquid/TrivialFluidManager.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace fluidtest
+{
+
+namespace
+{
+
+constexpr int PAIR_TEST_PRIORITY = 3;
+constexpr int MERGE_AND_UPDATE_PRIORITY = 4;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch() )
+        .count();
+}
+
+float MsSince( int64_t startNs )
+{
+    return float( NowNs() - startNs ) * 1e-6f;
+}
+
+// Runs job 0, then job 1 of a set: the pair as one job.
+void RunBothJobs( void* set )
+{
+    LiquidJobSet& jobs = *static_cast<LiquidJobSet*>( set );
+    jobs.function( &jobs.records[0] );
+    jobs.function( &jobs.records[1] );
+}
+
+} // namespace
+
+void HitTestJobWorker( void* record )
+{
+    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    job.manager->hitTestJob( job );
+}
+
+void MergeHitTestJobWorker( void* record )
+{
+    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    job.manager->mergeHitTestJob( job );
+}
+
+void UpdateParticleJobWorker( void* record )
+{
+    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    job.manager->updateParticlesJob( job );
+}
+
+void TrivialFluidManager::runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag,
+                                   const char* name )
+{
+    kel::JobManager_c* const manager = kel::JobManager_c::Get();
+    const auto submit = [&]( kel::JobManager_c::JobFunction_t function, void* argument )
+    {
+        if ( manager == nullptr || !manager->SubmitJob( kel::JobManager_c::Priority_t( priority ), function,
+                                                        argument, &tag, name ) )
+            function( argument );
+    };
+    if ( m_jobWorkers == 1 )
+    {
+        submit( RunBothJobs, &jobs );
+        return;
+    }
+    submit( jobs.function, &jobs.records[0] );
+    submit( jobs.function, &jobs.records[1] );
+}
+
+void TrivialFluidManager::rememberStepCounts()
+{
+    std::copy( std::begin( m_typeCount ), std::end( m_typeCount ), m_typeCountPrev );
+    std::fill( std::begin( m_typeCount ), std::end( m_typeCount ), 0 );
+}
+
+void TrivialFluidManager::step( float dt )
+{
+    if ( !m_vram )
+        return;
+    const int64_t stepStart = NowNs();
+    m_times = LiquidStepTimes{};
+    rememberStepCounts();
+    GM_Profiler::GM_Profiler_internal::_start( "TFM step", 0, false );
+    // The update folds the pair test's results in as it goes when it runs over the particles.
+    const bool mergeDue = finishHitTestJobs();
+    m_mergeInUpdate = mergeDue && !held() && m_count != 0 && m_paused == 0;
+    if ( mergeDue && !m_mergeInUpdate )
+        mergeHitTest();
+    updateParticles( dt );
+    m_mergeInUpdate = false;
+    for ( int i = 0; i < m_bodyCount; ++i )
+    {
+        const common::StrongHandle<TrivialObject> body = m_bodies[size_t( i )];
+        body->init();
+    }
+    {
+        const GM_Profiler::Scope scope( "process collision" );
+        processCollisions();
+    }
+    {
+        const GM_Profiler::Scope scope( "process events" );
+        processEvents();
+    }
+    {
+        const GM_Profiler::Scope scope( "TFM add-cmd" );
+        commitAddedParticles();
+        resolveCommands();
+    }
+    {
+        const GM_Profiler::Scope scope( "TFM rearrange rigid bodies" );
+        updateBodies();
+    }
+    pickRockNow();
+    m_magnets.activate();
+    {
+        const GM_Profiler::Scope scope( "TFM scan line" );
+        simulateScanLine();
+    }
+    const int64_t compactionStart = NowNs();
+    removeParticles();
+    m_times.compaction = MsSince( compactionStart );
+    calcGrid();
+    hitTest();
+    generate();
+    m_globalEffect.active = 0;
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM step", 0 );
+    m_times.step = MsSince( stepStart );
+}
+
+void TrivialFluidManager::processEvents()
+{
+    ProcessEvents( m_events, m_particles.data(), m_random );
+    m_publishedEvents.copyFrom( m_events );
+    m_events.clear();
+}
+
+void TrivialFluidManager::calcGrid()
+{
+    if ( held() )
+        return;
+    const int64_t start = NowNs();
+    const GM_Profiler::Scope scope( "TFM calc grid" );
+    m_grid.clearGrid();
+    if ( m_paused == 0 )
+        m_grid.calcGrid( m_gridInfo.data(), m_liveCount - m_removedCount );
+    m_times.calcGrid = MsSince( start );
+}
+
+void TrivialFluidManager::hitTest()
+{
+    if ( held() || m_grid.cellTotal() == 0 )
+        return;
+    waitHitTest();
+    GM_Profiler::GM_Profiler_internal::_start( "TFM hit test", 0, false );
+    m_hitPending = true;
+    runJobs( m_hitJobs, PAIR_TEST_PRIORITY, m_hitTag, "liquid pair test" );
+}
+
+void TrivialFluidManager::waitHitTest()
+{
+    if ( finishHitTestJobs() )
+        mergeHitTest();
+}
+
+bool TrivialFluidManager::finishHitTestJobs()
+{
+    if ( !m_hitPending )
+        return false;
+    m_hitTag.WaitForCompletion();
+    m_hitPending = false;
+    const LiquidJobRecord* pair = m_hitJobs.records;
+    m_times.pair =
+        float( std::max( pair[0].endNs, pair[1].endNs ) - std::min( pair[0].startNs, pair[1].startNs ) ) *
+        1e-6f;
+    GM_Profiler::GM_Profiler_internal::_stop( "TFM hit test", 0 );
+    return true;
+}
+
+void TrivialFluidManager::mergeHitTest()
+{
+    const int64_t start = NowNs();
+    kel::JobManager_c::Tag_c mergeTag;
+    runJobs( m_mergeJobs, MERGE_AND_UPDATE_PRIORITY, mergeTag, "liquid merge" );
+    mergeTag.WaitForCompletion();
+    m_times.merge = MsSince( start );
+}
+
+void TrivialFluidManager::hitTestJob( LiquidJobRecord& record )
+{
+    record.startNs = NowNs();
+    HitTestJob( m_grid, record.job, g_HitTestVectorised != 0, m_particles.data(), m_gridInfo.data(),
+                m_mergeInfo.data() + size_t( record.job ) * size_t( m_capacity ) );
+    record.endNs = NowNs();
+}
+
+void TrivialFluidManager::mergeHitTestJob( LiquidJobRecord& record )
+{
+    MergeHitTestJob( record.job, m_liveCount - m_removedCount, m_particles.data(), m_mergeInfo.data(),
+                     m_mergeInfo.data() + size_t( m_capacity ) );
+}
+
+void TrivialFluidManager::updateParticles( float dt )
+{
+    if ( held() )
+        return;
+    const int64_t start = NowNs();
+    const GM_Profiler::Scope scope( "TFM update" );
+    for ( int j = 0; j < 2; ++j )
+    {
+        m_updateRandom[j] = math::Rand1Sequence( m_random.seed() );
+        m_updateJobs.records[j].dt = dt;
+    }
+    kel::JobManager_c::Tag_c tag;
+    runJobs( m_updateJobs, MERGE_AND_UPDATE_PRIORITY, tag, "liquid update" );
+    tag.WaitForCompletion();
+    for ( int j = 0; j < 2; ++j )
+    {
+        if ( m_jobEvents[j].count() > 0 )
+        {
+            m_events.write( &m_jobEvents[j][0], m_jobEvents[j].count() );
+            m_jobEvents[j].clear();
+        }
+    }
+    RockCollisionDetector* detector = m_vram->rockCollisionDetector.get();
+    if ( detector != nullptr )
+        detector->begin();
+    for ( int j = 0; j < 2; ++j )
+    {
+        for ( int k = 0; k < m_rockCandidateCount[j]; ++k )
+        {
+            const int32_t q = m_particles[size_t( m_rockCandidates[j][size_t( k )] & 0xffff )].forward;
+            if ( q >= 0 )
+                updateRockDeco( m_particles[size_t( q )] );
+        }
+    }
+    if ( detector != nullptr )
+        detector->end();
+    m_times.update = MsSince( start );
+}
+
+void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
+{
+    const int j = record.job;
+    const int live = m_liveCount - m_removedCount;
+    const int half = live / 2;
+    m_rockCandidateCount[j] = 0;
+    if ( m_count == 0 || m_paused != 0 )
+        return;
+    LiquidUpdateInput input{ m_particles.data(),
+                             j == 0 ? 0 : half,
+                             j == 0 ? half : live,
+                             record.dt,
+                             m_typeCountPrev,
+                             &m_magnets,
+                             m_globalEffect,
+                             m_vram->combinedField.get(),
+                             m_grid.worldOffset(),
+                             float( m_grid.cellsX() ) * m_grid.cellSize(),
+                             float( m_grid.cellsY() ) * m_grid.cellSize(),
+                             settled(),
+                             &m_grid,
+                             m_gridInfo.data() };
+    if ( m_mergeInUpdate )
+    {
+        input.pendingMerge[0] = m_mergeInfo.data();
+        input.pendingMerge[1] = m_mergeInfo.data() + size_t( m_capacity );
+    }
+    LiquidUpdateOutput output{ &m_jobEvents[j], m_rockCandidates[j].data(), 0 };
+    UpdateParticleRange( input, m_updateRandom[j], output );
+    m_rockCandidateCount[j] = output.rockCandidateCount;
+}
+
+void OnParticleKilled( const TrivialFluidParticle& particle,
+                       const common::WeakHandle<TrivialFluidManager>& manager, math::v4 killer )
+{
+    TrivialFluidManager* const liquid = manager.get();
+    if ( liquid == nullptr || ( particle.type != TFP_LAVA && particle.type != TFP_SOFT_WALL ) )
+        return;
+    if ( !( Uniform01( liquid->random().next() ) < 0.25f ) )
+        return;
+    const math::v2 vel =
+        killer.w != 0.0f ? particle.pos - math::v2{ killer.x, killer.y } : math::v2{ 0.0f, 0.0f };
+    liquid->events().write( TFP_EventInfo{ TFP_EVENT_BODY_KILLED_ROCK, particle.pos, vel, 0 } );
+}
+
+} // namespace fluidtest
