@@ -4,9 +4,9 @@
 // frame, then the mesh skins and uploads. "allocs/update" counts heap allocations inside the
 // timed loop after a warm-up update.
 
-#include "app/tidewell/AnimatedMesh.h"
 #include "graphics/null/NullDevice.h"
 #include "render/NBufferedVertexArrayPresets.h"
+#include "softbody/AnimatedMesh.h"
 
 #include "AllocationCount.h"
 

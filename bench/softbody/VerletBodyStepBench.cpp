@@ -4,10 +4,10 @@
 // time per step and heap allocations per step after warm-up.
 
 #include "AllocationCount.h"
-#include "app/tidewell/VerletBodyMng.h"
-#include "app/verlet/VerletDiffAngleConstraint.h"
-#include "app/verlet/VerletSpringConstraint.h"
 #include "liquid/TrivialFluidManager.h"
+#include "softbody/VerletBodyMng.h"
+#include "softbody/verlet/VerletDiffAngleConstraint.h"
+#include "softbody/verlet/VerletSpringConstraint.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // One frame of a hanging cloth: the skeleton's step and the group's relaxation over its springs.
 // "allocs/frame" counts heap allocations inside the timed loop; the step must make none.
 
-#include "app/verlet/VerletConstraintGroup.h"
-#include "app/verlet/VerletSkeleton.h"
-#include "app/verlet/VerletSpringConstraint.h"
+#include "softbody/verlet/VerletConstraintGroup.h"
+#include "softbody/verlet/VerletSkeleton.h"
+#include "softbody/verlet/VerletSpringConstraint.h"
 
 #include "AllocationCount.h"
 

@@ -5,9 +5,6 @@
 // revision; [SECTION] Registration.
 
 #include "app/GameMaths.h"
-#include "app/tidewell/AnimatedMeshBinding.h"
-#include "app/tidewell/VerletBodyBinding.h"
-#include "app/verlet/VerletInit.h"
 #include "audio/DSPEffectBinding.h"
 #include "core/engine/BuildRevision.h"
 #include "core/maths/Rand1.h"
@@ -28,6 +25,9 @@
 #include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
 #include "script/support/CachedGlobalGmKeys.h"
+#include "softbody/AnimatedMeshBinding.h"
+#include "softbody/VerletBodyBinding.h"
+#include "softbody/verlet/VerletInit.h"
 #include "terrain/PatternMatch.h"
 #include "terrain/Physics.h"
 #include "terrain/PolygonMakerBinding.h"

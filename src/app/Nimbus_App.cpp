@@ -2,7 +2,6 @@
 
 #include "app/GameScriptRegistration.h"
 #include "app/QuitSignals.h"
-#include "app/tidewell/VerletBodyMng.h"
 #include "core/engine/Engine.h"
 #include "core/framework/FrameCount.h"
 #include "effects/particles/MissileTrail.h"
@@ -13,6 +12,7 @@
 #include "liquid/FluidTest.h"
 #include "liquid/LiquidCollisionPool.h"
 #include "script/gmMachine.h"
+#include "softbody/VerletBodyMng.h"
 
 #include <cstdio>
 
