@@ -2,7 +2,7 @@
 // methods as scripts call them, and the arguments they refuse.
 
 #include "ParticleScriptFixture.h"
-#include "app/GameScriptRegistration.h"
+#include "game/GameScriptRegistration.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/CachedGlobalGmKeys.h"
 

@@ -1,7 +1,7 @@
 // The game's 2D geometry tests: capsule separation, segment crossings, point in polygon, moving
 // point against circle, closest point, segment against circle and the box tests.
 
-#include "app/GameMaths.h"
+#include "game/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/QuitSignals.h"
+#include "game/QuitSignals.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "app/LaunchSettings.h"
+#include "game/LaunchSettings.h"
 
 #include "core/config/ConfigSystem.h"
 #include "core/engine/Engine.h"

@@ -1,16 +1,16 @@
-#include "app/GameScriptRegistration.h"
+#include "game/GameScriptRegistration.h"
 
 // Index: [SECTION] Argument reading; [SECTION] Application and screen; [SECTION] Geometry;
 // [SECTION] Particles; [SECTION] Text, tables and random vectors; [SECTION] Markers and
 // revision; [SECTION] Registration.
 
-#include "app/GameMaths.h"
 #include "audio/DSPEffectBinding.h"
 #include "core/engine/BuildRevision.h"
 #include "core/maths/Rand1.h"
 #include "effects/blur/BlurBinding.h"
 #include "effects/particles/MissileTrailBinding.h"
 #include "effects/particles/ParticleSystemBinding.h"
+#include "game/GameMaths.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "host/NimbusApp.h"

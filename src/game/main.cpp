@@ -6,9 +6,6 @@
 // created, with a message and status 1. --help prints the usage; Ctrl+C and SIGTERM quit
 // as closing the window does.
 
-#include "app/LaunchSettings.h"
-#include "app/Nimbus_App.h"
-#include "app/QuitSignals.h"
 #include "audio/AudioDevice.h"
 #include "core/dialog/SystemDialogManager.h"
 #include "core/engine/Engine.h"
@@ -19,6 +16,9 @@
 #include "core/file/SaveGame.h"
 #include "core/memory/DefaultHeap.h"
 #include "core/threading/JobManager.h"
+#include "game/LaunchSettings.h"
+#include "game/Nimbus_App.h"
+#include "game/QuitSignals.h"
 #include "graphics/gl/GlDevice.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"

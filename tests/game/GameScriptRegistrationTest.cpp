@@ -2,7 +2,7 @@
 // in which order, argument reading and results, the radius checks, particles without a particle
 // system, table merging, random vectors, markers and the screen queries.
 
-#include "app/GameScriptRegistration.h"
+#include "game/GameScriptRegistration.h"
 #include "effects/blur/Blur.h"
 #include "effects/particles/MissileTrail.h"
 #include "effects/particles/ParticleSystemBinding.h"

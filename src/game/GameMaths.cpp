@@ -1,4 +1,4 @@
-#include "app/GameMaths.h"
+#include "game/GameMaths.h"
 
 #include <cmath>
 

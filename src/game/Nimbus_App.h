@@ -3,7 +3,7 @@
 // the script host, the game's script registrations, and the frame limit and script print
 // of the launch settings.
 
-#include "app/LaunchSettings.h"
+#include "game/LaunchSettings.h"
 #include "host/NimbusApp.h"
 
 class Nimbus_App : public NimbusApp
