@@ -5,10 +5,10 @@
 // and the driver's features. The text compiled must keep the tables within the texture units and
 // parallel, and give no parameter more elements than a line may.
 
-#include "RamDiskFile.h"
 #include "core/file/FileSystem.h"
 #include "graphics/Shader.h"
 #include "support/GlShaderTextCheck.h"
+#include "support/RamDiskFile.h"
 
 #include <algorithm>
 #include <cstdint>

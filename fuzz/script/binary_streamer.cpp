@@ -4,8 +4,8 @@
 // must give the same values, positions and failures, never read outside the data and never
 // hang at its end.
 
-#include "RamDiskFile.h"
 #include "script/support/BinaryStreamer.h"
+#include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

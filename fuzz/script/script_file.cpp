@@ -3,10 +3,10 @@
 // instructions and memory. The first byte picks the call: compiled and run at once (a file may
 // compile itself, and call either function again), or compiled into a function that then runs.
 
-#include "RamDiskFile.h"
 #include "script/gmMachine.h"
 #include "script/gmThread.h"
 #include "script/support/ScriptHost.h"
+#include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

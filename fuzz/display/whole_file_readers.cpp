@@ -6,13 +6,13 @@
 // ReadWholeFile (scripts, tables) and the readers behind them, the XML loader and the script
 // compiler.
 
-#include "RamDiskFile.h"
 #include "core/file/FileSystem.h"
 #include "core/framework/FileBuffer.h"
 #include "core/framework/NimbusIoFile.h"
 #include "display/TinyXMLDocWrapper.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptHost.h"
+#include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // index names is then opened and read whole. A damaged pack must be refused or read
 // within its bounds, never crash, and every stream must deliver exactly its length.
 
-#include "RamDiskFile.h"
 #include "core/file/PackFile.h"
 #include "core/file/PackFileIndex.h"
+#include "support/RamDiskFile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // BMP pictures from outside bytes, read through SDL from the engine's file system as the window's
 // cursors are. A picture taken is a surface of sides from 1 to 4096 whose rows hold its pixels.
 
-#include "RamDiskFile.h"
 #include "graphics/sdl/SdlImages.h"
+#include "support/RamDiskFile.h"
 
 #include <SDL2/SDL.h>
 

@@ -2,8 +2,8 @@
 // window's cursors and splash are. A picture taken is a 32-bit surface of packed rows within the
 // loader's side limit.
 
-#include "RamDiskFile.h"
 #include "graphics/sdl/SdlImages.h"
+#include "support/RamDiskFile.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,8 +3,8 @@
 // within -1..1; the playback must end within the frames the file can hold, and a second playback
 // must start with the same frame as the first.
 
-#include "RamDiskFile.h"
 #include "input/InputRecording.h"
+#include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cmath>
