@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Checks the library layering that the build describes in <build>/lantern_layers.txt: every
 # include of a header in another library's folders must follow a link that the including library
-# declares, and every declared link to a project library must be used by some include.
+# declares, every declared link to a project library must be used by some include, and the links
+# between project libraries must have no cycle.
 # Usage: check_layers.sh <build>/lantern_layers.txt
 set -euo pipefail
 layers=$1
+
+# The links between project libraries, one "library link" pair a line, must sort into layers.
+awk -F'|' '{ name = $1; gsub( / /, "", name ); names[name] = 1; links[name] = $5 }
+  END { for ( n in links ) { k = split( links[n], d, " " ); print n, n; for ( i = 1; i <= k; ++i ) if ( d[i] in names ) print d[i], n } }' \
+  "$layers" | tsort >/dev/null 2>"${TMPDIR:-/tmp}/lantern_layers_cycle.$$" || true
+if [ -s "${TMPDIR:-/tmp}/lantern_layers_cycle.$$" ]; then
+  echo "the links between libraries have a cycle:"; cat "${TMPDIR:-/tmp}/lantern_layers_cycle.$$"
+  rm -f "${TMPDIR:-/tmp}/lantern_layers_cycle.$$"; exit 1
+fi
+rm -f "${TMPDIR:-/tmp}/lantern_layers_cycle.$$"
 
 # One line per library: name | folders | excluded-file regex | include roots | links.
 includes() {
