@@ -30,7 +30,6 @@ public:
     // and movement follow on from the mouse played in the frame before, else from the live one.
     // Played again in the same frame, it replaces what was played.
     void play( int x, int y, const bool down[kButtonCount] );
-    bool isPlaying() const { return m_playing; }
 
     bool isDown( int button ) const { return valid( button ) && buttons()[button].down; }
     bool wasPressed( int button ) const { return valid( button ) && buttons()[button].pressed; }
