@@ -8,6 +8,7 @@
 #include "Input/InputSystem.h"
 #include "binds/gmStandardLibraries.h"
 #include "engine/lib/framework/FileFixture.h"
+#include "engine/lib/framework/Mouse.h"
 #include "engine/lib/framework/kel/kel_PS_Controller.h"
 #include "lib/misc/InputRecording.h"
 #include "lib/misc/ScriptRunner.h"
@@ -69,6 +70,7 @@ protected:
         m_input.SetGamepad( 1, m_pad );
         framework::controller_manager = framework::PS_ControllerManager();
         framework::PS_Controller::Init();
+        framework::GetMouse() = framework::Mouse();
         input_recording::GetRecording().setName( "session.bin" );
     }
     ~ControllerRecordingTest() override
@@ -183,7 +185,10 @@ TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
-    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\0\0\x80\0", 4 ) + std::string( 12, '\0' ) );
+    // The mouse item (at 0, 0, no button down) and START's frame item.
+    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\xff\xff\x80\0", 4 ) + std::string( 8, '\0' ) +
+                                                     std::string( "\0\0\x80\0", 4 ) +
+                                                     std::string( 12, '\0' ) );
     EXPECT_EQ( Read( "keyrecord.txt" ), "32768, 0.000000, 0.000000, " );
 
     EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 1 );
@@ -201,7 +206,7 @@ TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
     m_keyboard->down = { kKeyReturn };
     Frame();
     ASSERT_EQ( RunScript( "Z.RecPlaybackBin( odd ); Z.RecPlaybackBin( {} );" ), "" );
-    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u );
+    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 12u + 16u ) << "the mouse and one frame item";
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "Z.SetPlaybackBin( odd )" ).GetInt(), 1 );
