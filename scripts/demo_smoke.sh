@@ -2,10 +2,13 @@
 # Smoke run of the demo level: the program (by default the sanitizer build's) runs on its own
 # Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin)
 # played back, from a scratch data folder holding the build's pack and ".syscache/demo_playback".
-# After the 225th liquid step, with the sparks of the last shots in the air, it saves a picture
-# of the window to OUT.png. Fails when the program does not end by itself with status 0, its
-# output holds a script error or a sanitizer report, or a sound of the demo did not load (the
-# program runs on OpenAL Soft's null device).
+# The session ends with recorded mouse clicks on the developer window: its pause box, then its
+# ship button. Once the liquid is paused, with the sparks of the last shots in the air, it saves
+# a picture of the window to OUT.png. Fails when the program does not end by itself with status
+# 0, its output holds a script error or a sanitizer report, a sound of the demo did not load (the
+# program runs on OpenAL Soft's null device), a texture did not load, or the clicks did not reach
+# the window: the liquid must have been paused, must have stayed at the step it was paused at
+# until the end, and the ship button must have been clicked.
 # Usage: scripts/demo_smoke.sh [OUT.png [LANTERN [FRAMES]]]
 #   defaults: build/artifacts/demo.png, build/asan/src/lantern, 400
 # Needs xvfb-run, xwd and ImageMagick's convert (scripts/setup.sh).
@@ -33,7 +36,7 @@ LANTERN=$lantern FRAMES=$frames OUT=$out LOG=$log LANTERN_DATA=$work HOME=$work/
   set -uo pipefail
   "$LANTERN" ScriptPrint=1 QuitAfterFrames="$FRAMES" >"$LOG" 2>&1 &
   program=$!
-  while kill -0 "$program" 2>/dev/null && ! grep -q "^liquid step 225:" "$LOG"; do sleep 0.5; done
+  while kill -0 "$program" 2>/dev/null && ! grep -q "^developer window: liquid paused" "$LOG"; do sleep 0.5; done
   if kill -0 "$program" 2>/dev/null; then
     xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$OUT"
   fi
@@ -55,5 +58,19 @@ if grep -E "^sound: |^lantern: no audio device" "$log" >&2; then
   echo "demo_smoke.sh: a sound of the demo did not load" >&2
   exit 1
 fi
+if grep -E "^texture .* did not load" "$log" >&2; then
+  echo "demo_smoke.sh: a texture of the demo did not load" >&2
+  exit 1
+fi
+# The recorded clicks: the liquid paused at a step and still at it when the program quit (its
+# last count line, printed as it saves), and the ship sent back.
+paused=$(sed -n "s/^developer window: liquid paused at step \([0-9]*\) *$/\1/p" "$log" | head -n 1)
+last=$(sed -n "s/^liquid step \([0-9]*\):.*/\1/p" "$log" | tail -n 1)
+[ -n "$paused" ] || { echo "demo_smoke.sh: the recorded click on the pause box did not pause the liquid" >&2; exit 1; }
+if [ "$last" != "$paused" ] || grep -q "^developer window: liquid running" "$log"; then
+  echo "demo_smoke.sh: the liquid paused at step $paused went on to step $last" >&2
+  exit 1
+fi
+grep -q "^developer window: ship to start" "$log" || { echo "demo_smoke.sh: the recorded click on the ship button did not reach it" >&2; exit 1; }
 [ -s "$out" ] || { echo "demo_smoke.sh: no picture was taken" >&2; exit 1; }
-echo "demo smoke: $frames frames, $(grep '^liquid step' "$log" | tail -n 1 | cut -d: -f1), $(grep -m1 '^input: the recorded' "$log" || echo 'session still playing'); picture $out"
+echo "demo smoke: $frames frames, liquid paused at step $paused, $(grep -m1 '^input: the recorded' "$log" || echo 'session still playing'); picture $out"

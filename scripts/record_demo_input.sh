@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Records a short session of the demo level into data/data-win32/demo_input.bin: the program
 # runs on its own Xvfb display with a scratch data folder holding the build's pack and the file
-# ".syscache/demo_record", and xdotool plays the player: moves, shots, the developer window.
-# Usage: scripts/record_demo_input.sh [LANTERN]   (default build/release/src/lantern)
+# ".syscache/demo_record", and xdotool plays the player: moves, shots, then with the mouse on the
+# developer window (shown with space) a click on its pause box and one on its ship button. The
+# recording counts frames, so the session is as many frames long as the program draws while it
+# plays; the smoke run (scripts/demo_smoke.sh) replays 400 frames of it with the sanitizer build,
+# which is what records it by default.
+# Usage: scripts/record_demo_input.sh [LANTERN]   (default build/asan/src/lantern)
 # Needs xvfb-run and xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-lantern=${1:-$root/build/release/src/lantern}
+lantern=${1:-$root/build/asan/src/lantern}
 pack=$(dirname "$(dirname "$lantern")")/data-pack
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,11 +18,12 @@ cp "$pack"/lantern.pkiosx "$pack"/lantern.pkdosx "$work"/
 mkdir -p "$work/.syscache" "$work/home"
 touch "$work/.syscache/demo_record"
 
-LANTERN=$lantern LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+LANTERN=$lantern LOG=$work/output.log LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= \
+  ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   set -euo pipefail
-  "$LANTERN" &
+  "$LANTERN" ScriptPrint=1 >"$LOG" 2>&1 &
   program=$!
-  sleep 8
+  until grep -q "^liquid step 1:" "$LOG"; do sleep 0.2; done
   window=$(xdotool search --name "Brightmoss" | head -n 1)
   xdotool windowfocus --sync "$window" || true
   xdotool mousemove --window "$window" 640 360
@@ -36,9 +41,16 @@ LANTERN=$lantern LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= xvfb-run 
   fire
   hold s 1.2
   fire; fire
+  # The developer window of a 1280 x 720 window: its pause box, then its ship button.
+  click() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.6; fire; }
+  click 929 270
+  hold a 1.0
+  click 980 295
+  xdotool mousemove --window "$window" 640 360
   sleep 1
   kill "$program"
   wait "$program" 2>/dev/null || true
 '
+grep "^developer window:" "$work/output.log" || true
 cp "$work/.syscache/demo_input.bin" "$root/data/data-win32/demo_input.bin"
 echo "$root/data/data-win32/demo_input.bin: $(stat -c %s "$root/data/data-win32/demo_input.bin") bytes"

@@ -1,7 +1,7 @@
 // Input recordings from outside bytes, played as a RAM-disk file until they end. Every frame
-// played must keep paired actions together, leave the unrecorded actions up and give finite axes
-// within -1..1; the playback must end within the frames the file can hold, and a second playback
-// must start with the same frame as the first.
+// played must keep paired actions together, leave the unrecorded actions up, give finite axes
+// within -1..1 and a mouse within range; the playback must end within the frames the file can
+// hold, and a second playback must start with the same frame and mouse as the first.
 
 #include "input/InputRecording.h"
 #include "support/RamDiskFile.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -18,8 +19,11 @@ const char kPath[] = "memory:fuzz_record.bin";
 // Frames played of one input at most; idle runs beyond it are not followed to their end.
 constexpr long kMaxFrames = 1 << 16;
 
-void Check( const input_recording::Frame_s& frame )
+void Check( const input_recording::Frame_s& frame, const input_recording::Mouse_s* mouse )
 {
+    if ( mouse != nullptr && ( std::abs( mouse->x ) > input_recording::kMouseRange ||
+                               std::abs( mouse->y ) > input_recording::kMouseRange ) )
+        __builtin_trap();
     for ( int action = 0; action < 10; ++action )
         if ( frame.down[action] != frame.down[action + 32] )
             __builtin_trap();
@@ -45,20 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     const long limit = long( size / 4 ) * 65535 + 1;
     input_recording::Frame_s first;
     const bool started = recording.play( first );
-    long frames = started ? 1 : 0;
+    if ( !started )
+        return 0;
+    Check( first, recording.playedMouse() );
+    const input_recording::Mouse_s* firstMouse = recording.playedMouse();
+    const input_recording::Mouse_s mouse = firstMouse != nullptr ? *firstMouse : input_recording::Mouse_s();
+    const bool hasMouse = firstMouse != nullptr;
+    long frames = 1;
     input_recording::Frame_s frame;
     while ( frames < kMaxFrames && recording.play( frame ) )
     {
-        Check( frame );
+        Check( frame, recording.playedMouse() );
         if ( ++frames > limit )
             __builtin_trap();
     }
-    if ( !started )
-        return 0;
-    Check( first );
     recording.setName( kPath );
     input_recording::Frame_s again;
-    if ( !recording.play( again ) || std::memcmp( &again, &first, sizeof( first ) ) != 0 )
+    if ( !recording.play( again ) || std::memcmp( &again, &first, sizeof( first ) ) != 0 ||
+         ( recording.playedMouse() != nullptr ) != hasMouse ||
+         ( hasMouse && !( *recording.playedMouse() == mouse ) ) )
         __builtin_trap();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "devtools/DebugFont.h"
 #include "input/state/Keyboard.h"
+#include "input/state/Mouse.h"
 #include "render/zon/GlWrap.h"
 
 namespace SIMGUI
@@ -114,6 +115,24 @@ void right_mouse_down( bool down )
 {
     s_right_mouse_button_prev_down = s_right_mouse_button_cur_down;
     s_right_mouse_button_cur_down = down;
+}
+
+void feed_mouse( const framework::Mouse& mouse, bool frameStart )
+{
+    const bool open = !mouse.isScriptBlocked();
+    const bool left = open && mouse.isDown( framework::Mouse::kLeft );
+    const bool right = open && mouse.isDown( framework::Mouse::kRight );
+    if ( frameStart )
+    {
+        set_mouse_pos( mouse.x(), mouse.y() );
+        left_mouse_down( left );
+        right_mouse_down( right );
+        return;
+    }
+    s_mouse_x = mouse.x();
+    s_mouse_y = mouse.y();
+    s_left_mouse_button_cur_down = left;
+    s_right_mouse_button_cur_down = right;
 }
 
 void tick_input_state()

@@ -9,6 +9,11 @@
 
 class gmMachine;
 
+namespace framework
+{
+class Mouse;
+}
+
 namespace SIMGUI
 {
 
@@ -95,6 +100,10 @@ void set_text_color( float r, float g, float b, float a );
 void set_mouse_pos( int x, int y );
 void left_mouse_down( bool down );
 void right_mouse_down( bool down );
+// The framework mouse as the GUI reads it (buttons up while the scripts' mouse is blocked): fed
+// at the start of a frame through the three calls above, or fed again later in the frame (a
+// played mouse), which changes only the current state.
+void feed_mouse( const framework::Mouse& mouse, bool frameStart );
 // Draws every registered top-level layout.
 void draw();
 // The window found under the mouse while drawing becomes the under-mouse window.

@@ -133,18 +133,15 @@ void NimbusApp::draw()
     executeBands();
     Simple_Audio::sound_mix_();
     GM_Profiler::clear_frame();
+    // The developer window drawn under the mouse in this frame takes the clicks of the next.
+    SIMGUI::post_draw();
     SIMGUI::tick_input_state();
 }
 
 void NimbusApp::update_()
 {
     gm_update_controller();
-    // The developer GUI sees the buttons as up while the scripts' mouse is blocked.
-    const framework::Mouse& mouse = framework::GetMouse();
-    const bool blocked = mouse.isScriptBlocked();
-    SIMGUI::set_mouse_pos( mouse.x(), mouse.y() );
-    SIMGUI::left_mouse_down( !blocked && mouse.isDown( framework::Mouse::kLeft ) );
-    SIMGUI::right_mouse_down( !blocked && mouse.isDown( framework::Mouse::kRight ) );
+    SIMGUI::feed_mouse( framework::GetMouse(), true );
     nimbus_display::g_vram_manager_list.flushUnreferenced();
 }
 

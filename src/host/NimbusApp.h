@@ -35,7 +35,8 @@ public:
     // outlive it. Always true.
     bool shutdown() override;
     void reshape( int width, int height ) override;
-    // Controllers and developer input, the four script bands with the log check, sound.
+    // Controllers and developer input, the four script bands with the log check, sound, then the
+    // developer GUI's end of frame.
     void draw() override;
 
     // The game's own script registrations, after every engine registration.

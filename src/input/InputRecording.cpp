@@ -1,7 +1,5 @@
 #include "input/InputRecording.h"
 
-#include "core/support/ByteArray.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -22,6 +20,16 @@ constexpr int kPairOffset = 32;
 constexpr int kLastOwnBit = 15;
 
 constexpr char kDefaultName[] = "keyrecord.bin";
+
+// A mouse item's first word: the mark and the buttons.
+constexpr uint32_t kMouseMark = 0xffff8000u;
+constexpr int kMouseButtons = 3;
+
+// Only a mouse item starts with a word whose halves are both non-zero.
+bool IsMouseWord( uint32_t word )
+{
+    return ( word >> 16 ) != 0 && ( word & 0xffffu ) != 0;
+}
 
 // Recorded axes as the game can see them: non-finite values become 0, the rest is kept within -1..1.
 float SaneAxis( uint32_t bits )
@@ -89,6 +97,7 @@ void Recording::close()
     m_mode = kClosed;
     m_idleToPlay = 0;
     m_hasNextWord = false;
+    m_hasPlayedMouse = false;
 }
 
 bool Recording::openFor( Mode_e mode )
@@ -98,40 +107,62 @@ bool Recording::openFor( Mode_e mode )
         return false;
     m_mode = mode;
     m_idleToWrite = 0;
+    m_hasWrittenMouse = false;
     m_bufferFill = 0;
     m_bufferPos = 0;
     return true;
 }
 
-void Recording::record( const Frame_s* frames, int count )
+void Recording::record( const Mouse_s& mouse, const Frame_s* frames, int count )
 {
     if ( m_mode != kWriting && !openFor( kWriting ) )
         return;
-    std::vector<unsigned char> bytes( std::size_t( std::max( count, 0 ) ) * kMaxFrameBytes );
-    std::size_t used = 0;
+    std::vector<unsigned char> bytes( kMaxMouseBytes + std::size_t( std::max( count, 0 ) ) * kMaxFrameBytes );
+    common::ByteArray out( bytes.data(), bytes.size() );
+    out.BigEndianData();
+    std::size_t used = encodeMouse( mouse, out, 0 );
     for ( int index = 0; index < count; ++index )
-        used = encode( frames[index], bytes.data(), bytes.size(), used );
+        used = encode( frames[index], out, used );
     if ( used == 0 )
         return;
     m_file.write( bytes.data(), 1, used );
     m_file.flush();
 }
 
-std::size_t Recording::encode( const Frame_s& frame, unsigned char* bytes, std::size_t size,
-                               std::size_t offset )
+std::size_t Recording::flushIdle( common::ByteArray& out, std::size_t offset )
 {
-    common::ByteArray out( bytes, size );
-    out.BigEndianData();
+    if ( m_idleToWrite == 0 )
+        return offset;
+    offset = out.write( offset, int( uint32_t( m_idleToWrite ) << 16 ) );
+    m_idleToWrite = 0;
+    return offset;
+}
+
+std::size_t Recording::encodeMouse( const Mouse_s& mouse, common::ByteArray& out, std::size_t offset )
+{
+    if ( m_hasWrittenMouse && mouse == m_writtenMouse )
+        return offset;
+    offset = flushIdle( out, offset );
+    uint32_t first = kMouseMark;
+    for ( int button = 0; button < kMouseButtons; ++button )
+        if ( mouse.down[button] )
+            first |= 1u << button;
+    offset = out.write( offset, int( first ) );
+    offset = out.write( offset, mouse.x );
+    offset = out.write( offset, mouse.y );
+    m_writtenMouse = mouse;
+    m_hasWrittenMouse = true;
+    return offset;
+}
+
+std::size_t Recording::encode( const Frame_s& frame, common::ByteArray& out, std::size_t offset )
+{
     if ( m_idleToWrite < kMaxIdleRun && IsIdle( frame ) && PressuresWord( frame ) == 0 )
     {
         ++m_idleToWrite;
         return offset;
     }
-    if ( m_idleToWrite > 0 )
-    {
-        offset = out.write( offset, int( uint32_t( m_idleToWrite ) << 16 ) );
-        m_idleToWrite = 0;
-    }
+    offset = flushIdle( out, offset );
     offset = out.write( offset, int( ButtonsWord( frame ) ) );
     offset = out.write( offset, frame.axis[0] );
     offset = out.write( offset, frame.axis[1] );
@@ -173,6 +204,12 @@ bool Recording::playItem( Frame_s& frame )
 {
     if ( m_idleToPlay == 0 )
     {
+        while ( m_hasNextWord && IsMouseWord( m_nextWord ) )
+        {
+            if ( !playMouse( m_nextWord ) )
+                return false;
+            m_hasNextWord = readWord( m_nextWord );
+        }
         if ( !m_hasNextWord )
             return false;
         const uint32_t first = m_nextWord;
@@ -197,6 +234,20 @@ bool Recording::playItem( Frame_s& frame )
     }
     frame = Frame_s();
     --m_idleToPlay;
+    return true;
+}
+
+bool Recording::playMouse( uint32_t first )
+{
+    uint32_t x = 0;
+    uint32_t y = 0;
+    if ( !readWord( x ) || !readWord( y ) )
+        return false;
+    for ( int button = 0; button < kMouseButtons; ++button )
+        m_playedMouse.down[button] = ( first & ( 1u << button ) ) != 0;
+    m_playedMouse.x = std::clamp( int( x ), -kMouseRange, kMouseRange );
+    m_playedMouse.y = std::clamp( int( y ), -kMouseRange, kMouseRange );
+    m_hasPlayedMouse = true;
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The demo data as shipped: the program runs the demo level headless for a few frames with no
-// script error and nothing printed every frame; its liquid steps once a frame and holds the
-// level's materials and bodies, and it saves as it quits.
+// script error, no texture that did not load and nothing printed every frame; its liquid steps
+// once a frame and holds the level's materials and bodies, and it saves as it quits.
 
 #include "ChildProcess.h"
 
@@ -30,6 +30,8 @@ TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
                                      folder.Path() );
     ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
     EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
+    // The null device loads the level's textures too: nothing reports a texture that did not load.
+    EXPECT_EQ( run.errors.find( "did not load" ), std::string::npos ) << run.errors;
     EXPECT_NE( run.output.find( "input: live" ), std::string::npos ) << "no playback unless asked";
 
     // "liquid step <n>: particles <count>, events <count>, types <t>:<count> ...", after the first

@@ -1,8 +1,12 @@
 #include "graphics/null/NullDevice.h"
+#include "ScratchFolder.h"
+#include "core/file/FileSystem.h"
 #include "graphics/Colour.h"
+#include "graphics/GfxUtils.h"
 #include "graphics/NullBuffer.h"
 #include "graphics/NullDrawBundles.h"
 #include "graphics/NullPixelBuffer.h"
+#include "graphics/util/DDSLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,47 @@ TEST_F( NullDeviceTest, TextureLevelsRoundTripThroughLocks )
     EXPECT_FALSE( texture->Lock( info, 0, kLockRead ) ); // one lock at a time
     texture->Unlock( 2 );
     EXPECT_FALSE( texture->CreateSubTexture( texture.Get(), 0, 0, 2, 2 ) );
+}
+
+// A DDS file loads with its size, format and levels, its bytes as the file holds them; a file
+// that is missing or cut short does not load.
+TEST_F( NullDeviceTest, TexturesLoadDdsFiles )
+{
+    ASSERT_NE( FileSystem_c::Create(), nullptr );
+    ScratchFolder_c folder;
+    u32 words[1 + DDSLoader_c::kHeaderWordCount] = { MakeFourCC( 'D', 'D', 'S', ' ' ) };
+    u32* header = words + 1;
+    header[DDSLoader_c::kHeaderFlags] = 0x20001; // the level count is valid
+    header[DDSLoader_c::kHeaderWidth] = 4;
+    header[DDSLoader_c::kHeaderHeight] = 2;
+    header[DDSLoader_c::kHeaderMipCount] = 3;
+    header[DDSLoader_c::kPixelFlags] = 0x41; // colour with alpha
+    header[DDSLoader_c::kPixelBitCount] = 32;
+    header[DDSLoader_c::kPixelRedMask] = 0xFF0000;
+    header[DDSLoader_c::kPixelAlphaMask] = 0xFF000000;
+    std::string data; // 4 x 2, 2 x 1 and 1 x 1 pixels
+    for ( int i = 0; i < 32 + 8 + 4; ++i )
+        data += char( i );
+    const std::string file = std::string( reinterpret_cast<const char*>( words ), sizeof( words ) );
+    WriteWholeFile( folder / "stone.dds", file + data );
+    WriteWholeFile( folder / "short.dds", file + data.substr( 0, 40 ) );
+
+    const IntrusivePtr_c<Texture_c> stone = m_device->CreateTexture();
+    ASSERT_TRUE( stone->Load( ( folder / "stone.dds" ).c_str() ) );
+    EXPECT_EQ( stone->GetWidth(), 4 );
+    EXPECT_EQ( stone->GetHeight(), 2 );
+    EXPECT_EQ( stone->GetFormat(), kFormatA8R8G8B8 );
+    ASSERT_EQ( stone->GetMipLevelCount(), 3 );
+    char level1[8] = {};
+    stone->Read( 1, level1 );
+    EXPECT_EQ( std::string( level1, 8 ), data.substr( 32, 8 ) );
+
+    for ( const char* name : { "short.dds", "missing.dds" } )
+    {
+        const IntrusivePtr_c<Texture_c> texture = m_device->CreateTexture();
+        EXPECT_FALSE( texture->Load( ( folder / name ).c_str() ) ) << name;
+        EXPECT_EQ( texture->GetFormat(), kFormatNone ) << name;
+    }
 }
 
 TEST_F( NullDeviceTest, TexturesRefuseWhatTheyCannotHold )

@@ -1,6 +1,7 @@
-// Binary input recordings and their text form in a fresh data folder: the golden bytes of frame
-// and idle items, playback item by item (the last one included), the idle cap, interleaved
-// controllers, damaged files, the file's reuse in both directions and the text form's lines.
+// Binary input recordings and their text form in a fresh data folder: the golden bytes of frame,
+// idle and mouse items, playback item by item (the last one included), the idle cap, interleaved
+// controllers, the mouse, damaged files, the file's reuse in both directions and the text form's
+// lines.
 
 #include "input/InputRecording.h"
 #include "input/InputRecordingText.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,13 @@ namespace
 {
 
 using input_recording::Frame_s;
+using input_recording::Mouse_s;
 using input_recording::Recording;
 
 constexpr int kStart = 15;
 constexpr int kShipFire = 35;
+// A mouse item's first word with no button down.
+constexpr uint32_t kStillMouse = 0xffff8000;
 
 Frame_s Holding( std::initializer_list<int> actions, float axis0 = 0.0f, float axis1 = 0.0f )
 {
@@ -65,7 +70,7 @@ protected:
     void Record( const Frame_s& frame, int times = 1 )
     {
         for ( int index = 0; index < times; ++index )
-            m_recording.record( &frame, 1 );
+            m_recording.record( Mouse_s(), &frame, 1 );
     }
     std::string File() { return Read( "data-win32/rec.bin" ); }
     // Plays count frames, which must all be there.
@@ -114,7 +119,8 @@ TEST_F( InputRecordingTest, IdleRunThenStartThenFireGoldenBytesAndPlayback )
     Record( start );
     Record( Holding( { kShipFire } ) );
 
-    EXPECT_EQ( File(), Words( { 100u << 16, 0x8000, 0xbf000000, 0x3f800000, 0x44332211, 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 100u << 16, 0x8000, 0xbf000000, 0x3f800000, 0x44332211,
+                                0x8, 0, 0, 0 } ) );
 
     for ( const Frame_s& frame : Play( 100 ) )
         EXPECT_TRUE( Down( frame ).empty() );
@@ -134,7 +140,7 @@ TEST_F( InputRecordingTest, IdleRunsStopAtTheCap )
 {
     Record( Frame_s(), 65536 );
     Record( Holding( { kStart } ) );
-    EXPECT_EQ( File(), Words( { 0xffff0000, 0, 0, 0, 0, 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 0xffff0000, 0, 0, 0, 0, 0x8000, 0, 0, 0 } ) );
 
     int idle = 0;
     Frame_s frame;
@@ -154,9 +160,10 @@ TEST_F( InputRecordingTest, ControllersInterleaveAndPlayOnlyInTheirOrder )
         { Holding( { kShipFire } ), Holding( { 36 } ) },
     };
     for ( const auto& pair : frames )
-        m_recording.record( pair, 2 );
-    EXPECT_EQ( File(), Words( { 1u << 16, 0x10, 0x3e800000, 0, 0, 2u << 16, 0x8000, 0, 0, 0, 1u << 16, 0x8, 0,
-                                0, 0, 0x10, 0, 0, 0 } ) );
+        m_recording.record( Mouse_s(), pair, 2 );
+    EXPECT_EQ( File(),
+               Words( { kStillMouse, 0,   0, 1u << 16, 0x10, 0x3e800000, 0, 0, 2u << 16, 0x8000, 0, 0, 0,
+                        1u << 16,    0x8, 0, 0,        0,    0x10,       0, 0, 0 } ) );
 
     for ( const auto& pair : frames )
     {
@@ -178,6 +185,63 @@ TEST_F( InputRecordingTest, ControllersInterleaveAndPlayOnlyInTheirOrder )
     ASSERT_TRUE( m_recording.play( second ) );
     EXPECT_TRUE( Down( first ).empty() );
     EXPECT_EQ( Down( second ), ( std::vector<int>{ 4, 36 } ) );
+}
+
+TEST_F( InputRecordingTest, TheMouseIsWrittenWhenItChangesAndPlaysBeforeItsFrame )
+{
+    const Mouse_s still{ 5, 7 };
+    const Mouse_s pressed{ 5, 7, { true, false, true } };
+    const Frame_s idle;
+    m_recording.record( still, nullptr, 0 ); // a frame without controllers
+    m_recording.record( still, &idle, 1 );
+    m_recording.record( pressed, &idle, 1 );
+    m_recording.record( pressed, &idle, 1 );
+    const Frame_s start = Holding( { kStart } );
+    m_recording.record( still, &start, 1 );
+    EXPECT_EQ( File(), Words( { kStillMouse, 5, 7, 1u << 16, kStillMouse | 5, 5, 7, 2u << 16, kStillMouse, 5,
+                                7, 0x8000, 0, 0, 0 } ) );
+
+    for ( const Mouse_s& expected : { still, pressed, pressed } )
+    {
+        Play( 1 );
+        ASSERT_NE( m_recording.playedMouse(), nullptr );
+        EXPECT_EQ( *m_recording.playedMouse(), expected );
+    }
+    EXPECT_EQ( Down( Play( 1 )[0] ), std::vector<int>{ kStart } );
+    EXPECT_EQ( *m_recording.playedMouse(), still );
+    EXPECT_TRUE( PlayEnds() );
+    EXPECT_EQ( m_recording.playedMouse(), nullptr ) << "the live mouse is back";
+}
+
+TEST_F( InputRecordingTest, MouseItemsFromTheFile )
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int frames;                   // played before the end
+        std::optional<Mouse_s> mouse; // while playing
+    } cases[] = {
+        { "a file without mouse items", Words( { 0x8000, 0, 0, 0, 3u << 16 } ), 4, std::nullopt },
+        { "coordinates out of range", Words( { 0xffff8002, 0x7fffffff, 0x80000000, 0x8000, 0, 0, 0 } ), 1,
+          Mouse_s{ input_recording::kMouseRange, -input_recording::kMouseRange, { false, true, false } } },
+        { "a mouse item cut short", Words( { 0xffff8001, 1 } ), 0, std::nullopt },
+        { "a mouse item alone", Words( { 0xffff8001, 1, 2 } ), 0, std::nullopt },
+    };
+    for ( const auto& entry : cases )
+    {
+        Write( "data-win32/rec.bin", entry.bytes );
+        m_recording.setName( "rec.bin" );
+        for ( int frame = 0; frame < entry.frames; ++frame )
+        {
+            Frame_s played;
+            EXPECT_TRUE( m_recording.play( played ) ) << entry.what << " frame " << frame;
+            const Mouse_s* mouse = m_recording.playedMouse();
+            EXPECT_EQ( mouse != nullptr ? std::optional<Mouse_s>( *mouse ) : std::nullopt, entry.mouse )
+                << entry.what;
+        }
+        EXPECT_TRUE( PlayEnds() ) << entry.what;
+    }
 }
 
 TEST_F( InputRecordingTest, DamagedOrMissingFilesEndThePlayback )
@@ -237,7 +301,7 @@ TEST_F( InputRecordingTest, OneFileServesBothDirections )
     // Recording while it is open for reading starts a new file, idle count 0.
     Record( Frame_s(), 2 );
     Record( Holding( { kShipFire } ) );
-    EXPECT_EQ( File(), Words( { 2u << 16, 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 2u << 16, 0x8, 0, 0, 0 } ) );
     EXPECT_EQ( Play( 3 ).size(), 3u );
     EXPECT_TRUE( PlayEnds() );
 }
@@ -247,8 +311,8 @@ TEST_F( InputRecordingTest, RenamingClosesTheFileAndCapsTheName )
     Record( Holding( { kStart } ) );
     m_recording.setName( "other.bin" );
     Record( Holding( { kShipFire } ) );
-    EXPECT_EQ( File(), Words( { 0x8000, 0, 0, 0 } ) );
-    EXPECT_EQ( Read( "data-win32/other.bin" ), Words( { 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( Read( "data-win32/other.bin" ), Words( { kStillMouse, 0, 0, 0x8, 0, 0, 0 } ) );
 
     m_recording.setName( std::string( 2000, 'n' ).c_str() );
     EXPECT_EQ( std::string( m_recording.name() ), std::string( Recording::kNameCapacity - 1, 'n' ) );

@@ -184,6 +184,9 @@ int Run( const char* a_path )
             return 1;
         }
     }
+    // The script's first run happened at once, outside Execute: the collector steps after it as
+    // Execute steps it after every later run, so that run's garbage is not carried into the next.
+    machine.CollectGarbage( false );
     int status = RunToEnd( machine ) ? 0 : 1;
     std::fflush( stdout );
     return status;

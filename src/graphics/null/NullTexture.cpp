@@ -2,8 +2,10 @@
 
 #include "graphics/GfxUtils.h"
 #include "graphics/null/NullDevice.h"
+#include "graphics/util/DDSLoader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kel
 {
@@ -32,7 +34,23 @@ bool NullTexture_c::Create( int width, int height, int mipLevels, SurfaceFormat_
 bool NullTexture_c::Load( const char* fileName )
 {
     NullDevice_c::Record( "Texture Load %s", fileName ? fileName : "" );
-    return false;
+    DDSLoader_c loader;
+    if ( !fileName || !loader.Load( fileName ) || loader.GetTextureType() != kTexture2d ||
+         !Create( loader.GetWidth(), loader.GetHeight(), loader.GetLevelCount(), loader.GetFormat(),
+                  kTexture2d, 0 ) )
+        return false;
+    for ( int level = 0; level < m_mipLevelCount; ++level )
+    {
+        int size = 0;
+        int pitch = 0;
+        const u8* data = loader.GetImageData( level, size, pitch );
+        const s64 room =
+            GfxUtils_c::GetMipLevelSize( m_surface.width, m_surface.height, level, m_surface.format );
+        if ( data != nullptr )
+            std::memcpy( m_bytes.Begin() + GetLevelOffset( level ), data,
+                         size_t( std::min<s64>( size, room ) ) );
+    }
+    return true;
 }
 
 bool NullTexture_c::Lock( TextureLockInfo_c& info, int level, TextureLockMode_e mode )

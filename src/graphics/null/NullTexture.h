@@ -1,7 +1,7 @@
 #pragma once
 // The null device's texture: its levels live in one CPU block, level 0 first, so what is
-// written through a lock reads back through the next. It decodes no image files. Its calls go
-// to the null device's log.
+// written through a lock reads back through the next. It loads two-dimensional DDS files with
+// their bytes as the file holds them. Its calls go to the null device's log.
 
 #include "core/container/Vector.h"
 #include "graphics/Texture.h"
@@ -20,7 +20,8 @@ public:
     // False for a side below 1, a format without a size, a type other than 2D or cube, or
     // more than kMaxBytes. mipLevels below 1 asks for the full chain.
     bool Create( int width, int height, int mipLevels, SurfaceFormat_e format, int type, int flags ) override;
-    // Always false: no image decoding without a GPU backend.
+    // The DDS file's size, format and levels; false for a file that is missing or not a
+    // two-dimensional DDS file the reader takes, or one Create refuses.
     bool Load( const char* fileName ) override;
     // False for a level that was not made or one already locked.
     bool Lock( TextureLockInfo_c& info, int level, TextureLockMode_e mode ) override;

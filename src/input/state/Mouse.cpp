@@ -1,5 +1,8 @@
 #include "input/state/Mouse.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace framework
 {
 
@@ -16,8 +19,33 @@ void Mouse::motionFunc( int x, int y )
     m_y = y;
 }
 
+void Mouse::play( int x, int y, const bool down[kButtonCount] )
+{
+    if ( !m_playing )
+    {
+        if ( !m_playedLastFrame )
+        {
+            std::copy( std::begin( m_buttons ), std::end( m_buttons ), std::begin( m_played.buttons ) );
+            m_played.x = m_x;
+            m_played.y = m_y;
+        }
+        m_playedFrom = m_played;
+        m_playing = true;
+    }
+    m_played = m_playedFrom;
+    for ( int button = 0; button < kButtonCount; ++button )
+    {
+        m_played.buttons[button].down = down[button] ? 1 : 0;
+        m_played.buttons[button].step();
+    }
+    m_played.x = x;
+    m_played.y = y;
+}
+
 void Mouse::idle()
 {
+    m_playedLastFrame = m_playing;
+    m_playing = false;
     for ( ButtonState& button : m_buttons )
         button.step();
     m_deltaX = m_x - m_lastX;

@@ -2,7 +2,7 @@
 // The framework mouse: button states and the position, fed by the main loop from the
 // engine's mouse, with the per-button frame counters, pressed and released edges and the
 // movement delta that idle advances once a frame. A locked mouse ignores button changes.
-// Main thread only.
+// A recorded mouse can be played over the live one for the rest of a frame. Main thread only.
 
 #include "input/actions/ButtonState.h"
 
@@ -26,16 +26,21 @@ public:
     // Ends the mouse's frame: edges and counters from the states fed since the last idle.
     void idle();
 
-    bool isDown( int button ) const { return valid( button ) && m_buttons[button].down; }
-    bool wasPressed( int button ) const { return valid( button ) && m_buttons[button].pressed; }
-    bool wasReleased( int button ) const { return valid( button ) && m_buttons[button].released; }
+    // Until the next idle, position and buttons answer from what is played; its edges, counters
+    // and movement follow on from the mouse played in the frame before, else from the live one.
+    // Played again in the same frame, it replaces what was played.
+    void play( int x, int y, const bool down[kButtonCount] );
+
+    bool isDown( int button ) const { return valid( button ) && buttons()[button].down; }
+    bool wasPressed( int button ) const { return valid( button ) && buttons()[button].pressed; }
+    bool wasReleased( int button ) const { return valid( button ) && buttons()[button].released; }
     // Frames the button has been down (0 while up).
-    int heldFrames( int button ) const { return valid( button ) ? m_buttons[button].downFrames : 0; }
-    int x() const { return m_x; }
-    int y() const { return m_y; }
-    // Movement between the last two idles.
-    int deltaX() const { return m_deltaX; }
-    int deltaY() const { return m_deltaY; }
+    int heldFrames( int button ) const { return valid( button ) ? buttons()[button].downFrames : 0; }
+    int x() const { return m_playing ? m_played.x : m_x; }
+    int y() const { return m_playing ? m_played.y : m_y; }
+    // Movement between the last two idles, or of the played mouse.
+    int deltaX() const { return m_playing ? m_played.x - m_playedFrom.x : m_deltaX; }
+    int deltaY() const { return m_playing ? m_played.y - m_playedFrom.y : m_deltaY; }
     void setLocked( bool locked ) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
     // While set, the scripts' raw mouse functions ignore presses and held buttons.
@@ -63,7 +68,16 @@ public:
     float referenceOffsetY() const { return m_referenceOffsetY; }
 
 private:
+    // A mouse's position and buttons as the readers see them in one frame.
+    struct Frame_s
+    {
+        ButtonState buttons[kButtonCount];
+        int x = 0;
+        int y = 0;
+    };
+
     static bool valid( int button ) { return button >= 0 && button < kButtonCount; }
+    const ButtonState* buttons() const { return m_playing ? m_played.buttons : m_buttons; }
 
     // Down as last fed, the rest as of the last idle.
     ButtonState m_buttons[kButtonCount];
@@ -80,6 +94,10 @@ private:
     int m_referenceHeight = 1;
     float m_referenceOffsetX = 0.0f;
     float m_referenceOffsetY = 0.0f;
+    bool m_playing = false;         // played since the last idle
+    bool m_playedLastFrame = false; // played in the frame before the last idle
+    Frame_s m_played;               // what is played in this frame
+    Frame_s m_playedFrom;           // the frame before it, which the played one steps from
 };
 
 Mouse& GetMouse();

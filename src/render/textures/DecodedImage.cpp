@@ -1,6 +1,7 @@
 #include "render/textures/DecodedImage.h"
 
 #include "core/framework/FileBuffer.h"
+#include "render/textures/ImageFileChecks.h"
 
 #include <stb/stb_image.h>
 
@@ -9,29 +10,6 @@
 
 namespace textures::textures_internal
 {
-
-namespace
-{
-// Whether every chunk of a PNG file lies within its bytes: stb_image grows its buffer to a data
-// chunk's claimed length before reading it, so that a short file claiming gigabytes would have
-// them allocated. Files of other kinds pass.
-bool PngChunksFit( const unsigned char* bytes, std::size_t size )
-{
-    static const unsigned char kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-    constexpr std::size_t kFraming = 12; // length, type and checksum
-    if ( size < sizeof( kSignature ) || std::memcmp( bytes, kSignature, sizeof( kSignature ) ) != 0 )
-        return true;
-    for ( std::size_t at = sizeof( kSignature ); size - at >= kFraming; )
-    {
-        const std::size_t length = std::size_t( bytes[at] ) << 24 | std::size_t( bytes[at + 1] ) << 16 |
-                                   std::size_t( bytes[at + 2] ) << 8 | std::size_t( bytes[at + 3] );
-        if ( length > size - at - kFraming )
-            return false;
-        at += kFraming + length;
-    }
-    return true;
-}
-} // namespace
 
 int DecodedImage::load( const std::string& path )
 {
@@ -46,7 +24,8 @@ int DecodedImage::loadFromMemory( const unsigned char* bytes, std::size_t size )
     m_width = 0;
     m_height = 0;
     m_pixels.release();
-    if ( bytes == nullptr || size == 0 || size > std::size_t( INT_MAX ) || !PngChunksFit( bytes, size ) )
+    if ( bytes == nullptr || size == 0 || size > std::size_t( INT_MAX ) || !PngChunksFit( bytes, size ) ||
+         !JpegScansAreSound( bytes, size ) )
         return -1;
     int width = 0;
     int height = 0;

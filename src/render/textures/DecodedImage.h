@@ -1,7 +1,7 @@
 #pragma once
 // A JPEG or PNG file decoded by stb_image into 4 bytes per pixel (red, green, blue, alpha), rows
-// stored bottom row first like every CPU image. Sides above kMaxImageSide, and PNG chunks longer
-// than the file, are refused.
+// stored bottom row first like every CPU image. Sides above kMaxImageSide, and files that
+// fail the checks of ImageFileChecks.h, are refused.
 
 #include "core/support/ValArray.h"
 

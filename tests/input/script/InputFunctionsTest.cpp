@@ -90,6 +90,31 @@ TEST_F( InputFunctionsTest, ScriptBlockGatesPressAndDownOnly )
     EXPECT_EQ( EvaluateInt( "Z.Mouse( \"activity\", 100 )" ), 1 );
 }
 
+// A played mouse answers until the next idle; its edges and movement follow the played frames,
+// starting from the live mouse, and a second play in one frame replaces the first.
+TEST_F( InputFunctionsTest, APlayedMouseAnswersForTheRestOfItsFrame )
+{
+    const char* const kState =
+        "\"\" + Z.Mouse( \"x\" ) + Z.Mouse( \"dx\" ) + Z.Mouse( \"press\", \"LEFT\" ) +"
+        "Z.Mouse( \"down\", \"LEFT\" ) + Z.Mouse( \"release\", \"LEFT\" )";
+    const bool left[3] = { true, false, false };
+    const bool none[3] = {};
+    framework::Mouse& mouse = framework::GetMouse();
+    MouseFrame( false, false, false, 10 );
+    mouse.play( 4, 0, left );
+    EXPECT_STREQ( Evaluate( kState ).GetCString(), "4.000000-6.000000110" );
+    mouse.play( 4, 0, left );
+    EXPECT_STREQ( Evaluate( kState ).GetCString(), "4.000000-6.000000110" ) << "played twice in a frame";
+    MouseFrame( false, false, false, 10 );
+    mouse.play( 9, 0, left );
+    EXPECT_STREQ( Evaluate( kState ).GetCString(), "9.0000005.000000010" );
+    MouseFrame( true, false, false, 10 );
+    mouse.play( 9, 0, none );
+    EXPECT_STREQ( Evaluate( kState ).GetCString(), "9.0000000.000000001" );
+    MouseFrame( true, false, false, 10 );
+    EXPECT_STREQ( Evaluate( kState ).GetCString(), "10.0000000.000000010" ) << "live again";
+}
+
 TEST_F( InputFunctionsTest, MousePositionAndMovement )
 {
     MouseFrame( false, false, false, 10, 20 );

@@ -81,6 +81,12 @@ TEST_F( RasterImageTest, LoadsByTheLowerCasedExtension )
     EXPECT_TRUE( image.empty() );
 }
 
+// The offset of the first segment of a JPEG with the marker byte.
+std::size_t Segment( const std::string& jpeg, char marker )
+{
+    return jpeg.find( std::string( "\xff" ) + marker );
+}
+
 TEST_F( RasterImageTest, DamagedJpegAndPngFilesFailCleanly )
 {
     const std::string png = Png( 2, 2, std::vector<unsigned char>( 16, 9 ) );
@@ -90,6 +96,18 @@ TEST_F( RasterImageTest, DamagedJpegAndPngFilesFailCleanly )
     std::string longChunk = png;
     longChunk.replace( 33, 4, "\x7f\xff\xff\xf0" ); // the data chunk's length, far past the file
     const std::string jpeg = Jpeg( 8, 8, std::vector<unsigned char>( 8 * 8 * 3, 40 ) );
+    const std::size_t scan = Segment( jpeg, '\xda' );
+    std::string unsetTables = jpeg;
+    for ( std::size_t component = 0; component < 3; ++component )
+        unsetTables[scan + 6 + 2 * component] = 0x22; // DC and AC tables 2, never defined
+    std::string manyCodes = jpeg;
+    std::string table = "\xff\xc4\x02\x11\x13" + std::string( 8, '\0' ) + "\xff\xff" + std::string( 6, '\0' );
+    manyCodes.insert( scan, table + std::string( 510, '\x01' ) ); // 510 codes of 9 and 10 bits
+    std::string vastFrame = jpeg;
+    vastFrame.replace( Segment( jpeg, '\xc0' ) + 5, 4, "\x3e\x80\x3e\x80" ); // 16000 x 16000 from a few bytes
+    std::string manyScans = jpeg.substr( 0, jpeg.size() - 2 );
+    for ( int copy = 0; copy < 64; ++copy )
+        manyScans += jpeg.substr( scan, jpeg.size() - 2 - scan );
     struct Case_s
     {
         const char* name;
@@ -100,9 +118,15 @@ TEST_F( RasterImageTest, DamagedJpegAndPngFilesFailCleanly )
         { "header.png", png.substr( 0, 8 ) },
         { "huge.png", huge },
         { "chunk.png", longChunk },
+        { "tail.png", png.substr( 0, 33 ) +
+                          std::string( "\x73\0\0\x16IDATx`\x82", 11 ) }, // a last chunk cut in its header
         { "noise.png", std::string( 64, '\x5a' ) },
         { "cut.jpg", jpeg.substr( 0, 20 ) },
         { "text.jpg", "not a picture" },
+        { "tables.jpg", unsetTables },
+        { "codes.jpg", manyCodes },
+        { "vast.jpg", vastFrame },
+        { "scans.jpg", manyScans + "\xff\xd9" },
     };
     for ( const Case_s& c : kCases )
     {

@@ -56,6 +56,22 @@ TEST_F( gmrunTest, ScriptPrintsToStandardOutputAndSleepsOnTheStepClock )
     EXPECT_EQ( run.errors, "" );
 }
 
+// The script's first run happens outside the step loop; its garbage (about 2 MB of joined
+// strings, far above the default limit) is collected before the second run, as after any other.
+const char* const GARBAGE_SCRIPT = "local text = \"\";\n"
+                                   "local i;\n"
+                                   "for ( i = 0; i < 2000; i += 1 ) { text = text + \"x\"; }\n"
+                                   "text = null;\n"
+                                   "yield();\n"
+                                   "print( sysGetStatsGCNumFullCollects() );\n";
+
+TEST_F( gmrunTest, FirstRunIsFollowedByACollectorStep )
+{
+    ChildRun_s run = Gmrun( { Script( "garbage.gm", GARBAGE_SCRIPT ).string() } );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( run.output, "1 \n" );
+}
+
 TEST_F( gmrunTest, CompiledLibraryRunsLikeItsSource )
 {
     fs::path source = Script( "print.gm", PRINTING_SCRIPT );

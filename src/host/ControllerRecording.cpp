@@ -1,15 +1,18 @@
-#include "input/ControllerRecording.h"
+#include "host/ControllerRecording.h"
 
+#include "devtools/simgui.h"
 #include "input/InputRecording.h"
 #include "input/InputRecordingText.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/gm_controller.h"
+#include "input/state/Mouse.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>
 #include <vector>
 
 using input_recording::Frame_s;
+using input_recording::Mouse_s;
 
 namespace
 {
@@ -57,12 +60,36 @@ void FillPlayback( GM_Controller& controller, const Frame_s& frame, bool pressur
     controller.playbackTime = GM_Controller::Now( machine );
 }
 
+// The framework mouse as recorded.
+Mouse_s CaptureMouse()
+{
+    const framework::Mouse& live = framework::GetMouse();
+    Mouse_s mouse{ live.x(), live.y() };
+    for ( int button = 0; button < framework::Mouse::kButtonCount; ++button )
+        mouse.down[button] = live.isDown( button );
+    return mouse;
+}
+
+void Record( const Frame_s* frames, int count )
+{
+    input_recording::GetRecording().record( CaptureMouse(), frames, count );
+}
+
+// The next frame of the controller, and the recorded mouse (once the recording has given one)
+// over the framework mouse and the developer GUI's for the rest of the frame.
 bool PlayNext( GM_Controller& controller, gmMachine& machine )
 {
+    input_recording::Recording& recording = input_recording::GetRecording();
     Frame_s frame;
-    if ( !input_recording::GetRecording().play( frame ) )
+    if ( !recording.play( frame ) )
         return false;
     FillPlayback( controller, frame, true, machine );
+    if ( const Mouse_s* mouse = recording.playedMouse() )
+    {
+        framework::Mouse& framework = framework::GetMouse();
+        framework.play( mouse->x, mouse->y, mouse->down );
+        SIMGUI::feed_mouse( framework, false );
+    }
     return true;
 }
 
@@ -88,7 +115,7 @@ int gmfRecPlaybackBin( gmThread* thread )
     if ( self == nullptr )
         return GM_EXCEPTION;
     const Frame_s frame = CaptureLive( *self );
-    input_recording::GetRecording().record( &frame, 1 );
+    Record( &frame, 1 );
     return GM_OK;
 }
 
@@ -136,7 +163,7 @@ int gmfRecPlaybackBinAll( gmThread* thread )
     std::vector<Frame_s> frames;
     for ( GM_Controller* controller : ControllersOf( *table ) )
         frames.push_back( CaptureLive( *controller ) );
-    input_recording::GetRecording().record( frames.data(), int( frames.size() ) );
+    Record( frames.data(), int( frames.size() ) );
     return GM_OK;
 }
 

@@ -2,7 +2,7 @@
 // by fake devices frame by frame: a game script's view of a recorded session played back without
 // any device, the playback copy filled by scripts, and the argument checks.
 
-#include "input/ControllerRecording.h"
+#include "host/ControllerRecording.h"
 
 #include "core/framework/FileFixture.h"
 #include "input/FakeDevices.h"
@@ -10,6 +10,7 @@
 #include "input/InputSystem.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/gm_controller.h"
+#include "input/state/Mouse.h"
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 
@@ -69,6 +70,7 @@ protected:
         m_input.SetGamepad( 1, m_pad );
         framework::controller_manager = framework::PS_ControllerManager();
         framework::PS_Controller::Init();
+        framework::GetMouse() = framework::Mouse();
         input_recording::GetRecording().setName( "session.bin" );
     }
     ~ControllerRecordingTest() override
@@ -183,7 +185,10 @@ TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
-    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\0\0\x80\0", 4 ) + std::string( 12, '\0' ) );
+    // The mouse item (at 0, 0, no button down) and START's frame item.
+    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\xff\xff\x80\0", 4 ) + std::string( 8, '\0' ) +
+                                                     std::string( "\0\0\x80\0", 4 ) +
+                                                     std::string( 12, '\0' ) );
     EXPECT_EQ( Read( "keyrecord.txt" ), "32768, 0.000000, 0.000000, " );
 
     EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 1 );
@@ -201,7 +206,7 @@ TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
     m_keyboard->down = { kKeyReturn };
     Frame();
     ASSERT_EQ( RunScript( "Z.RecPlaybackBin( odd ); Z.RecPlaybackBin( {} );" ), "" );
-    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u );
+    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 12u + 16u ) << "the mouse and one frame item";
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "Z.SetPlaybackBin( odd )" ).GetInt(), 1 );
