@@ -90,6 +90,8 @@ function(lantern_test name label)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Test data is found from here, not from __FILE__, which a compiler cache may make relative.
+  target_compile_definitions(${name} PRIVATE LANTERN_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   # Every test includes the test framework: parse it once per executable.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   if(LANTERN_PCH)

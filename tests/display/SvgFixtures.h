@@ -5,6 +5,5 @@
 
 inline std::string SvgFixture( const char* name )
 {
-    const std::string here = __FILE__;
-    return "/raw/" + here.substr( 0, here.rfind( '/' ) + 1 ) + "svg/" + name;
+    return std::string( "/raw/" LANTERN_TESTS_DIR "/display/svg/" ) + name;
 }

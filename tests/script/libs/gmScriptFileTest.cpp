@@ -37,7 +37,7 @@ const int MAX_STEPS = 3000; // 51 s of script time
 
 fs::path ScriptRoot()
 {
-    return fs::path( __FILE__ ).parent_path().parent_path() / "scripts";
+    return fs::path( LANTERN_TESTS_DIR ) / "script" / "scripts";
 }
 
 std::vector<std::string> ScriptPaths()
