@@ -34,6 +34,8 @@ void LiquidGrid::init( int cellsX, int cellsY, float cellSize, math::v2 worldOff
     m_cellSize = usable ? cellSize : 0.0f;
     m_invCellSize = usable ? 1.0f / cellSize : 0.0f;
     m_worldOffset = worldOffset;
+    m_lastCell[0] = m_lastCell[2] = float( m_cellsX - 1 );
+    m_lastCell[1] = m_lastCell[3] = float( m_cellsY - 1 );
     const size_t cells = size_t( m_cellsX ) * size_t( m_cellsY );
     m_cellCounts.assign( cells, 0 );
     m_cellLists.assign( cells * CELL_LIST_LENGTH, 0 );

@@ -6,9 +6,12 @@
 
 #include "core/maths/Vector.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -56,17 +59,29 @@ public:
     void clearPair();
 
     // Cells covered by the disc of radius r at p, clamped to the grid; the empty range when p or r
-    // is not finite or the grid has no cells. Inline: the update calls it once per particle.
-    TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
+    // is not finite or the grid has no cells. Inline and four lanes wide (low x, low y, high x,
+    // high y): the update calls it once per particle. The clamp happens in float so that huge
+    // offsets never reach the integer conversion, which truncates.
+    [[gnu::always_inline]] TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
     {
-        if ( m_cellsX == 0 || !std::isfinite( p.x ) || !std::isfinite( p.y ) || !std::isfinite( r ) )
+        const __m128 values = _mm_setr_ps( p.x, p.y, r, r );
+        const __m128 magnitude = _mm_andnot_ps( _mm_set1_ps( -0.0f ), values );
+        const bool finite = _mm_movemask_ps( _mm_cmplt_ps(
+                                magnitude, _mm_set1_ps( std::numeric_limits<float>::infinity() ) ) ) == 0xf;
+        if ( m_cellsX == 0 || !finite )
         {
             return TrivialFluidGridInfo::Empty();
         }
         const float dx = p.x - m_worldOffset.x;
         const float dy = p.y - m_worldOffset.y;
-        return { cellOf( dx - r, m_cellsX ), cellOf( dy - r, m_cellsY ), cellOf( dx + r, m_cellsX ),
-                 cellOf( dy + r, m_cellsY ) };
+        const __m128 offset = _mm_add_ps( _mm_setr_ps( dx, dy, dx, dy ), _mm_setr_ps( -r, -r, r, r ) );
+        const __m128 scaled = _mm_mul_ps( offset, _mm_set1_ps( m_invCellSize ) );
+        const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, _mm_setzero_ps() ), _mm_loadu_ps( m_lastCell ) );
+        // Both counts are at most 0x7fff, so the saturating pack keeps every value.
+        const __m128i packed = _mm_packs_epi32( _mm_cvttps_epi32( cell ), _mm_setzero_si128() );
+        TrivialFluidGridInfo range;
+        _mm_storel_epi64( reinterpret_cast<__m128i*>( &range ), packed );
+        return range;
     }
 
     // Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner),
@@ -91,18 +106,12 @@ public:
     const LiquidPair* pairList( int cell ) const { return &m_pairLists[size_t( cell ) * PAIR_CAPACITY]; }
 
 private:
-    // The cell of a finite world offset along an axis of the given cell count; the clamp happens
-    // in float so that huge offsets never reach the integer conversion, which truncates.
-    int16_t cellOf( float worldDelta, int cells ) const
-    {
-        return int16_t( std::clamp( worldDelta * m_invCellSize, 0.0f, float( cells - 1 ) ) );
-    }
-
     int m_cellsX = 0;
     int m_cellsY = 0;
     float m_cellSize = 0.0f;
     float m_invCellSize = 0.0f;
     math::v2 m_worldOffset{ 0.0f, 0.0f };
+    float m_lastCell[4] = {}; // the last cell index on the axis of each lane of cellRange
     std::vector<int32_t> m_cellCounts;
     std::vector<uint16_t> m_cellLists; // CELL_LIST_LENGTH per cell
     std::vector<int32_t> m_pairCounts;

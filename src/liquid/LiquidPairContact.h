@@ -36,9 +36,11 @@ inline bool OwnsPair( int x, int y, const TrivialFluidGridInfo& v, const Trivial
 
 // Applies a touching pair (v at the lower list position) to the accumulators and reports it when
 // the table asks and the two are not held by the same body. Coincident particles have no push
-// direction: they exchange everything but the push.
-inline void ApplyContact( const TrivialFluidParticle* particles, uint16_t vi, uint16_t mi,
-                          TrivialFluidMergeInfo* accumulators, const LiquidPairOutput& out )
+// direction: they exchange everything but the push. Always inlined into the loops over pairs: as
+// a call, its register saves and argument moves were about a fifth of the contact's cost.
+[[gnu::always_inline]] inline void ApplyContact( const TrivialFluidParticle* particles, uint16_t vi,
+                                                 uint16_t mi, TrivialFluidMergeInfo* accumulators,
+                                                 const LiquidPairOutput& out )
 {
     const TrivialFluidParticle& v = particles[vi];
     const TrivialFluidParticle& m = particles[mi];

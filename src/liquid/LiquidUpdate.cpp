@@ -5,6 +5,8 @@
 #include "liquid/TrivialFluidParticleState.h"
 #include "terrain/MappedDistanceFieldAllocatable.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -43,6 +45,19 @@ bool IsFinite( math::v2 v )
     return std::isfinite( v.x ) && std::isfinite( v.y );
 }
 
+// Position, previous position, gathered push and radius bias all finite, tested four lanes at a
+// time.
+bool StateIsFinite( const P& p )
+{
+    const __m128 sign = _mm_set1_ps( -0.0f );
+    const __m128 infinity = _mm_set1_ps( std::numeric_limits<float>::infinity() );
+    const __m128 positions = _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y );
+    const __m128 rest = _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias );
+    const __m128 finite = _mm_and_ps( _mm_cmplt_ps( _mm_andnot_ps( sign, positions ), infinity ),
+                                      _mm_cmplt_ps( _mm_andnot_ps( sign, rest ), infinity ) );
+    return _mm_movemask_ps( finite ) == 0xf;
+}
+
 // The per-job constants of the integration.
 struct Integration
 {
@@ -71,8 +86,7 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     if ( input.pendingMerge[0] != nullptr )
         MergeHitTest( p, input.pendingMerge[0][i], input.pendingMerge[1][i] );
     p.forward = i;
-    if ( !IsFinite( p.pos ) || !IsFinite( p.prevPos ) || !IsFinite( p.accel ) ||
-         !std::isfinite( p.radiusBias ) )
+    if ( !StateIsFinite( p ) )
     {
         Discard( p, range );
         return;

@@ -6,6 +6,8 @@
 #include "liquid/TrivialFluidManager.h"
 #include "liquid/drawers/RockDecoWord.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 namespace fluidtest
@@ -64,6 +66,32 @@ struct FluidVertex
     float texcoord[4];
 };
 static_assert( sizeof( FluidVertex ) == 48 );
+
+// The four corners of a particle's quad, lower left first and counter-clockwise, each vertex
+// written as three four-lane stores: corner position, colour, and the corner's texture
+// coordinates with the particle's noise.
+[[gnu::always_inline]] inline void PutFluidQuad( FluidVertex* out, const TrivialFluidParticle& p, float h,
+                                                 __m128 colour )
+{
+    // x - h, y - h, x + h, y + h
+    const __m128 bounds =
+        _mm_add_ps( _mm_setr_ps( p.pos.x, p.pos.y, p.pos.x, p.pos.y ), _mm_setr_ps( -h, -h, h, h ) );
+    const __m128 depth = _mm_setr_ps( 0.0f, 1.0f, 0.0f, 1.0f );
+    const __m128 noise = _mm_setr_ps( 0.0f, 0.0f, p.noise.x, p.noise.y );
+    const __m128 positions[4] = { _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 0 ) ),
+                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 2 ) ),
+                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 2 ) ),
+                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 0 ) ) };
+    const __m128 corners[4] = { _mm_setr_ps( 0.0f, 0.0f, 0.0f, 0.0f ), _mm_setr_ps( 1.0f, 0.0f, 0.0f, 0.0f ),
+                                _mm_setr_ps( 1.0f, 1.0f, 0.0f, 0.0f ),
+                                _mm_setr_ps( 0.0f, 1.0f, 0.0f, 0.0f ) };
+    for ( int k = 0; k < 4; ++k )
+    {
+        _mm_storeu_ps( out[k].position, positions[k] );
+        _mm_storeu_ps( out[k].colour, colour );
+        _mm_storeu_ps( out[k].texcoord, _mm_shuffle_ps( corners[k], noise, _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
+    }
+}
 
 } // namespace
 
@@ -141,17 +169,8 @@ void TrivialFluidManager::generate()
             if ( fluidCount + 4 > fluidCapacity )
                 return;
             const float h = radius * 1.3f * 2.0f;
-            const float speed = Clamp01( 3.0f * p.avgSpeed );
-            const float heat = p.temperature * 0.01f;
-            const float corners[4][2] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } };
-            FluidVertex* out = fluidStore + fluidCount;
-            for ( const auto& corner : corners )
-            {
-                *out++ = FluidVertex{ { p.pos.x + ( corner[0] * 2.0f - 1.0f ) * h,
-                                        p.pos.y + ( corner[1] * 2.0f - 1.0f ) * h, 0.0f, 1.0f },
-                                      { kind, speed, heat, 0.0f },
-                                      { corner[0], corner[1], p.noise.x, p.noise.y } };
-            }
+            PutFluidQuad( fluidStore + fluidCount, p, h,
+                          _mm_setr_ps( kind, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
             fluidCount += 4;
         } );
 

@@ -328,6 +328,38 @@ TEST_F( LiquidUpdateTest, NonFiniteParticlesAreRemovedAndCoverNoCell )
         EXPECT_EQ( particles[size_t( i )].forward, i );
 }
 
+// Each value the update checks before integrating, made infinite or NaN on its own. The particles
+// are fixed, so no later step of the update turns the bad value into a bad position.
+TEST_F( LiquidUpdateTest, EachNonFiniteStateValueAloneRemovesTheParticle )
+{
+    SetWord( 6, MaterialRecord::RADIUS, 4.0f );
+    const std::vector<float* (*)( P& )> values{
+        []( P& p ) { return &p.pos.x; },     []( P& p ) { return &p.pos.y; },
+        []( P& p ) { return &p.prevPos.x; }, []( P& p ) { return &p.prevPos.y; },
+        []( P& p ) { return &p.accel.x; },   []( P& p ) { return &p.accel.y; },
+        []( P& p ) { return &p.radiusBias; } };
+    for ( const float bad : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN() } )
+    {
+        for ( size_t i = 0; i < values.size(); ++i )
+        {
+            P& p = add( 6, { 30.0f + 10.0f * float( i ), 30.0f } );
+            p.flags |= P::FLAG_FIXED;
+            *values[i]( p ) = bad;
+        }
+    }
+    add( 6, { 100.0f, 100.0f } ).flags |= P::FLAG_FIXED;
+    step();
+    const size_t kept = particles.size() - 1;
+    for ( size_t i = 0; i < kept; ++i )
+    {
+        EXPECT_NE( particles[i].flags & P::FLAG_REMOVE, 0u ) << i;
+        EXPECT_EQ( gridInfo[i].minX, 0x7fff ) << i;
+    }
+    EXPECT_EQ( particles[kept].flags & P::FLAG_REMOVE, 0u );
+    EXPECT_EQ( gridInfo[kept].minX, 1 );
+}
+
 // Tuning of the rule table: temperatures far apart so each case crosses one threshold.
 void SetRuleTuning()
 {
