@@ -35,10 +35,10 @@ export LANTERN_REQUIRE_DISPLAY=1
 # the display's one pointer and keyboard, so both run alone, after the rest. Leaks are checked by
 # the headless run: with the GL driver's threads alive, the leak checker's own thread crashes at
 # exit now and then, failing a test that passed. On a loaded machine SDL now and then cannot
-# reach the X server ("x11 not available"): the tests that failed run once more, alone.
+# reach the X server ("x11 not available"): the tests that failed run once more, alone, by name.
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
   { ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' ||
-    ctest --output-on-failure --timeout 600 --rerun-failed; } &&
+    bash '$root/scripts/rerun_failed_tests.sh'; } &&
   ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
 bash "$root/scripts/demo_smoke.sh" "$root/build/artifacts/demo.png" "$root/build/asan/src/lantern"
 
