@@ -18,6 +18,14 @@
 namespace fluidtest
 {
 
+// Whether all four lanes hold finite numbers.
+inline bool AllLanesFinite( __m128 values )
+{
+    const __m128 magnitude = _mm_andnot_ps( _mm_set1_ps( -0.0f ), values );
+    return _mm_movemask_ps(
+               _mm_cmplt_ps( magnitude, _mm_set1_ps( std::numeric_limits<float>::infinity() ) ) ) == 0xf;
+}
+
 // Inclusive range of cells covered by one particle's contact disc.
 struct TrivialFluidGridInfo
 {
@@ -64,11 +72,7 @@ public:
     // offsets never reach the integer conversion, which truncates.
     [[gnu::always_inline]] TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
     {
-        const __m128 values = _mm_setr_ps( p.x, p.y, r, r );
-        const __m128 magnitude = _mm_andnot_ps( _mm_set1_ps( -0.0f ), values );
-        const bool finite = _mm_movemask_ps( _mm_cmplt_ps(
-                                magnitude, _mm_set1_ps( std::numeric_limits<float>::infinity() ) ) ) == 0xf;
-        if ( m_cellsX == 0 || !finite )
+        if ( m_cellsX == 0 || !AllLanesFinite( _mm_setr_ps( p.x, p.y, r, r ) ) )
         {
             return TrivialFluidGridInfo::Empty();
         }

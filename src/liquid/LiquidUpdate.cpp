@@ -49,13 +49,8 @@ bool IsFinite( math::v2 v )
 // time.
 bool StateIsFinite( const P& p )
 {
-    const __m128 sign = _mm_set1_ps( -0.0f );
-    const __m128 infinity = _mm_set1_ps( std::numeric_limits<float>::infinity() );
-    const __m128 positions = _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y );
-    const __m128 rest = _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias );
-    const __m128 finite = _mm_and_ps( _mm_cmplt_ps( _mm_andnot_ps( sign, positions ), infinity ),
-                                      _mm_cmplt_ps( _mm_andnot_ps( sign, rest ), infinity ) );
-    return _mm_movemask_ps( finite ) == 0xf;
+    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ) ) &&
+           AllLanesFinite( _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
 }
 
 // The per-job constants of the integration.
