@@ -29,10 +29,16 @@ if(LANTERN_SYSTEM_HEAP)
 endif()
 
 if(LANTERN_FUZZ)
-  # Libraries get coverage instrumentation; each fuzz target links the fuzzer driver itself.
-  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address)
-  add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
+  # Libraries get coverage instrumentation; each fuzz target links the fuzzer driver itself. The
+  # targets need AddressSanitizer: a tree without sanitizers gets it here.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(NOT LANTERN_SANITIZE)
+    add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address)
+    add_compile_definitions(LANTERN_SYSTEM_HEAP=1 LANTERN_SANITIZED=1)
+  elseif(NOT "address" IN_LIST LANTERN_SANITIZE)
+    message(FATAL_ERROR "LANTERN_FUZZ needs AddressSanitizer: LANTERN_SANITIZE must name address")
+  endif()
   # Fuzz-only limits in the libraries (the script machine's instruction budget).
   add_compile_definitions(LANTERN_FUZZ_BUILD=1)
 endif()

@@ -5,10 +5,11 @@
 #      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png);
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus plus a short bounded run.
-# The benchmarks are built with the first build, so they keep compiling, but not run: the
-# release tree of scripts/run.sh holds the ones to run by hand.
+# The benchmarks and the libFuzzer targets are built with the first build, whose libraries carry
+# the fuzzers' coverage instrumentation; the benchmarks keep compiling there but are not run (the
+# release tree of scripts/run.sh holds the ones to run by hand).
 # Every tree links with lld and precompiles the common standard headers (LANTERN_PCH); the
-# ThreadSanitizer and fuzz trees, which only report, keep line tables as their debug information.
+# ThreadSanitizer tree, which only reports, keeps line tables as its debug information.
 # Builds and test runs use the cores this process may run on (nproc). LANTERN_FUZZ_SECONDS
 # is the time of the whole fuzz step (default 90), shared out among the targets. Each step
 # prints the minutes and seconds since the start.
@@ -24,7 +25,7 @@ step() { echo; echo "==== $* ($((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \
-  -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON >/dev/null
+  -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON -DLANTERN_FUZZ=ON >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
@@ -50,15 +51,13 @@ cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thre
   ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"
-cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang[@]}" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DLANTERN_FUZZ=ON >/dev/null
-cmake --build "$root/build/fuzz" -j"$jobs" --target fuzz/all
+fuzz="$root/build/asan/fuzz"
 names=()
-for target in "$root"/build/fuzz/fuzz/fuzz_*; do
+for target in "$fuzz"/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target"); names+=("${name#fuzz_}")
 done
-logs="$root/build/fuzz/logs"
+logs="$fuzz/logs"
 rm -rf "$logs"; mkdir -p "$logs"
 
 # Runs one target over a copy of its seed corpus; its output goes to its log, and its one
@@ -67,7 +66,7 @@ fuzz_one() {
   local name=$1 seconds=$2 log="$logs/$1.log" work
   work=$(mktemp -d)
   if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name"/. "$work"/; fi
-  if "$root/build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
+  if "$fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
        -artifact_prefix="$logs/$name-" "$work" >"$log" 2>&1; then
     echo "-- fuzz $name: ok, $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1)" >"$log.report"
   else

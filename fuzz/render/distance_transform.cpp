@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     const int width = data[1] % 24;
     const int height = data[2] % 24;
     std::vector<unsigned char> pixels( std::size_t( n * width ) * std::size_t( n * height ) * 4 );
-    std::memcpy( pixels.data(), data + 3, std::min( pixels.size(), size - 3 ) );
+    std::copy_n( data + 3, std::min( pixels.size(), size - 3 ), pixels.begin() );
     std::vector<int> visits( std::size_t( width * height ) );
     std::vector<unsigned char> userData( visits.size() + 1, 0xaa );
     const bool made = processing::DistanceTransform::CellsFromPixels(

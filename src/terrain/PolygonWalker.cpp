@@ -236,7 +236,7 @@ float Polygon2dWalker::walkDistance( float distance )
     }
     const int timeMax = getTimeMaxInt();
     // On a loop the whole laps beyond the first are counted, not walked.
-    if ( m_loop && std::fabs( distance ) >= 2.0f * m_loopLength )
+    if ( m_loop && m_loopLength > 0.0f && std::fabs( distance ) >= 2.0f * m_loopLength )
     {
         const float beyond = std::fmod( std::fabs( distance ), m_loopLength );
         const double laps = std::round( ( std::fabs( double( distance ) ) - beyond ) / m_loopLength ) - 1.0;

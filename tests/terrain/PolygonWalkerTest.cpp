@@ -249,6 +249,8 @@ TEST( PolygonWalkerTest, DegenerateChainsAndDistancesEnd )
         Polygon2dWalker same( MakePolygon( { { 1, 1 }, { 1, 1 }, { 1, 1 } } ), loop );
         EXPECT_FLOAT_EQ( same.walkDistance( 5.0f ), 5.0f );
         EXPECT_FLOAT_EQ( same.walkDistance( -5.0f ), -5.0f );
+        EXPECT_FLOAT_EQ( same.walkDistance( 0.0f ), 0.0f );
+        EXPECT_FLOAT_EQ( same.getTime(), 0.0f );
     }
 
     Polygon2dWalker loop( LShape(), true );

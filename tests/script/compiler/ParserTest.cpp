@@ -341,11 +341,14 @@ TEST( gmParser, NestingIsBoundedByTheParseStack )
         { "x = " + gmtest::Repeat( "f(1, ", 100000 ), 2 },
         { "x = " + gmtest::Repeat( "a[", 100000 ), 2 },
     };
+    // Parsed without dumping: the test's recursive dump would need a deeper stack than the parser.
     for ( const Depth_s& c : cases )
     {
-        Parsed_s parsed = Parse( c.source.c_str() );
-        EXPECT_EQ( parsed.result, c.result ) << c.source.substr( 0, 40 );
-        EXPECT_EQ( parsed.log, c.result == 2 ? "error (1) parser stack overflow\n" : "" )
+        gmLog log;
+        const int result = gmCodeTree::Get().Lock( c.source.c_str(), &log );
+        gmCodeTree::Get().Unlock();
+        EXPECT_EQ( result, c.result ) << c.source.substr( 0, 40 );
+        EXPECT_EQ( gmtest::LogText( log ), c.result == 2 ? "error (1) parser stack overflow\n" : "" )
             << c.source.substr( 0, 40 );
     }
 }
