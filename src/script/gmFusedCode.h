@@ -58,6 +58,7 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( CONSTANT_INT,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT,  GM_FUSED_OP )                            \
     X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
     X( CONSTANT_FLOAT,  GM_FUSED_FLOAT_OPERATORS, NUMBER, BC_PUSHFP, GM_FUSED_OP )                           \
+    X( LOCAL_OPERAND,   GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, GM_FUSED_OP )                            \
     X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )
 // clang-format on
 
