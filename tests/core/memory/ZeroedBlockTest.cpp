@@ -1,9 +1,11 @@
-// A zeroed block: every byte starts at zero, small or large, and a block of no bytes still has an
-// address to hand out.
+// A zeroed block: every byte starts at zero, small or large (mapped), a block of no bytes still has
+// an address to hand out, and a move hands the bytes over.
 
 #include "core/memory/ZeroedBlock.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -20,6 +22,22 @@ TEST( ZeroedBlock, EveryByteStartsAtZeroAndAnEmptyBlockHasAnAddress )
         EXPECT_EQ( nonZero, 0u ) << bytes;
     }
     EXPECT_EQ( kel::ZeroedBlock_c().Begin(), nullptr );
+}
+
+TEST( ZeroedBlock, AMoveHandsTheBytesOver )
+{
+    for ( const size_t bytes : { size_t( 16 ), size_t( 1 ) << 20 } )
+    {
+        kel::ZeroedBlock_c block( bytes );
+        block.Begin()[bytes - 1] = 7;
+        kel::ZeroedBlock_c other;
+        other = std::move( block );
+        EXPECT_EQ( block.Begin(), nullptr ) << bytes;
+        EXPECT_EQ( other.Begin()[bytes - 1], 7 ) << bytes;
+        kel::ZeroedBlock_c moved( std::move( other ) );
+        EXPECT_EQ( other.Begin(), nullptr ) << bytes;
+        EXPECT_EQ( moved.Begin()[bytes - 1], 7 ) << bytes;
+    }
 }
 
 } // namespace
