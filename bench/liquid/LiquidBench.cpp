@@ -1,7 +1,7 @@
 // The liquid's whole step on the water-in-a-box scenes: B1, 32767 particles filling the bottom of
 // a box, B4, 1060 bodies in that box and then 1500 (LiquidBodiesBench.h), and B5, the same count
 // spawned in 4 x 4 grid cells. Each run warms up, then times the measured steps and prints one line:
-//   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> p95=<ms> pair_ms=<mean>
+//   <scene> particles=<n> workers=<w> simd=<0|1> ms_per_step=<mean> median=<ms> p95=<ms> pair_ms=<mean>
 // continued by the 95th percentile of the pair test, the means and 95th percentiles of the other
 // phases, the slowest step, the heap allocations made during the measured steps, the state of
 // the particles at the end, the process's peak resident memory so far and, of it, the bytes the
@@ -124,14 +124,15 @@ void Run( const std::string& sceneName, int workers, int simd, const Options& op
     const Summary update = Summarise( samples.update );
     const Summary grid = Summarise( samples.grid );
     const Summary compaction = Summarise( samples.compaction );
-    std::printf( "%s particles=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f pair_ms=%.3f pair_p95=%.3f "
-                 "merge_ms=%.3f merge_p95=%.3f update_ms=%.3f update_p95=%.3f grid_ms=%.3f grid_p95=%.3f "
-                 "compaction_ms=%.3f compaction_p95=%.3f step_max=%.3f allocations=%ld live=%d not_finite=%d "
-                 "max_speed=%.3f rss_peak_mb=%.1f device_copies_mb=%.1f\n",
-                 scene.name, particles, workers, simd, step.mean, step.p95, pair.mean, pair.p95, merge.mean,
-                 merge.p95, update.mean, update.p95, grid.mean, grid.p95, compaction.mean, compaction.p95,
-                 step.max, allocations, check.live, check.notFinite, check.maxSpeed, PeakResidentMb(),
-                 DeviceCopiesMb( *manager ) );
+    std::printf(
+        "%s particles=%d workers=%d simd=%d ms_per_step=%.3f median=%.3f p95=%.3f pair_ms=%.3f pair_p95=%.3f "
+        "merge_ms=%.3f merge_p95=%.3f update_ms=%.3f update_p95=%.3f grid_ms=%.3f grid_p95=%.3f "
+        "compaction_ms=%.3f compaction_p95=%.3f step_max=%.3f allocations=%ld live=%d not_finite=%d "
+        "max_speed=%.3f rss_peak_mb=%.1f device_copies_mb=%.1f\n",
+        scene.name, particles, workers, simd, step.mean, step.median, step.p95, pair.mean, pair.p95,
+        merge.mean, merge.p95, update.mean, update.p95, grid.mean, grid.p95, compaction.mean, compaction.p95,
+        step.max, allocations, check.live, check.notFinite, check.maxSpeed, PeakResidentMb(),
+        DeviceCopiesMb( *manager ) );
     std::fflush( stdout );
 }
 

@@ -11,10 +11,11 @@
 namespace liquidtest
 {
 
-// Mean, 95th percentile and largest of samples.
+// Mean, median, 95th percentile and largest of samples.
 struct Summary
 {
     double mean;
+    double median;
     double p95;
     double max;
 };
@@ -23,13 +24,15 @@ struct Summary
 inline Summary Summarise( std::vector<double>& samples )
 {
     if ( samples.empty() )
-        return { 0.0, 0.0, 0.0 };
+        return { 0.0, 0.0, 0.0, 0.0 };
     double sum = 0.0;
     for ( double s : samples )
         sum += s;
     std::sort( samples.begin(), samples.end() );
     const size_t rank = size_t( std::ceil( 0.95 * double( samples.size() ) ) ) - 1;
-    return { sum / double( samples.size() ), samples[std::min( rank, samples.size() - 1 )], samples.back() };
+    const size_t n = samples.size();
+    const double median = n % 2 == 1 ? samples[n / 2] : 0.5 * ( samples[n / 2 - 1] + samples[n / 2] );
+    return { sum / double( n ), median, samples[std::min( rank, n - 1 )], samples.back() };
 }
 
 // Live particles whose position is not finite, and the largest speed in units per step.

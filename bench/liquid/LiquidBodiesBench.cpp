@@ -91,8 +91,8 @@ void RunBodies( const BodiesSceneSize& size, int workers, int simd, int steps, i
     const ParticleCheck check = Check( manager );
 
     const Summary total = Summarise( samples.total );
-    std::printf( "B4 particles=%d bodies=%d workers=%d simd=%d ms_per_step=%.3f p95=%.3f", particles,
-                 manager.bodyCount(), workers, simd, total.mean, total.p95 );
+    std::printf( "B4 particles=%d bodies=%d workers=%d simd=%d ms_per_step=%.3f median=%.3f p95=%.3f",
+                 particles, manager.bodyCount(), workers, simd, total.mean, total.median, total.p95 );
     const std::pair<const char*, std::vector<double>*> phases[] = {
         { "wait", &samples.wait },
         { "pair", &samples.pair },

@@ -47,13 +47,10 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
         m_jobEvents[j].init( m_capacity / 32 );
         m_rockCandidates[j].assign( LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY, 0 );
     }
-    m_hitJobs.function = HitTestJobWorker;
-    m_mergeJobs.function = MergeHitTestJobWorker;
-    m_updateJobs.function = UpdateParticleJobWorker;
-    for ( LiquidJobSet* set : { &m_hitJobs, &m_mergeJobs, &m_updateJobs } )
+    for ( LiquidJobRecord* records : { m_hitRecords, m_mergeRecords, m_updateRecords } )
     {
         for ( int j = 0; j < 2; ++j )
-            set->records[j] = { this, j, 0.0f, 0, 0 };
+            records[j] = { this, j, 0.0f, 0, 0 };
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/threading/JobManager.h"
 #include "liquid/LiquidEvents.h"
 #include "liquid/LiquidGrid.h"
+#include "liquid/LiquidJobPair.h"
 #include "liquid/LiquidPairTest.h"
 #include "liquid/LiquidUpdate.h"
 #include "liquid/TrivialFluidParticle.h"
@@ -62,27 +63,20 @@ struct LiquidStepTimes
     float step = 0.0f;
 };
 
-// What one job of the manager's job pairs works on.
+// What one unit of the manager's job pairs works on.
 struct LiquidJobRecord
 {
     TrivialFluidManager* manager;
     int32_t job; // 0 or 1
     float dt;
-    int64_t startNs; // steady-clock span of the run, written by the job
+    int64_t startNs; // steady-clock span of the run, written by the unit
     int64_t endNs;
 };
 
-// Two jobs of one kind: the function and its two records.
-struct LiquidJobSet
-{
-    kel::JobManager_c::JobFunction_t function;
-    LiquidJobRecord records[2];
-};
-
-// The jobs: pair test, merge and update of one record.
-void HitTestJobWorker( void* record );
-void MergeHitTestJobWorker( void* record );
-void UpdateParticleJobWorker( void* record );
+// The units of the job pairs: pair test, merge and update of records[unit].
+void HitTestJobWorker( void* records, int unit );
+void MergeHitTestJobWorker( void* records, int unit );
+void UpdateParticleJobWorker( void* records, int unit );
 
 class TrivialFluidManager : public common::StrongHandledObject<TrivialFluidManager, true, false>
 {
@@ -418,8 +412,11 @@ private:
     bool loadParticleList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
     bool loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream, const char* marker );
     void rememberStepCounts();
-    // The pair of jobs over records: two jobs, or one running both, or inline without workers.
-    void runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag, const char* name );
+    // Starts a round of a job pair: with two workers the main thread runs units itself when
+    // `mainHelps`, or else two jobs run them; with one worker a single job runs both.
+    void startJobs( LiquidJobPair& jobs, int priority, bool mainHelps );
+    // Waits for the round's units, running unclaimed ones on the main thread with two workers.
+    void finishJobs( LiquidJobPair& jobs );
     bool held() const { return m_holdCounter > 0; }
     // Bracket the offscreen passes: the target begun under name with its projection, the
     // enable state and both matrix stacks saved.
@@ -479,12 +476,14 @@ private:
     math::v2 m_fieldSize{ 0.0f, 0.0f };
 
     int m_jobWorkers = 2;
-    kel::JobManager_c::Tag_c m_hitTag;
     bool m_hitPending = false;
     bool m_mergeInUpdate = false; // the running update folds in the pair test's results
-    LiquidJobSet m_hitJobs;
-    LiquidJobSet m_mergeJobs;
-    LiquidJobSet m_updateJobs;
+    LiquidJobRecord m_hitRecords[2];
+    LiquidJobRecord m_mergeRecords[2];
+    LiquidJobRecord m_updateRecords[2];
+    LiquidJobPair m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test" };
+    LiquidJobPair m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge" };
+    LiquidJobPair m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update" };
     math::Rand1Sequence m_updateRandom[2]{ math::Rand1Sequence( 0 ), math::Rand1Sequence( 0 ) };
     std::vector<int32_t> m_rockCandidates[2]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
     int32_t m_rockCandidateCount[2] = {};

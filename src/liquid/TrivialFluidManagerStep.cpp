@@ -25,51 +25,34 @@ float MsSince( int64_t startNs )
     return float( NowNs() - startNs ) * 1e-6f;
 }
 
-// Runs job 0, then job 1 of a set: the pair as one job.
-void RunBothJobs( void* set )
-{
-    LiquidJobSet& jobs = *static_cast<LiquidJobSet*>( set );
-    jobs.function( &jobs.records[0] );
-    jobs.function( &jobs.records[1] );
-}
-
 } // namespace
 
-void HitTestJobWorker( void* record )
+void HitTestJobWorker( void* records, int unit )
 {
-    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    LiquidJobRecord& job = static_cast<LiquidJobRecord*>( records )[unit];
     job.manager->hitTestJob( job );
 }
 
-void MergeHitTestJobWorker( void* record )
+void MergeHitTestJobWorker( void* records, int unit )
 {
-    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    LiquidJobRecord& job = static_cast<LiquidJobRecord*>( records )[unit];
     job.manager->mergeHitTestJob( job );
 }
 
-void UpdateParticleJobWorker( void* record )
+void UpdateParticleJobWorker( void* records, int unit )
 {
-    LiquidJobRecord& job = *static_cast<LiquidJobRecord*>( record );
+    LiquidJobRecord& job = static_cast<LiquidJobRecord*>( records )[unit];
     job.manager->updateParticlesJob( job );
 }
 
-void TrivialFluidManager::runJobs( LiquidJobSet& jobs, int priority, kel::JobManager_c::Tag_c& tag,
-                                   const char* name )
+void TrivialFluidManager::startJobs( LiquidJobPair& jobs, int priority, bool mainHelps )
 {
-    kel::JobManager_c* const manager = kel::JobManager_c::Get();
-    const auto submit = [&]( kel::JobManager_c::JobFunction_t function, void* argument )
-    {
-        if ( manager == nullptr || !manager->SubmitJob( kel::JobManager_c::Priority_t( priority ), function,
-                                                        argument, &tag, name ) )
-            function( argument );
-    };
-    if ( m_jobWorkers == 1 )
-    {
-        submit( RunBothJobs, &jobs );
-        return;
-    }
-    submit( jobs.function, &jobs.records[0] );
-    submit( jobs.function, &jobs.records[1] );
+    jobs.start( m_jobWorkers == 2 && !mainHelps ? 2 : 1, priority );
+}
+
+void TrivialFluidManager::finishJobs( LiquidJobPair& jobs )
+{
+    jobs.finish( m_jobWorkers == 2 );
 }
 
 void TrivialFluidManager::rememberStepCounts()
@@ -158,7 +141,7 @@ void TrivialFluidManager::hitTest()
     waitHitTest();
     GM_Profiler::GM_Profiler_internal::_start( "TFM hit test", 0, false );
     m_hitPending = true;
-    runJobs( m_hitJobs, PAIR_TEST_PRIORITY, m_hitTag, "liquid pair test" );
+    startJobs( m_hitJobs, PAIR_TEST_PRIORITY, false );
 }
 
 void TrivialFluidManager::waitHitTest()
@@ -171,9 +154,9 @@ bool TrivialFluidManager::finishHitTestJobs()
 {
     if ( !m_hitPending )
         return false;
-    m_hitTag.WaitForCompletion();
+    finishJobs( m_hitJobs );
     m_hitPending = false;
-    const LiquidJobRecord* pair = m_hitJobs.records;
+    const LiquidJobRecord* pair = m_hitRecords;
     m_times.pair =
         float( std::max( pair[0].endNs, pair[1].endNs ) - std::min( pair[0].startNs, pair[1].startNs ) ) *
         1e-6f;
@@ -184,9 +167,8 @@ bool TrivialFluidManager::finishHitTestJobs()
 void TrivialFluidManager::mergeHitTest()
 {
     const int64_t start = NowNs();
-    kel::JobManager_c::Tag_c mergeTag;
-    runJobs( m_mergeJobs, MERGE_AND_UPDATE_PRIORITY, mergeTag, "liquid merge" );
-    mergeTag.WaitForCompletion();
+    startJobs( m_mergeJobs, MERGE_AND_UPDATE_PRIORITY, true );
+    finishJobs( m_mergeJobs );
     m_times.merge = MsSince( start );
 }
 
@@ -213,11 +195,10 @@ void TrivialFluidManager::updateParticles( float dt )
     for ( int j = 0; j < 2; ++j )
     {
         m_updateRandom[j] = math::Rand1Sequence( m_random.seed() );
-        m_updateJobs.records[j].dt = dt;
+        m_updateRecords[j].dt = dt;
     }
-    kel::JobManager_c::Tag_c tag;
-    runJobs( m_updateJobs, MERGE_AND_UPDATE_PRIORITY, tag, "liquid update" );
-    tag.WaitForCompletion();
+    startJobs( m_updateJobs, MERGE_AND_UPDATE_PRIORITY, true );
+    finishJobs( m_updateJobs );
     for ( int j = 0; j < 2; ++j )
     {
         if ( m_jobEvents[j].count() > 0 )

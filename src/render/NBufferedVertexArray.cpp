@@ -30,7 +30,7 @@ NBufferedVertexArray::NBufferedVertexArray( [[maybe_unused]] int ringSize, int c
       m_usage( usage )
 {
     const int bytes = m_capacity * m_stride;
-    m_store = std::make_unique<uint8_t[]>( size_t( bytes ) );
+    m_store = kel::ZeroedBlock_c( size_t( bytes ) );
     if ( isCpuOnly() )
         return;
     common::StrongHandle<zon::VertexArraySpec> layout = zon::VertexArraySpec::Get( preset );
@@ -60,7 +60,7 @@ void NBufferedVertexArray::end()
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     if ( !m_buffer || context == nullptr )
         return;
-    context->GetDeviceContext().BufferData( m_buffer->getBuffer(), m_store.get(), 0, m_count * m_stride );
+    context->GetDeviceContext().BufferData( m_buffer->getBuffer(), m_store.Begin(), 0, m_count * m_stride );
     m_uploaded = std::max( m_uploaded, m_count );
 }
 
@@ -80,7 +80,7 @@ bool NBufferedVertexArray::Copy( const common::StrongHandle<NBufferedVertexArray
         return false;
     const int count = other->m_count;
     begin();
-    std::memmove( m_store.get(), other->m_store.get(), size_t( count ) * size_t( m_stride ) );
+    std::memmove( m_store.Begin(), other->m_store.Begin(), size_t( count ) * size_t( m_stride ) );
     m_count = count;
     end();
     return true;

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "core/maths/Vector.h"
+#include "core/memory/ZeroedBlock.h"
 #include "core/support/StrongHandle.h"
 #include "render/zon/Caps.h"
 #include "render/zon/VertexArray.h"
@@ -14,7 +15,6 @@
 #include "render/zon/VramManager.h"
 
 #include <cstdint>
-#include <memory>
 #include <new>
 
 namespace lumo2d
@@ -40,7 +40,7 @@ public:
     {
         if ( m_count >= m_capacity || sizeof( Record ) != size_t( m_stride ) )
             return false;
-        ::new ( m_store.get() + size_t( m_count ) * sizeof( Record ) ) Record( record );
+        ::new ( m_store.Begin() + size_t( m_count ) * sizeof( Record ) ) Record( record );
         ++m_count;
         return true;
     }
@@ -63,8 +63,8 @@ public:
 
     // For fillers that write records in place and then set the count: the store of capacity
     // records.
-    uint8_t* data() { return m_store.get(); }
-    const uint8_t* data() const { return m_store.get(); }
+    uint8_t* data() { return m_store.Begin(); }
+    const uint8_t* data() const { return m_store.Begin(); }
     // False, changing nothing, outside 0 to the capacity.
     bool setCount( int count );
 
@@ -95,7 +95,7 @@ private:
     // The ring's slot: a vertex buffer of the store's size and the preset's shared layout over it.
     common::StrongHandle<zon::VertexBufferRef> m_buffer;
     common::StrongHandle<zon::VertexArray> m_array;
-    std::unique_ptr<uint8_t[]> m_store;
+    kel::ZeroedBlock_c m_store; // capacity records; pages no fill has reached take no memory
     zon::VertexArraySpec::AttribPreset m_preset;
     int m_stride; // bytes a record
     zon::Caps m_usage;

@@ -22,7 +22,7 @@ bool NullTexture_c::Create( int width, int height, int mipLevels, SurfaceFormat_
     const s64 bytes = GfxUtils_c::GetSurfaceSize( width, height, levels, format, type );
     if ( bytes > kMaxBytes )
         return false;
-    m_bytes.Resize( s32( bytes ), u8( 0 ) );
+    m_bytes = ZeroedBlock_c( size_t( bytes ) );
     m_surface = Surface_c{ width, height, format, 0 };
     m_mipLevelCount = levels;
     m_type = type;

@@ -3,7 +3,7 @@
 // written through a lock reads back through the next. It loads two-dimensional DDS files with
 // their bytes as the file holds them. Its calls go to the null device's log.
 
-#include "core/container/Vector.h"
+#include "core/memory/ZeroedBlock.h"
 #include "graphics/Texture.h"
 
 namespace kel
@@ -31,7 +31,7 @@ private:
     // Byte offset of level in m_bytes.
     s64 GetLevelOffset( int level ) const;
 
-    Vector_c<u8> m_bytes;   // every level of every face
+    ZeroedBlock_c m_bytes;  // every level of every face; pages nothing wrote take no memory
     int m_lockedLevel = -1; // the locked level, -1 when none
 };
 

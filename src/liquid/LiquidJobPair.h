@@ -1,0 +1,47 @@
+#pragma once
+// Two units of one kind of work (unit 0 and unit 1, e.g. the two halves of the particle update)
+// run on the engine's job workers, each exactly once a round. Whichever thread gets to a unit
+// first claims and runs it: a queued job, or the thread that started the round when it helps
+// instead of waiting. A worker that wakes late so costs at most a unit's time, never a wait for
+// its wake-up, and the results do not depend on which thread ran a unit. A queued job that finds
+// both units claimed returns at once; one that runs a round late may claim units of the next
+// round, whose inputs are all set before that round starts.
+
+#include "core/threading/JobManager.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace fluidtest
+{
+
+class LiquidJobPair
+{
+public:
+    using Unit = void ( * )( void* context, int unit );
+
+    LiquidJobPair( Unit unit, void* context, const char* name );
+    // Waits for the queued jobs, which may still be on their way to finding no unit.
+    ~LiquidJobPair();
+    LiquidJobPair( const LiquidJobPair& ) = delete;
+    LiquidJobPair& operator=( const LiquidJobPair& ) = delete;
+
+    // Starts a round after every input of its units is set: queues `jobs` (0 to 2) jobs that claim
+    // and run units. Without job workers the units run here, before it returns.
+    void start( int jobs, int priority );
+    // Runs the units no job has claimed yet when `help`, then waits until both have run.
+    void finish( bool help );
+
+private:
+    static void RunClaimedUnits( void* set );
+    void runClaimedUnits();
+
+    Unit m_unit;
+    void* m_context;
+    const char* m_name;
+    std::atomic<int32_t> m_nextUnit{ 2 }; // the next unit to claim; 2 or more: none left
+    kel::JobManager_c::Tag_c m_units;     // units of the round not yet run
+    kel::JobManager_c::Tag_c m_queued;    // queued jobs not yet done
+};
+
+} // namespace fluidtest
