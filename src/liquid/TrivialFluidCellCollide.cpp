@@ -56,7 +56,7 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     const Axis ay = axis( m_loY, m_hiY );
     Bin( ax, ay );
     FindPairs( ax.bins, ay.bins );
-    Resolve( LiquidPairOutput{ grid.pairList( cell ), &grid.pairCount( cell ) }, accumulators );
+    Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
 }
 
 bool TrivialFluidCellCollide::Gather()
@@ -179,27 +179,39 @@ void TrivialFluidCellCollide::TestRange( int s, int first, int last )
             const int j = std::min( position, other );
             const int k = std::max( position, other );
             m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
+            m_rows[j >> 6] |= uint64_t( 1 ) << ( j & 63 );
         }
     }
 }
 
-void TrivialFluidCellCollide::Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators )
+void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
+                                       TrivialFluidMergeInfo* accumulators )
 {
+    int32_t count = pairCount;
     const int lastWord = ( m_count - 1 ) >> 6;
-    for ( int j = 0; j + 1 < m_count; ++j )
+    for ( int rowWord = 0; rowWord <= lastWord; ++rowWord )
     {
-        const uint16_t v = m_list[j];
-        for ( int word = ( j + 1 ) >> 6; word <= lastWord; ++word )
+        for ( uint64_t rows = m_rows[rowWord]; rows != 0; rows &= rows - 1 )
         {
-            uint64_t bits = m_hits[j][word];
-            m_hits[j][word] = 0;
-            for ( ; bits != 0; bits &= bits - 1 )
+            const int j = rowWord * 64 + std::countr_zero( rows );
+            const uint16_t v = m_list[j];
+            const ContactParticle cv = ContactOf( m_particles[v] );
+            // Only this row's pairs touch v's sums until the row ends, so they stay in registers.
+            TrivialFluidMergeInfo av = accumulators[v];
+            for ( int word = j >> 6; word <= lastWord; ++word )
             {
-                ApplyContact( m_particles, v, m_list[word * 64 + std::countr_zero( bits )], accumulators,
-                              out );
+                for ( uint64_t bits = m_hits[j][word]; bits != 0; bits &= bits - 1 )
+                {
+                    const uint16_t m = m_list[word * 64 + std::countr_zero( bits )];
+                    ApplyContact( cv, v, ContactOf( m_particles[m] ), m, av, accumulators[m], pairs, count );
+                }
+                m_hits[j][word] = 0;
             }
+            accumulators[v] = av;
         }
+        m_rows[rowWord] = 0;
     }
+    pairCount = count;
 }
 
 } // namespace fluidtest

@@ -3,7 +3,8 @@
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
 // marked in a matrix over list positions and then applied in list order, so accumulators and pair
-// lists come out exactly as a test of every pair in list order gives them.
+// lists come out exactly as a test of every pair in list order gives them. A row's first particle
+// is read once and its sums held in registers while the row is applied.
 
 #include "liquid/LiquidPairTest.h"
 
@@ -45,8 +46,9 @@ private:
     void FindPairs( int binsX, int binsY );
     // Tests sorted entry s against the sorted entries [first, last).
     void TestRange( int s, int first, int last );
-    // Applies the marked pairs in list order and clears the marks.
-    void Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators );
+    // Applies the marked pairs in list order, reports them into the cell's pair list and count,
+    // and clears the marks.
+    void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
 
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
@@ -75,6 +77,7 @@ private:
     uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
     // Bit k of row j: list positions j < k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
+    uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark
 };
 
 } // namespace fluidtest
