@@ -44,22 +44,27 @@ struct ContactParticle
     float temperature;
     int32_t type;
     const MaterialRecord* material;
-    const TrivialObject* owner;
 };
 
 [[gnu::always_inline]] inline ContactParticle ContactOf( const TrivialFluidParticle& p )
 {
     const MaterialRecord& material = g_tfp_database[p.type];
-    return { p.pos, material.radius() + p.radiusBias, p.temperature, p.type, &material, p.owner };
+    return { p.pos, material.radius() + p.radiusBias, p.temperature, p.type, &material };
+}
+
+// Both held by the same body, whose own pairs are never reported.
+inline bool SameBody( const TrivialFluidParticle& v, const TrivialFluidParticle& m )
+{
+    return v.owner != nullptr && v.owner == m.owner;
 }
 
 // Applies a touching pair (v at the lower list position) to the accumulators av of v and am of m
-// and reports it when the table asks and the two are not held by the same body. Coincident
+// and reports it when the table asks and the two are not held by the same body (sameBody). Coincident
 // particles have no push direction: they exchange everything but the push. Always inlined into
 // the loops over pairs: as a call, its register saves and argument moves were about a fifth of the
 // contact's cost. `count` is the cell's pair count, which stops growing at the cap.
 [[gnu::always_inline]] inline void ApplyContact( const ContactParticle& v, uint16_t vi,
-                                                 const ContactParticle& m, uint16_t mi,
+                                                 const ContactParticle& m, uint16_t mi, bool sameBody,
                                                  TrivialFluidMergeInfo& av, TrivialFluidMergeInfo& am,
                                                  LiquidPair* pairs, int32_t& count )
 {
@@ -93,7 +98,6 @@ struct ContactParticle
     av.touchedTypes |= 1u << m.type;
     am.touchedTypes |= 1u << v.type;
 
-    const bool sameBody = v.owner != nullptr && v.owner == m.owner;
     if ( tv.reportFlags( m.type ) != 0 && !sameBody && count < LiquidGrid::PAIR_CAPACITY )
     {
         pairs[count] = LiquidPair{ vi, mi };

@@ -24,8 +24,9 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
             const uint16_t m = list[k];
             if ( OwnsPair( x, y, gridInfo[v], gridInfo[m] ) && Touches( particles[v], particles[m] ) )
             {
-                ApplyContact( ContactOf( particles[v] ), v, ContactOf( particles[m] ), m, accumulators[v],
-                              accumulators[m], pairs, count );
+                ApplyContact( ContactOf( particles[v] ), v, ContactOf( particles[m] ), m,
+                              SameBody( particles[v], particles[m] ), accumulators[v], accumulators[m], pairs,
+                              count );
             }
         }
     }

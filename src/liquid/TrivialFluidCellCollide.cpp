@@ -70,10 +70,8 @@ bool TrivialFluidCellCollide::Gather()
     {
         const TrivialFluidParticle& p = m_particles[m_list[k]];
         const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
-        const float radius = ContactRadius( p );
-        m_x[k] = p.pos.x;
-        m_y[k] = p.pos.y;
-        m_radius[k] = radius;
+        m_contact[k] = ContactOf( p );
+        const float radius = m_contact[k].radius;
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
         // Comparisons skip what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
@@ -97,7 +95,7 @@ void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
     for ( int k = 0; k < m_count; ++k )
     {
-        const int bin = ay.binOf( m_y[k] ) * ax.bins + ax.binOf( m_x[k] );
+        const int bin = ay.binOf( m_contact[k].pos.y ) * ax.bins + ax.binOf( m_contact[k].pos.x );
         m_bin[k] = uint8_t( bin );
         ++m_binStart[bin + 1];
     }
@@ -109,9 +107,9 @@ void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
     for ( int k = 0; k < m_count; ++k )
     {
         const int s = m_binNext[m_bin[k]]++;
-        m_sortedX[s] = m_x[k];
-        m_sortedY[s] = m_y[k];
-        m_sortedRadius[s] = m_radius[k];
+        m_sortedX[s] = m_contact[k].pos.x;
+        m_sortedY[s] = m_contact[k].pos.y;
+        m_sortedRadius[s] = m_contact[k].radius;
         m_sortedCorner[s] = m_corner[k];
         m_sortedPosition[s] = uint8_t( k );
     }
@@ -195,15 +193,18 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
         {
             const int j = rowWord * 64 + std::countr_zero( rows );
             const uint16_t v = m_list[j];
-            const ContactParticle cv = ContactOf( m_particles[v] );
+            const ContactParticle cv = m_contact[j];
+            const TrivialObject* owner = m_particles[v].owner;
             // Only this row's pairs touch v's sums until the row ends, so they stay in registers.
             TrivialFluidMergeInfo av = accumulators[v];
             for ( int word = j >> 6; word <= lastWord; ++word )
             {
                 for ( uint64_t bits = m_hits[j][word]; bits != 0; bits &= bits - 1 )
                 {
-                    const uint16_t m = m_list[word * 64 + std::countr_zero( bits )];
-                    ApplyContact( cv, v, ContactOf( m_particles[m] ), m, av, accumulators[m], pairs, count );
+                    const int k = word * 64 + std::countr_zero( bits );
+                    const uint16_t m = m_list[k];
+                    const bool sameBody = owner != nullptr && owner == m_particles[m].owner;
+                    ApplyContact( cv, v, m_contact[k], m, sameBody, av, accumulators[m], pairs, count );
                 }
                 m_hits[j][word] = 0;
             }

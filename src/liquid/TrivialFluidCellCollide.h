@@ -6,6 +6,7 @@
 // lists come out exactly as a test of every pair in list order gives them. A row's first particle
 // is read once and its sums held in registers while the row is applied.
 
+#include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
 
 #include <cstdint>
@@ -37,8 +38,8 @@ private:
         int binOf( float v ) const;
     };
 
-    // Copies position, contact radius and packed lowest corner of the list entries; false when no
-    // two of them can touch.
+    // Copies what the contact reads and the packed lowest corner of the list entries; false when
+    // no two of them can touch.
     bool Gather();
     // Sorts the entries by bin, rows of bins outer, each bin in list order.
     void Bin( const Axis& ax, const Axis& ay );
@@ -62,9 +63,7 @@ private:
     float m_hiY = 0.0f;
 
     // By list position.
-    alignas( 16 ) float m_x[CAPACITY];
-    alignas( 16 ) float m_y[CAPACITY];
-    alignas( 16 ) float m_radius[CAPACITY];
+    ContactParticle m_contact[CAPACITY];
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
     uint8_t m_bin[CAPACITY];
     // By bin.
