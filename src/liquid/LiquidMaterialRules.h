@@ -44,7 +44,8 @@ private:
     void material5( const LiquidRuleParticle& rp );
     void rock( const LiquidRuleParticle& rp );
     void rockStage( const LiquidRuleParticle& rp );
-    void magnetic( const LiquidRuleParticle& rp );
+    // Kept out of line: inlined, it made apply save and restore registers for every particle.
+    [[gnu::noinline]] void magnetic( const LiquidRuleParticle& rp );
 
     // An owned carrier counts its steps up to 8; past them, deep in a wall, moving and touching
     // none of heldBy, it asks to be released.
