@@ -52,8 +52,14 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
         const int bins = fit >= float( MAX_BINS ) ? MAX_BINS : fit >= 2.0f ? int( fit ) : 1;
         return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins };
     };
-    const Axis ax = axis( m_loX, m_hiX );
-    const Axis ay = axis( m_loY, m_hiY );
+    // A listed particle's disc reaches the cell, so its centre lies within the largest radius of
+    // it; one outside, which only clamping put in this cell, is clamped into a border bin, as are
+    // all it can touch.
+    const float loX = grid.worldOffset().x + float( x ) * grid.cellSize() - m_maxRadius;
+    const float loY = grid.worldOffset().y + float( y ) * grid.cellSize() - m_maxRadius;
+    const float side = grid.cellSize() + 2.0f * m_maxRadius;
+    const Axis ax = axis( loX, loX + side );
+    const Axis ay = axis( loY, loY + side );
     Bin( ax, ay );
     FindPairs( ax.bins, ay.bins );
     Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
@@ -62,10 +68,6 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
 bool TrivialFluidCellCollide::Gather()
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
-    float loX = std::numeric_limits<float>::infinity();
-    float loY = loX;
-    float hiX = -loX;
-    float hiY = -loX;
     for ( int k = 0; k < m_count; ++k )
     {
         const TrivialFluidParticle& p = m_particles[m_list[k]];
@@ -73,18 +75,10 @@ bool TrivialFluidCellCollide::Gather()
         m_contact[k] = ContactOf( p );
         const float radius = m_contact[k].radius;
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
-        // Comparisons skip what is not a number.
+        // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
-        loX = p.pos.x < loX ? p.pos.x : loX;
-        hiX = p.pos.x > hiX ? p.pos.x : hiX;
-        loY = p.pos.y < loY ? p.pos.y : loY;
-        hiY = p.pos.y > hiY ? p.pos.y : hiY;
     }
     m_maxRadius = maxRadius;
-    m_loX = loX;
-    m_hiX = hiX;
-    m_loY = loY;
-    m_hiY = hiY;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
 }

@@ -57,10 +57,6 @@ private:
     int m_count = 0;          // tested list entries
     int32_t m_cell = 0;       // cell x | y << 16
     float m_maxRadius = 0.0f; // largest contact radius among the entries
-    float m_loX = 0.0f;       // bounds of the entries' positions
-    float m_hiX = 0.0f;
-    float m_loY = 0.0f;
-    float m_hiY = 0.0f;
 
     // By list position.
     ContactParticle m_contact[CAPACITY];
