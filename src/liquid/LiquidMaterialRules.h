@@ -33,7 +33,8 @@ public:
 
 private:
     void water( const LiquidRuleParticle& rp );
-    bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
+    // Inlined into the water rule, which asks it for almost every water particle in every step.
+    [[gnu::always_inline]] bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
     void magma( const LiquidRuleParticle& rp );
     void lavaCarrier( const LiquidRuleParticle& rp );
     void lava( const LiquidRuleParticle& rp );
