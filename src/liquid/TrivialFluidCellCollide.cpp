@@ -107,12 +107,13 @@ void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
         m_sortedCorner[s] = m_corner[k];
         m_sortedPosition[s] = uint8_t( k );
     }
-    // The lanes of the last load past the entries are masked off; zeros keep them defined.
+    // The last load of a range may read up to three entries past the entries: these touch
+    // nothing, since a sum of radii with -inf is never positive.
     for ( int s = m_count; s < m_count + 3; ++s )
     {
         m_sortedX[s] = 0.0f;
         m_sortedY[s] = 0.0f;
-        m_sortedRadius[s] = 0.0f;
+        m_sortedRadius[s] = -std::numeric_limits<float>::infinity();
         m_sortedCorner[s] = 0;
     }
 }
@@ -160,12 +161,10 @@ void TrivialFluidCellCollide::TestRange( int s, int first, int last )
         const __m128i corner =
             _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
-        unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) );
-        if ( last - t < 4 )
-        {
-            bits &= ( 1u << ( last - t ) ) - 1u;
-        }
-        for ( ; bits != 0; bits &= bits - 1 )
+        // Lanes past the range hold entries of later bins (or entries that touch nothing), never
+        // s itself: a pair they find is one of the cell's, and marking it again changes nothing.
+        for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
+              bits &= bits - 1 )
         {
             const int other = m_sortedPosition[t + std::countr_zero( bits )];
             const int j = std::min( position, other );
