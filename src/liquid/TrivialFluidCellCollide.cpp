@@ -25,7 +25,7 @@ int TrivialFluidCellCollide::Axis::binOf( float v ) const
 {
     // A position that is not a number touches nothing, so any bin serves it.
     const float s = ( v - lo ) * scale;
-    return s > 0.0f ? int( std::min( s, float( bins - 1 ) ) ) : 0;
+    return s > 0.0f ? int( std::min( s, lastBin ) ) : 0;
 }
 
 TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
@@ -50,7 +50,7 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     {
         const float fit = std::floor( ( hi - lo ) / width );
         const int bins = fit >= float( MAX_BINS ) ? MAX_BINS : fit >= 2.0f ? int( fit ) : 1;
-        return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins };
+        return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins, float( bins - 1 ) };
     };
     // A listed particle's disc reaches the cell, so its centre lies within the largest radius of
     // it; one outside, which only clamping put in this cell, is clamped into a border bin, as are
@@ -83,7 +83,7 @@ bool TrivialFluidCellCollide::Gather()
     return maxRadius > 0.0f;
 }
 
-void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
+void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
     const int bins = ax.bins * ay.bins;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );

@@ -35,14 +35,16 @@ private:
         float lo;
         float scale;
         int bins;
+        float lastBin; // bins - 1
         int binOf( float v ) const;
     };
 
     // Copies what the contact reads and the packed lowest corner of the list entries; false when
     // no two of them can touch.
     bool Gather();
-    // Sorts the entries by bin, rows of bins outer, each bin in list order.
-    void Bin( const Axis& ax, const Axis& ay );
+    // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
+    // which the byte stores of the sort cannot change, so they stay in registers.
+    void Bin( Axis ax, Axis ay );
     // Marks every touching pair the cell owns.
     void FindPairs( int binsX, int binsY );
     // Tests sorted entry s against the sorted entries [first, last).
