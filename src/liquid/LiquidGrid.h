@@ -72,7 +72,17 @@ public:
     // offsets never reach the integer conversion, which truncates.
     [[gnu::always_inline]] TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
     {
-        if ( m_cellsX == 0 || !AllLanesFinite( _mm_setr_ps( p.x, p.y, r, r ) ) )
+        if ( !AllLanesFinite( _mm_setr_ps( p.x, p.y, r, r ) ) )
+        {
+            return TrivialFluidGridInfo::Empty();
+        }
+        return finiteCellRange( p, r );
+    }
+
+    // cellRange of a p and r already known to be finite, as the update knows them.
+    [[gnu::always_inline]] TrivialFluidGridInfo finiteCellRange( math::v2 p, float r ) const
+    {
+        if ( m_cellsX == 0 )
         {
             return TrivialFluidGridInfo::Empty();
         }

@@ -86,6 +86,8 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         Discard( p, range );
         return;
     }
+    // The wall sample comes first, while little is live across the call.
+    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const MaterialRecord& m = g_tfp_database[p.type];
     const math::v2 x0 = p.pos;
@@ -99,7 +101,6 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
 
     // Walls.
-    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
     const float rc = m.radius() + p.radiusBias;
     const float q = rc - ( WALL_REACH - d );
     const float surplus = p.pressure - p.radiusBias;
@@ -182,13 +183,14 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     const math::v2 integratedPos = p.pos;
     rules.apply( { p, m, i, x0, q, surplus } );
 
+    // The integrated position is finite, tested above.
     const float radius = m.radius() + p.radiusBias;
     if ( !std::isfinite( radius ) )
     {
         Discard( p, range );
         return;
     }
-    range = input.grid->cellRange( integratedPos, radius );
+    range = input.grid->finiteCellRange( integratedPos, radius );
 }
 
 } // namespace
