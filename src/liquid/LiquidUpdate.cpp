@@ -159,8 +159,9 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         const float target = m.radiusBiasFactor() * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
-        // 2 to the power of the type, exact for the types below 32.
-        const float ownContact = ( p.contactTypes & ( 1u << p.type ) ) != 0 ? float( 1u << p.type ) : 0.0f;
+        // 2 to the power of the type when the particle touched its own material, else 0: exact for
+        // the types below 32.
+        const float ownContact = float( p.contactTypes & ( 1u << p.type ) );
         p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
         if ( !( p.life > 0.0f ) )
             p.flags |= P::FLAG_REMOVE;
