@@ -45,12 +45,12 @@ bool IsFinite( math::v2 v )
     return std::isfinite( v.x ) && std::isfinite( v.y );
 }
 
-// Position, previous position, gathered push and radius bias all finite, tested four lanes at a
-// time.
+// Position, previous position, gathered push and radius bias all finite, tested eight lanes at
+// once.
 bool StateIsFinite( const P& p )
 {
-    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ) ) &&
-           AllLanesFinite( _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
+    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ),
+                           _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
 }
 
 // The per-job constants of the integration.
