@@ -40,9 +40,10 @@ float Clamp01( float v )
     return std::clamp( v, 0.0f, 1.0f );
 }
 
+// Both coordinates tested with one mask.
 bool IsFinite( math::v2 v )
 {
-    return std::isfinite( v.x ) && std::isfinite( v.y );
+    return AllLanesFinite( _mm_setr_ps( v.x, v.y, v.x, v.y ) );
 }
 
 // Position, previous position, gathered push and radius bias all finite, tested eight lanes at
