@@ -18,12 +18,20 @@
 namespace fluidtest
 {
 
+// Whether all lanes of both vectors hold finite numbers, with one mask for the eight.
+inline bool AllLanesFinite( __m128 a, __m128 b )
+{
+    const __m128 sign = _mm_set1_ps( -0.0f );
+    const __m128 infinity = _mm_set1_ps( std::numeric_limits<float>::infinity() );
+    const __m128 finite = _mm_and_ps( _mm_cmplt_ps( _mm_andnot_ps( sign, a ), infinity ),
+                                      _mm_cmplt_ps( _mm_andnot_ps( sign, b ), infinity ) );
+    return _mm_movemask_ps( finite ) == 0xf;
+}
+
 // Whether all four lanes hold finite numbers.
 inline bool AllLanesFinite( __m128 values )
 {
-    const __m128 magnitude = _mm_andnot_ps( _mm_set1_ps( -0.0f ), values );
-    return _mm_movemask_ps(
-               _mm_cmplt_ps( magnitude, _mm_set1_ps( std::numeric_limits<float>::infinity() ) ) ) == 0xf;
+    return AllLanesFinite( values, values );
 }
 
 // Inclusive range of cells covered by one particle's contact disc.
@@ -72,7 +80,17 @@ public:
     // offsets never reach the integer conversion, which truncates.
     [[gnu::always_inline]] TrivialFluidGridInfo cellRange( math::v2 p, float r ) const
     {
-        if ( m_cellsX == 0 || !AllLanesFinite( _mm_setr_ps( p.x, p.y, r, r ) ) )
+        if ( !AllLanesFinite( _mm_setr_ps( p.x, p.y, r, r ) ) )
+        {
+            return TrivialFluidGridInfo::Empty();
+        }
+        return finiteCellRange( p, r );
+    }
+
+    // cellRange of a p and r already known to be finite, as the update knows them.
+    [[gnu::always_inline]] TrivialFluidGridInfo finiteCellRange( math::v2 p, float r ) const
+    {
+        if ( m_cellsX == 0 )
         {
             return TrivialFluidGridInfo::Empty();
         }

@@ -33,7 +33,8 @@ public:
 
 private:
     void water( const LiquidRuleParticle& rp );
-    bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
+    // Inlined into the water rule, which asks it for almost every water particle in every step.
+    [[gnu::always_inline]] bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
     void magma( const LiquidRuleParticle& rp );
     void lavaCarrier( const LiquidRuleParticle& rp );
     void lava( const LiquidRuleParticle& rp );
@@ -44,7 +45,8 @@ private:
     void material5( const LiquidRuleParticle& rp );
     void rock( const LiquidRuleParticle& rp );
     void rockStage( const LiquidRuleParticle& rp );
-    void magnetic( const LiquidRuleParticle& rp );
+    // Kept out of line: inlined, it made apply save and restore registers for every particle.
+    [[gnu::noinline]] void magnetic( const LiquidRuleParticle& rp );
 
     // An owned carrier counts its steps up to 8; past them, deep in a wall, moving and touching
     // none of heldBy, it asks to be released.

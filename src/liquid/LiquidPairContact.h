@@ -5,6 +5,8 @@
 #include "liquid/LiquidPairTest.h"
 #include "liquid/TrivialFluidDatabase.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,25 +36,46 @@ inline bool OwnsPair( int x, int y, const TrivialFluidGridInfo& v, const Trivial
     return x == std::max( v.minX, m.minX ) && y == std::max( v.minY, m.minY );
 }
 
-// Applies a touching pair (v at the lower list position) to the accumulators and reports it when
-// the table asks and the two are not held by the same body. Coincident particles have no push
-// direction: they exchange everything but the push. Always inlined into the loops over pairs: as
-// a call, its register saves and argument moves were about a fifth of the contact's cost.
-[[gnu::always_inline]] inline void ApplyContact( const TrivialFluidParticle* particles, uint16_t vi,
-                                                 uint16_t mi, TrivialFluidMergeInfo* accumulators,
-                                                 const LiquidPairOutput& out )
+// What the contact reads of one particle, loaded once where a particle meets several others.
+struct ContactParticle
 {
-    const TrivialFluidParticle& v = particles[vi];
-    const TrivialFluidParticle& m = particles[mi];
-    const MaterialRecord& tv = g_tfp_database[v.type];
-    const MaterialRecord& tm = g_tfp_database[m.type];
-    TrivialFluidMergeInfo& av = accumulators[vi];
-    TrivialFluidMergeInfo& am = accumulators[mi];
+    math::v2 pos;
+    float radius; // ContactRadius
+    float temperature;
+    int32_t type;
+    const MaterialRecord* material;
+};
+
+[[gnu::always_inline]] inline ContactParticle ContactOf( const TrivialFluidParticle& p )
+{
+    const MaterialRecord& material = g_tfp_database[p.type];
+    return { p.pos, material.radius() + p.radiusBias, p.temperature, p.type, &material };
+}
+
+// Both held by the same body, whose own pairs are never reported.
+inline bool SameBody( const TrivialFluidParticle& v, const TrivialFluidParticle& m )
+{
+    return v.owner != nullptr && v.owner == m.owner;
+}
+
+// Applies a touching pair (v at the lower list position) to the accumulators av of v and am of m
+// and reports it when the table asks and the two are not held by the same body (sameBody). Coincident
+// particles have no push direction: they exchange everything but the push. Always inlined into
+// the loops over pairs: as a call, its register saves and argument moves were about a fifth of the
+// contact's cost. `count` is the cell's pair count, which stops growing at the cap.
+[[gnu::always_inline]] inline void ApplyContact( const ContactParticle& v, uint16_t vi,
+                                                 const ContactParticle& m, uint16_t mi, bool sameBody,
+                                                 TrivialFluidMergeInfo& av, TrivialFluidMergeInfo& am,
+                                                 LiquidPair* pairs, int32_t& count )
+{
+    const MaterialRecord& tv = *v.material;
+    const MaterialRecord& tm = *m.material;
 
     const float dx = m.pos.x - v.pos.x;
     const float dy = m.pos.y - v.pos.y;
-    const float d = std::sqrt( dx * dx + dy * dy );
-    const float reach = ContactRadius( v ) + ContactRadius( m );
+    // The instruction itself: q is never negative, so the library's error path is never needed.
+    const float d = _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( dx * dx + dy * dy ) ) );
+    const float reach = v.radius + m.radius;
     const float overlap = tv.radius() + tm.radius() - d;
     const float mv = tv.massFactor( m.type );
     const float mm = tm.massFactor( v.type );
@@ -75,11 +98,10 @@ inline bool OwnsPair( int x, int y, const TrivialFluidGridInfo& v, const Trivial
     av.touchedTypes |= 1u << m.type;
     am.touchedTypes |= 1u << v.type;
 
-    const bool sameBody = v.owner != nullptr && v.owner == m.owner;
-    if ( tv.reportFlags( m.type ) != 0 && !sameBody && *out.count < LiquidGrid::PAIR_CAPACITY )
+    if ( tv.reportFlags( m.type ) != 0 && !sameBody && count < LiquidGrid::PAIR_CAPACITY )
     {
-        out.pairs[*out.count] = LiquidPair{ vi, mi };
-        ++*out.count;
+        pairs[count] = LiquidPair{ vi, mi };
+        ++count;
     }
 }
 

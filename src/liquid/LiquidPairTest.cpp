@@ -14,7 +14,8 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
     const int cell = y * grid.cellsX() + x;
     const int n = std::min( grid.cellCount( cell ), int32_t( LiquidGrid::CELL_CAPACITY ) );
     const uint16_t* list = grid.cellList( cell );
-    const LiquidPairOutput out{ grid.pairList( cell ), &grid.pairCount( cell ) };
+    LiquidPair* pairs = grid.pairList( cell );
+    int32_t& count = grid.pairCount( cell );
     for ( int j = 0; j + 1 < n; ++j )
     {
         const uint16_t v = list[j];
@@ -23,7 +24,9 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
             const uint16_t m = list[k];
             if ( OwnsPair( x, y, gridInfo[v], gridInfo[m] ) && Touches( particles[v], particles[m] ) )
             {
-                ApplyContact( particles, v, m, accumulators, out );
+                ApplyContact( ContactOf( particles[v] ), v, ContactOf( particles[m] ), m,
+                              SameBody( particles[v], particles[m] ), accumulators[v], accumulators[m], pairs,
+                              count );
             }
         }
     }

@@ -31,13 +31,6 @@ static_assert( sizeof( TrivialFluidMergeInfo ) == 24 );
 // same accumulators and pair lists, bit for bit.
 extern int g_HitTestVectorised;
 
-// Where a cell's reported pairs go: the list and its count, which stops growing at the cap.
-struct LiquidPairOutput
-{
-    LiquidPair* pairs;
-    int32_t* count;
-};
-
 // The pair test of one cell (x, y), every pair of its list in list order.
 void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );

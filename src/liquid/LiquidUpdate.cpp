@@ -40,17 +40,18 @@ float Clamp01( float v )
     return std::clamp( v, 0.0f, 1.0f );
 }
 
+// Both coordinates tested with one mask.
 bool IsFinite( math::v2 v )
 {
-    return std::isfinite( v.x ) && std::isfinite( v.y );
+    return AllLanesFinite( _mm_setr_ps( v.x, v.y, v.x, v.y ) );
 }
 
-// Position, previous position, gathered push and radius bias all finite, tested four lanes at a
-// time.
+// Position, previous position, gathered push and radius bias all finite, tested eight lanes at
+// once.
 bool StateIsFinite( const P& p )
 {
-    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ) ) &&
-           AllLanesFinite( _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
+    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ),
+                           _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
 }
 
 // The per-job constants of the integration.
@@ -86,6 +87,8 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         Discard( p, range );
         return;
     }
+    // The wall sample comes first, while little is live across the call.
+    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const MaterialRecord& m = g_tfp_database[p.type];
     const math::v2 x0 = p.pos;
@@ -99,7 +102,6 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
 
     // Walls.
-    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
     const float rc = m.radius() + p.radiusBias;
     const float q = rc - ( WALL_REACH - d );
     const float surplus = p.pressure - p.radiusBias;
@@ -158,8 +160,9 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         const float target = m.radiusBiasFactor() * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
-        // 2 to the power of the type, exact for the types below 32.
-        const float ownContact = ( p.contactTypes & ( 1u << p.type ) ) != 0 ? float( 1u << p.type ) : 0.0f;
+        // 2 to the power of the type when the particle touched its own material, else 0: exact for
+        // the types below 32.
+        const float ownContact = float( p.contactTypes & ( 1u << p.type ) );
         p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
         if ( !( p.life > 0.0f ) )
             p.flags |= P::FLAG_REMOVE;
@@ -182,13 +185,14 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     const math::v2 integratedPos = p.pos;
     rules.apply( { p, m, i, x0, q, surplus } );
 
+    // The integrated position is finite, tested above.
     const float radius = m.radius() + p.radiusBias;
     if ( !std::isfinite( radius ) )
     {
         Discard( p, range );
         return;
     }
-    range = input.grid->cellRange( integratedPos, radius );
+    range = input.grid->finiteCellRange( integratedPos, radius );
 }
 
 } // namespace

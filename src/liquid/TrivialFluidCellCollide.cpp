@@ -25,7 +25,7 @@ int TrivialFluidCellCollide::Axis::binOf( float v ) const
 {
     // A position that is not a number touches nothing, so any bin serves it.
     const float s = ( v - lo ) * scale;
-    return s > 0.0f ? int( std::min( s, float( bins - 1 ) ) ) : 0;
+    return s > 0.0f ? int( std::min( s, lastBin ) ) : 0;
 }
 
 TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
@@ -50,54 +50,46 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     {
         const float fit = std::floor( ( hi - lo ) / width );
         const int bins = fit >= float( MAX_BINS ) ? MAX_BINS : fit >= 2.0f ? int( fit ) : 1;
-        return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins };
+        return Axis{ lo, bins > 1 ? float( bins ) / ( hi - lo ) : 0.0f, bins, float( bins - 1 ) };
     };
-    const Axis ax = axis( m_loX, m_hiX );
-    const Axis ay = axis( m_loY, m_hiY );
+    // A listed particle's disc reaches the cell, so its centre lies within the largest radius of
+    // it; one outside, which only clamping put in this cell, is clamped into a border bin, as are
+    // all it can touch.
+    const float loX = grid.worldOffset().x + float( x ) * grid.cellSize() - m_maxRadius;
+    const float loY = grid.worldOffset().y + float( y ) * grid.cellSize() - m_maxRadius;
+    const float side = grid.cellSize() + 2.0f * m_maxRadius;
+    const Axis ax = axis( loX, loX + side );
+    const Axis ay = axis( loY, loY + side );
     Bin( ax, ay );
     FindPairs( ax.bins, ay.bins );
-    Resolve( LiquidPairOutput{ grid.pairList( cell ), &grid.pairCount( cell ) }, accumulators );
+    Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
 }
 
 bool TrivialFluidCellCollide::Gather()
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
-    float loX = std::numeric_limits<float>::infinity();
-    float loY = loX;
-    float hiX = -loX;
-    float hiY = -loX;
     for ( int k = 0; k < m_count; ++k )
     {
         const TrivialFluidParticle& p = m_particles[m_list[k]];
         const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
-        const float radius = ContactRadius( p );
-        m_x[k] = p.pos.x;
-        m_y[k] = p.pos.y;
-        m_radius[k] = radius;
+        m_contact[k] = ContactOf( p );
+        const float radius = m_contact[k].radius;
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
-        // Comparisons skip what is not a number.
+        // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
-        loX = p.pos.x < loX ? p.pos.x : loX;
-        hiX = p.pos.x > hiX ? p.pos.x : hiX;
-        loY = p.pos.y < loY ? p.pos.y : loY;
-        hiY = p.pos.y > hiY ? p.pos.y : hiY;
     }
     m_maxRadius = maxRadius;
-    m_loX = loX;
-    m_hiX = hiX;
-    m_loY = loY;
-    m_hiY = hiY;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
 }
 
-void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
+void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
     const int bins = ax.bins * ay.bins;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
     for ( int k = 0; k < m_count; ++k )
     {
-        const int bin = ay.binOf( m_y[k] ) * ax.bins + ax.binOf( m_x[k] );
+        const int bin = ay.binOf( m_contact[k].pos.y ) * ax.bins + ax.binOf( m_contact[k].pos.x );
         m_bin[k] = uint8_t( bin );
         ++m_binStart[bin + 1];
     }
@@ -109,18 +101,19 @@ void TrivialFluidCellCollide::Bin( const Axis& ax, const Axis& ay )
     for ( int k = 0; k < m_count; ++k )
     {
         const int s = m_binNext[m_bin[k]]++;
-        m_sortedX[s] = m_x[k];
-        m_sortedY[s] = m_y[k];
-        m_sortedRadius[s] = m_radius[k];
+        m_sortedX[s] = m_contact[k].pos.x;
+        m_sortedY[s] = m_contact[k].pos.y;
+        m_sortedRadius[s] = m_contact[k].radius;
         m_sortedCorner[s] = m_corner[k];
         m_sortedPosition[s] = uint8_t( k );
     }
-    // The lanes of the last load past the entries are masked off; zeros keep them defined.
+    // The last load of a range may read up to three entries past the entries: these touch
+    // nothing, since a sum of radii with -inf is never positive.
     for ( int s = m_count; s < m_count + 3; ++s )
     {
         m_sortedX[s] = 0.0f;
         m_sortedY[s] = 0.0f;
-        m_sortedRadius[s] = 0.0f;
+        m_sortedRadius[s] = -std::numeric_limits<float>::infinity();
         m_sortedCorner[s] = 0;
     }
 }
@@ -168,38 +161,51 @@ void TrivialFluidCellCollide::TestRange( int s, int first, int last )
         const __m128i corner =
             _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
-        unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) );
-        if ( last - t < 4 )
-        {
-            bits &= ( 1u << ( last - t ) ) - 1u;
-        }
-        for ( ; bits != 0; bits &= bits - 1 )
+        // Lanes past the range hold entries of later bins (or entries that touch nothing), never
+        // s itself: a pair they find is one of the cell's, and marking it again changes nothing.
+        for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
+              bits &= bits - 1 )
         {
             const int other = m_sortedPosition[t + std::countr_zero( bits )];
             const int j = std::min( position, other );
             const int k = std::max( position, other );
             m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
+            m_rows[j >> 6] |= uint64_t( 1 ) << ( j & 63 );
         }
     }
 }
 
-void TrivialFluidCellCollide::Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators )
+void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
+                                       TrivialFluidMergeInfo* accumulators )
 {
+    int32_t count = pairCount;
     const int lastWord = ( m_count - 1 ) >> 6;
-    for ( int j = 0; j + 1 < m_count; ++j )
+    for ( int rowWord = 0; rowWord <= lastWord; ++rowWord )
     {
-        const uint16_t v = m_list[j];
-        for ( int word = ( j + 1 ) >> 6; word <= lastWord; ++word )
+        for ( uint64_t rows = m_rows[rowWord]; rows != 0; rows &= rows - 1 )
         {
-            uint64_t bits = m_hits[j][word];
-            m_hits[j][word] = 0;
-            for ( ; bits != 0; bits &= bits - 1 )
+            const int j = rowWord * 64 + std::countr_zero( rows );
+            const uint16_t v = m_list[j];
+            const ContactParticle cv = m_contact[j];
+            const TrivialObject* owner = m_particles[v].owner;
+            // Only this row's pairs touch v's sums until the row ends, so they stay in registers.
+            TrivialFluidMergeInfo av = accumulators[v];
+            for ( int word = j >> 6; word <= lastWord; ++word )
             {
-                ApplyContact( m_particles, v, m_list[word * 64 + std::countr_zero( bits )], accumulators,
-                              out );
+                for ( uint64_t bits = m_hits[j][word]; bits != 0; bits &= bits - 1 )
+                {
+                    const int k = word * 64 + std::countr_zero( bits );
+                    const uint16_t m = m_list[k];
+                    const bool sameBody = owner != nullptr && owner == m_particles[m].owner;
+                    ApplyContact( cv, v, m_contact[k], m, sameBody, av, accumulators[m], pairs, count );
+                }
+                m_hits[j][word] = 0;
             }
+            accumulators[v] = av;
         }
+        m_rows[rowWord] = 0;
     }
+    pairCount = count;
 }
 
 } // namespace fluidtest

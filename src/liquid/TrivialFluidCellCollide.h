@@ -3,8 +3,10 @@
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
 // marked in a matrix over list positions and then applied in list order, so accumulators and pair
-// lists come out exactly as a test of every pair in list order gives them.
+// lists come out exactly as a test of every pair in list order gives them. A row's first particle
+// is read once and its sums held in registers while the row is applied.
 
+#include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
 
 #include <cstdint>
@@ -33,20 +35,23 @@ private:
         float lo;
         float scale;
         int bins;
+        float lastBin; // bins - 1
         int binOf( float v ) const;
     };
 
-    // Copies position, contact radius and packed lowest corner of the list entries; false when no
-    // two of them can touch.
+    // Copies what the contact reads and the packed lowest corner of the list entries; false when
+    // no two of them can touch.
     bool Gather();
-    // Sorts the entries by bin, rows of bins outer, each bin in list order.
-    void Bin( const Axis& ax, const Axis& ay );
+    // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
+    // which the byte stores of the sort cannot change, so they stay in registers.
+    void Bin( Axis ax, Axis ay );
     // Marks every touching pair the cell owns.
     void FindPairs( int binsX, int binsY );
     // Tests sorted entry s against the sorted entries [first, last).
     void TestRange( int s, int first, int last );
-    // Applies the marked pairs in list order and clears the marks.
-    void Resolve( const LiquidPairOutput& out, TrivialFluidMergeInfo* accumulators );
+    // Applies the marked pairs in list order, reports them into the cell's pair list and count,
+    // and clears the marks.
+    void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
 
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
@@ -54,15 +59,9 @@ private:
     int m_count = 0;          // tested list entries
     int32_t m_cell = 0;       // cell x | y << 16
     float m_maxRadius = 0.0f; // largest contact radius among the entries
-    float m_loX = 0.0f;       // bounds of the entries' positions
-    float m_hiX = 0.0f;
-    float m_loY = 0.0f;
-    float m_hiY = 0.0f;
 
     // By list position.
-    alignas( 16 ) float m_x[CAPACITY];
-    alignas( 16 ) float m_y[CAPACITY];
-    alignas( 16 ) float m_radius[CAPACITY];
+    ContactParticle m_contact[CAPACITY];
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
     uint8_t m_bin[CAPACITY];
     // By bin.
@@ -75,6 +74,7 @@ private:
     uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
     // Bit k of row j: list positions j < k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
+    uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark
 };
 
 } // namespace fluidtest

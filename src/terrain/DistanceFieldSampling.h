@@ -52,8 +52,8 @@ inline bool HasCells( const FieldShape& shape )
     return shape.width > 0 && shape.height > 0;
 }
 
-// Needs HasCells( shape ).
-inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
+// The general case of LocateCells, for any point: needs HasCells( shape ).
+inline CellQuad LocateCellsClamped( const FieldShape& shape, math::v2 p )
 {
     const float fx = p.x - 0.5f;
     const float fy = p.y - 0.5f;
@@ -67,6 +67,22 @@ inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
     quad.a = std::clamp( fx - float( quad.x0 ), 0.0f, 1.0f );
     quad.b = std::clamp( fy - float( quad.y0 ), 0.0f, 1.0f );
     return quad;
+}
+
+// Needs HasCells( shape ). A point whose four cells all lie inside the grid, as almost every
+// sample's do, takes a short path to the same quad: there the floor is the truncation, and the
+// weights, fx minus its floor exactly, already lie in 0..1.
+inline CellQuad LocateCells( const FieldShape& shape, math::v2 p )
+{
+    const float fx = p.x - 0.5f;
+    const float fy = p.y - 0.5f;
+    if ( fx >= 0.0f && fx < float( shape.width - 1 ) && fy >= 0.0f && fy < float( shape.height - 1 ) )
+    {
+        const int ix = int( fx );
+        const int iy = int( fy );
+        return { ix, ix + 1, iy, iy + 1, fx - float( ix ), fy - float( iy ) };
+    }
+    return LocateCellsClamped( shape, p );
 }
 
 // Distance in cells at p. A field without cells reads as cells of stored value 0. This and the

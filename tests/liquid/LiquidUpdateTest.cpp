@@ -315,8 +315,11 @@ TEST_F( LiquidUpdateTest, NonFiniteParticlesAreRemovedAndCoverNoCell )
     add( 6, { 30.0f, 10.0f } ).radiusBias = std::numeric_limits<float>::infinity();
     add( 7, { 40.0f, 10.0f } ); // radius 0 deep in the wall: no push, no division by it
     add( 6, { 100.0f, 100.0f } );
+    // Finite, but the step overflows one coordinate: the integrated position is not finite.
+    add( 6, { 3e38f, 100.0f } ).prevPos = { -3e38f, 100.0f };
+    add( 6, { 100.0f, 3e38f } ).prevPos = { 100.0f, -3e38f };
     step();
-    for ( int i = 0; i < 3; ++i )
+    for ( int i : { 0, 1, 2, 5, 6 } )
     {
         EXPECT_NE( particles[size_t( i )].flags & P::FLAG_REMOVE, 0u ) << i;
         EXPECT_EQ( gridInfo[size_t( i )].minX, 0x7fff ) << i;

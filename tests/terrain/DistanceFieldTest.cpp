@@ -1,7 +1,9 @@
 // Distance fields: bilinear values and clamping, cell conversion, gradients, world mapping, user
-// bytes, writes, fields without cells, and the direct 8-bit sampling against the virtual one.
+// bytes, writes, fields without cells, the direct 8-bit sampling against the virtual one, and the
+// short path of the cell lookup against the general one.
 
 #include "terrain/DistanceFieldExtern.h"
+#include "terrain/DistanceFieldSampling.h"
 #include "terrain/DistanceFieldStorage.h"
 #include "terrain/MappedDistanceFieldAllocatable.h"
 
@@ -12,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -291,6 +294,55 @@ TEST( DistanceFieldTest, DirectSamplingEqualsTheVirtualPath )
         const v2 directDir = field.pickMappedDir( p, r );
         const v2 virtualDir = general.pickMappedDir( p, r );
         ASSERT_EQ( std::memcmp( &directDir, &virtualDir, sizeof( v2 ) ), 0 ) << Show( p );
+    }
+}
+
+// The inner cells' short path must give exactly the quad of the clamped one: at the borders of the
+// inner region, one float either side of them, far outside and for points that are not numbers.
+TEST( DistanceFieldTest, LocateCellsEqualsTheClampedLookupEverywhere )
+{
+    namespace sampling = fluidtest::sampling;
+    const auto expectSameQuad = []( const sampling::FieldShape& shape, v2 p )
+    {
+        const sampling::CellQuad got = sampling::LocateCells( shape, p );
+        const sampling::CellQuad want = sampling::LocateCellsClamped( shape, p );
+        const std::string where =
+            std::to_string( shape.width ) + " x " + std::to_string( shape.height ) + " at " + Show( p );
+        EXPECT_EQ( got.x0, want.x0 ) << where;
+        EXPECT_EQ( got.x1, want.x1 ) << where;
+        EXPECT_EQ( got.y0, want.y0 ) << where;
+        EXPECT_EQ( got.y1, want.y1 ) << where;
+        EXPECT_EQ( std::memcmp( &got.a, &want.a, sizeof( float ) ), 0 ) << where << " a " << got.a;
+        EXPECT_EQ( std::memcmp( &got.b, &want.b, sizeof( float ) ), 0 ) << where << " b " << got.b;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for ( const sampling::FieldShape shape : { sampling::FieldShape{ 1, 1, 0.0f, 1.0f },
+                                               { 2, 5, 0.0f, 1.0f },
+                                               { 37, 19, 0.0f, 1.0f },
+                                               { 4096, 3000, 0.0f, 1.0f } } )
+    {
+        std::vector<float> xs{ 0.5f, float( shape.width ) - 0.5f, 0.0f, -1e30f, 1e30f, inf, -inf, kNaN, 1.0f,
+                               1.5f };
+        std::vector<float> ys{ 0.5f, float( shape.height ) - 0.5f, 0.0f, -1e30f, 1e30f, inf, -inf, kNaN, 1.0f,
+                               1.5f };
+        for ( std::vector<float>* axis : { &xs, &ys } )
+        {
+            const size_t edges = axis->size();
+            for ( size_t i = 0; i < edges; ++i )
+            {
+                axis->push_back( std::nextafter( ( *axis )[i], inf ) );
+                axis->push_back( std::nextafter( ( *axis )[i], -inf ) );
+            }
+        }
+        for ( float x : xs )
+            for ( float y : ys )
+                expectSameQuad( shape, { x, y } );
+
+        std::mt19937 random( 11 );
+        std::uniform_real_distribution<float> x( -2.0f, float( shape.width ) + 2.0f );
+        std::uniform_real_distribution<float> y( -2.0f, float( shape.height ) + 2.0f );
+        for ( int n = 0; n < 2000; ++n )
+            expectSameQuad( shape, { x( random ), y( random ) } );
     }
 }
 
