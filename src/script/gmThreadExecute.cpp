@@ -417,8 +417,6 @@ int gmThread::Run( gmVariable* returnValue )
 #undef GM_LABEL
 
     gmMachine* const machine = m_machine;
-    gmMachine::Type* types;
-    int typeCount;
     const gmuint8* ip;
     const gmuint8* cp;
     gmVariable* base;
@@ -453,8 +451,6 @@ int gmThread::Run( gmVariable* returnValue )
         GM_ENTER_CODE( function_ );                                                                          \
         base = m_stack + m_base;                                                                             \
         top = m_stack + m_top;                                                                               \
-        types = machine->m_types;                                                                            \
-        typeCount = machine->m_typeCount;                                                                    \
     } while ( 0 )
 #define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
     // After a call that set result: out through L_CALL_RESULT unless the thread runs on, else the
@@ -508,7 +504,7 @@ L_BC_GETDOT: // obj -> obj.symbol
         const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
-            value = types[GM_TABLE].m_variables->Find( key );
+            value = machine->m_types[GM_TABLE].m_variables->Find( key );
         }
         gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
         NEXT();
@@ -518,14 +514,14 @@ L_GETDOT_OPERATOR: // the top value's member named by the operand just read, whe
 {
     gmStringObject* symbol = GM_SYMBOL( ReadWord( ip - 4 ) );
     gmVariable* object = top - 1;
-    if ( object->m_type == GM_NULL || object->m_type >= typeCount || object->m_type < 0 )
+    if ( object->m_type == GM_NULL || object->m_type >= machine->m_typeCount || object->m_type < 0 )
     {
         ReportOperatorFailure( this, "getdot", object, nullptr );
         goto L_EXCEPTION;
     }
     gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
     gmint type = object->m_type;
-    gmOperatorFunction native = types[type].m_nativeOperators[O_GETDOT];
+    gmOperatorFunction native = machine->m_types[type].m_nativeOperators[O_GETDOT];
     if ( native != nullptr )
     {
         top[0].SetString( symbol );
@@ -536,7 +532,7 @@ L_GETDOT_OPERATOR: // the top value's member named by the operand just read, whe
             NEXT();
         }
     }
-    const gmVariable* method = types[type].m_variables->Find( key );
+    const gmVariable* method = machine->m_types[type].m_variables->Find( key );
     *object = method != nullptr ? *method : gmVariable::s_null;
     NEXT();
 }
@@ -556,7 +552,8 @@ L_BC_SETDOT: // obj value -> ; obj.symbol = value
 L_SETDOT_OPERATOR: // object and value on the top, the member named by the operand just read
 {
     gmVariable* object = top - 2;
-    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETDOT );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, object->m_type, O_SETDOT );
     if ( native == nullptr )
     {
         ReportOperatorFailure( this, "setdot", object, nullptr );
@@ -592,7 +589,8 @@ L_BC_SETIND: // obj index value -> ; obj[index] = value
         top -= 3;
         NEXT();
     }
-    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETIND );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, object->m_type, O_SETIND );
     if ( native == nullptr )
     {
         goto L_SCRIPT_OPERATOR;
@@ -608,14 +606,14 @@ L_BC_GETTHIS: // -> this.symbol
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
     if ( self.m_type != GM_NULL &&
-         NativeOperator( types, typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
+         NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
     {
         // The built-in table getdot, inline: the member, else the table type's method.
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
-            value = types[self.m_type].m_variables->Find( key );
+            value = machine->m_types[self.m_type].m_variables->Find( key );
         }
         gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
         NEXT();
@@ -628,7 +626,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
+    if ( NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
@@ -747,7 +745,8 @@ L_UNARY:
     // from operands to the top, which leaves its result in the first.
 L_NATIVE_OPERATOR:
 {
-    gmOperatorFunction native = NativeOperator( types, typeCount, operatorType, ReadWord( ip - 4 ) );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, operatorType, ReadWord( ip - 4 ) );
     if ( native != nullptr )
     {
         GM_SAVE_TOP();
@@ -768,7 +767,8 @@ L_SCRIPT_OPERATOR:
     gmVariable* first = top - count;
     bool binary = count == 2 && op != O_GETIND;
     gmint type = binary && first[1].m_type > first[0].m_type ? first[1].m_type : first[0].m_type;
-    gmFunctionObject* script = type >= 0 && type < typeCount ? types[type].m_operators[op] : nullptr;
+    gmFunctionObject* script =
+        type >= 0 && type < machine->m_typeCount ? machine->m_types[type].m_operators[op] : nullptr;
     if ( script == nullptr )
     {
         ReportOperatorFailure( this, gmGetOperatorName( int( op ) ), first, binary ? first + 1 : nullptr );
@@ -883,8 +883,6 @@ L_BC_CALL: // this fn a1..an -> result
                 m_base = callerBase;
                 base = m_stack + callerBase;
                 top = m_stack + m_top;
-                types = machine->m_types;
-                typeCount = machine->m_typeCount;
                 NEXT();
             }
             if ( code == GM_SYS_STATE )
@@ -1005,8 +1003,8 @@ L_BC_FOREACH: // container iter -> container iter more ; the next key and value 
         ( top++ )->SetInt( node != nullptr ? 1 : 0 );
         NEXT();
     }
-    gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < typeCount )
-                                          ? types[container->m_type].m_iterator
+    gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < machine->m_typeCount )
+                                          ? machine->m_types[container->m_type].m_iterator
                                           : nullptr;
     if ( callback == nullptr )
     {
