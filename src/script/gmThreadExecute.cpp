@@ -1,7 +1,7 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
 // table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
-// instructions where one starts. The instruction pointer, code start, base and top live in
+// instructions where one starts. The instruction pointer, running function, base and top live in
 // locals; m_top (and m_instruction where a resume is possible) are written back before anything
 // that can allocate, collect, call or fail, and every stack position is reloaded after a call.
 //
@@ -418,10 +418,10 @@ int gmThread::Run( gmVariable* returnValue )
 
     gmMachine* const machine = m_machine;
     const gmuint8* ip;
-    const gmuint8* cp;
+    // The running function: its code start and constants are read through it where needed.
+    const gmFunctionObject* running;
     gmVariable* base;
     gmVariable* top;
-    gmObject* const* constants;
     // The dispatch table less twice the code start: the handler of the instruction at ip is the
     // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
     std::uintptr_t dispatchBias;
@@ -434,15 +434,14 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_ENTER_CODE( function )                                                                            \
     do                                                                                                       \
     {                                                                                                        \
-        cp = ( function )->GetByteCode();                                                                    \
-        constants = ( function )->GetConstants();                                                            \
+        running = ( function );                                                                              \
         void* const* dispatch_ = ( function )->GetDispatch();                                                \
         if ( dispatch_ == nullptr )                                                                          \
         {                                                                                                    \
             dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
         }                                                                                                    \
-        dispatchBias =                                                                                       \
-            reinterpret_cast<std::uintptr_t>( dispatch_ ) - reinterpret_cast<std::uintptr_t>( cp ) * 2;      \
+        dispatchBias = reinterpret_cast<std::uintptr_t>( dispatch_ ) -                                       \
+                       reinterpret_cast<std::uintptr_t>( running->GetByteCode() ) * 2;                       \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -466,7 +465,9 @@ int gmThread::Run( gmVariable* returnValue )
         ip = m_instruction;                                                                                  \
     } while ( 0 )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
-#define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
+    // The running function's code start.
+#define GM_CODE() running->GetByteCode()
+#define GM_SYMBOL( index ) static_cast<gmStringObject*>( running->GetConstants()[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
 #define GM_FUZZ_STEP()                                                                                       \
@@ -489,7 +490,7 @@ int gmThread::Run( gmVariable* returnValue )
     } while ( 0 )
 
     GM_LOAD_STATE();
-    ip = m_instruction != nullptr ? m_instruction : cp;
+    ip = m_instruction != nullptr ? m_instruction : GM_CODE();
     NEXT();
 
     // [SECTION] Members and indexing
@@ -809,7 +810,7 @@ L_BC_LINE: // nothing at run time
     NEXT();
 
 L_BC_BRA: // jump to the operand
-    ip = cp + GM_OPERAND();
+    ip = GM_CODE() + GM_OPERAND();
     NEXT();
 
 L_BC_BRZ: // c -> ; jump when c is false
@@ -818,7 +819,7 @@ L_BC_BRZ: // c -> ; jump when c is false
     --top;
     if ( !top->IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -829,7 +830,7 @@ L_BC_BRNZ: // c -> ; jump when c is true
     --top;
     if ( top->IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -839,7 +840,7 @@ L_BC_BRZK: // c -> c ; jump when c is false
     gmuint target = GM_OPERAND();
     if ( !top[-1].IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -849,7 +850,7 @@ L_BC_BRNZK: // c -> c ; jump when c is true
     gmuint target = GM_OPERAND();
     if ( top[-1].IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -920,8 +921,8 @@ L_BC_CALL: // this fn a1..an -> result
             base = callBase;
             top = end;
             GM_ENTER_CODE( function );
-            ip = cp;
-            m_instruction = cp;
+            ip = GM_CODE();
+            m_instruction = ip;
             NEXT();
         }
     }
@@ -965,10 +966,10 @@ L_BC_RETV: // v -> ; return v
         NEXT();
     }
     GM_SAVE_TOP();
-    // Copies, so that ip and cp themselves stay in registers.
+    // A copy, so that ip itself stays in a register; the caller's code comes back with the state.
     const gmuint8* returnIp = ip;
-    const gmuint8* returnCp = cp;
-    result = Sys_PopStackFrame( returnIp, returnCp, returnValue );
+    const gmuint8* returnCode;
+    result = Sys_PopStackFrame( returnIp, returnCode, returnValue );
     if ( result != RUNNING )
     {
         if ( result == KILLED )
@@ -1097,7 +1098,7 @@ L_BC_PUSHTBL: // -> new table
 }
 
 L_BC_PUSHFN: // -> function constant
-    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( constants[GM_OPERAND()] ) );
+    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( running->GetConstants()[GM_OPERAND()] ) );
     NEXT();
 
 L_BC_PUSHTHIS: // -> this
@@ -1153,7 +1154,7 @@ L_BC_FORK: // v -> thread id ; the new thread runs the body with v as this
     {
         ( top++ )->Nullify();
     }
-    ip = cp + after;
+    ip = GM_CODE() + after;
     NEXT();
 }
 
@@ -1204,7 +1205,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
         m_frame->m_cleanupBase = m_base;
         m_frame->m_cleanupTop = int( top - m_stack );
     }
-    ip = cp + after;
+    ip = GM_CODE() + after;
     NEXT();
 }
 
@@ -1231,7 +1232,8 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
             top -= shape.m_stackOperands;                                                                    \
             if constexpr ( shape.m_consumer == BC_BRZ )                                                      \
             {                                                                                                \
-                ip = value != 0 ? ip + shape.m_size - 4 : cp + ReadWord( ip + shape.m_consumerOperand );     \
+                ip = value != 0 ? ip + shape.m_size - 4                                                      \
+                                : GM_CODE() + ReadWord( ip + shape.m_consumerOperand );                      \
             }                                                                                                \
             else                                                                                             \
             {                                                                                                \
@@ -1253,7 +1255,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                     gmVariable outcome;                                                                      \
                     FloatOperation( &outcome, opcode, FloatReading( left ), FloatReading( right ) );         \
                     ip = outcome.m_value.m_int != 0 ? ip + shape.m_size - 4                                  \
-                                                    : cp + ReadWord( ip + shape.m_consumerOperand );         \
+                                                    : GM_CODE() + ReadWord( ip + shape.m_consumerOperand );  \
                 }                                                                                            \
                 else                                                                                         \
                 {                                                                                            \
@@ -1351,6 +1353,7 @@ L_EXCEPTION_SAVED:
 #undef GM_AFTER_CALL
 #undef GM_OPERAND
 #undef GM_SYMBOL
+#undef GM_CODE
 #undef GM_FUZZ_STEP
 #undef NEXT
 }
