@@ -292,8 +292,7 @@ inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol
 
 // Sets the table's key to the value with one search: a value for a key the table holds is stored
 // here as gmTableObject::Set stores it, a new key added; a removal goes through Set.
-inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
-                        const gmVariable& value )
+inline void SetInTable( gmMachine* machine, gmTableObject* table, gmTableKey key, const gmVariable& value )
 {
     if ( value.IsNull() )
     {
