@@ -19,6 +19,7 @@
 //   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -282,11 +283,12 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     }
 }
 
-// The global named by the symbol, or null.
-inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol )
+// The global named by the function's constant at index, or null; looked for first where the
+// function last found it.
+inline const gmVariable* GlobalValue( gmMachine* machine, const gmFunctionObject* function, gmuint index )
 {
-    const gmVariable* value =
-        machine->GetGlobals()->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( function->GetConstants()[index] ) };
+    const gmVariable* value = machine->GetGlobals()->Find( key, function->GetGlobalSlots()[index] );
     return value != nullptr ? value : &gmVariable::s_null;
 }
 
@@ -315,13 +317,16 @@ inline void SetInTable( gmMachine* machine, gmTableObject* table, gmTableKey key
 }
 
 // The function's dispatch table: the handler of each instruction's id; operand words, never
-// dispatched, get the no-op.
+// dispatched, get the no-op. Its global slots follow it, each at first past any table's slots.
 void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
 {
     const gmuint8* code = function->GetByteCode();
     int length = function->GetByteCodeLength();
-    void** table = static_cast<void**>(
-        machine->GetFixedSet().AllocCounted( int( sizeof( void* ) ) * ( length / 4 ), 0 ) );
+    int constantCount = function->GetConstantCount();
+    void** table = static_cast<void**>( machine->GetFixedSet().AllocCounted(
+        int( sizeof( void* ) ) * ( length / 4 ) + int( sizeof( gmuint ) ) * constantCount, 0 ) );
+    gmuint* globalSlots = reinterpret_cast<gmuint*>( table + length / 4 );
+    std::fill_n( globalSlots, constantCount, ~0u );
     for ( int offset = 0; offset < length; offset += 4 )
     {
         table[offset / 4] = handlers[BC_NOP];
@@ -330,7 +335,7 @@ void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void*
     {
         table[offset / 4] = handlers[gmFusedHandler( code, length, offset )];
     }
-    function->SetDispatch( table );
+    function->SetDispatch( table, globalSlots );
     return table;
 }
 } // namespace
@@ -1114,7 +1119,7 @@ L_BC_SETLOCAL: // v -> ; local = v
 
 L_BC_GETGLOBAL: // -> global
 {
-    gmVariable::Copy( top++, GlobalValue( machine, GM_SYMBOL( GM_OPERAND() ) ) );
+    gmVariable::Copy( top++, GlobalValue( machine, running, GM_OPERAND() ) );
     NEXT();
 }
 
@@ -1304,7 +1309,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 // Kind CALLEE, PUSHNULL; GETGLOBAL g: the null this and the global function of a call.
 #define GM_FUSED_HANDLER_CALLEE( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName : top->Nullify();                                                               \
-    gmVariable::Copy( top + 1, GlobalValue( machine, GM_SYMBOL( ReadWord( ip + 4 ) ) ) );                    \
+    gmVariable::Copy( top + 1, GlobalValue( machine, running, ReadWord( ip + 4 ) ) );                        \
     top += 2;                                                                                                \
     ip += 8;                                                                                                 \
     NEXT();
