@@ -1,9 +1,10 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
 // table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
-// instructions where one starts. The instruction pointer, running function, base and top live in
-// locals; m_top (and m_instruction where a resume is possible) are written back before anything
-// that can allocate, collect, call or fail, and every stack position is reloaded after a call.
+// instructions where one starts. The instruction pointer, base and top live in locals, the
+// running function is read from its slot below base; m_top (and m_instruction where a resume is
+// possible) are written back before anything that can allocate, collect, call or fail, and every
+// stack position is reloaded after a call.
 //
 // Index
 //   [SECTION] Helpers                 operator failures, int and float operations, fused shapes
@@ -422,8 +423,6 @@ int gmThread::Run( gmVariable* returnValue )
 
     gmMachine* const machine = m_machine;
     const gmuint8* ip;
-    // The running function: its code start and constants are read through it where needed.
-    const gmFunctionObject* running;
     gmVariable* base;
     gmVariable* top;
     // The dispatch table less twice the code start: the handler of the instruction at ip is the
@@ -438,14 +437,13 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_ENTER_CODE( function )                                                                            \
     do                                                                                                       \
     {                                                                                                        \
-        running = ( function );                                                                              \
         void* const* dispatch_ = ( function )->GetDispatch();                                                \
         if ( dispatch_ == nullptr )                                                                          \
         {                                                                                                    \
             dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
         }                                                                                                    \
         dispatchBias = reinterpret_cast<std::uintptr_t>( dispatch_ ) -                                       \
-                       reinterpret_cast<std::uintptr_t>( running->GetByteCode() ) * 2;                       \
+                       reinterpret_cast<std::uintptr_t>( ( function )->GetByteCode() ) * 2;                  \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -469,9 +467,10 @@ int gmThread::Run( gmVariable* returnValue )
         ip = m_instruction;                                                                                  \
     } while ( 0 )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
-    // The running function's code start.
-#define GM_CODE() running->GetByteCode()
-#define GM_SYMBOL( index ) static_cast<gmStringObject*>( running->GetConstants()[index] )
+    // The running function, from its slot, and its code start.
+#define GM_RUNNING() static_cast<const gmFunctionObject*>( base[-1].GetReference() )
+#define GM_CODE() GM_RUNNING()->GetByteCode()
+#define GM_SYMBOL( index ) static_cast<gmStringObject*>( GM_RUNNING()->GetConstants()[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
 #define GM_FUZZ_STEP()                                                                                       \
@@ -1102,7 +1101,7 @@ L_BC_PUSHTBL: // -> new table
 }
 
 L_BC_PUSHFN: // -> function constant
-    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( running->GetConstants()[GM_OPERAND()] ) );
+    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( GM_RUNNING()->GetConstants()[GM_OPERAND()] ) );
     NEXT();
 
 L_BC_PUSHTHIS: // -> this
@@ -1119,7 +1118,7 @@ L_BC_SETLOCAL: // v -> ; local = v
 
 L_BC_GETGLOBAL: // -> global
 {
-    gmVariable::Copy( top++, GlobalValue( machine, running, GM_OPERAND() ) );
+    gmVariable::Copy( top++, GlobalValue( machine, GM_RUNNING(), GM_OPERAND() ) );
     NEXT();
 }
 
@@ -1309,7 +1308,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 // Kind CALLEE, PUSHNULL; GETGLOBAL g: the null this and the global function of a call.
 #define GM_FUSED_HANDLER_CALLEE( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName : top->Nullify();                                                               \
-    gmVariable::Copy( top + 1, GlobalValue( machine, running, ReadWord( ip + 4 ) ) );                        \
+    gmVariable::Copy( top + 1, GlobalValue( machine, GM_RUNNING(), ReadWord( ip + 4 ) ) );                   \
     top += 2;                                                                                                \
     ip += 8;                                                                                                 \
     NEXT();
@@ -1358,6 +1357,7 @@ L_EXCEPTION_SAVED:
 #undef GM_OPERAND
 #undef GM_SYMBOL
 #undef GM_CODE
+#undef GM_RUNNING
 #undef GM_FUZZ_STEP
 #undef NEXT
 }
