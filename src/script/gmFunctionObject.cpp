@@ -289,6 +289,7 @@ void gmFunctionObject::FreeContents( gmMachine* machine )
     m_constants = nullptr;
     m_byteCode = nullptr;
     m_dispatch = nullptr;
+    m_globalSlots = nullptr;
     m_debugInfo = nullptr;
     m_constantCount = m_referenceCount = 0;
     m_byteCodeLength = 0;

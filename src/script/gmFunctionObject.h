@@ -55,10 +55,16 @@ public:
     // Name of a parameter or local slot, or null.
     const char* GetSymbol( int slot ) const;
 
-    // The interpreter's handler for each code word (gmFusedCode.h), made on the first run; null
-    // before. It lives in uncounted memory and goes with the code.
+    // The interpreter's handler for each code word (gmFusedCode.h) and, per constant, the slot of
+    // the machine's globals where the global it names was last found; made on the first run, null
+    // before. They live in one block of uncounted memory (the handlers first) and go with the code.
     void* const* GetDispatch() const { return m_dispatch; }
-    void SetDispatch( void** dispatch ) { m_dispatch = dispatch; }
+    gmuint* GetGlobalSlots() const { return m_globalSlots; }
+    void SetDispatch( void** dispatch, gmuint* globalSlots )
+    {
+        m_dispatch = dispatch;
+        m_globalSlots = globalSlots;
+    }
 
     void Destruct( gmMachine* machine ) override;
     bool Trace( gmMachine* machine, gmGarbageCollector* collector, int workLeft, int& workDone ) override;
@@ -80,4 +86,5 @@ private:
     int m_constantCount = 0;                     // entries of m_constants
     int m_referenceCount = 0;                    // leading entries that are traced
     void** m_dispatch = nullptr;                 // handlers by code word, or null
+    gmuint* m_globalSlots = nullptr;             // global slots by constant, in m_dispatch's block
 };

@@ -31,19 +31,23 @@ public:
     // The stored value for the key, or null when absent.
     const gmVariable* Find( const gmTableKey& key ) const
     {
-        if ( m_nodes == nullptr || key.m_type == GM_NULL )
+        const gmTableNode* node = FindNode( key );
+        return node != nullptr ? &node->m_value : nullptr;
+    }
+    // Find for a key of a type other than null, trying the slot at hint first (any number will
+    // do); where the key is found, hint becomes its slot.
+    const gmVariable* Find( const gmTableKey& key, gmuint& hint ) const
+    {
+        if ( hint < gmuint( m_slotCount ) && m_nodes[hint].m_key == key )
+        {
+            return &m_nodes[hint].m_value;
+        }
+        const gmTableNode* node = FindNode( key );
+        if ( node == nullptr )
         {
             return nullptr;
         }
-        const gmTableNode* node = &m_nodes[MainPosition( key )];
-        while ( !( node->m_key == key ) )
-        {
-            if ( node->m_key.m_pad == 0 )
-            {
-                return nullptr;
-            }
-            node = &m_nodes[node->m_key.m_pad - 1];
-        }
+        hint = gmuint( node - m_nodes );
         return &node->m_value;
     }
     gmVariable* Find( const gmTableKey& key )
@@ -81,6 +85,23 @@ public:
     bool Trace( gmMachine* machine, gmGarbageCollector* collector, int workLeft, int& workDone ) override;
 
 private:
+    const gmTableNode* FindNode( const gmTableKey& key ) const
+    {
+        if ( m_nodes == nullptr || key.m_type == GM_NULL )
+        {
+            return nullptr;
+        }
+        const gmTableNode* node = &m_nodes[MainPosition( key )];
+        while ( !( node->m_key == key ) )
+        {
+            if ( node->m_key.m_pad == 0 )
+            {
+                return nullptr;
+            }
+            node = &m_nodes[node->m_key.m_pad - 1];
+        }
+        return node;
+    }
     gmuint MainPosition( const gmTableKey& key ) const
     {
         gmuint64 word = key.m_type > GM_VEC3 ? key.m_identity >> 4 : key.m_identity;

@@ -1,9 +1,10 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
 // table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
-// instructions where one starts. The instruction pointer, code start, base and top live in
-// locals; m_top (and m_instruction where a resume is possible) are written back before anything
-// that can allocate, collect, call or fail, and every stack position is reloaded after a call.
+// instructions where one starts. The instruction pointer, base and top live in locals, the
+// running function is read from its slot below base; m_top (and m_instruction where a resume is
+// possible) are written back before anything that can allocate, collect, call or fail, and every
+// stack position is reloaded after a call.
 //
 // Index
 //   [SECTION] Helpers                 operator failures, int and float operations, fused shapes
@@ -19,6 +20,7 @@
 //   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -282,18 +284,18 @@ inline IntOperand RightOperand( const gmuint8* ip, const gmVariable* base, const
     }
 }
 
-// The global named by the symbol, or null.
-inline const gmVariable* GlobalValue( gmMachine* machine, gmStringObject* symbol )
+// The global named by the function's constant at index, or null; looked for first where the
+// function last found it.
+inline const gmVariable* GlobalValue( gmMachine* machine, const gmFunctionObject* function, gmuint index )
 {
-    const gmVariable* value =
-        machine->GetGlobals()->Find( gmTableKey{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) } );
+    gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( function->GetConstants()[index] ) };
+    const gmVariable* value = machine->GetGlobals()->Find( key, function->GetGlobalSlots()[index] );
     return value != nullptr ? value : &gmVariable::s_null;
 }
 
 // Sets the table's key to the value with one search: a value for a key the table holds is stored
 // here as gmTableObject::Set stores it, a new key added; a removal goes through Set.
-inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableKey& key,
-                        const gmVariable& value )
+inline void SetInTable( gmMachine* machine, gmTableObject* table, gmTableKey key, const gmVariable& value )
 {
     if ( value.IsNull() )
     {
@@ -316,13 +318,16 @@ inline void SetInTable( gmMachine* machine, gmTableObject* table, const gmTableK
 }
 
 // The function's dispatch table: the handler of each instruction's id; operand words, never
-// dispatched, get the no-op.
+// dispatched, get the no-op. Its global slots follow it, each at first past any table's slots.
 void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
 {
     const gmuint8* code = function->GetByteCode();
     int length = function->GetByteCodeLength();
-    void** table = static_cast<void**>(
-        machine->GetFixedSet().AllocCounted( int( sizeof( void* ) ) * ( length / 4 ), 0 ) );
+    int constantCount = function->GetConstantCount();
+    void** table = static_cast<void**>( machine->GetFixedSet().AllocCounted(
+        int( sizeof( void* ) ) * ( length / 4 ) + int( sizeof( gmuint ) ) * constantCount, 0 ) );
+    gmuint* globalSlots = reinterpret_cast<gmuint*>( table + length / 4 );
+    std::fill_n( globalSlots, constantCount, ~0u );
     for ( int offset = 0; offset < length; offset += 4 )
     {
         table[offset / 4] = handlers[BC_NOP];
@@ -331,7 +336,7 @@ void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void*
     {
         table[offset / 4] = handlers[gmFusedHandler( code, length, offset )];
     }
-    function->SetDispatch( table );
+    function->SetDispatch( table, globalSlots );
     return table;
 }
 } // namespace
@@ -417,13 +422,9 @@ int gmThread::Run( gmVariable* returnValue )
 #undef GM_LABEL
 
     gmMachine* const machine = m_machine;
-    gmMachine::Type* types;
-    int typeCount;
     const gmuint8* ip;
-    const gmuint8* cp;
     gmVariable* base;
     gmVariable* top;
-    gmObject* const* constants;
     // The dispatch table less twice the code start: the handler of the instruction at ip is the
     // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
     std::uintptr_t dispatchBias;
@@ -436,15 +437,13 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_ENTER_CODE( function )                                                                            \
     do                                                                                                       \
     {                                                                                                        \
-        cp = ( function )->GetByteCode();                                                                    \
-        constants = ( function )->GetConstants();                                                            \
         void* const* dispatch_ = ( function )->GetDispatch();                                                \
         if ( dispatch_ == nullptr )                                                                          \
         {                                                                                                    \
             dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
         }                                                                                                    \
-        dispatchBias =                                                                                       \
-            reinterpret_cast<std::uintptr_t>( dispatch_ ) - reinterpret_cast<std::uintptr_t>( cp ) * 2;      \
+        dispatchBias = reinterpret_cast<std::uintptr_t>( dispatch_ ) -                                       \
+                       reinterpret_cast<std::uintptr_t>( ( function )->GetByteCode() ) * 2;                  \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -453,8 +452,6 @@ int gmThread::Run( gmVariable* returnValue )
         GM_ENTER_CODE( function_ );                                                                          \
         base = m_stack + m_base;                                                                             \
         top = m_stack + m_top;                                                                               \
-        types = machine->m_types;                                                                            \
-        typeCount = machine->m_typeCount;                                                                    \
     } while ( 0 )
 #define GM_SAVE_TOP() ( m_top = int( top - m_stack ) )
     // After a call that set result: out through L_CALL_RESULT unless the thread runs on, else the
@@ -470,7 +467,10 @@ int gmThread::Run( gmVariable* returnValue )
         ip = m_instruction;                                                                                  \
     } while ( 0 )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
-#define GM_SYMBOL( index ) static_cast<gmStringObject*>( constants[index] )
+    // The running function, from its slot, and its code start.
+#define GM_RUNNING() static_cast<const gmFunctionObject*>( base[-1].GetReference() )
+#define GM_CODE() GM_RUNNING()->GetByteCode()
+#define GM_SYMBOL( index ) static_cast<gmStringObject*>( GM_RUNNING()->GetConstants()[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
 #define GM_FUZZ_STEP()                                                                                       \
@@ -493,7 +493,7 @@ int gmThread::Run( gmVariable* returnValue )
     } while ( 0 )
 
     GM_LOAD_STATE();
-    ip = m_instruction != nullptr ? m_instruction : cp;
+    ip = m_instruction != nullptr ? m_instruction : GM_CODE();
     NEXT();
 
     // [SECTION] Members and indexing
@@ -508,7 +508,7 @@ L_BC_GETDOT: // obj -> obj.symbol
         const gmVariable* value = static_cast<gmTableObject*>( object->GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
-            value = types[GM_TABLE].m_variables->Find( key );
+            value = machine->m_types[GM_TABLE].m_variables->Find( key );
         }
         gmVariable::Copy( object, value != nullptr ? value : &gmVariable::s_null );
         NEXT();
@@ -518,14 +518,14 @@ L_GETDOT_OPERATOR: // the top value's member named by the operand just read, whe
 {
     gmStringObject* symbol = GM_SYMBOL( ReadWord( ip - 4 ) );
     gmVariable* object = top - 1;
-    if ( object->m_type == GM_NULL || object->m_type >= typeCount || object->m_type < 0 )
+    if ( object->m_type == GM_NULL || object->m_type >= machine->m_typeCount || object->m_type < 0 )
     {
         ReportOperatorFailure( this, "getdot", object, nullptr );
         goto L_EXCEPTION;
     }
     gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
     gmint type = object->m_type;
-    gmOperatorFunction native = types[type].m_nativeOperators[O_GETDOT];
+    gmOperatorFunction native = machine->m_types[type].m_nativeOperators[O_GETDOT];
     if ( native != nullptr )
     {
         top[0].SetString( symbol );
@@ -536,7 +536,7 @@ L_GETDOT_OPERATOR: // the top value's member named by the operand just read, whe
             NEXT();
         }
     }
-    const gmVariable* method = types[type].m_variables->Find( key );
+    const gmVariable* method = machine->m_types[type].m_variables->Find( key );
     *object = method != nullptr ? *method : gmVariable::s_null;
     NEXT();
 }
@@ -556,7 +556,8 @@ L_BC_SETDOT: // obj value -> ; obj.symbol = value
 L_SETDOT_OPERATOR: // object and value on the top, the member named by the operand just read
 {
     gmVariable* object = top - 2;
-    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETDOT );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, object->m_type, O_SETDOT );
     if ( native == nullptr )
     {
         ReportOperatorFailure( this, "setdot", object, nullptr );
@@ -592,7 +593,8 @@ L_BC_SETIND: // obj index value -> ; obj[index] = value
         top -= 3;
         NEXT();
     }
-    gmOperatorFunction native = NativeOperator( types, typeCount, object->m_type, O_SETIND );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, object->m_type, O_SETIND );
     if ( native == nullptr )
     {
         goto L_SCRIPT_OPERATOR;
@@ -608,14 +610,14 @@ L_BC_GETTHIS: // -> this.symbol
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
     if ( self.m_type != GM_NULL &&
-         NativeOperator( types, typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
+         NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
     {
         // The built-in table getdot, inline: the member, else the table type's method.
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         const gmVariable* value = static_cast<gmTableObject*>( self.GetReference() )->Find( key );
         if ( value == nullptr || value->IsNull() )
         {
-            value = types[self.m_type].m_variables->Find( key );
+            value = machine->m_types[self.m_type].m_variables->Find( key );
         }
         gmVariable::Copy( top++, value != nullptr ? value : &gmVariable::s_null );
         NEXT();
@@ -628,7 +630,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    if ( NativeOperator( types, typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
+    if ( NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
@@ -747,7 +749,8 @@ L_UNARY:
     // from operands to the top, which leaves its result in the first.
 L_NATIVE_OPERATOR:
 {
-    gmOperatorFunction native = NativeOperator( types, typeCount, operatorType, ReadWord( ip - 4 ) );
+    gmOperatorFunction native =
+        NativeOperator( machine->m_types, machine->m_typeCount, operatorType, ReadWord( ip - 4 ) );
     if ( native != nullptr )
     {
         GM_SAVE_TOP();
@@ -768,7 +771,8 @@ L_SCRIPT_OPERATOR:
     gmVariable* first = top - count;
     bool binary = count == 2 && op != O_GETIND;
     gmint type = binary && first[1].m_type > first[0].m_type ? first[1].m_type : first[0].m_type;
-    gmFunctionObject* script = type >= 0 && type < typeCount ? types[type].m_operators[op] : nullptr;
+    gmFunctionObject* script =
+        type >= 0 && type < machine->m_typeCount ? machine->m_types[type].m_operators[op] : nullptr;
     if ( script == nullptr )
     {
         ReportOperatorFailure( this, gmGetOperatorName( int( op ) ), first, binary ? first + 1 : nullptr );
@@ -809,7 +813,7 @@ L_BC_LINE: // nothing at run time
     NEXT();
 
 L_BC_BRA: // jump to the operand
-    ip = cp + GM_OPERAND();
+    ip = GM_CODE() + GM_OPERAND();
     NEXT();
 
 L_BC_BRZ: // c -> ; jump when c is false
@@ -818,7 +822,7 @@ L_BC_BRZ: // c -> ; jump when c is false
     --top;
     if ( !top->IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -829,7 +833,7 @@ L_BC_BRNZ: // c -> ; jump when c is true
     --top;
     if ( top->IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -839,7 +843,7 @@ L_BC_BRZK: // c -> c ; jump when c is false
     gmuint target = GM_OPERAND();
     if ( !top[-1].IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -849,7 +853,7 @@ L_BC_BRNZK: // c -> c ; jump when c is true
     gmuint target = GM_OPERAND();
     if ( top[-1].IsTrue() )
     {
-        ip = cp + target;
+        ip = GM_CODE() + target;
     }
     NEXT();
 }
@@ -883,8 +887,6 @@ L_BC_CALL: // this fn a1..an -> result
                 m_base = callerBase;
                 base = m_stack + callerBase;
                 top = m_stack + m_top;
-                types = machine->m_types;
-                typeCount = machine->m_typeCount;
                 NEXT();
             }
             if ( code == GM_SYS_STATE )
@@ -922,8 +924,8 @@ L_BC_CALL: // this fn a1..an -> result
             base = callBase;
             top = end;
             GM_ENTER_CODE( function );
-            ip = cp;
-            m_instruction = cp;
+            ip = GM_CODE();
+            m_instruction = ip;
             NEXT();
         }
     }
@@ -967,10 +969,10 @@ L_BC_RETV: // v -> ; return v
         NEXT();
     }
     GM_SAVE_TOP();
-    // Copies, so that ip and cp themselves stay in registers.
+    // A copy, so that ip itself stays in a register; the caller's code comes back with the state.
     const gmuint8* returnIp = ip;
-    const gmuint8* returnCp = cp;
-    result = Sys_PopStackFrame( returnIp, returnCp, returnValue );
+    const gmuint8* returnCode;
+    result = Sys_PopStackFrame( returnIp, returnCode, returnValue );
     if ( result != RUNNING )
     {
         if ( result == KILLED )
@@ -1005,8 +1007,8 @@ L_BC_FOREACH: // container iter -> container iter more ; the next key and value 
         ( top++ )->SetInt( node != nullptr ? 1 : 0 );
         NEXT();
     }
-    gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < typeCount )
-                                          ? types[container->m_type].m_iterator
+    gmUserIteratorCallback callback = ( container->m_type >= 0 && container->m_type < machine->m_typeCount )
+                                          ? machine->m_types[container->m_type].m_iterator
                                           : nullptr;
     if ( callback == nullptr )
     {
@@ -1099,7 +1101,7 @@ L_BC_PUSHTBL: // -> new table
 }
 
 L_BC_PUSHFN: // -> function constant
-    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( constants[GM_OPERAND()] ) );
+    ( top++ )->SetFunction( static_cast<gmFunctionObject*>( GM_RUNNING()->GetConstants()[GM_OPERAND()] ) );
     NEXT();
 
 L_BC_PUSHTHIS: // -> this
@@ -1116,7 +1118,7 @@ L_BC_SETLOCAL: // v -> ; local = v
 
 L_BC_GETGLOBAL: // -> global
 {
-    gmVariable::Copy( top++, GlobalValue( machine, GM_SYMBOL( GM_OPERAND() ) ) );
+    gmVariable::Copy( top++, GlobalValue( machine, GM_RUNNING(), GM_OPERAND() ) );
     NEXT();
 }
 
@@ -1155,7 +1157,7 @@ L_BC_FORK: // v -> thread id ; the new thread runs the body with v as this
     {
         ( top++ )->Nullify();
     }
-    ip = cp + after;
+    ip = GM_CODE() + after;
     NEXT();
 }
 
@@ -1206,7 +1208,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
         m_frame->m_cleanupBase = m_base;
         m_frame->m_cleanupTop = int( top - m_stack );
     }
-    ip = cp + after;
+    ip = GM_CODE() + after;
     NEXT();
 }
 
@@ -1233,7 +1235,8 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
             top -= shape.m_stackOperands;                                                                    \
             if constexpr ( shape.m_consumer == BC_BRZ )                                                      \
             {                                                                                                \
-                ip = value != 0 ? ip + shape.m_size - 4 : cp + ReadWord( ip + shape.m_consumerOperand );     \
+                ip = value != 0 ? ip + shape.m_size - 4                                                      \
+                                : GM_CODE() + ReadWord( ip + shape.m_consumerOperand );                      \
             }                                                                                                \
             else                                                                                             \
             {                                                                                                \
@@ -1255,7 +1258,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                     gmVariable outcome;                                                                      \
                     FloatOperation( &outcome, opcode, FloatReading( left ), FloatReading( right ) );         \
                     ip = outcome.m_value.m_int != 0 ? ip + shape.m_size - 4                                  \
-                                                    : cp + ReadWord( ip + shape.m_consumerOperand );         \
+                                                    : GM_CODE() + ReadWord( ip + shape.m_consumerOperand );  \
                 }                                                                                            \
                 else                                                                                         \
                 {                                                                                            \
@@ -1305,7 +1308,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 // Kind CALLEE, PUSHNULL; GETGLOBAL g: the null this and the global function of a call.
 #define GM_FUSED_HANDLER_CALLEE( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName : top->Nullify();                                                               \
-    gmVariable::Copy( top + 1, GlobalValue( machine, GM_SYMBOL( ReadWord( ip + 4 ) ) ) );                    \
+    gmVariable::Copy( top + 1, GlobalValue( machine, GM_RUNNING(), ReadWord( ip + 4 ) ) );                   \
     top += 2;                                                                                                \
     ip += 8;                                                                                                 \
     NEXT();
@@ -1353,6 +1356,8 @@ L_EXCEPTION_SAVED:
 #undef GM_AFTER_CALL
 #undef GM_OPERAND
 #undef GM_SYMBOL
+#undef GM_CODE
+#undef GM_RUNNING
 #undef GM_FUZZ_STEP
 #undef NEXT
 }

@@ -1,7 +1,9 @@
 // Script calls and returns, whether the interpreter makes them itself or leaves them to the thread:
-// recursion that outgrows the stack several times, a frame with a cleanup body, and arguments that
-// do not match the parameters.
+// recursion that outgrows the stack several times, a frame with a cleanup body, arguments that
+// do not match the parameters, and globals read after the globals' slots change.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "gmTestCode.h"
 
@@ -48,4 +50,46 @@ TEST( gmCall, MembersOfThisTable )
     ASSERT_EQ( machine.ExecuteString( "global size = counter.add( 2 );" ), 0 );
     EXPECT_EQ( globals->Get( &machine, "size" ).GetInt(), 5 );
     EXPECT_EQ( counter.GetTableObjectSafe()->Get( &machine, "total" ).GetInt(), 3 );
+}
+
+// A function reads its globals afresh each time: after they are replaced or removed, and after the
+// globals' slots are rearranged by removals and by growth.
+TEST( gmCall, GlobalsReadAfterTheyMove )
+{
+    gmMachine machine;
+    ASSERT_EQ( machine.ExecuteString( "global f = function() { return 1; };"
+                                      "global call = function() { return f(); };"
+                                      "global read = function() { return g; };"
+                                      "global g = 2;" ),
+               0 );
+    gmTableObject* globals = machine.GetGlobals();
+    // "call() * 100 + read()", or -1 where that raised an exception.
+    auto run = [&]()
+    {
+        globals->Set( &machine, "result", gmVariable( -1 ) );
+        EXPECT_EQ( machine.ExecuteString( "global result = call() * 100 + read();" ), 0 );
+        return globals->Get( &machine, "result" ).GetInt();
+    };
+    EXPECT_EQ( run(), 102 );
+
+    ASSERT_EQ( machine.ExecuteString( "global f = function() { return 3; }; global g = 4;" ), 0 );
+    EXPECT_EQ( run(), 304 );
+
+    // Removed, its slot taken by another key, then set again.
+    globals->Set( &machine, "g", gmVariable() );
+    globals->Set( &machine, "taker", gmVariable( 0 ) );
+    ASSERT_EQ( machine.ExecuteString( "global removed = read();" ), 0 );
+    EXPECT_TRUE( globals->Get( &machine, "removed" ).IsNull() );
+    globals->Set( &machine, "g", gmVariable( 5 ) );
+    EXPECT_EQ( run(), 305 );
+
+    const int before = globals->GetSlotCount();
+    for ( int index = 0; globals->GetSlotCount() < before * 4; ++index )
+    {
+        globals->Set( &machine, ( "filler" + std::to_string( index ) ).c_str(), gmVariable( index ) );
+    }
+    EXPECT_EQ( run(), 305 );
+    globals->Set( &machine, "f", gmVariable() );
+    EXPECT_EQ( run(), -1 ); // calling null raises
+    machine.KillExceptionThreads();
 }
