@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace fluidtest
@@ -22,11 +23,12 @@ constexpr float BIN_MARGIN = 1.0f + 1.0f / 1024.0f;
 
 } // namespace
 
-int TrivialFluidCellCollide::Axis::binOf( float v ) const
+__m128i TrivialFluidCellCollide::Axis::binsOf( __m128 v ) const
 {
     // A position that is not a number touches nothing, so any bin serves it.
-    const float s = ( v - lo ) * scale;
-    return s > 0.0f ? int( std::min( s, lastBin ) ) : 0;
+    const __m128 s = _mm_mul_ps( _mm_sub_ps( v, _mm_set1_ps( lo ) ), _mm_set1_ps( scale ) );
+    const __m128i bin = _mm_cvttps_epi32( _mm_min_ps( _mm_set1_ps( lastBin ), s ) );
+    return _mm_and_si128( _mm_castps_si128( _mm_cmpgt_ps( s, _mm_setzero_ps() ) ), bin );
 }
 
 TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
@@ -91,11 +93,25 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
     const int bins = ax.bins * ay.bins;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
+    // Four entries at a time; the last four may take up to three entries past the tested ones,
+    // whose bins are not counted.
+    for ( int k = 0; k < m_count; k += 4 )
+    {
+        __m128 x = _mm_loadu_ps( &m_contact[k].pos.x );
+        __m128 y = _mm_loadu_ps( &m_contact[k + 1].pos.x );
+        __m128 radius = _mm_loadu_ps( &m_contact[k + 2].pos.x );
+        __m128 temperature = _mm_loadu_ps( &m_contact[k + 3].pos.x );
+        _MM_TRANSPOSE4_PS( x, y, radius, temperature );
+        // Bins are below 256, so the 16-bit product is the whole product.
+        const __m128i bin =
+            _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( ax.bins ) ), ax.binsOf( x ) );
+        const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
+        const int32_t four = _mm_cvtsi128_si32( bytes );
+        std::memcpy( m_bin + k, &four, sizeof( four ) );
+    }
     for ( int k = 0; k < m_count; ++k )
     {
-        const int bin = ay.binOf( m_contact[k].pos.y ) * ax.bins + ax.binOf( m_contact[k].pos.x );
-        m_bin[k] = uint8_t( bin );
-        ++m_binStart[bin + 1];
+        ++m_binStart[m_bin[k] + 1];
     }
     for ( int b = 0; b < bins; ++b )
     {

@@ -9,6 +9,8 @@
 #include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace fluidtest
@@ -37,7 +39,7 @@ private:
         float scale;
         int bins;
         float lastBin; // bins - 1
-        int binOf( float v ) const;
+        __m128i binsOf( __m128 v ) const;
     };
 
     // Copies what the contact reads and the packed lowest corner of the list entries; false when
@@ -65,9 +67,9 @@ private:
     bool m_oneMaterial = false; // all entries of one material
 
     // By list position.
-    ContactParticle m_contact[CAPACITY];
+    ContactParticle m_contact[PADDED] = {};
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
-    uint8_t m_bin[CAPACITY];
+    uint8_t m_bin[PADDED];
     // By bin.
     alignas( 16 ) float m_sortedX[PADDED];
     alignas( 16 ) float m_sortedY[PADDED];
