@@ -1,12 +1,14 @@
 #include "liquid/TrivialFluidCellCollide.h"
 
 #include "liquid/LiquidPairContact.h"
+#include "liquid/LiquidPairContactLanes.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace fluidtest
@@ -21,11 +23,12 @@ constexpr float BIN_MARGIN = 1.0f + 1.0f / 1024.0f;
 
 } // namespace
 
-int TrivialFluidCellCollide::Axis::binOf( float v ) const
+__m128i TrivialFluidCellCollide::Axis::binsOf( __m128 v ) const
 {
     // A position that is not a number touches nothing, so any bin serves it.
-    const float s = ( v - lo ) * scale;
-    return s > 0.0f ? int( std::min( s, lastBin ) ) : 0;
+    const __m128 s = _mm_mul_ps( _mm_sub_ps( v, _mm_set1_ps( lo ) ), _mm_set1_ps( scale ) );
+    const __m128i bin = _mm_cvttps_epi32( _mm_min_ps( _mm_set1_ps( lastBin ), s ) );
+    return _mm_and_si128( _mm_castps_si128( _mm_cmpgt_ps( s, _mm_setzero_ps() ) ), bin );
 }
 
 TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
@@ -68,17 +71,20 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
 bool TrivialFluidCellCollide::Gather()
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
+    bool oneMaterial = true;
     for ( int k = 0; k < m_count; ++k )
     {
         const TrivialFluidParticle& p = m_particles[m_list[k]];
         const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
         m_contact[k] = ContactOf( p );
         const float radius = m_contact[k].radius;
+        oneMaterial = oneMaterial && m_contact[k].type == m_contact[0].type;
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
         // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
     }
     m_maxRadius = maxRadius;
+    m_oneMaterial = oneMaterial;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
 }
@@ -87,11 +93,25 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
     const int bins = ax.bins * ay.bins;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
+    // Four entries at a time; the last four may take up to three entries past the tested ones,
+    // whose bins are not counted.
+    for ( int k = 0; k < m_count; k += 4 )
+    {
+        __m128 x = _mm_loadu_ps( &m_contact[k].pos.x );
+        __m128 y = _mm_loadu_ps( &m_contact[k + 1].pos.x );
+        __m128 radius = _mm_loadu_ps( &m_contact[k + 2].pos.x );
+        __m128 temperature = _mm_loadu_ps( &m_contact[k + 3].pos.x );
+        _MM_TRANSPOSE4_PS( x, y, radius, temperature );
+        // Bins are below 256, so the 16-bit product is the whole product.
+        const __m128i bin =
+            _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( ax.bins ) ), ax.binsOf( x ) );
+        const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
+        const int32_t four = _mm_cvtsi128_si32( bytes );
+        std::memcpy( m_bin + k, &four, sizeof( four ) );
+    }
     for ( int k = 0; k < m_count; ++k )
     {
-        const int bin = ay.binOf( m_contact[k].pos.y ) * ax.bins + ax.binOf( m_contact[k].pos.x );
-        m_bin[k] = uint8_t( bin );
-        ++m_binStart[bin + 1];
+        ++m_binStart[m_bin[k] + 1];
     }
     for ( int b = 0; b < bins; ++b )
     {
@@ -179,33 +199,75 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
                                        TrivialFluidMergeInfo* accumulators )
 {
     int32_t count = pairCount;
+    int buffered = 0;
     const int lastWord = ( m_count - 1 ) >> 6;
     for ( int rowWord = 0; rowWord <= lastWord; ++rowWord )
     {
         for ( uint64_t rows = m_rows[rowWord]; rows != 0; rows &= rows - 1 )
         {
             const int j = rowWord * 64 + std::countr_zero( rows );
-            const uint16_t v = m_list[j];
-            const ContactParticle cv = m_contact[j];
-            const TrivialObject* owner = m_particles[v].owner;
-            // Only this row's pairs touch v's sums until the row ends, so they stay in registers.
-            TrivialFluidMergeInfo av = accumulators[v];
             for ( int word = j >> 6; word <= lastWord; ++word )
             {
                 for ( uint64_t bits = m_hits[j][word]; bits != 0; bits &= bits - 1 )
                 {
-                    const int k = word * 64 + std::countr_zero( bits );
-                    const uint16_t m = m_list[k];
-                    const bool sameBody = owner != nullptr && owner == m_particles[m].owner;
-                    ApplyContact( cv, v, m_contact[k], m, sameBody, av, accumulators[m], pairs, count );
+                    m_pairRow[buffered] = uint8_t( j );
+                    m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
+                    if ( ++buffered == PAIR_BUFFER )
+                    {
+                        ApplyPairs( buffered, pairs, count, accumulators );
+                        buffered = 0;
+                    }
                 }
                 m_hits[j][word] = 0;
             }
-            accumulators[v] = av;
         }
         m_rows[rowWord] = 0;
     }
+    if ( buffered > 0 )
+    {
+        ApplyPairs( buffered, pairs, count, accumulators );
+    }
     pairCount = count;
+}
+
+void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& count,
+                                          TrivialFluidMergeInfo* accumulators )
+{
+    // The lanes past the last pair take the first; they are not applied.
+    std::fill( m_pairRow + n, m_pairRow + n + 3, m_pairRow[0] );
+    std::fill( m_pairColumn + n, m_pairColumn + n + 3, m_pairColumn[0] );
+    const auto applyAll = [&]( auto materialsOf )
+    {
+        for ( int first = 0; first < n; first += 4 )
+        {
+            const ContactParticle* v[4];
+            const ContactParticle* m[4];
+            uint16_t vi[4];
+            uint16_t mi[4];
+            for ( int i = 0; i < 4; ++i )
+            {
+                v[i] = &m_contact[m_pairRow[first + i]];
+                m[i] = &m_contact[m_pairColumn[first + i]];
+                vi[i] = m_list[m_pairRow[first + i]];
+                mi[i] = m_list[m_pairColumn[first + i]];
+            }
+            ApplyContactLanes( v, vi, m, mi, std::min( n - first, 4 ), materialsOf( v, m ), m_particles,
+                               accumulators, pairs, count );
+        }
+    };
+    if ( m_oneMaterial )
+    {
+        const ContactLaneMaterials one =
+            ContactLaneMaterials::Of( *m_contact[0].material, m_contact[0].type );
+        applyAll( [&one]( const ContactParticle* const*, const ContactParticle* const* ) -> const auto& {
+            return one;
+        } );
+    }
+    else
+    {
+        applyAll( []( const ContactParticle* const* v, const ContactParticle* const* m )
+                  { return ContactLaneMaterials::Gather( v, m ); } );
+    }
 }
 
 } // namespace fluidtest

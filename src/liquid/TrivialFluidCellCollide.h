@@ -3,11 +3,13 @@
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
 // marked in a matrix over list positions and then applied in list order, so accumulators and pair
-// lists come out exactly as a test of every pair in list order gives them. A row's first particle
-// is read once and its sums held in registers while the row is applied.
+// lists come out exactly as a test of every pair in list order gives them. The marked pairs are
+// taken in list order and applied four at a time.
 
 #include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
+
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -28,6 +30,7 @@ private:
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
     static constexpr int MAX_BINS = 16;         // per axis
     static constexpr int HIT_WORDS = CAPACITY / 64;
+    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together
 
     // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
     struct Axis
@@ -36,7 +39,7 @@ private:
         float scale;
         int bins;
         float lastBin; // bins - 1
-        int binOf( float v ) const;
+        __m128i binsOf( __m128 v ) const;
     };
 
     // Copies what the contact reads and the packed lowest corner of the list entries; false when
@@ -52,18 +55,21 @@ private:
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
+    // Applies the n buffered pairs, four at a time.
+    void ApplyPairs( int n, LiquidPair* pairs, int32_t& count, TrivialFluidMergeInfo* accumulators );
 
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
     const uint16_t* m_list = nullptr;
-    int m_count = 0;          // tested list entries
-    int32_t m_cell = 0;       // cell x | y << 16
-    float m_maxRadius = 0.0f; // largest contact radius among the entries
+    int m_count = 0;            // tested list entries
+    int32_t m_cell = 0;         // cell x | y << 16
+    float m_maxRadius = 0.0f;   // largest contact radius among the entries
+    bool m_oneMaterial = false; // all entries of one material
 
     // By list position.
-    ContactParticle m_contact[CAPACITY];
+    ContactParticle m_contact[PADDED] = {};
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
-    uint8_t m_bin[CAPACITY];
+    uint8_t m_bin[PADDED];
     // By bin.
     alignas( 16 ) float m_sortedX[PADDED];
     alignas( 16 ) float m_sortedY[PADDED];
@@ -75,6 +81,9 @@ private:
     // Bit k of row j: list positions j < k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
     uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark
+    // List positions of the marked pairs taken in list order, and room for three unused lanes.
+    uint8_t m_pairRow[PAIR_BUFFER + 3];
+    uint8_t m_pairColumn[PAIR_BUFFER + 3];
 };
 
 } // namespace fluidtest

@@ -199,44 +199,55 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
     }
 }
 
-// The four-lane test searches each cell only near every particle; the scalar one tests every
-// pair of the cell. Both must find the same pairs on lattices whose neighbours sit exactly at the
-// contact distance, rows across cell borders, particles outside the grid, cells over the caps and
-// a few particles of a far larger reach among small ones.
+// The four-lane test searches each cell only near every particle and applies the pairs four at a
+// time; the scalar one tests and applies every pair of the cell in turn. Both must give the same
+// results on lattices whose neighbours sit exactly at the contact distance, rows across cell
+// borders, particles outside the grid, cells over the caps, a few particles of a far larger reach
+// among small ones, lists and pair counts that fill no whole four lanes, cells of one material and
+// of several, reports asked only one way between two materials, and pairs held by one body.
 TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
 {
+    static char bodies[2];
+    constexpr size_t capped = 4 * LiquidGrid::PAIR_CAPACITY; // four full cells
     const struct
     {
         const char* name;
-        float radius;    // of materials 1 and 2
+        float radius;    // of materials 1 to 3
         float spacing;   // of the hex lattice, its rows shifted by half a spacing
         math::v2 origin; // of the lattice
         int columns;
         int count;       // lattice particles
         int clump;       // particles spread at random over the four cells around (112, 112)
         float largeBias; // radius bias of every 50th particle
+        int materials;   // particles take materials 1, 2, ... in turn
+        bool held;       // every third particle held by one of two bodies
         size_t reported; // at least
     } cases[] = {
-        { "lattice at contact distance", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 0, 0.0f, 2000 },
-        { "pressed lattice across cell borders", 3.5f, 6.3f, { 50.0f, 51.0f }, 40, 2000, 0, 0.0f, 2000 },
-        { "lattice reaching out of the grid", 3.0f, 5.9f, { -30.0f, -20.0f }, 65, 3000, 0, 0.0f, 2000 },
-        { "tiny radius", 0.02f, 0.03f, { 100.0f, 100.0f }, 20, 200, 0, 0.0f, 300 },
-        { "large reach among small ones", 2.0f, 5.0f, { 10.0f, 10.0f }, 60, 2000, 0, 20.0f, 2000 },
-        { "full cells", 6.0f, 7.0f, { 0.0f, 0.0f }, 1, 0, 4000, 0.0f, 4 * LiquidGrid::PAIR_CAPACITY },
-        { "full cells in a lattice", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 1500, 0.0f, 4000 },
+        { "lattice at contact distance", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 0, 0.0f, 2, false, 1800 },
+        { "pressed lattice across borders", 3.5f, 6.3f, { 50.0f, 51.0f }, 40, 2000, 0, 0.0f, 2, false, 2000 },
+        { "lattice out of the grid", 3.0f, 5.9f, { -30.0f, -20.0f }, 65, 3000, 0, 0.0f, 2, false, 2000 },
+        { "tiny radius", 0.02f, 0.03f, { 100.0f, 100.0f }, 20, 200, 0, 0.0f, 2, false, 300 },
+        { "large reach among small ones", 2.0f, 5.0f, { 10.0f, 10.0f }, 60, 2000, 0, 20.0f, 2, false, 2000 },
+        { "full cells", 6.0f, 7.0f, { 0.0f, 0.0f }, 1, 0, 4000, 0.0f, 2, false, capped },
+        { "full cells in a lattice", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 1500, 0.0f, 2, false, 4000 },
+        { "one material across borders", 3.5f, 6.3f, { 50.0f, 51.0f }, 40, 2000, 0, 0.0f, 1, true, 2000 },
+        { "one material in full cells", 6.0f, 7.0f, { 0.0f, 0.0f }, 1, 0, 4000, 0.0f, 1, false, capped },
+        { "one body across a cell border", 3.0f, 5.0f, { 100.0f, 104.0f }, 4, 9, 0, 0.0f, 1, true, 10 },
+        { "short lists across cell borders", 3.0f, 5.0f, { 48.0f, 50.0f }, 5, 11, 0, 0.0f, 2, true, 8 },
+        { "three in a row", 3.0f, 5.0f, { 20.0f, 20.0f }, 3, 3, 0, 0.0f, 3, false, 2 },
     };
     MaterialTableGuard table;
     for ( const auto& c : cases )
     {
         SCOPED_TRACE( c.name );
-        for ( int a : { 1, 2 } )
+        for ( int a : { 1, 2, 3 } )
         {
             SetRadius( a, c.radius );
-            for ( int b : { 1, 2 } )
+            for ( int b : { 1, 2, 3 } )
             {
                 SetMatrix( MaterialRecord::MASS_FACTOR, a, b, a == b ? 1.0f : 0.5f );
-                SetMatrix( MaterialRecord::HEAT_FACTOR, a, b, 0.1f );
-                SetReport( a, b, 1 );
+                SetMatrix( MaterialRecord::HEAT_FACTOR, a, b, a == b ? 0.1f : 0.3f );
+                SetReport( a, b, a <= b ? 1 : 0 );
             }
         }
         std::array<LiquidScene, 2> scenes{ LiquidScene( 6, 5 ), LiquidScene( 6, 5 ) };
@@ -245,16 +256,19 @@ TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
             std::mt19937 rng( 5 );
             std::uniform_real_distribution<float> unit( 0.0f, 1.0f );
             const float rowStep = c.spacing * std::sqrt( 3.0f ) * 0.5f;
-            for ( int i = 0; i < c.count; ++i )
+            for ( int i = 0; i < c.count + c.clump; ++i )
             {
                 const int row = i / c.columns;
                 const float x = c.origin.x + ( float( i % c.columns ) + float( row % 2 ) * 0.5f ) * c.spacing;
-                const int p = scene.add( 1 + i % 2, { x, c.origin.y + float( row ) * rowStep } );
+                const math::v2 pos =
+                    i < c.count ? math::v2{ x, c.origin.y + float( row ) * rowStep }
+                                : math::v2{ 56.0f + 112.0f * unit( rng ), 56.0f + 112.0f * unit( rng ) };
+                const int p = scene.add( 1 + i % c.materials, pos, 0.0f, float( i % 7 ) * 10.0f );
                 if ( c.largeBias > 0.0f && i % 50 == 0 )
                     scene.particles[size_t( p )].radiusBias = c.largeBias;
+                if ( c.held && i % 3 == 0 )
+                    scene.particles[size_t( p )].owner = reinterpret_cast<TrivialObject*>( &bodies[i % 2] );
             }
-            for ( int i = 0; i < c.clump; ++i )
-                scene.add( 1 + i % 2, { 56.0f + 112.0f * unit( rng ), 56.0f + 112.0f * unit( rng ) } );
             scene.build();
         }
         scenes[0].runBoth( false );

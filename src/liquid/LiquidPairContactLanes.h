@@ -1,0 +1,155 @@
+#pragma once
+// The contact rule of ApplyContact for up to four touching pairs at once, one pair per lane. The
+// lanes evaluate ApplyContact's float expressions, which read only the two particles; the terms
+// then go into the accumulators pair after pair in lane order, so four pairs applied at a time
+// come out bit for bit as the same pairs applied one by one.
+
+#include "liquid/LiquidPairContact.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+
+namespace fluidtest
+{
+
+// What the material table gives four pairs (v, m): one lane per pair.
+struct ContactLaneMaterials
+{
+    __m128 radii;      // tv.radius() + tm.radius()
+    __m128 massV;      // tv.massFactor( m.type )
+    __m128 massM;      // tm.massFactor( v.type )
+    __m128 heatV;      // tv.heatFactor( m.type )
+    __m128 heatM;      // tm.heatFactor( v.type )
+    uint32_t typeV[4]; // bit of v.type
+    uint32_t typeM[4]; // bit of m.type
+    bool reports[4];   // tv.reportFlags( m.type ) != 0
+
+    // Pairs of particles of one material t, whose record is tv.
+    static ContactLaneMaterials Of( const MaterialRecord& tv, int t )
+    {
+        const uint32_t bit = 1u << t;
+        const bool report = tv.reportFlags( t ) != 0;
+        return { _mm_set1_ps( tv.radius() + tv.radius() ),
+                 _mm_set1_ps( tv.massFactor( t ) ),
+                 _mm_set1_ps( tv.massFactor( t ) ),
+                 _mm_set1_ps( tv.heatFactor( t ) ),
+                 _mm_set1_ps( tv.heatFactor( t ) ),
+                 { bit, bit, bit, bit },
+                 { bit, bit, bit, bit },
+                 { report, report, report, report } };
+    }
+
+    // Pairs (v[i], m[i]) of any materials.
+    static ContactLaneMaterials Gather( const ContactParticle* const* v, const ContactParticle* const* m )
+    {
+        ContactLaneMaterials lanes;
+        alignas( 16 ) float radii[4], massV[4], massM[4], heatV[4], heatM[4];
+        for ( int i = 0; i < 4; ++i )
+        {
+            const MaterialRecord& tv = *v[i]->material;
+            const MaterialRecord& tm = *m[i]->material;
+            radii[i] = tv.radius() + tm.radius();
+            massV[i] = tv.massFactor( m[i]->type );
+            massM[i] = tm.massFactor( v[i]->type );
+            heatV[i] = tv.heatFactor( m[i]->type );
+            heatM[i] = tm.heatFactor( v[i]->type );
+            lanes.typeV[i] = 1u << v[i]->type;
+            lanes.typeM[i] = 1u << m[i]->type;
+            lanes.reports[i] = tv.reportFlags( m[i]->type ) != 0;
+        }
+        lanes.radii = _mm_load_ps( radii );
+        lanes.massV = _mm_load_ps( massV );
+        lanes.massM = _mm_load_ps( massM );
+        lanes.heatV = _mm_load_ps( heatV );
+        lanes.heatM = _mm_load_ps( heatM );
+        return lanes;
+    }
+};
+
+// Pair i of [0, n) (1 <= n <= 4) joins v[i], list entry vi[i], to m[i], list entry mi[i] (v at
+// the lower list position), as ApplyContact does, with the accumulators by list entry; the owners
+// of particles decide whether a reported pair is held by one body. Lanes past n hold any valid
+// pair and are dropped.
+[[gnu::always_inline]] inline void ApplyContactLanes( const ContactParticle* const* v, const uint16_t* vi,
+                                                      const ContactParticle* const* m, const uint16_t* mi,
+                                                      int n, const ContactLaneMaterials& materials,
+                                                      const TrivialFluidParticle* particles,
+                                                      TrivialFluidMergeInfo* accumulators, LiquidPair* pairs,
+                                                      int32_t& count )
+{
+    // pos.x, pos.y, radius and temperature of each side, transposed into one vector each.
+    __m128 vx = _mm_loadu_ps( &v[0]->pos.x );
+    __m128 vy = _mm_loadu_ps( &v[1]->pos.x );
+    __m128 vRadius = _mm_loadu_ps( &v[2]->pos.x );
+    __m128 vTemperature = _mm_loadu_ps( &v[3]->pos.x );
+    _MM_TRANSPOSE4_PS( vx, vy, vRadius, vTemperature );
+    __m128 mx = _mm_loadu_ps( &m[0]->pos.x );
+    __m128 my = _mm_loadu_ps( &m[1]->pos.x );
+    __m128 mRadius = _mm_loadu_ps( &m[2]->pos.x );
+    __m128 mTemperature = _mm_loadu_ps( &m[3]->pos.x );
+    _MM_TRANSPOSE4_PS( mx, my, mRadius, mTemperature );
+
+    const __m128 dx = _mm_sub_ps( mx, vx );
+    const __m128 dy = _mm_sub_ps( my, vy );
+    const __m128 d = _mm_sqrt_ps( _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) ) );
+    const __m128 reach = _mm_add_ps( vRadius, mRadius );
+    const __m128 overlap = _mm_sub_ps( materials.radii, d );
+    const __m128 f =
+        _mm_mul_ps( _mm_sub_ps( _mm_set1_ps( 1.0f ), _mm_div_ps( d, reach ) ), _mm_set1_ps( 10000.0f ) );
+    const __m128 ux = _mm_div_ps( dx, d );
+    const __m128 uy = _mm_div_ps( dy, d );
+    // Coincident particles give no push: v's push takes +0 and m's -0, which leave every sum as it
+    // was.
+    const __m128 pushes = _mm_cmpgt_ps( d, _mm_setzero_ps() );
+    const __m128 sv = _mm_mul_ps( materials.massV, f );
+    const __m128 sm = _mm_mul_ps( materials.massM, f );
+    __m128 vPushX = _mm_and_ps( pushes, _mm_mul_ps( ux, sv ) );
+    __m128 vPushY = _mm_and_ps( pushes, _mm_mul_ps( uy, sv ) );
+    __m128 vHeatSum = _mm_mul_ps( mTemperature, materials.heatV );
+    __m128 vHeatWeight = materials.heatV;
+    _MM_TRANSPOSE4_PS( vPushX, vPushY, vHeatSum, vHeatWeight );
+    const __m128 noPush = _mm_andnot_ps( pushes, _mm_set1_ps( -0.0f ) );
+    __m128 mPushX = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( ux, sm ) ), noPush );
+    __m128 mPushY = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( uy, sm ) ), noPush );
+    __m128 mHeatSum = _mm_mul_ps( vTemperature, materials.heatM );
+    __m128 mHeatWeight = materials.heatM;
+    _MM_TRANSPOSE4_PS( mPushX, mPushY, mHeatSum, mHeatWeight );
+    alignas( 16 ) float vPressure[4];
+    alignas( 16 ) float mPressure[4];
+    _mm_store_ps( vPressure, _mm_mul_ps( materials.massV, overlap ) );
+    _mm_store_ps( mPressure, _mm_mul_ps( materials.massM, overlap ) );
+
+    // After the transposes, vector i holds pair i's push x, push y, heat sum and heat weight; v's
+    // push subtracts, its heat adds.
+    const auto apply = [&]( int i, __m128 vTerms, __m128 mTerms ) __attribute__( ( always_inline ) )
+    {
+        TrivialFluidMergeInfo& av = accumulators[vi[i]];
+        TrivialFluidMergeInfo& am = accumulators[mi[i]];
+        const __m128 sums = _mm_loadu_ps( &av.push.x );
+        _mm_storeu_ps( &av.push.x, _mm_shuffle_ps( _mm_sub_ps( sums, vTerms ), _mm_add_ps( sums, vTerms ),
+                                                   _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
+        av.maxPressure = std::max( av.maxPressure, vPressure[i] );
+        av.touchedTypes |= materials.typeM[i];
+        _mm_storeu_ps( &am.push.x, _mm_add_ps( _mm_loadu_ps( &am.push.x ), mTerms ) );
+        am.maxPressure = std::max( am.maxPressure, mPressure[i] );
+        am.touchedTypes |= materials.typeV[i];
+        if ( materials.reports[i] && !SameBody( particles[vi[i]], particles[mi[i]] ) &&
+             count < LiquidGrid::PAIR_CAPACITY )
+        {
+            pairs[count] = LiquidPair{ vi[i], mi[i] };
+            ++count;
+        }
+    };
+    // After the transposes, the i-th vector holds pair i's push x, push y, heat sum and heat
+    // weight; v's push subtracts, its heat adds.
+    apply( 0, vPushX, mPushX );
+    if ( n > 1 )
+        apply( 1, vPushY, mPushY );
+    if ( n > 2 )
+        apply( 2, vHeatSum, mHeatSum );
+    if ( n > 3 )
+        apply( 3, vHeatWeight, mHeatWeight );
+}
+
+} // namespace fluidtest
