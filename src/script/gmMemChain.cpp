@@ -9,6 +9,11 @@ gmMemChain::gmMemChain( unsigned int elementSize, unsigned int elementsPerBlock 
 {
 }
 
+gmMemChain::gmMemChain( unsigned int blockBytes )
+    : m_elementSize( 1 ), m_blockDataSize( blockBytes - unsigned( sizeof( Block ) ) )
+{
+}
+
 gmMemChain::Block* gmMemChain::AppendBlock()
 {
     Block* block = static_cast<Block*>( gmSysAlloc( sizeof( Block ) + m_blockDataSize ) );

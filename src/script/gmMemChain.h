@@ -9,6 +9,8 @@ class gmMemChain
 {
 public:
     gmMemChain( unsigned int elementSize, unsigned int elementsPerBlock );
+    // Blocks of blockBytes heap bytes each, their header included, for AllocBytes.
+    explicit gmMemChain( unsigned int blockBytes );
     gmMemChain( const gmMemChain& ) = delete;
     gmMemChain& operator=( const gmMemChain& ) = delete;
     ~gmMemChain() { ResetAndFreeMemory(); }

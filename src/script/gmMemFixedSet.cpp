@@ -1,95 +1,122 @@
 #include "script/gmMemFixedSet.h"
 
-#include <cstdlib>
 #include <cstring>
-
-#include "script/gmSysAlloc.h"
 
 namespace
 {
-const int s_classSizes[gmMemFixedSet::CLASS_COUNT] = { 8, 16, 20, 24, 32, 64, 128, 256, 512 };
-const int s_classBlockElements[gmMemFixedSet::CLASS_COUNT] = { 64, 64, 128, 64, 64, 32, 32, 16, 16 };
-
-int ClassIndex( int size )
-{
-    for ( int index = 0; index < gmMemFixedSet::CLASS_COUNT; ++index )
-    {
-        if ( size <= s_classSizes[index] )
-        {
-            return index;
-        }
-    }
-    return -1;
-}
+const int s_smallBlockElements[gmMemFixedSet::SMALL_CLASS_COUNT] = { 64, 64, 128, 64, 64, 32, 32, 16, 16 };
+// One heap block of the medium chain: a huge page.
+const unsigned int MEDIUM_BLOCK_BYTES = 2u << 20;
 } // namespace
 
-gmMemFixedSet::gmMemFixedSet()
+constexpr gmMemFixedSet::ClassTable gmMemFixedSet::MakeClassTable()
 {
+    ClassTable table = {};
+    const int small[] = { 8, 16, 20, 24, 32, 64, 128, 256, 512 };
+    int count = 0;
+    for ( int bytes : small )
+    {
+        table.m_bytes[count++] = bytes;
+    }
+    // Four classes from one power of two to the next: 640, 768, 896, 1024, 1280, ...
+    for ( int power = LARGEST_SMALL_CLASS; power < LARGEST_CLASS; power *= 2 )
+    {
+        for ( int quarter = 5; quarter <= 8; ++quarter )
+        {
+            table.m_bytes[count++] = power / 4 * quarter;
+        }
+    }
     for ( int index = 0; index < CLASS_COUNT; ++index )
     {
-        // Element sizes stay multiples of 8 so that every handed-out pointer is 8-byte aligned.
-        unsigned int elementSize = ( unsigned int )( ( s_classSizes[index] + sizeof( Header ) + 7 ) & ~7u );
-        m_classes[index] = new gmMemFixed( elementSize, s_classBlockElements[index] );
+        table.m_elementBytes[index] =
+            ( unsigned( table.m_bytes[index] ) + unsigned( sizeof( Header ) ) + 7 ) & ~7u;
+    }
+    int index = 0;
+    for ( int step = 0; step <= LARGEST_SMALL_CLASS / 4; ++step )
+    {
+        while ( table.m_bytes[index] < step * 4 )
+        {
+            ++index;
+        }
+        table.m_small[step] = static_cast<unsigned char>( index );
+    }
+    for ( int step = 0; step <= LARGEST_CLASS / 128; ++step )
+    {
+        while ( table.m_bytes[index] < step * 128 )
+        {
+            ++index;
+        }
+        table.m_medium[step] = static_cast<unsigned char>( index );
+    }
+    return table;
+}
+
+constinit const gmMemFixedSet::ClassTable gmMemFixedSet::s_classes = MakeClassTable();
+
+gmMemFixedSet::gmMemFixedSet() : m_medium( MEDIUM_BLOCK_BYTES )
+{
+    for ( int index = 0; index < SMALL_CLASS_COUNT; ++index )
+    {
+        m_small[index] =
+            new gmMemChain( s_classes.m_elementBytes[index], unsigned( s_smallBlockElements[index] ) );
     }
 }
 
 gmMemFixedSet::~gmMemFixedSet()
 {
     ResetAndFreeMemory();
-    for ( gmMemFixed* pool : m_classes )
+    for ( gmMemChain* chain : m_small )
     {
-        delete pool;
+        delete chain;
     }
 }
 
 int gmMemFixedSet::CountedBytes( int size )
 {
-    int index = ClassIndex( size );
-    return index < 0 ? size : s_classSizes[index];
+    if ( size > LARGEST_SMALL_CLASS )
+    {
+        return size;
+    }
+    return s_classes.m_bytes[ClassIndex( size < 0 ? 0 : size )];
 }
 
-void* gmMemFixedSet::AllocCounted( int realSize, int countedBytes )
+#if !defined( LANTERN_SANITIZED )
+void* gmMemFixedSet::CarveElement( gmuint index )
 {
-    return Allocate( realSize, countedBytes, false );
+    if ( index < gmuint( SMALL_CLASS_COUNT ) )
+    {
+        return m_small[index]->Alloc();
+    }
+    return m_medium.AllocBytes( s_classes.m_elementBytes[index], 8 );
 }
+#endif
 
 void* gmMemFixedSet::AllocCountedZeroed( int realSize, int countedBytes )
 {
-    return Allocate( realSize, countedBytes, true );
+    if ( unsigned( realSize ) > unsigned( LARGEST_CLASS ) )
+    {
+        return AllocLarge( realSize, countedBytes, true );
+    }
+    return std::memset( AllocCounted( realSize, countedBytes ), 0, size_t( realSize ) );
 }
 
-void* gmMemFixedSet::Allocate( int realSize, int countedBytes, bool zeroed )
+void* gmMemFixedSet::AllocLarge( int realSize, int countedBytes, bool zeroed )
 {
     GM_ASSERT( realSize >= 0 );
-    Header* header;
-    int index = ClassIndex( realSize );
-    if ( index >= 0 )
+    // The C library hands out fresh zeroed pages for calloc without writing them.
+    size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
+    LargeBlock* block = static_cast<LargeBlock*>( zeroed ? gmSysAllocZeroed( bytes ) : gmSysAlloc( bytes ) );
+    block->m_size = size_t( realSize );
+    block->m_previous = nullptr;
+    block->m_next = m_large;
+    if ( m_large != nullptr )
     {
-        header = static_cast<Header*>( m_classes[index]->Alloc() );
-        header->m_class = gmuint( index );
-        if ( zeroed )
-        {
-            std::memset( header + 1, 0, size_t( realSize ) );
-        }
+        m_large->m_previous = block;
     }
-    else
-    {
-        // The C library hands out fresh zeroed pages for calloc without writing them.
-        size_t bytes = sizeof( LargeBlock ) + sizeof( Header ) + size_t( realSize );
-        LargeBlock* block =
-            static_cast<LargeBlock*>( zeroed ? gmSysAllocZeroed( bytes ) : gmSysAlloc( bytes ) );
-        block->m_size = size_t( realSize );
-        block->m_previous = nullptr;
-        block->m_next = m_large;
-        if ( m_large != nullptr )
-        {
-            m_large->m_previous = block;
-        }
-        m_large = block;
-        m_largeBytes += block->m_size;
-        header = reinterpret_cast<Header*>( block + 1 );
-        header->m_class = LARGE;
-    }
+    m_large = block;
+    m_largeBytes += block->m_size;
+    Header* header = reinterpret_cast<Header*>( block + 1 );
+    header->m_class = LARGE;
     header->m_counted = countedBytes;
     m_memUsed += countedBytes;
     return header + 1;
@@ -98,7 +125,7 @@ void* gmMemFixedSet::Allocate( int realSize, int countedBytes, bool zeroed )
 void* gmMemFixedSet::ReallocCountedZeroed( void* memory, int keptBytes, int realSize, int countedBytes )
 {
     Header* header = static_cast<Header*>( memory ) - 1;
-    if ( header->m_class != LARGE || ClassIndex( realSize ) >= 0 )
+    if ( header->m_class != LARGE || realSize <= LARGEST_CLASS )
     {
         void* moved = AllocCountedZeroed( realSize, countedBytes );
         std::memcpy( moved, memory, size_t( keptBytes < realSize ? keptBytes : realSize ) );
@@ -132,19 +159,8 @@ void* gmMemFixedSet::ReallocCountedZeroed( void* memory, int keptBytes, int real
     return header + 1;
 }
 
-void gmMemFixedSet::Free( void* memory )
+void gmMemFixedSet::FreeLarge( Header* header )
 {
-    if ( memory == nullptr )
-    {
-        return;
-    }
-    Header* header = static_cast<Header*>( memory ) - 1;
-    m_memUsed -= header->m_counted;
-    if ( header->m_class != LARGE )
-    {
-        m_classes[header->m_class]->Free( header );
-        return;
-    }
     LargeBlock* block = reinterpret_cast<LargeBlock*>( header ) - 1;
     if ( block->m_previous != nullptr )
     {
@@ -164,10 +180,17 @@ void gmMemFixedSet::Free( void* memory )
 
 void gmMemFixedSet::Reset()
 {
-    for ( gmMemFixed* pool : m_classes )
+#if !defined( LANTERN_SANITIZED )
+    for ( gmMemChain* chain : m_small )
     {
-        pool->Reset();
+        chain->Reset();
     }
+    m_medium.Reset();
+    for ( FreeElement*& list : m_free )
+    {
+        list = nullptr;
+    }
+#endif
     while ( m_large != nullptr )
     {
         LargeBlock* next = m_large->m_next;
@@ -181,26 +204,27 @@ void gmMemFixedSet::Reset()
 void gmMemFixedSet::ResetAndFreeMemory()
 {
     Reset();
-    for ( gmMemFixed* pool : m_classes )
+    for ( gmMemChain* chain : m_small )
     {
-        pool->ResetAndFreeMemory();
+        chain->ResetAndFreeMemory();
     }
+    m_medium.ResetAndFreeMemory();
 }
 
 void gmMemFixedSet::Presize( const int* kib )
 {
-    for ( int index = 0; index < CLASS_COUNT; ++index )
+    for ( int index = 0; index < SMALL_CLASS_COUNT; ++index )
     {
-        m_classes[index]->Presize( kib[index] );
+        m_small[index]->Presize( kib[index] );
     }
 }
 
 unsigned int gmMemFixedSet::GetSystemMemUsed() const
 {
-    unsigned int bytes = ( unsigned int )m_largeBytes;
-    for ( const gmMemFixed* pool : m_classes )
+    unsigned int bytes = unsigned( m_largeBytes ) + m_medium.GetSystemMemUsed();
+    for ( const gmMemChain* chain : m_small )
     {
-        bytes += pool->GetSystemMemUsed();
+        bytes += chain->GetSystemMemUsed();
     }
     return bytes;
 }
