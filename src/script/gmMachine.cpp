@@ -16,6 +16,8 @@
 #include "script/gmCrc32String.h"
 #include "script/gmSysAlloc.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -82,7 +84,7 @@ int CompareText( const char* text, int length, const char* left, int leftLength,
 // [SECTION] Construction and reset
 
 gmMachine::gmMachine()
-    : m_stringPool( sizeof( gmStringObject ), 128 ), m_tablePool( sizeof( gmTableObject ), 32 ),
+    : m_tablePool( sizeof( gmTableObject ), 32 ),
       m_functionPool( sizeof( gmFunctionObject ), 32 ), m_userPool( sizeof( gmUserObject ), 32 ),
       m_framePool( sizeof( gmStackFrame ), 128 ), m_gc( this, ScanRootsCallBack )
 {
@@ -214,7 +216,6 @@ void gmMachine::ResetAndFreeMemory()
     m_types = nullptr;
     m_typeCount = m_typeCapacity = 0;
 
-    m_stringPool.ResetAndFreeMemory();
     m_tablePool.ResetAndFreeMemory();
     m_functionPool.ResetAndFreeMemory();
     m_userPool.ResetAndFreeMemory();
@@ -447,22 +448,19 @@ gmStringObject* gmMachine::AllocJoinedStringObject( const char* left, int leftLe
         }
     }
 
+    if ( int64_t( leftLength ) + rightLength > INT_MAX - int64_t( sizeof( gmStringObject ) ) - 1 )
+    {
+        throw std::bad_alloc();
+    }
     int length = leftLength + rightLength;
-    char* copy = static_cast<char*>( m_fixedSet.Alloc( length + 1 ) );
-    std::memcpy( copy, left, size_t( leftLength ) );
-    std::memcpy( copy + leftLength, right, size_t( rightLength ) );
-    copy[length] = '\0';
-    void* memory;
-    try
-    {
-        memory = m_stringPool.Alloc();
-    }
-    catch ( const std::bad_alloc& )
-    {
-        m_fixedSet.Free( copy );
-        throw;
-    }
-    gmStringObject* string = new ( memory ) gmStringObject( copy, length, hash );
+    // Counted as the object and a separate text were.
+    void* memory = m_fixedSet.AllocCounted( int( sizeof( gmStringObject ) ) + length + 1,
+                                            gmMemFixedSet::CountedBytes( length + 1 ) );
+    gmStringObject* string = new ( memory ) gmStringObject( length, hash );
+    char* text = string->GetText();
+    std::memcpy( text, left, size_t( leftLength ) );
+    std::memcpy( text + leftLength, right, size_t( rightLength ) );
+    text[length] = '\0';
     AllocateObject( string, GM_STRING_OBJECT_BYTES );
     string->m_hashNext = *link;
     *link = string;
@@ -501,7 +499,6 @@ void gmMachine::UnlinkString( const char* text, gmuint hash )
             break;
         }
     }
-    m_fixedSet.Free( const_cast<char*>( text ) );
 }
 
 void gmMachine::FreeObject( gmObject* object )
@@ -510,7 +507,7 @@ void gmMachine::FreeObject( gmObject* object )
     {
     case GM_STRING:
         object->~gmObject();
-        m_stringPool.Free( object );
+        m_fixedSet.Free( object );
         m_objectBytes -= GM_STRING_OBJECT_BYTES;
         break;
     case GM_TABLE:
@@ -777,7 +774,6 @@ void gmMachine::ScanRootsCallBack( gmMachine* machine, gmGarbageCollector* colle
 void gmMachine::Presize( const int* kib )
 {
     m_fixedSet.Presize( kib );
-    m_stringPool.Presize( kib[9] );
     m_tablePool.Presize( kib[10] );
     m_functionPool.Presize( kib[11] );
     m_userPool.Presize( kib[12] );
@@ -786,9 +782,9 @@ void gmMachine::Presize( const int* kib )
 
 unsigned int gmMachine::GetSystemMemUsed() const
 {
-    unsigned int bytes = m_fixedSet.GetSystemMemUsed() + m_stringPool.GetSystemMemUsed() +
-                         m_tablePool.GetSystemMemUsed() + m_functionPool.GetSystemMemUsed() +
-                         m_userPool.GetSystemMemUsed() + m_framePool.GetSystemMemUsed();
+    unsigned int bytes = m_fixedSet.GetSystemMemUsed() + m_tablePool.GetSystemMemUsed() +
+                         m_functionPool.GetSystemMemUsed() + m_userPool.GetSystemMemUsed() +
+                         m_framePool.GetSystemMemUsed();
     for ( int bucket = 0; bucket < THREAD_BUCKETS; ++bucket )
     {
         for ( gmThread* thread = m_threadIds[bucket]; thread != nullptr; thread = thread->m_hashNext )

@@ -151,10 +151,10 @@ public:
                                              int rightLength );
     gmStringObject* AllocPermanantStringObject( const char* text, int length = -1 );
     void FreeObject( gmObject* object );
-    // Removes the text from the string table and frees it (length -1: NUL-terminated; a string
-    // object passes its own length, since its text may hold zero bytes).
+    // Removes the string of this text (a string object's own) from the string table (length -1:
+    // NUL-terminated); the text is freed with its object, which the collector frees.
     void Sys_FreeUniqueString( const char* text, int length = -1 );
-    // The same for a string object's own text, by its stored hash.
+    // The same for a string object, by its stored hash.
     void Sys_FreeUniqueString( gmStringObject* string );
     void AddCPPOwnedGMObject( gmObject* object );
     void RemoveCPPOwnedGMObject( gmObject* object );
@@ -212,7 +212,7 @@ public:
     }
     bool IsGCEnabled() const { return m_gcEnabled; }
     // Fourteen sizes in KiB: the nine size classes, then the string, table, function, user-object
-    // and frame pools.
+    // and frame pools. Strings are held in the size classes: the string size goes unused.
     void Presize( const int* kib );
     unsigned int GetSystemMemUsed() const;
     bool CheckReference( const void* address ) const { return m_gc.GetColorSet().CheckReference( address ); }
@@ -324,8 +324,7 @@ private:
 
     gmTableObject* m_global = nullptr;   // the globals table
     gmLog m_log;
-    gmMemFixedSet m_fixedSet;            // texts, slot arrays, code, debug data, scheduling records
-    gmMemFixed m_stringPool;
+    gmMemFixedSet m_fixedSet;            // strings, slot arrays, code, debug data, scheduling records
     gmMemFixed m_tablePool;
     gmMemFixed m_functionPool;
     gmMemFixed m_userPool;

@@ -1,5 +1,6 @@
 // An interned string: one object per distinct text, linked in the machine's string table.
-// The text is a NUL-terminated copy held in the machine's size-class allocator.
+// The text, NUL-terminated, follows the object in the same block of the machine's size-class
+// allocator.
 #pragma once
 
 #include "script/gmObject.h"
@@ -26,23 +27,21 @@ inline gmuint gmStringHash( const char* text, int length, gmuint hash = 0 )
 class gmStringObject : public gmObject
 {
 public:
-    gmStringObject( char* text, int length, gmuint hash )
-        : gmObject( GM_STRING ), m_string( text ), m_length( length ), m_hash( hash )
-    {
-    }
+    // Placed at the start of a block with room for length + 1 bytes of text after the object.
+    gmStringObject( int length, gmuint hash ) : gmObject( GM_STRING ), m_length( length ), m_hash( hash ) {}
 
     void Destruct( gmMachine* machine ) override;
 
-    const char* GetString() const { return m_string; }
+    char* GetText() { return reinterpret_cast<char*>( this + 1 ); }
+    const char* GetString() const { return reinterpret_cast<const char*>( this + 1 ); }
     int GetLength() const { return m_length; }
     // gmStringHash of the text.
     gmuint GetHash() const { return m_hash; }
-    operator const char*() const { return m_string; }
+    operator const char*() const { return GetString(); }
 
     gmStringObject* m_hashNext = nullptr;   // next string of the same string-table bucket
 
 private:
-    char* m_string;   // NUL-terminated text
-    int m_length;     // bytes, without the NUL
+    int m_length;     // bytes of text, without the NUL
     gmuint m_hash;    // gmStringHash of the text; its bucket is the low bits
 };

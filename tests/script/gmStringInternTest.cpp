@@ -84,6 +84,29 @@ TEST( gmString, ChainsSurviveCollection )
     machine.RemoveCPPOwnedGMObject( kept );
 }
 
+// A string removed from the table by its text is no longer found, and its memory is freed once,
+// with its object, when the collector frees that; the memory figure counts both as before.
+TEST( gmString, StringRemovedByItsTextIsFreedWithItsObject )
+{
+    gmMachine machine;
+    machine.CollectGarbage( true );
+    const int before = machine.GetCurrentMemoryUsage();
+    const std::string texts[] = { "short", std::string( 700, 'm' ), std::string( 20000, 'l' ) };
+    for ( const std::string& text : texts )
+    {
+        gmStringObject* removed = machine.AllocStringObject( text.c_str() );
+        EXPECT_EQ( machine.GetCurrentMemoryUsage() - before,
+                   GM_STRING_OBJECT_BYTES + gmMemFixedSet::CountedBytes( int( text.size() ) + 1 ) );
+        machine.Sys_FreeUniqueString( removed->GetString() );
+        gmStringObject* again = machine.AllocStringObject( text.c_str() );
+        EXPECT_NE( again, removed );
+        EXPECT_EQ( std::string( again->GetString() ), text );
+        machine.CollectGarbage( true );
+        machine.CollectGarbage( true );
+        EXPECT_EQ( machine.GetCurrentMemoryUsage(), before ) << text.size();
+    }
+}
+
 // A join longer than the limit raises an exception with its message instead of making a string
 // whose int length could wrap; the machine carries on. The limit is lowered to 2^13 - 1 bytes
 // here, as reaching the real one takes a 256 MiB string.
