@@ -120,8 +120,6 @@ struct ContactLaneMaterials
     _mm_store_ps( vPressure, _mm_mul_ps( materials.massV, overlap ) );
     _mm_store_ps( mPressure, _mm_mul_ps( materials.massM, overlap ) );
 
-    // After the transposes, vector i holds pair i's push x, push y, heat sum and heat weight; v's
-    // push subtracts, its heat adds.
     const auto apply = [&]( int i, __m128 vTerms, __m128 mTerms ) __attribute__( ( always_inline ) )
     {
         TrivialFluidMergeInfo& av = accumulators[vi[i]];
