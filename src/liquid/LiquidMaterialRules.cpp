@@ -150,6 +150,12 @@ void LiquidMaterialRules::apply( const LiquidRuleParticle& rp )
     }
 }
 
+float LiquidMaterialRules::quietIntrusion() const
+{
+    return m_settled && m_forceIntrusion < CARRIER_RELEASE_INTRUSION ? m_forceIntrusion
+                                                                     : CARRIER_RELEASE_INTRUSION;
+}
+
 void LiquidMaterialRules::water( const LiquidRuleParticle& rp )
 {
     P& p = rp.p;

@@ -30,6 +30,8 @@ public:
 
     // Runs the rule of the particle's material (temperature already taken over).
     void apply( const LiquidRuleParticle& rp );
+    // The largest wall intrusion q that every rule treats as no wall at all.
+    float quietIntrusion() const;
 
 private:
     void water( const LiquidRuleParticle& rp );

@@ -60,6 +60,8 @@ struct Integration
     float invDt;
     float dt2;
     const MappedDistanceFieldAllocatable<unsigned char>* walls;
+    const LiquidWallBound* wallBound;
+    float quietIntrusion; // a wall intrusion at or below it changes nothing
     math::v2 worldMin;
     math::v2 worldMax;
     float fractions[TFP_TYPE_COUNT];
@@ -72,6 +74,17 @@ void Discard( P& p, TrivialFluidGridInfo& range )
     p.flags |= P::FLAG_REMOVE;
     p.accel = { 0.0f, 0.0f };
     range = TrivialFluidGridInfo::Empty();
+}
+
+// The wall distance at pos, or NO_WALL_DISTANCE where the bound shows that no wall reaches a
+// particle of contact radius rc: its intrusion cannot exceed the quiet one.
+float WallDistance( const Integration& k, math::v2 pos, float rc )
+{
+    if ( k.walls == nullptr )
+        return NO_WALL_DISTANCE;
+    if ( k.wallBound != nullptr && !( rc - ( WALL_REACH - k.wallBound->atMost( pos ) ) > k.quietIntrusion ) )
+        return NO_WALL_DISTANCE;
+    return k.walls->pickMappedVal( pos );
 }
 
 void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, LiquidMaterialRules& rules,
@@ -87,10 +100,10 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         Discard( p, range );
         return;
     }
-    // The wall sample comes first, while little is live across the call.
-    const float d = k.walls != nullptr ? k.walls->pickMappedVal( p.pos ) : NO_WALL_DISTANCE;
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const MaterialRecord& m = g_tfp_database[p.type];
+    const float rc = m.radius() + p.radiusBias;
+    const float d = WallDistance( k, p.pos, rc );
     const math::v2 x0 = p.pos;
     const bool owned = p.owner != nullptr;
     const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
@@ -102,7 +115,6 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
 
     // Walls.
-    const float rc = m.radius() + p.radiusBias;
     const float q = rc - ( WALL_REACH - d );
     const float surplus = p.pressure - p.radiusBias;
     const bool touching = k.walls != nullptr && rc > WALL_REACH - d;
@@ -232,10 +244,12 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
     k.invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f;
     k.dt2 = input.dt * input.dt;
     k.walls = input.wallField;
+    k.wallBound = input.wallBound;
     k.worldMin = input.worldOffset;
     k.worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight };
     RemovalFractions( input.typeCountPrev, k.fractions );
     LiquidMaterialRules rules( input, random, output );
+    k.quietIntrusion = std::min( 0.0f, rules.quietIntrusion() );
     for ( int i = input.begin; i < input.end; ++i )
         UpdateParticle( input, k, rules, random, i );
 }

@@ -10,6 +10,7 @@
 #include "liquid/LiquidEvents.h"
 #include "liquid/LiquidGrid.h"
 #include "liquid/LiquidPairTest.h"
+#include "liquid/LiquidWallBound.h"
 #include "liquid/TrivialFluidParticle.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct LiquidUpdateInput
     // The two pair-test jobs' accumulators (one per particle slot each), folded into each
     // particle before its update; null when the merge has already run.
     TrivialFluidMergeInfo* pendingMerge[2] = { nullptr, nullptr };
+    // Bounds of wallField's distance built from its current cells: a particle no wall can reach
+    // skips the sample. Null samples every particle; the results are the same.
+    const LiquidWallBound* wallBound = nullptr;
 };
 
 // What one update job writes besides its particles.

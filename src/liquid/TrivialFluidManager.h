@@ -18,6 +18,7 @@
 #include "liquid/LiquidJobPair.h"
 #include "liquid/LiquidPairTest.h"
 #include "liquid/LiquidUpdate.h"
+#include "liquid/LiquidWallBound.h"
 #include "liquid/TrivialFluidParticle.h"
 #include "liquid/TrivialFluidVramData.h"
 #include "liquid/TrivialObject.h"
@@ -465,6 +466,7 @@ private:
 
     common::StrongHandle<TFM_VramData> m_vram;
     LiquidGrid m_grid;
+    LiquidWallBound m_wallBound; // of the combined wall field, refreshed before each update
     int32_t m_holdCounter = 0;
     int32_t m_frameCounter = 0;
     int32_t m_readBackCountdown = 0;

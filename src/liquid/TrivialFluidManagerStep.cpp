@@ -197,6 +197,7 @@ void TrivialFluidManager::updateParticles( float dt )
         m_updateRandom[j] = math::Rand1Sequence( m_random.seed() );
         m_updateRecords[j].dt = dt;
     }
+    m_wallBound.refresh( m_vram->combinedField.get() );
     startJobs( m_updateJobs, MERGE_AND_UPDATE_PRIORITY, true );
     finishJobs( m_updateJobs );
     for ( int j = 0; j < 2; ++j )
@@ -246,6 +247,7 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
                              settled(),
                              &m_grid,
                              m_gridInfo.data() };
+    input.wallBound = &m_wallBound;
     if ( m_mergeInUpdate )
     {
         input.pendingMerge[0] = m_mergeInfo.data();

@@ -1,13 +1,26 @@
 #include "terrain/DistanceField.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace fluidtest
 {
 
+namespace
+{
+
+std::atomic<uint64_t> g_lastRevision{ 0 };
+
+uint64_t NextRevision()
+{
+    return g_lastRevision.fetch_add( 1, std::memory_order_relaxed ) + 1;
+}
+
+} // namespace
+
 DistanceField::DistanceField( int width, int height, bool wantUserData )
-    : m_width( std::max( width, 0 ) ), m_height( std::max( height, 0 ) )
+    : m_width( std::max( width, 0 ) ), m_height( std::max( height, 0 ) ), m_revision( NextRevision() )
 {
     if ( wantUserData )
         m_userData.allocate( std::size_t( m_width ) * std::size_t( m_height ) );
@@ -28,6 +41,12 @@ void DistanceField::becomeEmpty()
     m_width = 0;
     m_height = 0;
     m_userData.release();
+    noteChange();
+}
+
+void DistanceField::noteChange()
+{
+    m_revision = NextRevision();
 }
 
 float DistanceField::pickVal( math::v2 p ) const

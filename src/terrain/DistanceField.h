@@ -41,6 +41,9 @@ public:
     virtual void rawData( int x, int y, unsigned char** cell );
     virtual void rawData( int x, int y, float** cell );
 
+    // Changes with every write to the cells or the mapping, to a value no state of any field has
+    // had before: a view built from a field is current while the field's revision is unchanged.
+    uint64_t revision() const { return m_revision; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     float offset() const { return m_offset; }
@@ -100,6 +103,8 @@ protected:
     sampling::FieldShape shape() const { return { m_width, m_height, m_offset, m_scaleOut }; }
     // For a storage whose cells the heap could not give: the field becomes empty.
     void becomeEmpty();
+    // Called by every write to the cells or the mapping.
+    void noteChange();
 
     int32_t m_width;                               // cells per row, 0 or more
     int32_t m_height;                              // rows, 0 or more
@@ -109,6 +114,8 @@ protected:
     common::ValArray<unsigned char, 1> m_userData; // width x height bytes, or empty
 
 private:
+    uint64_t m_revision;
+
     // The virtual cell reader of the shared maths.
     float readCell( int x, int y ) const { return get_at( x, y ); }
 };

@@ -28,6 +28,7 @@ template <class Cell> void DistanceFieldStorage<Cell>::clear( float value )
 {
     std::fill_n( m_cells.data(), m_cells.count(), ConvertCellTypeComputeToStorage( value ) );
     clearUserData();
+    noteChange();
 }
 
 template class DistanceFieldStorage<unsigned char>;

@@ -25,6 +25,7 @@ public:
     void set_at( int x, int y, float value ) override
     {
         m_cells[std::size_t( x + y * m_pitch )] = ConvertCellTypeComputeToStorage( value );
+        noteChange();
     }
     ~DistanceFieldStorage() override;
     using DistanceField::rawData;
@@ -32,7 +33,12 @@ public:
     void clear( float value ) override;
 
     math::v2 fieldSize() const { return { float( m_width ), float( m_height ) }; }
-    Cell& at( int x, int y ) { return m_cells[std::size_t( x + y * m_pitch )]; }
+    // Counts as a write.
+    Cell& at( int x, int y )
+    {
+        noteChange();
+        return m_cells[std::size_t( x + y * m_pitch )];
+    }
     const Cell& at( int x, int y ) const { return m_cells[std::size_t( x + y * m_pitch )]; }
     int pitch() const { return m_pitch; }
     // The first cell; null when the field has none.

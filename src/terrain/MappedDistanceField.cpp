@@ -39,6 +39,7 @@ void MappedDistanceField::setMapping( math::v2 pos, math::v2 size )
     m_size = size;
     m_w2f = { float( m_width ) / size.x, float( m_height ) / size.y };
     m_f2w = { size.x / float( m_width ), size.y / float( m_height ) };
+    noteChange();
 }
 
 float MappedDistanceField::pickMappedVal( math::v2 p ) const

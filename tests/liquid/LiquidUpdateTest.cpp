@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -91,20 +92,21 @@ protected:
     {
         gridInfo.resize( particles.size(), TrivialFluidGridInfo::Empty() );
         events.clear();
-        const LiquidUpdateInput input{ particles.data(),
-                                       0,
-                                       int( particles.size() ),
-                                       kDt,
-                                       counts.data(),
-                                       &magnets,
-                                       effect,
-                                       walls.get(),
-                                       { 0.0f, 0.0f },
-                                       448.0f,
-                                       448.0f,
-                                       settled,
-                                       &grid,
-                                       gridInfo.data() };
+        LiquidUpdateInput input{ particles.data(),
+                                 0,
+                                 int( particles.size() ),
+                                 kDt,
+                                 counts.data(),
+                                 &magnets,
+                                 effect,
+                                 walls.get(),
+                                 { 0.0f, 0.0f },
+                                 448.0f,
+                                 448.0f,
+                                 settled,
+                                 &grid,
+                                 gridInfo.data() };
+        input.wallBound = wallBound;
         output = LiquidUpdateOutput{ &events, candidates.data(), 0 };
         UpdateParticleRange( input, random, output );
     }
@@ -121,6 +123,7 @@ protected:
     TFP_Magnets magnets;
     TFP_GlobalEffect effect;
     std::unique_ptr<MappedDistanceFieldAllocatable<unsigned char>> walls;
+    const LiquidWallBound* wallBound = nullptr;
     bool settled = false;
     math::Rand1Sequence random{ 1 };
 };
@@ -221,6 +224,88 @@ TEST_F( LiquidUpdateTest, WallResponse )
     step();
     EXPECT_LT( particles[0].pos.x, 22.0f );
     EXPECT_NEAR( particles[0].pos.y, 30.0f, 1e-4f );
+}
+
+// Particles of every material scattered from clear of the wall to deep inside it, stepped with
+// and without the bound, with intrusion thresholds below, at and beyond the wall's reach: the same
+// particles, cell ranges, events and rock candidates to the bit.
+TEST_F( LiquidUpdateTest, TheWallBoundChangesNoResult )
+{
+    makeWalls();
+    LiquidWallBound bound;
+    bound.refresh( walls.get() );
+    for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
+    {
+        SetWord( t, MaterialRecord::RADIUS, 1.0f + float( t % 4 ) );
+        SetWord( t, MaterialRecord::MAX_VELOCITY, 100.0f );
+        SetWord( t, MaterialRecord::GROUND_BOUNCE, 0.001f );
+    }
+    std::mt19937 rng( 11 );
+    std::uniform_real_distribution<float> x( 0.0f, 30.0f ); // the wall starts at about 16.5
+    std::uniform_real_distribution<float> y( 0.0f, 64.0f );
+    std::uniform_real_distribution<float> speed( -1.0f, 1.0f );
+    std::uniform_real_distribution<float> temperature( -100.0f, 300.0f );
+    std::vector<P> scene;
+    for ( int i = 0; i < 600; ++i )
+    {
+        P& p = scene.emplace_back( TrivialFluidParticleType( i % TFP_TYPE_COUNT ),
+                                   math::v2{ x( rng ), y( rng ) } );
+        p.prevPos = p.pos - math::v2{ speed( rng ), speed( rng ) };
+        p.nextTemperature = temperature( rng );
+        p.radiusBias = speed( rng );
+        if ( i % 7 == 0 )
+            p.owner = Owner();
+    }
+
+    struct Run
+    {
+        std::vector<P> particles;
+        std::vector<TrivialFluidGridInfo> ranges;
+        std::vector<std::array<float, 6>> events;
+        std::vector<int32_t> candidates;
+    };
+    const auto run = [&]( const LiquidWallBound* withBound )
+    {
+        particles = scene;
+        gridInfo.clear();
+        random = math::Rand1Sequence( 5 );
+        wallBound = withBound;
+        Run result;
+        for ( int s = 0; s < 4; ++s )
+        {
+            step();
+            for ( int e = 0; e < events.count(); ++e )
+            {
+                // Field by field: the event's padding is not part of it.
+                const TFP_EventInfo& event = events[e];
+                result.events.push_back( { float( event.type ), event.pos.x, event.pos.y, event.vel.x,
+                                           event.vel.y, float( event.particleIndex ) } );
+            }
+            result.candidates.insert( result.candidates.end(), candidates.begin(),
+                                      candidates.begin() + output.rockCandidateCount );
+        }
+        result.particles = particles;
+        result.ranges = gridInfo;
+        return result;
+    };
+    const auto sameBytes = []( const auto& a, const auto& b )
+    { return a.size() == b.size() && std::memcmp( a.data(), b.data(), a.size() * sizeof( a[0] ) ) == 0; };
+
+    for ( const bool isSettled : { false, true } )
+    {
+        for ( const float intrusion : { -6.0f, 0.0f, 0.5f, 3.0f, 8.0f } )
+        {
+            settled = isSettled;
+            SetMisc( TFP_FORCE_SOLIDIFICATE_INTRUSION, intrusion );
+            const Run sampled = run( nullptr );
+            const Run bounded = run( &bound );
+            EXPECT_TRUE( sameBytes( sampled.particles, bounded.particles ) ) << isSettled << " " << intrusion;
+            EXPECT_TRUE( sameBytes( sampled.ranges, bounded.ranges ) ) << isSettled << " " << intrusion;
+            EXPECT_TRUE( sameBytes( sampled.events, bounded.events ) ) << isSettled << " " << intrusion;
+            EXPECT_TRUE( sameBytes( sampled.candidates, bounded.candidates ) )
+                << isSettled << " " << intrusion;
+        }
+    }
 }
 
 TEST_F( LiquidUpdateTest, RemovalFractionsFollowTypewiseAndTotalLimits )
