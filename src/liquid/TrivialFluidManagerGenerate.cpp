@@ -117,8 +117,9 @@ void TrivialFluidManager::generate()
     const int fluidCapacity = fluidArray.getCapacity();
     int fluidCount = fluidArray.size();
 
+    // Inlined into both loops of the visit.
     forEachParticleInUse(
-        [&]( const TrivialFluidParticle& p )
+        [&]( const TrivialFluidParticle& p ) __attribute__( ( always_inline ) )
         {
             if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
                 ++m_typeCount[p.type];
