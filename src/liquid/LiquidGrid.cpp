@@ -59,18 +59,18 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
     for ( int i = 0; i < liveCount; ++i )
     {
         const TrivialFluidGridInfo& range = gridInfo[i];
+        if ( range.minX == range.maxX && range.minY == range.maxY )
+        {
+            // Most particles lie inside one cell.
+            enter( range.minY * m_cellsX + range.minX, i );
+            continue;
+        }
         for ( int y = range.minY; y <= range.maxY; ++y )
         {
             for ( int x = range.minX; x <= range.maxX; ++x )
             {
                 assert( x < m_cellsX && y < m_cellsY );
-                const int cell = y * m_cellsX + x;
-                int32_t& count = m_cellCounts[size_t( cell )];
-                if ( count < CELL_CAPACITY )
-                {
-                    m_cellLists[size_t( cell ) * CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
-                }
-                ++count;
+                enter( y * m_cellsX + x, i );
             }
         }
     }

@@ -28,12 +28,20 @@ public:
     LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
                          LiquidUpdateOutput& output );
 
-    // Runs the rule of the particle's material (temperature already taken over).
-    void apply( const LiquidRuleParticle& rp );
+    // Runs the rule of the particle's material (temperature already taken over). Water, most of
+    // the liquid, goes straight to its rule.
+    void apply( const LiquidRuleParticle& rp )
+    {
+        if ( rp.p.type == TFP_WATER )
+            water( rp );
+        else
+            applyOther( rp );
+    }
     // The largest wall intrusion q that every rule treats as no wall at all.
     float quietIntrusion() const;
 
 private:
+    void applyOther( const LiquidRuleParticle& rp );
     void water( const LiquidRuleParticle& rp );
     // Inlined into the water rule, which asks it for almost every water particle in every step.
     [[gnu::always_inline]] bool waterFreezes( const LiquidRuleParticle& rp, bool forced );
@@ -54,8 +62,9 @@ private:
     // none of heldBy, it asks to be released.
     void ownedCarrier( const LiquidRuleParticle& rp, uint32_t heldBy, int32_t releaseEvent );
     void rockCandidate( const LiquidRuleParticle& rp );
-    void post( int32_t type, math::v2 pos, math::v2 vel = { 0.0f, 0.0f } );
-    void postIndex( int32_t type, int index );
+    // Out of line: few particles post, and the rules that do keep fewer registers without them.
+    [[gnu::noinline]] void post( int32_t type, math::v2 pos, math::v2 vel = { 0.0f, 0.0f } );
+    [[gnu::noinline]] void postIndex( int32_t type, int index );
     bool forced( float q ) const { return m_settled && q > m_forceIntrusion; }
     float r() { return Uniform01( m_random.next() ); }
     float R() { return m_random.next(); }

@@ -1,16 +1,15 @@
 #include "liquid/LiquidUpdate.h"
 
 #include "liquid/LiquidMaterialRules.h"
+#include "liquid/LiquidWallIntrusion.h"
 #include "liquid/TrivialFluidDatabase.h"
 #include "liquid/TrivialFluidParticleState.h"
-#include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 
 namespace fluidtest
 {
@@ -22,12 +21,7 @@ using P = TrivialFluidParticle;
 
 constexpr float GRAVITY_SCALE = 500.0f;
 constexpr float RANDOMNESS_CENTRE = -0.5f;
-constexpr float WALL_REACH = 5.0f;
-constexpr float WALL_STIFFNESS = 10000.0f;
-constexpr float WALL_FRICTION_CAP = 10000.0f;
 constexpr float WALL_RESTITUTION = 0.99f;
-constexpr float WALL_DIR_SAMPLING = 0.5f;
-constexpr float NO_WALL_DISTANCE = -std::numeric_limits<float>::max(); // far outside any wall
 constexpr float SPEED_CAP_RELAXATION = 0.02f;
 constexpr float AVG_SPEED_SMOOTHING = 0.05f;
 constexpr float RADIUS_BIAS_GROWTH = 0.0025f;
@@ -59,9 +53,7 @@ struct Integration
 {
     float invDt;
     float dt2;
-    const MappedDistanceFieldAllocatable<unsigned char>* walls;
-    const LiquidWallBound* wallBound;
-    float quietIntrusion; // a wall intrusion at or below it changes nothing
+    LiquidWalls walls;
     math::v2 worldMin;
     math::v2 worldMax;
     float fractions[TFP_TYPE_COUNT];
@@ -74,17 +66,6 @@ void Discard( P& p, TrivialFluidGridInfo& range )
     p.flags |= P::FLAG_REMOVE;
     p.accel = { 0.0f, 0.0f };
     range = TrivialFluidGridInfo::Empty();
-}
-
-// The wall distance at pos, or NO_WALL_DISTANCE where the bound shows that no wall reaches a
-// particle of contact radius rc: its intrusion cannot exceed the quiet one.
-float WallDistance( const Integration& k, math::v2 pos, float rc )
-{
-    if ( k.walls == nullptr )
-        return NO_WALL_DISTANCE;
-    if ( k.wallBound != nullptr && !( rc - ( WALL_REACH - k.wallBound->atMost( pos ) ) > k.quietIntrusion ) )
-        return NO_WALL_DISTANCE;
-    return k.walls->pickMappedVal( pos );
 }
 
 void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, LiquidMaterialRules& rules,
@@ -103,7 +84,6 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const MaterialRecord& m = g_tfp_database[p.type];
     const float rc = m.radius() + p.radiusBias;
-    const float d = WallDistance( k, p.pos, rc );
     const math::v2 x0 = p.pos;
     const bool owned = p.owner != nullptr;
     const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
@@ -115,27 +95,11 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
     p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
 
     // Walls.
-    const float q = rc - ( WALL_REACH - d );
     const float surplus = p.pressure - p.radiusBias;
-    const bool touching = k.walls != nullptr && rc > WALL_REACH - d;
     math::v2 outward{ 0.0f, 0.0f };
-    if ( owned )
-    {
-        if ( touching )
-            p.contactTypes |= CONTACT_WALL;
-    }
-    else if ( integrated && touching && p.type != TFP_TYPE_0 && rc > 0.0f )
-    {
-        const math::v2 n = k.walls->pickMappedDir( p.pos, WALL_DIR_SAMPLING );
-        const float u = q / rc;
-        const float cap = WALL_FRICTION_CAP * u;
-        const float s = std::clamp( external.x * n.y - external.y * n.x, -cap, cap );
-        const float push = ( 5.0f * u * u * u + u ) * m.groundBounce() * WALL_STIFFNESS;
-        p.accel.x -= push * n.x + s * n.y;
-        p.accel.y -= push * n.y - s * n.x;
-        p.contactTypes |= CONTACT_WALL;
-        outward = { -n.x, -n.y };
-    }
+    const float q = k.walls.mayReach( x0, rc )
+                        ? TouchWall( p, m, *k.walls.field, rc, external, integrated, outward )
+                        : FarIntrusion( rc );
 
     // Position-based integration under the speed cap.
     if ( integrated )
@@ -243,13 +207,12 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
     Integration k;
     k.invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f;
     k.dt2 = input.dt * input.dt;
-    k.walls = input.wallField;
-    k.wallBound = input.wallBound;
+    k.walls = { input.wallField, input.wallBound, 0.0f };
     k.worldMin = input.worldOffset;
     k.worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight };
     RemovalFractions( input.typeCountPrev, k.fractions );
     LiquidMaterialRules rules( input, random, output );
-    k.quietIntrusion = std::min( 0.0f, rules.quietIntrusion() );
+    k.walls.quietIntrusion = std::min( 0.0f, rules.quietIntrusion() );
     for ( int i = input.begin; i < input.end; ++i )
         UpdateParticle( input, k, rules, random, i );
 }

@@ -117,62 +117,60 @@ void TrivialFluidManager::generate()
     const int fluidCapacity = fluidArray.getCapacity();
     int fluidCount = fluidArray.size();
 
-    forEachParticleInUse(
-        [&]( const TrivialFluidParticle& p )
-        {
-            if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
-                ++m_typeCount[p.type];
-            if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 ||
-                 uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
-                return;
-            const MaterialRecord& material = g_tfp_database[p.type];
-            const float radius = material.radius();
-            const int colourMaterial =
-                p.type == TFP_ICE_CARRIER && ( p.state & DRAW_AS_WATER ) != 0 ? int( TFP_WATER ) : p.type;
-            const MaterialWord* colour = &g_tfp_database[colourMaterial].word[MaterialRecord::COLOR];
-            const float kind = colour[0].f;
-            const float c1 = colour[1].f;
-            const float c2 = colour[2].f;
-            const float c3 = colour[3].f;
+    // Inlined into both loops of the visit.
+    forEachParticleInUse( [&]( const TrivialFluidParticle& p ) __attribute__( ( always_inline ) ) {
+        if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
+            ++m_typeCount[p.type];
+        if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 ||
+             uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
+            return;
+        const MaterialRecord& material = g_tfp_database[p.type];
+        const float radius = material.radius();
+        const int colourMaterial =
+            p.type == TFP_ICE_CARRIER && ( p.state & DRAW_AS_WATER ) != 0 ? int( TFP_WATER ) : p.type;
+        const MaterialWord* colour = &g_tfp_database[colourMaterial].word[MaterialRecord::COLOR];
+        const float kind = colour[0].f;
+        const float c1 = colour[1].f;
+        const float c2 = colour[2].f;
+        const float c3 = colour[3].f;
 
-            if ( kind == KIND_ROCK )
-            {
-                const float g = IceValue( p );
-                rock.putCircle(
-                    p.pos, c3 * radius,
-                    { c2, 0.0f, ( p.flags & TrivialFluidParticle::FLAG_NEW ) != 0 ? 1.0f : 0.0f, g },
-                    p.noise );
-                if ( ( p.state & ROCK_DECO_PLACED ) == 0 )
-                    return;
-                const math::v4 rectangle = RockDecoDrawer::AtlasEntry( RockDecoEntry( p.state ) );
-                const int column = p.type == TFP_ICE || p.type == TFP_ICE_CARRIER ? 1 : 0;
-                deco.putCircle( p.pos, radius * rectangle.w * 32.0f,
-                                Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ),
-                                RockDecoAngle( p.state ), rectangle, c2 );
+        if ( kind == KIND_ROCK )
+        {
+            const float g = IceValue( p );
+            rock.putCircle( p.pos, c3 * radius,
+                            { c2, 0.0f, ( p.flags & TrivialFluidParticle::FLAG_NEW ) != 0 ? 1.0f : 0.0f, g },
+                            p.noise );
+            if ( ( p.state & ROCK_DECO_PLACED ) == 0 )
                 return;
-            }
-            if ( kind == KIND_VAPOUR )
-            {
-                if ( ( p.state & VAPOUR_VISIBLE ) == 0 )
-                    return;
-                const float counter = float( Bits( p.state, COUNTER_SHIFT, 6 ) );
-                const float offset = ( p.state & VAPOUR_COUNTER_OFFSET ) != 0 ? 3.0f : 0.0f;
-                const float fade =
-                    ( p.state & VAPOUR_OPAQUE ) != 0 ? 1.0f : 1.0f - Clamp01( ( counter - offset ) / 60.0f );
-                const float size = ( 0.5f + 0.05f * float( Bits( p.state, VAPOUR_SIZE_SHIFT, 4 ) ) ) * 3.55f *
-                                   radius * 0.7f * std::min( 10.0f * p.lifetime, 1.0f );
-                const math::v4 tint{ Clamp01( 3.0f * p.avgSpeed ), c2, c1 == 1.0f ? fade : 0.0f,
-                                     1.0f - float( Bits( p.state, VAPOUR_FADE_SHIFT, 6 ) ) / 31.0f };
-                vapour.putCircle( p.pos, size, tint, p.noise, 1 );
+            const math::v4 rectangle = RockDecoDrawer::AtlasEntry( RockDecoEntry( p.state ) );
+            const int column = p.type == TFP_ICE || p.type == TFP_ICE_CARRIER ? 1 : 0;
+            deco.putCircle( p.pos, radius * rectangle.w * 32.0f,
+                            Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ),
+                            RockDecoAngle( p.state ), rectangle, c2 );
+            return;
+        }
+        if ( kind == KIND_VAPOUR )
+        {
+            if ( ( p.state & VAPOUR_VISIBLE ) == 0 )
                 return;
-            }
-            if ( fluidCount + 4 > fluidCapacity )
-                return;
-            const float h = radius * 1.3f * 2.0f;
-            PutFluidQuad( fluidStore + fluidCount, p, h,
-                          _mm_setr_ps( kind, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
-            fluidCount += 4;
-        } );
+            const float counter = float( Bits( p.state, COUNTER_SHIFT, 6 ) );
+            const float offset = ( p.state & VAPOUR_COUNTER_OFFSET ) != 0 ? 3.0f : 0.0f;
+            const float fade =
+                ( p.state & VAPOUR_OPAQUE ) != 0 ? 1.0f : 1.0f - Clamp01( ( counter - offset ) / 60.0f );
+            const float size = ( 0.5f + 0.05f * float( Bits( p.state, VAPOUR_SIZE_SHIFT, 4 ) ) ) * 3.55f *
+                               radius * 0.7f * std::min( 10.0f * p.lifetime, 1.0f );
+            const math::v4 tint{ Clamp01( 3.0f * p.avgSpeed ), c2, c1 == 1.0f ? fade : 0.0f,
+                                 1.0f - float( Bits( p.state, VAPOUR_FADE_SHIFT, 6 ) ) / 31.0f };
+            vapour.putCircle( p.pos, size, tint, p.noise, 1 );
+            return;
+        }
+        if ( fluidCount + 4 > fluidCapacity )
+            return;
+        const float h = radius * 1.3f * 2.0f;
+        PutFluidQuad( fluidStore + fluidCount, p, h,
+                      _mm_setr_ps( kind, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
+        fluidCount += 4;
+    } );
 
     fluidArray.setCount( fluidCount );
     vapour.end();

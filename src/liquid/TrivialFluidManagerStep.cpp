@@ -254,7 +254,9 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
         input.pendingMerge[1] = m_mergeInfo.data() + size_t( m_capacity );
     }
     LiquidUpdateOutput output{ &m_jobEvents[j], m_rockCandidates[j].data(), 0 };
-    UpdateParticleRange( input, m_updateRandom[j], output );
+    // On the job's own stack: the two sequences share a cache line.
+    math::Rand1Sequence random = m_updateRandom[j];
+    UpdateParticleRange( input, random, output );
     m_rockCandidateCount[j] = output.rockCandidateCount;
 }
 
