@@ -140,18 +140,27 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 
 void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
 {
+    // Above the last row of bins, a row of empty bins.
+    static constexpr uint16_t NO_BINS[MAX_BINS + 1] = {};
     for ( int by = 0; by < binsY; ++by )
     {
+        const uint16_t* row = m_binStart + by * binsX;
+        const uint16_t* above = by + 1 < binsY ? row + binsX : NO_BINS;
         for ( int bx = 0; bx < binsX; ++bx )
         {
-            const int bin = by * binsX + bx;
+            const int first = row[bx];
+            const int last = row[bx + 1];
+            if ( first == last )
+            {
+                continue;
+            }
             // The rest of this bin and the one to its right are contiguous, and so are the three
             // bins above.
-            const int sameRowEnd = m_binStart[std::min( bx + 1, binsX - 1 ) + by * binsX + 1];
-            const int aboveBegin = by + 1 < binsY ? m_binStart[bin + binsX - ( bx > 0 ? 1 : 0 )] : 0;
-            const int aboveEnd =
-                by + 1 < binsY ? m_binStart[( by + 1 ) * binsX + std::min( bx + 1, binsX - 1 ) + 1] : 0;
-            for ( int s = m_binStart[bin]; s < m_binStart[bin + 1]; ++s )
+            const int right = std::min( bx + 1, binsX - 1 );
+            const int sameRowEnd = row[right + 1];
+            const int aboveBegin = above[bx > 0 ? bx - 1 : 0];
+            const int aboveEnd = above[right + 1];
+            for ( int s = first; s < last; ++s )
             {
                 TestRange( s, s + 1, sameRowEnd );
                 TestRange( s, aboveBegin, aboveEnd );
