@@ -64,13 +64,21 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     const Axis ax = axis( loX, loX + side );
     const Axis ay = axis( loY, loY + side );
     Bin( ax, ay );
-    FindPairs( ax.bins, ay.bins );
+    if ( m_radiiPositive )
+    {
+        FindPairs<true>( ax.bins, ay.bins );
+    }
+    else
+    {
+        FindPairs<false>( ax.bins, ay.bins );
+    }
     Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
 }
 
 bool TrivialFluidCellCollide::Gather()
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
+    float minRadius = std::numeric_limits<float>::infinity();
     bool oneMaterial = true;
     for ( int k = 0; k < m_count; ++k )
     {
@@ -82,8 +90,10 @@ bool TrivialFluidCellCollide::Gather()
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
         // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
+        minRadius = radius < minRadius ? radius : minRadius;
     }
     m_maxRadius = maxRadius;
+    m_radiiPositive = minRadius > 0.0f;
     m_oneMaterial = oneMaterial;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
@@ -128,16 +138,17 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         m_sortedPosition[s] = uint8_t( k );
     }
     // The last load of a range may read up to three entries past the entries: these touch
-    // nothing, since a sum of radii with -inf is never positive.
+    // nothing, since a sum of radii with a radius that is not a number is not a number.
     for ( int s = m_count; s < m_count + 3; ++s )
     {
         m_sortedX[s] = 0.0f;
         m_sortedY[s] = 0.0f;
-        m_sortedRadius[s] = -std::numeric_limits<float>::infinity();
+        m_sortedRadius[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedCorner[s] = 0;
     }
 }
 
+template <bool RADII_POSITIVE>
 void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
 {
     // Above the last row of bins, a row of empty bins.
@@ -162,13 +173,14 @@ void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
             const int aboveEnd = above[right + 1];
             for ( int s = first; s < last; ++s )
             {
-                TestRange( s, s + 1, sameRowEnd );
-                TestRange( s, aboveBegin, aboveEnd );
+                TestRange<RADII_POSITIVE>( s, s + 1, sameRowEnd );
+                TestRange<RADII_POSITIVE>( s, aboveBegin, aboveEnd );
             }
         }
     }
 }
 
+template <bool RADII_POSITIVE>
 void TrivialFluidCellCollide::TestRange( int s, int first, int last )
 {
     const __m128 vx = _mm_set1_ps( m_sortedX[s] );
@@ -185,8 +197,9 @@ void TrivialFluidCellCollide::TestRange( int s, int first, int last )
         const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), vy );
         const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
         const __m128 reach = _mm_add_ps( vr, _mm_loadu_ps( m_sortedRadius + t ) );
-        const __m128 touch =
-            _mm_and_ps( _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) ), _mm_cmpgt_ps( reach, zero ) );
+        // With every radius positive or not a number, a sum that is a number is positive.
+        const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
+        const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
         const __m128i corner =
             _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );

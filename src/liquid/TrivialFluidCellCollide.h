@@ -48,9 +48,12 @@ private:
     // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
     // which the byte stores of the sort cannot change, so they stay in registers.
     void Bin( Axis ax, Axis ay );
-    // Marks every touching pair the cell owns.
+    // Marks every touching pair the cell owns; RADII_POSITIVE when no entry's radius is zero or
+    // below.
+    template <bool RADII_POSITIVE>
     void FindPairs( int binsX, int binsY );
     // Tests sorted entry s against the sorted entries [first, last).
+    template <bool RADII_POSITIVE>
     void TestRange( int s, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
@@ -65,6 +68,7 @@ private:
     int32_t m_cell = 0;         // cell x | y << 16
     float m_maxRadius = 0.0f;   // largest contact radius among the entries
     bool m_oneMaterial = false; // all entries of one material
+    bool m_radiiPositive = false; // no entry's radius is zero or below
 
     // By list position.
     ContactParticle m_contact[PADDED] = {};
