@@ -101,7 +101,9 @@ bool TrivialFluidCellCollide::Gather()
 
 void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
-    const int bins = ax.bins * ay.bins;
+    // Each row of bins starts with an empty one, and one more ends the last row.
+    const int stride = ax.bins + 1;
+    const int bins = ay.bins * stride + 1;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
@@ -113,8 +115,8 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         __m128 temperature = _mm_loadu_ps( &m_contact[k + 3].pos.x );
         _MM_TRANSPOSE4_PS( x, y, radius, temperature );
         // Bins are below 256, so the 16-bit product is the whole product.
-        const __m128i bin =
-            _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( ax.bins ) ), ax.binsOf( x ) );
+        const __m128i bin = _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( stride ) ),
+                                           _mm_add_epi32( ax.binsOf( x ), _mm_set1_epi32( 1 ) ) );
         const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
         const int32_t four = _mm_cvtsi128_si32( bytes );
         std::memcpy( m_bin + k, &four, sizeof( four ) );
@@ -152,12 +154,13 @@ template <bool RADII_POSITIVE>
 void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
 {
     // Above the last row of bins, a row of empty bins.
-    static constexpr uint16_t NO_BINS[MAX_BINS + 1] = {};
+    static constexpr uint16_t NO_BINS[MAX_BINS + 3] = {};
+    const int stride = binsX + 1;
     for ( int by = 0; by < binsY; ++by )
     {
-        const uint16_t* row = m_binStart + by * binsX;
-        const uint16_t* above = by + 1 < binsY ? row + binsX : NO_BINS;
-        for ( int bx = 0; bx < binsX; ++bx )
+        const uint16_t* row = m_binStart + by * stride;
+        const uint16_t* above = by + 1 < binsY ? row + stride : NO_BINS;
+        for ( int bx = 1; bx <= binsX; ++bx )
         {
             const int first = row[bx];
             const int last = row[bx + 1];
@@ -166,11 +169,10 @@ void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
                 continue;
             }
             // The rest of this bin and the one to its right are contiguous, and so are the three
-            // bins above.
-            const int right = std::min( bx + 1, binsX - 1 );
-            const int sameRowEnd = row[right + 1];
-            const int aboveBegin = above[bx > 0 ? bx - 1 : 0];
-            const int aboveEnd = above[right + 1];
+            // bins above; past either end of a row lies an empty bin.
+            const int sameRowEnd = row[bx + 2];
+            const int aboveBegin = above[bx - 1];
+            const int aboveEnd = above[bx + 2];
             for ( int s = first; s < last; ++s )
             {
                 TestRange<RADII_POSITIVE>( s, s + 1, sameRowEnd );

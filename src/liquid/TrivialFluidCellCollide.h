@@ -28,7 +28,7 @@ public:
 private:
     static constexpr int CAPACITY = LiquidGrid::CELL_CAPACITY;
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
-    static constexpr int MAX_BINS = 16;         // per axis
+    static constexpr int MAX_BINS = 15;         // per axis: with an empty bin per row, below 256
     static constexpr int HIT_WORDS = CAPACITY / 64;
     static constexpr int PAIR_BUFFER = 64; // marked pairs applied together
 
@@ -80,8 +80,9 @@ private:
     alignas( 16 ) float m_sortedRadius[PADDED];
     alignas( 16 ) int32_t m_sortedCorner[PADDED];
     uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
-    uint16_t m_binStart[MAX_BINS * MAX_BINS + 1]; // bin b holds sorted entries [start b, start b + 1)
-    uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
+    static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
+    uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
+    uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
     // Bit k of row j: list positions j < k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
     uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark
