@@ -150,8 +150,7 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
     }
 }
 
-template <bool RADII_POSITIVE>
-void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
+template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
 {
     // Above the last row of bins, a row of empty bins.
     static constexpr uint16_t NO_BINS[MAX_BINS + 3] = {};
@@ -175,44 +174,47 @@ void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
             const int aboveEnd = above[bx + 2];
             for ( int s = first; s < last; ++s )
             {
-                TestRange<RADII_POSITIVE>( s, s + 1, sameRowEnd );
-                TestRange<RADII_POSITIVE>( s, aboveBegin, aboveEnd );
+                const Probe probe = ProbeOf( s );
+                TestRange<RADII_POSITIVE>( probe, s + 1, sameRowEnd );
+                TestRange<RADII_POSITIVE>( probe, aboveBegin, aboveEnd );
             }
         }
     }
 }
 
-template <bool RADII_POSITIVE>
-void TrivialFluidCellCollide::TestRange( int s, int first, int last )
+TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s ) const
 {
-    const __m128 vx = _mm_set1_ps( m_sortedX[s] );
-    const __m128 vy = _mm_set1_ps( m_sortedY[s] );
-    const __m128 vr = _mm_set1_ps( m_sortedRadius[s] );
-    const __m128i vc = _mm_set1_epi32( m_sortedCorner[s] );
+    return { _mm_set1_ps( m_sortedX[s] ), _mm_set1_ps( m_sortedY[s] ), _mm_set1_ps( m_sortedRadius[s] ),
+             _mm_set1_epi32( m_sortedCorner[s] ), m_sortedPosition[s] };
+}
+
+template <bool RADII_POSITIVE>
+void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
+{
     const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
-    const int position = m_sortedPosition[s];
     for ( int t = first; t < last; t += 4 )
     {
         // The same float expressions as Touches and OwnsPair, which are symmetric in the two.
-        const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), vx );
-        const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), vy );
+        const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), probe.x );
+        const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), probe.y );
         const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
-        const __m128 reach = _mm_add_ps( vr, _mm_loadu_ps( m_sortedRadius + t ) );
+        const __m128 reach = _mm_add_ps( probe.radius, _mm_loadu_ps( m_sortedRadius + t ) );
         // With every radius positive or not a number, a sum that is a number is positive.
         const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
         const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
-        const __m128i corner =
-            _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
+        const __m128i corner = _mm_max_epi16(
+            probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
         // Lanes past the range hold entries of later bins (or entries that touch nothing), never
-        // s itself: a pair they find is one of the cell's, and marking it again changes nothing.
+        // the probe itself: a pair they find is one of the cell's, and marking it again changes
+        // nothing.
         for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
               bits &= bits - 1 )
         {
             const int other = m_sortedPosition[t + std::countr_zero( bits )];
-            const int j = std::min( position, other );
-            const int k = std::max( position, other );
+            const int j = std::min( probe.position, other );
+            const int k = std::max( probe.position, other );
             m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
             m_rows[j >> 6] |= uint64_t( 1 ) << ( j & 63 );
         }

@@ -50,11 +50,19 @@ private:
     void Bin( Axis ax, Axis ay );
     // Marks every touching pair the cell owns; RADII_POSITIVE when no entry's radius is zero or
     // below.
-    template <bool RADII_POSITIVE>
-    void FindPairs( int binsX, int binsY );
-    // Tests sorted entry s against the sorted entries [first, last).
-    template <bool RADII_POSITIVE>
-    void TestRange( int s, int first, int last );
+    template <bool RADII_POSITIVE> void FindPairs( int binsX, int binsY );
+    // One sorted entry in every lane, read once for all its ranges.
+    struct Probe
+    {
+        __m128 x;
+        __m128 y;
+        __m128 radius;
+        __m128i corner;
+        int position; // in the list
+    };
+    Probe ProbeOf( int s ) const;
+    // Tests the probe against the sorted entries [first, last).
+    template <bool RADII_POSITIVE> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
@@ -64,10 +72,10 @@ private:
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
     const uint16_t* m_list = nullptr;
-    int m_count = 0;            // tested list entries
-    int32_t m_cell = 0;         // cell x | y << 16
-    float m_maxRadius = 0.0f;   // largest contact radius among the entries
-    bool m_oneMaterial = false; // all entries of one material
+    int m_count = 0;              // tested list entries
+    int32_t m_cell = 0;           // cell x | y << 16
+    float m_maxRadius = 0.0f;     // largest contact radius among the entries
+    bool m_oneMaterial = false;   // all entries of one material
     bool m_radiiPositive = false; // no entry's radius is zero or below
 
     // By list position.
@@ -79,7 +87,7 @@ private:
     alignas( 16 ) float m_sortedY[PADDED];
     alignas( 16 ) float m_sortedRadius[PADDED];
     alignas( 16 ) int32_t m_sortedCorner[PADDED];
-    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
+    uint8_t m_sortedPosition[PADDED]; // list position of each sorted entry
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
     uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
