@@ -64,13 +64,21 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     const Axis ax = axis( loX, loX + side );
     const Axis ay = axis( loY, loY + side );
     Bin( ax, ay );
-    FindPairs( ax.bins, ay.bins );
+    if ( m_radiiPositive )
+    {
+        FindPairs<true>( ax.bins, ay.bins );
+    }
+    else
+    {
+        FindPairs<false>( ax.bins, ay.bins );
+    }
     Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
 }
 
 bool TrivialFluidCellCollide::Gather()
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
+    float minRadius = std::numeric_limits<float>::infinity();
     bool oneMaterial = true;
     for ( int k = 0; k < m_count; ++k )
     {
@@ -82,8 +90,10 @@ bool TrivialFluidCellCollide::Gather()
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
         // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
+        minRadius = radius < minRadius ? radius : minRadius;
     }
     m_maxRadius = maxRadius;
+    m_radiiPositive = minRadius > 0.0f;
     m_oneMaterial = oneMaterial;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
@@ -91,7 +101,9 @@ bool TrivialFluidCellCollide::Gather()
 
 void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
-    const int bins = ax.bins * ay.bins;
+    // Each row of bins starts with an empty one, and one more ends the last row.
+    const int stride = ax.bins + 1;
+    const int bins = ay.bins * stride + 1;
     std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
@@ -103,8 +115,8 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         __m128 temperature = _mm_loadu_ps( &m_contact[k + 3].pos.x );
         _MM_TRANSPOSE4_PS( x, y, radius, temperature );
         // Bins are below 256, so the 16-bit product is the whole product.
-        const __m128i bin =
-            _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( ax.bins ) ), ax.binsOf( x ) );
+        const __m128i bin = _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( stride ) ),
+                                           _mm_add_epi32( ax.binsOf( x ), _mm_set1_epi32( 1 ) ) );
         const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
         const int32_t four = _mm_cvtsi128_si32( bytes );
         std::memcpy( m_bin + k, &four, sizeof( four ) );
@@ -128,67 +140,81 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         m_sortedPosition[s] = uint8_t( k );
     }
     // The last load of a range may read up to three entries past the entries: these touch
-    // nothing, since a sum of radii with -inf is never positive.
+    // nothing, since a sum of radii with a radius that is not a number is not a number.
     for ( int s = m_count; s < m_count + 3; ++s )
     {
         m_sortedX[s] = 0.0f;
         m_sortedY[s] = 0.0f;
-        m_sortedRadius[s] = -std::numeric_limits<float>::infinity();
+        m_sortedRadius[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedCorner[s] = 0;
     }
 }
 
-void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
+template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
 {
+    // Above the last row of bins, a row of empty bins.
+    static constexpr uint16_t NO_BINS[MAX_BINS + 3] = {};
+    const int stride = binsX + 1;
     for ( int by = 0; by < binsY; ++by )
     {
-        for ( int bx = 0; bx < binsX; ++bx )
+        const uint16_t* row = m_binStart + by * stride;
+        const uint16_t* above = by + 1 < binsY ? row + stride : NO_BINS;
+        for ( int bx = 1; bx <= binsX; ++bx )
         {
-            const int bin = by * binsX + bx;
-            // The rest of this bin and the one to its right are contiguous, and so are the three
-            // bins above.
-            const int sameRowEnd = m_binStart[std::min( bx + 1, binsX - 1 ) + by * binsX + 1];
-            const int aboveBegin = by + 1 < binsY ? m_binStart[bin + binsX - ( bx > 0 ? 1 : 0 )] : 0;
-            const int aboveEnd =
-                by + 1 < binsY ? m_binStart[( by + 1 ) * binsX + std::min( bx + 1, binsX - 1 ) + 1] : 0;
-            for ( int s = m_binStart[bin]; s < m_binStart[bin + 1]; ++s )
+            const int first = row[bx];
+            const int last = row[bx + 1];
+            if ( first == last )
             {
-                TestRange( s, s + 1, sameRowEnd );
-                TestRange( s, aboveBegin, aboveEnd );
+                continue;
+            }
+            // The rest of this bin and the one to its right are contiguous, and so are the three
+            // bins above; past either end of a row lies an empty bin.
+            const int sameRowEnd = row[bx + 2];
+            const int aboveBegin = above[bx - 1];
+            const int aboveEnd = above[bx + 2];
+            for ( int s = first; s < last; ++s )
+            {
+                const Probe probe = ProbeOf( s );
+                TestRange<RADII_POSITIVE>( probe, s + 1, sameRowEnd );
+                TestRange<RADII_POSITIVE>( probe, aboveBegin, aboveEnd );
             }
         }
     }
 }
 
-void TrivialFluidCellCollide::TestRange( int s, int first, int last )
+TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s ) const
 {
-    const __m128 vx = _mm_set1_ps( m_sortedX[s] );
-    const __m128 vy = _mm_set1_ps( m_sortedY[s] );
-    const __m128 vr = _mm_set1_ps( m_sortedRadius[s] );
-    const __m128i vc = _mm_set1_epi32( m_sortedCorner[s] );
+    return { _mm_set1_ps( m_sortedX[s] ), _mm_set1_ps( m_sortedY[s] ), _mm_set1_ps( m_sortedRadius[s] ),
+             _mm_set1_epi32( m_sortedCorner[s] ), m_sortedPosition[s] };
+}
+
+template <bool RADII_POSITIVE>
+void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
+{
     const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
-    const int position = m_sortedPosition[s];
     for ( int t = first; t < last; t += 4 )
     {
         // The same float expressions as Touches and OwnsPair, which are symmetric in the two.
-        const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), vx );
-        const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), vy );
+        const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), probe.x );
+        const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), probe.y );
         const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
-        const __m128 reach = _mm_add_ps( vr, _mm_loadu_ps( m_sortedRadius + t ) );
-        const __m128 touch =
-            _mm_and_ps( _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) ), _mm_cmpgt_ps( reach, zero ) );
-        const __m128i corner =
-            _mm_max_epi16( vc, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
+        const __m128 reach = _mm_add_ps( probe.radius, _mm_loadu_ps( m_sortedRadius + t ) );
+        // With every radius positive or not a number, a sum that is a number is positive.
+        const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
+        const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
+        const __m128i corner = _mm_max_epi16(
+            probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
         const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
         // Lanes past the range hold entries of later bins (or entries that touch nothing), never
-        // s itself: a pair they find is one of the cell's, and marking it again changes nothing.
+        // the probe itself: a pair they find is one of the cell's, and marking it again changes
+        // nothing.
         for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
               bits &= bits - 1 )
         {
             const int other = m_sortedPosition[t + std::countr_zero( bits )];
-            const int j = std::min( position, other );
-            const int k = std::max( position, other );
+            const int j = std::min( probe.position, other );
+            const int k = std::max( probe.position, other );
             m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
             m_rows[j >> 6] |= uint64_t( 1 ) << ( j & 63 );
         }

@@ -28,7 +28,7 @@ public:
 private:
     static constexpr int CAPACITY = LiquidGrid::CELL_CAPACITY;
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
-    static constexpr int MAX_BINS = 16;         // per axis
+    static constexpr int MAX_BINS = 15;         // per axis: with an empty bin per row, below 256
     static constexpr int HIT_WORDS = CAPACITY / 64;
     static constexpr int PAIR_BUFFER = 64; // marked pairs applied together
 
@@ -48,10 +48,21 @@ private:
     // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
     // which the byte stores of the sort cannot change, so they stay in registers.
     void Bin( Axis ax, Axis ay );
-    // Marks every touching pair the cell owns.
-    void FindPairs( int binsX, int binsY );
-    // Tests sorted entry s against the sorted entries [first, last).
-    void TestRange( int s, int first, int last );
+    // Marks every touching pair the cell owns; RADII_POSITIVE when no entry's radius is zero or
+    // below.
+    template <bool RADII_POSITIVE> void FindPairs( int binsX, int binsY );
+    // One sorted entry in every lane, read once for all its ranges.
+    struct Probe
+    {
+        __m128 x;
+        __m128 y;
+        __m128 radius;
+        __m128i corner;
+        int position; // in the list
+    };
+    Probe ProbeOf( int s ) const;
+    // Tests the probe against the sorted entries [first, last).
+    template <bool RADII_POSITIVE> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
@@ -61,10 +72,11 @@ private:
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
     const uint16_t* m_list = nullptr;
-    int m_count = 0;            // tested list entries
-    int32_t m_cell = 0;         // cell x | y << 16
-    float m_maxRadius = 0.0f;   // largest contact radius among the entries
-    bool m_oneMaterial = false; // all entries of one material
+    int m_count = 0;              // tested list entries
+    int32_t m_cell = 0;           // cell x | y << 16
+    float m_maxRadius = 0.0f;     // largest contact radius among the entries
+    bool m_oneMaterial = false;   // all entries of one material
+    bool m_radiiPositive = false; // no entry's radius is zero or below
 
     // By list position.
     ContactParticle m_contact[PADDED] = {};
@@ -75,9 +87,10 @@ private:
     alignas( 16 ) float m_sortedY[PADDED];
     alignas( 16 ) float m_sortedRadius[PADDED];
     alignas( 16 ) int32_t m_sortedCorner[PADDED];
-    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
-    uint16_t m_binStart[MAX_BINS * MAX_BINS + 1]; // bin b holds sorted entries [start b, start b + 1)
-    uint16_t m_binNext[MAX_BINS * MAX_BINS];      // where the next entry of each bin goes
+    uint8_t m_sortedPosition[PADDED]; // list position of each sorted entry
+    static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
+    uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
+    uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
     // Bit k of row j: list positions j < k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
     uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark

@@ -203,8 +203,9 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
 // time; the scalar one tests and applies every pair of the cell in turn. Both must give the same
 // results on lattices whose neighbours sit exactly at the contact distance, rows across cell
 // borders, particles outside the grid, cells over the caps, a few particles of a far larger reach
-// among small ones, lists and pair counts that fill no whole four lanes, cells of one material and
-// of several, reports asked only one way between two materials, and pairs held by one body.
+// or of a negative radius among small ones, lists and pair counts that fill no whole four lanes,
+// cells of one material and of several, reports asked only one way between two materials, and
+// pairs held by one body.
 TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
 {
     static char bodies[2];
@@ -228,6 +229,7 @@ TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
         { "lattice out of the grid", 3.0f, 5.9f, { -30.0f, -20.0f }, 65, 3000, 0, 0.0f, 2, false, 2000 },
         { "tiny radius", 0.02f, 0.03f, { 100.0f, 100.0f }, 20, 200, 0, 0.0f, 2, false, 300 },
         { "large reach among small ones", 2.0f, 5.0f, { 10.0f, 10.0f }, 60, 2000, 0, 20.0f, 2, false, 2000 },
+        { "negative radii among others", 3.0f, 5.0f, { 10.0f, 10.0f }, 60, 2000, 0, -20.0f, 2, false, 2000 },
         { "full cells", 6.0f, 7.0f, { 0.0f, 0.0f }, 1, 0, 4000, 0.0f, 2, false, capped },
         { "full cells in a lattice", 3.5f, 7.0f, { 3.5f, 3.5f }, 47, 2000, 1500, 0.0f, 2, false, 4000 },
         { "one material across borders", 3.5f, 6.3f, { 50.0f, 51.0f }, 40, 2000, 0, 0.0f, 1, true, 2000 },
@@ -264,7 +266,7 @@ TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
                     i < c.count ? math::v2{ x, c.origin.y + float( row ) * rowStep }
                                 : math::v2{ 56.0f + 112.0f * unit( rng ), 56.0f + 112.0f * unit( rng ) };
                 const int p = scene.add( 1 + i % c.materials, pos, 0.0f, float( i % 7 ) * 10.0f );
-                if ( c.largeBias > 0.0f && i % 50 == 0 )
+                if ( c.largeBias != 0.0f && i % 50 == 0 )
                     scene.particles[size_t( p )].radiusBias = c.largeBias;
                 if ( c.held && i % 3 == 0 )
                     scene.particles[size_t( p )].owner = reinterpret_cast<TrivialObject*>( &bodies[i % 2] );
