@@ -644,7 +644,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
 }
 
 // [SECTION] Operators
-// Each tries the inline int form, then the inline float form, then the operand types' own
+// Each tries the inline int form, then the inline float forms, then the operand types' own
 // operator (L_BINARY, L_UNARY). The opcode is a constant, so each expands to straight code.
 
 #define INT_OPERATOR( opcode )                                                                               \
@@ -658,9 +658,16 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
             NEXT();                                                                                          \
         }                                                                                                    \
     } while ( 0 )
+    // Two floats first, the usual case, without the conversions of the mixed forms.
 #define FLOAT_OPERATOR( opcode )                                                                             \
     do                                                                                                       \
     {                                                                                                        \
+        if ( top[-2].m_type == GM_FLOAT && top[-1].m_type == GM_FLOAT && machine->m_defaultFloatOperators )  \
+        {                                                                                                    \
+            FloatOperation( top - 2, opcode, top[-2].m_value.m_float, top[-1].m_value.m_float );             \
+            --top;                                                                                           \
+            NEXT();                                                                                          \
+        }                                                                                                    \
         if ( FloatOperands( machine->m_defaultFloatOperators, top[-2].m_type, top[-1].m_type ) )             \
         {                                                                                                    \
             FloatOperation( top - 2, opcode, FloatReading( top[-2] ), FloatReading( top[-1] ) );             \

@@ -352,10 +352,12 @@ TEST( gmFusedCode, InlineFloatOperatorsMatchTheNatives )
         {
             for ( int right = -2; right < 4; ++right )
             {
-                // -2: null, -1: int 7, 0..3: floats
-                auto run = [&]( gmMachine& machine )
+                // -2: null, -1: int 7, 0..3: floats. Pushed as constants, or read from two locals,
+                // which leaves the operator to its own handler.
+                auto run = [&]( gmMachine& machine, bool fromLocals )
                 {
                     gmTestCode code( machine );
+                    gmuint local = 0;
                     for ( int operand : { left, right } )
                     {
                         if ( operand == -2 )
@@ -370,11 +372,22 @@ TEST( gmFusedCode, InlineFloatOperatorsMatchTheNatives )
                         {
                             code.Float( floats[operand] );
                         }
+                        if ( fromLocals )
+                        {
+                            code.Op( BC_SETLOCAL, local++ );
+                        }
                     }
-                    return Outcome( machine, code.Op( opcode ).Op( BC_RETV ).Build() );
+                    if ( fromLocals )
+                    {
+                        code.Op( BC_GETLOCAL, 0 ).Op( BC_GETLOCAL, 1 );
+                    }
+                    return Outcome( machine, code.Op( opcode ).Op( BC_RETV ).Build( 0, 2 ) );
                 };
-                EXPECT_EQ( run( inlined ), run( called ) )
-                    << "opcode " << opcode << " operands " << left << ", " << right;
+                for ( bool fromLocals : { false, true } )
+                {
+                    EXPECT_EQ( run( inlined, fromLocals ), run( called, fromLocals ) )
+                        << "opcode " << opcode << " operands " << left << ", " << right << " locals " << fromLocals;
+                }
             }
         }
     }
