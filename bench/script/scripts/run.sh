@@ -34,6 +34,8 @@ if [ ! -x "$gmrun" ]; then
   echo "no runner at $gmrun (build the release tree or pass its path)" >&2
   exit 2
 fi
+# The programs run from this folder: a runner given relative to the caller's folder must still resolve.
+gmrun=$(realpath "$gmrun")
 command -v "$lua" >/dev/null || { echo "no $lua on the path" >&2; exit 2; }
 if [ "$callgrind" = 1 ]; then
   command -v valgrind >/dev/null || { echo "--callgrind needs valgrind" >&2; exit 2; }
