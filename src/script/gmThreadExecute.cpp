@@ -70,6 +70,18 @@ inline gmOperatorFunction NativeOperator( const gmMachine::Type* types, int type
     return type >= 0 && type < typeCount ? types[type].m_nativeOperators[op] : nullptr;
 }
 
+// Whether the type's native operator is the given one; the table type, the usual case, is looked up
+// without the range checks.
+inline bool HasNativeOperator( const gmMachine::Type* types, int typeCount, gmint type, gmuint op,
+                               gmOperatorFunction native )
+{
+    if ( type == GM_TABLE )
+    {
+        return types[GM_TABLE].m_nativeOperators[op] == native;
+    }
+    return NativeOperator( types, typeCount, type, op ) == native;
+}
+
 inline gmuint ReadWord( const gmuint8* ip )
 {
     gmuint word;
@@ -610,7 +622,7 @@ L_BC_GETTHIS: // -> this.symbol
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
     if ( self.m_type != GM_NULL &&
-         NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
+         HasNativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT, gmTableGetDot ) )
     {
         // The built-in table getdot, inline: the member, else the table type's method.
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
@@ -630,7 +642,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    if ( NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
+    if ( HasNativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT, gmTableSetDot ) )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
