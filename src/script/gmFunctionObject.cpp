@@ -238,6 +238,7 @@ bool gmFunctionObject::Init( gmMachine* machine, bool debug, gmFunctionInfo& inf
     m_numLocals = info.localCount;
     m_numParamsLocals = localSlots;
     m_maxStackSize = info.stackSize > deepest ? info.stackSize : deepest;
+    m_frameSlots = m_numParamsLocals + m_maxStackSize;
 
     if ( debug )
     {
@@ -289,12 +290,14 @@ void gmFunctionObject::FreeContents( gmMachine* machine )
     m_constants = nullptr;
     m_byteCode = nullptr;
     m_dispatch = nullptr;
+    m_dispatchBias = 0;
     m_globalSlots = nullptr;
     m_debugInfo = nullptr;
     m_constantCount = m_referenceCount = 0;
     m_byteCodeLength = 0;
     m_numParams = m_numLocals = m_numParamsLocals = 0;
     m_maxStackSize = 1;
+    m_frameSlots = 1;
 }
 
 int gmFunctionObject::GetLine( int codeOffset ) const

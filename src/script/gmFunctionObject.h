@@ -42,6 +42,8 @@ public:
     int GetNumParams() const { return m_numParams; }
     int GetNumLocals() const { return m_numLocals; }
     int GetNumParamsLocals() const { return m_numParamsLocals; }
+    // Slots a call takes above its first parameter: parameters, locals and temporaries.
+    int GetFrameSlots() const { return m_frameSlots; }
     gmObject* const* GetConstants() const { return m_constants; }
     int GetConstantCount() const { return m_constantCount; }
 
@@ -59,10 +61,14 @@ public:
     // the machine's globals where the global it names was last found; made on the first run, null
     // before. They live in one block of uncounted memory (the handlers first) and go with the code.
     void* const* GetDispatch() const { return m_dispatch; }
+    // The dispatch table less twice the code start: the handler of the code word at p is the
+    // pointer at GetDispatchBias() + 2 * p. Valid once GetDispatch() is not null.
+    gmuptr GetDispatchBias() const { return m_dispatchBias; }
     gmuint* GetGlobalSlots() const { return m_globalSlots; }
     void SetDispatch( void** dispatch, gmuint* globalSlots )
     {
         m_dispatch = dispatch;
+        m_dispatchBias = reinterpret_cast<gmuptr>( dispatch ) - reinterpret_cast<gmuptr>( m_byteCode ) * 2;
         m_globalSlots = globalSlots;
     }
 
@@ -82,9 +88,11 @@ private:
     int m_numLocals = 0;                         // locals beyond the parameters
     int m_numParams = 0;
     int m_numParamsLocals = 0;
+    int m_frameSlots = 1;                        // m_numParamsLocals + m_maxStackSize
     gmObject** m_constants = nullptr;            // strings and functions pushed, then symbols named
     int m_constantCount = 0;                     // entries of m_constants
     int m_referenceCount = 0;                    // leading entries that are traced
     void** m_dispatch = nullptr;                 // handlers by code word, or null
+    gmuptr m_dispatchBias = 0;                   // see GetDispatchBias
     gmuint* m_globalSlots = nullptr;             // global slots by constant, in m_dispatch's block
 };

@@ -23,6 +23,10 @@ struct gmStackFrame
 {
     gmStackFrame* m_prev;               // the caller's frame, null for the outermost
     const gmuint8* m_returnAddress;     // caller's code after its call; null for the outermost
+    // The caller's code start and dispatch bias (gmFunctionObject::GetDispatchBias), kept where
+    // the interpreter entered the call itself so that its return need not look them up; else null.
+    const gmuint8* m_returnCode;
+    gmuptr m_returnDispatchBias;
     int m_returnBase;                   // caller's base
     const gmuint8* m_cleanup;           // registered cleanup body, or null
     int m_cleanupBase;                  // base and top when the cleanup was registered

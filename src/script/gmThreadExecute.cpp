@@ -1,10 +1,10 @@
 // The interpreter: runs one thread from its saved position until it yields, sleeps, blocks,
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
 // table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
-// instructions where one starts. The instruction pointer, base and top live in locals, the
-// running function is read from its slot below base; m_top (and m_instruction where a resume is
-// possible) are written back before anything that can allocate, collect, call or fail, and every
-// stack position is reloaded after a call.
+// instructions where one starts. The instruction pointer, base, top and the running function's
+// code start and dispatch bias live in locals, the function itself is read from its slot below
+// base; m_top (and m_instruction where a resume is possible) are written back before anything that
+// can allocate, collect, call or fail, and every stack position is reloaded after a call.
 //
 // Index
 //   [SECTION] Helpers                 operator failures, int and float operations, fused shapes
@@ -68,6 +68,18 @@ inline int OperandCount( gmuint op )
 inline gmOperatorFunction NativeOperator( const gmMachine::Type* types, int typeCount, gmint type, gmuint op )
 {
     return type >= 0 && type < typeCount ? types[type].m_nativeOperators[op] : nullptr;
+}
+
+// Whether the type's native operator is the given one; the table type, the usual case, is looked up
+// without the range checks.
+inline bool HasNativeOperator( const gmMachine::Type* types, int typeCount, gmint type, gmuint op,
+                               gmOperatorFunction native )
+{
+    if ( type == GM_TABLE )
+    {
+        return types[GM_TABLE].m_nativeOperators[op] == native;
+    }
+    return NativeOperator( types, typeCount, type, op ) == native;
 }
 
 inline gmuint ReadWord( const gmuint8* ip )
@@ -319,7 +331,7 @@ inline void SetInTable( gmMachine* machine, gmTableObject* table, gmTableKey key
 
 // The function's dispatch table: the handler of each instruction's id; operand words, never
 // dispatched, get the no-op. Its global slots follow it, each at first past any table's slots.
-void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
+void MakeDispatch( gmMachine* machine, gmFunctionObject* function, void* const* handlers )
 {
     const gmuint8* code = function->GetByteCode();
     int length = function->GetByteCodeLength();
@@ -337,7 +349,6 @@ void* const* MakeDispatch( gmMachine* machine, gmFunctionObject* function, void*
         table[offset / 4] = handlers[gmFusedHandler( code, length, offset )];
     }
     function->SetDispatch( table, globalSlots );
-    return table;
 }
 } // namespace
 
@@ -428,6 +439,8 @@ int gmThread::Run( gmVariable* returnValue )
     // The dispatch table less twice the code start: the handler of the instruction at ip is the
     // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
     std::uintptr_t dispatchBias;
+    // The running function's code start, the base of branch targets.
+    const gmuint8* codeStart;
     int result;
     // An operator that no inline path took (L_NATIVE_OPERATOR): its first operand and the type
     // whose operators apply.
@@ -437,13 +450,12 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_ENTER_CODE( function )                                                                            \
     do                                                                                                       \
     {                                                                                                        \
-        void* const* dispatch_ = ( function )->GetDispatch();                                                \
-        if ( dispatch_ == nullptr )                                                                          \
+        if ( ( function )->GetDispatch() == nullptr )                                                        \
         {                                                                                                    \
-            dispatch_ = MakeDispatch( machine, function, s_handlers );                                       \
+            MakeDispatch( machine, function, s_handlers );                                                   \
         }                                                                                                    \
-        dispatchBias = reinterpret_cast<std::uintptr_t>( dispatch_ ) -                                       \
-                       reinterpret_cast<std::uintptr_t>( ( function )->GetByteCode() ) * 2;                  \
+        dispatchBias = ( function )->GetDispatchBias();                                                      \
+        codeStart = ( function )->GetByteCode();                                                             \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -469,7 +481,7 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
     // The running function, from its slot, and its code start.
 #define GM_RUNNING() static_cast<const gmFunctionObject*>( base[-1].GetReference() )
-#define GM_CODE() GM_RUNNING()->GetByteCode()
+#define GM_CODE() codeStart
 #define GM_SYMBOL( index ) static_cast<gmStringObject*>( GM_RUNNING()->GetConstants()[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
@@ -610,7 +622,7 @@ L_BC_GETTHIS: // -> this.symbol
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
     if ( self.m_type != GM_NULL &&
-         NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT ) == gmTableGetDot )
+         HasNativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_GETDOT, gmTableGetDot ) )
     {
         // The built-in table getdot, inline: the member, else the table type's method.
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
@@ -630,7 +642,7 @@ L_BC_SETTHIS: // value -> ; this.symbol = value
 {
     gmStringObject* symbol = GM_SYMBOL( GM_OPERAND() );
     const gmVariable& self = base[-2];
-    if ( NativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT ) == gmTableSetDot )
+    if ( HasNativeOperator( machine->m_types, machine->m_typeCount, self.m_type, O_SETDOT, gmTableSetDot ) )
     {
         gmTableKey key{ GM_STRING, 0, reinterpret_cast<gmuint64>( symbol ) };
         SetInTable( machine, static_cast<gmTableObject*>( self.GetReference() ), key, top[-1] );
@@ -908,12 +920,11 @@ L_BC_CALL: // this fn a1..an -> result
             GM_AFTER_CALL();
             NEXT();
         }
-        int slots = function->GetNumParamsLocals();
-        if ( !function->IsNative() && function->GetByteCode() != nullptr &&
-             int( top - m_stack ) + function->GetMaxStackSize() + slots - count + GM_STACK_SPARE_SLOTS <
-                 m_size )
+        // A script function that has run before has its dispatch table and code.
+        if ( function->GetDispatch() != nullptr &&
+             int( callBase - m_stack ) + function->GetFrameSlots() + GM_STACK_SPARE_SLOTS < m_size )
         {
-            gmVariable* end = callBase + slots;
+            gmVariable* end = callBase + function->GetNumParamsLocals();
             for ( gmVariable* slot = count > function->GetNumParams() ? callBase + function->GetNumParams()
                                                                       : top;
                   slot < end; ++slot )
@@ -923,6 +934,8 @@ L_BC_CALL: // this fn a1..an -> result
             gmStackFrame* frame = machine->AllocFrame();
             frame->m_prev = m_frame;
             frame->m_returnAddress = ip;
+            frame->m_returnCode = codeStart;
+            frame->m_returnDispatchBias = dispatchBias;
             frame->m_returnBase = m_base;
             frame->m_cleanup = nullptr;
             frame->m_dropResult = false;
@@ -930,8 +943,9 @@ L_BC_CALL: // this fn a1..an -> result
             m_base = int( callBase - m_stack );
             base = callBase;
             top = end;
-            GM_ENTER_CODE( function );
-            ip = GM_CODE();
+            dispatchBias = function->GetDispatchBias();
+            codeStart = function->GetByteCode();
+            ip = codeStart;
             m_instruction = ip;
             NEXT();
         }
@@ -960,9 +974,10 @@ L_BC_RET: // return null
     goto L_BC_RETV;
 L_BC_RETV: // v -> ; return v
 {
-    // A return to a script caller without a cleanup body is made here as Sys_PopStackFrame would.
+    // A return from a call entered here, without a cleanup body, is made here as Sys_PopStackFrame
+    // would.
     gmStackFrame* frame = m_frame;
-    if ( frame != nullptr && frame->m_prev != nullptr && frame->m_cleanup == nullptr )
+    if ( frame != nullptr && frame->m_returnCode != nullptr && frame->m_cleanup == nullptr )
     {
         gmVariable::Copy( base - 2, top - 1 );
         top = base - ( frame->m_dropResult ? 2 : 1 );
@@ -970,9 +985,9 @@ L_BC_RETV: // v -> ; return v
         base = m_stack + m_base;
         ip = frame->m_returnAddress;
         m_frame = frame->m_prev;
+        codeStart = frame->m_returnCode;
+        dispatchBias = frame->m_returnDispatchBias;
         machine->FreeFrame( frame );
-        gmFunctionObject* caller = static_cast<gmFunctionObject*>( base[-1].GetReference() );
-        GM_ENTER_CODE( caller );
         NEXT();
     }
     GM_SAVE_TOP();
