@@ -87,24 +87,8 @@ public:
         return finiteCellRange( p, r );
     }
 
-    // cellRange of a p and r already known to be finite, as the update knows them.
-    [[gnu::always_inline]] TrivialFluidGridInfo finiteCellRange( math::v2 p, float r ) const
-    {
-        if ( m_cellsX == 0 )
-        {
-            return TrivialFluidGridInfo::Empty();
-        }
-        const float dx = p.x - m_worldOffset.x;
-        const float dy = p.y - m_worldOffset.y;
-        const __m128 offset = _mm_add_ps( _mm_setr_ps( dx, dy, dx, dy ), _mm_setr_ps( -r, -r, r, r ) );
-        const __m128 scaled = _mm_mul_ps( offset, _mm_set1_ps( m_invCellSize ) );
-        const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, _mm_setzero_ps() ), _mm_loadu_ps( m_lastCell ) );
-        // Both counts are at most 0x7fff, so the saturating pack keeps every value.
-        const __m128i packed = _mm_packs_epi32( _mm_cvttps_epi32( cell ), _mm_setzero_si128() );
-        TrivialFluidGridInfo range;
-        _mm_storel_epi64( reinterpret_cast<__m128i*>( &range ), packed );
-        return range;
-    }
+    // cellRange of a p and r already known to be finite.
+    [[gnu::always_inline]] TrivialFluidGridInfo finiteCellRange( math::v2 p, float r ) const;
 
     // Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner),
     // storing the first 256 per cell and counting all, then pads each list with index 0 up to a
@@ -128,6 +112,8 @@ public:
     const LiquidPair* pairList( int cell ) const { return &m_pairLists[size_t( cell ) * PAIR_CAPACITY]; }
 
 private:
+    friend class LiquidCellRanges;
+
     // Counts particle i in the cell and stores it while the cell has room.
     void enter( int cell, int i )
     {
@@ -150,5 +136,49 @@ private:
     // of cells that never report stay untouched.
     std::unique_ptr<LiquidPair[]> m_pairLists;
 };
+
+// The grid's finite cell ranges with its constants held in vector registers, for a loop that asks
+// one per particle: the update.
+class LiquidCellRanges
+{
+public:
+    explicit LiquidCellRanges( const LiquidGrid& grid )
+        : m_offset( _mm_setr_ps( grid.m_worldOffset.x, grid.m_worldOffset.y, grid.m_worldOffset.x,
+                                 grid.m_worldOffset.y ) ),
+          m_invCellSize( _mm_set1_ps( grid.m_invCellSize ) ), m_lastCell( _mm_loadu_ps( grid.m_lastCell ) ),
+          m_empty( grid.m_cellsX == 0 )
+    {
+    }
+
+    // Four lanes wide (low x, low y, high x, high y). The clamp happens in float so that huge
+    // offsets never reach the integer conversion, which truncates.
+    [[gnu::always_inline]] TrivialFluidGridInfo operator()( math::v2 p, float r ) const
+    {
+        if ( m_empty )
+        {
+            return TrivialFluidGridInfo::Empty();
+        }
+        const __m128 d = _mm_sub_ps( _mm_setr_ps( p.x, p.y, p.x, p.y ), m_offset );
+        const __m128 reach = _mm_xor_ps( _mm_set1_ps( r ), _mm_setr_ps( -0.0f, -0.0f, 0.0f, 0.0f ) );
+        const __m128 scaled = _mm_mul_ps( _mm_add_ps( d, reach ), m_invCellSize );
+        const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, _mm_setzero_ps() ), m_lastCell );
+        // Both counts are at most 0x7fff, so the saturating pack keeps every value.
+        const __m128i packed = _mm_packs_epi32( _mm_cvttps_epi32( cell ), _mm_setzero_si128() );
+        TrivialFluidGridInfo range;
+        _mm_storel_epi64( reinterpret_cast<__m128i*>( &range ), packed );
+        return range;
+    }
+
+private:
+    __m128 m_offset; // world offset, x y x y
+    __m128 m_invCellSize;
+    __m128 m_lastCell;
+    bool m_empty;
+};
+
+inline TrivialFluidGridInfo LiquidGrid::finiteCellRange( math::v2 p, float r ) const
+{
+    return LiquidCellRanges( *this )( p, r );
+}
 
 } // namespace fluidtest

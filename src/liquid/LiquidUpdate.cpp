@@ -41,22 +41,34 @@ bool IsFinite( math::v2 v )
 }
 
 // Position, previous position, gathered push and radius bias all finite, tested eight lanes at
-// once.
+// once: pos and prevPos are the first four words of the particle, accel the next two.
 bool StateIsFinite( const P& p )
 {
-    return AllLanesFinite( _mm_setr_ps( p.pos.x, p.pos.y, p.prevPos.x, p.prevPos.y ),
-                           _mm_setr_ps( p.accel.x, p.accel.y, p.radiusBias, p.radiusBias ) );
+    const __m128 positions = _mm_loadu_ps( &p.pos.x );
+    const __m128 accel = _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i*>( &p.accel ) ) );
+    return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_load_ss( &p.radiusBias ) ) );
 }
 
-// The per-job constants of the integration.
+// Bits of Integration::removal: what may remove a particle of a material in this step besides its
+// contact life.
+constexpr uint8_t REMOVED_OUTSIDE = 1; // outside the world or at the end of its lifetime
+constexpr uint8_t THINNED = 2;         // by the type-wise limit
+
+// The per-job constants of the integration, copied out of the input so that the writes to the
+// particles need not reload them.
 struct Integration
 {
+    P* particles;
+    TrivialFluidGridInfo* gridInfo;
+    TrivialFluidMergeInfo* pendingMerge[2];
+    LiquidCellRanges cellRanges;
     float invDt;
     float dt2;
     LiquidWalls walls;
     math::v2 worldMin;
     math::v2 worldMax;
     float fractions[TFP_TYPE_COUNT];
+    uint8_t removal[TFP_TYPE_COUNT];
 };
 
 // A particle whose state is no longer finite is removed before it can spread to its neighbours
@@ -68,13 +80,12 @@ void Discard( P& p, TrivialFluidGridInfo& range )
     range = TrivialFluidGridInfo::Empty();
 }
 
-void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, LiquidMaterialRules& rules,
-                     math::Rand1Sequence& random, int i )
+void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Rand1Sequence& random, int i )
 {
-    P& p = input.particles[i];
-    TrivialFluidGridInfo& range = input.gridInfo[i];
-    if ( input.pendingMerge[0] != nullptr )
-        MergeHitTest( p, input.pendingMerge[0][i], input.pendingMerge[1][i] );
+    P& p = k.particles[i];
+    TrivialFluidGridInfo& range = k.gridInfo[i];
+    if ( k.pendingMerge[0] != nullptr )
+        MergeHitTest( p, k.pendingMerge[0][i], k.pendingMerge[1][i] );
     p.forward = i;
     if ( !StateIsFinite( p ) )
     {
@@ -119,13 +130,20 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         return;
     }
 
-    // Lifetime.
+    // Lifetime, world bounds and type-wise limit.
     p.lifetime = Clamp01( p.lifetime + p.lifetimeRate - m.lifeDecr() );
-    if ( !owned && m.autoRemove() != 0 )
+    const uint8_t removal = k.removal[p.type];
+    if ( removal != 0 )
     {
-        const bool outside = p.pos.x < k.worldMin.x || p.pos.x > k.worldMax.x || p.pos.y < k.worldMin.y ||
-                             p.pos.y > k.worldMax.y;
-        if ( outside || !( p.lifetime > 0.0f ) )
+        if ( ( removal & REMOVED_OUTSIDE ) != 0 && !owned )
+        {
+            const bool outside = p.pos.x < k.worldMin.x || p.pos.x > k.worldMax.x || p.pos.y < k.worldMin.y ||
+                                 p.pos.y > k.worldMax.y;
+            if ( outside || !( p.lifetime > 0.0f ) )
+                p.flags |= P::FLAG_REMOVE;
+        }
+        if ( ( removal & THINNED ) != 0 && p.ownerSlot == nullptr &&
+             Uniform01( random.next() ) < k.fractions[p.type] )
             p.flags |= P::FLAG_REMOVE;
     }
 
@@ -148,11 +166,6 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         p.radiusBias = m.fixedRadiusBias();
     }
 
-    // Type-wise limit.
-    const float fraction = k.fractions[p.type];
-    if ( fraction > 0.0f && p.ownerSlot == nullptr && Uniform01( random.next() ) < fraction )
-        p.flags |= P::FLAG_REMOVE;
-
     p.temperature = p.nextTemperature;
     p.accel = { 0.0f, 0.0f };
     p.lifetimeRate = 0.0f;
@@ -168,7 +181,7 @@ void UpdateParticle( const LiquidUpdateInput& input, const Integration& k, Liqui
         Discard( p, range );
         return;
     }
-    range = input.grid->finiteCellRange( integratedPos, radius );
+    range = k.cellRanges( integratedPos, radius );
 }
 
 } // namespace
@@ -204,17 +217,24 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                           LiquidUpdateOutput& output )
 {
     output.rockCandidateCount = 0;
-    Integration k;
-    k.invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f;
-    k.dt2 = input.dt * input.dt;
-    k.walls = { input.wallField, input.wallBound, 0.0f };
-    k.worldMin = input.worldOffset;
-    k.worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight };
-    RemovalFractions( input.typeCountPrev, k.fractions );
     LiquidMaterialRules rules( input, random, output );
-    k.walls.quietIntrusion = std::min( 0.0f, rules.quietIntrusion() );
+    Integration k{ .particles = input.particles,
+                   .gridInfo = input.gridInfo,
+                   .pendingMerge = { input.pendingMerge[0], input.pendingMerge[1] },
+                   .cellRanges = LiquidCellRanges( *input.grid ),
+                   .invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f,
+                   .dt2 = input.dt * input.dt,
+                   .walls = { input.wallField, input.wallBound, std::min( 0.0f, rules.quietIntrusion() ) },
+                   .worldMin = input.worldOffset,
+                   .worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight },
+                   .fractions = {},
+                   .removal = {} };
+    RemovalFractions( input.typeCountPrev, k.fractions );
+    for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
+        k.removal[t] = uint8_t( ( g_tfp_database[t].autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
+                                ( k.fractions[t] > 0.0f ? THINNED : 0 ) );
     for ( int i = input.begin; i < input.end; ++i )
-        UpdateParticle( input, k, rules, random, i );
+        UpdateParticle( k, rules, random, i );
 }
 
 } // namespace fluidtest

@@ -29,21 +29,32 @@ float WorldDistance( const LiquidWallBound::Field& field, float stored )
 
 } // namespace
 
+void LiquidWallBound::clear()
+{
+    m_pos = _mm_setzero_ps();
+    m_w2f = _mm_setzero_ps();
+    m_lastCell = _mm_setzero_ps();
+    m_squaresX = 1;
+    m_bounds.assign( 1, std::numeric_limits<float>::infinity() );
+}
+
 void LiquidWallBound::refresh( const Field* field )
 {
     const uint64_t revision = field != nullptr ? field->revision() : 0;
     if ( revision == m_revision )
         return;
     m_revision = revision;
-    m_bounds.clear();
     if ( field == nullptr || field->width() <= 0 || field->height() <= 0 || !IsFinite( field->pos() ) ||
          !IsFinite( field->w2f() ) )
+    {
+        clear();
         return;
+    }
     const int width = field->width();
     const int height = field->height();
-    m_pos = field->pos();
-    m_w2f = field->w2f();
-    m_lastCell = { float( width - 1 ), float( height - 1 ) };
+    m_pos = _mm_setr_ps( field->pos().x, field->pos().y, 0.0f, 0.0f );
+    m_w2f = _mm_setr_ps( field->w2f().x, field->w2f().y, 0.0f, 0.0f );
+    m_lastCell = _mm_setr_ps( float( width - 1 ), float( height - 1 ), 0.0f, 0.0f );
     m_squaresX = ( ( width - 1 ) >> SQUARE_SHIFT ) + 1;
     const int squaresY = ( ( height - 1 ) >> SQUARE_SHIFT ) + 1;
     m_bounds.resize( std::size_t( m_squaresX ) * std::size_t( squaresY ) );

@@ -5,6 +5,8 @@
 
 #include "core/maths/Vector.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -26,26 +28,31 @@ public:
     void refresh( const Field* field );
 
     // At least field->pickMappedVal( p ) for any p of the field last refreshed; +infinity where
-    // nothing is known.
+    // nothing is known. Both axes at once: the update asks it for most particles.
     float atMost( math::v2 p ) const
     {
-        if ( m_bounds.empty() )
-            return std::numeric_limits<float>::infinity();
-        const int x0 = LowerCell( ( p.x - m_pos.x ) * m_w2f.x - 0.5f, m_lastCell.x );
-        const int y0 = LowerCell( ( p.y - m_pos.y ) * m_w2f.y - 0.5f, m_lastCell.y );
-        return m_bounds[std::size_t( ( x0 >> SQUARE_SHIFT ) + ( y0 >> SQUARE_SHIFT ) * m_squaresX )];
+        const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ), m_pos ), m_w2f ),
+                                     _mm_set1_ps( 0.5f ) );
+        // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
+        const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), m_lastCell ) );
+        const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );
+        const int x = _mm_cvtsi128_si32( square );
+        const int y = _mm_cvtsi128_si32( _mm_shuffle_epi32( square, 1 ) );
+        return m_bounds[std::size_t( x + y * m_squaresX )];
     }
 
 private:
-    // The sample's lower cell of field coordinate f - 0.5, clamped to 0 .. last; NaN gives 0.
-    static int LowerCell( float f, float last ) { return int( f > 0.0f ? ( f < last ? f : last ) : 0.0f ); }
+    // Leaves one square of +infinity, which every position then finds.
+    void clear();
 
     uint64_t m_revision = 0; // of the field the bounds were built from; 0 for none
-    math::v2 m_pos{ 0.0f, 0.0f };
-    math::v2 m_w2f{ 0.0f, 0.0f };
-    math::v2 m_lastCell{ 0.0f, 0.0f }; // width - 1, height - 1
-    int m_squaresX = 0;
-    std::vector<float> m_bounds; // world distance, square (i, j) at i + j x squaresX; empty: none
+    // Field position, world to field scale and last cell (width - 1, height - 1) in lanes x and y.
+    __m128 m_pos = _mm_setzero_ps();
+    __m128 m_w2f = _mm_setzero_ps();
+    __m128 m_lastCell = _mm_setzero_ps();
+    int m_squaresX = 1;
+    // World distance, square (i, j) at i + j x squaresX.
+    std::vector<float> m_bounds{ std::numeric_limits<float>::infinity() };
 };
 
 } // namespace fluidtest
