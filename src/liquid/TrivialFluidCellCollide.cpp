@@ -182,14 +182,16 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
     }
 }
 
-TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s ) const
+TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
 {
+    const int position = m_sortedPosition[s];
     return { _mm_set1_ps( m_sortedX[s] ), _mm_set1_ps( m_sortedY[s] ), _mm_set1_ps( m_sortedRadius[s] ),
-             _mm_set1_epi32( m_sortedCorner[s] ), m_sortedPosition[s] };
+             _mm_set1_epi32( m_sortedCorner[s] ), m_hits[position], position >> 6,
+             uint64_t( 1 ) << ( position & 63 ) };
 }
 
 template <bool RADII_POSITIVE>
-void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
+[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
 {
     const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
@@ -213,10 +215,8 @@ void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last
               bits &= bits - 1 )
         {
             const int other = m_sortedPosition[t + std::countr_zero( bits )];
-            const int j = std::min( probe.position, other );
-            const int k = std::max( probe.position, other );
-            m_hits[j][k >> 6] |= uint64_t( 1 ) << ( k & 63 );
-            m_rows[j >> 6] |= uint64_t( 1 ) << ( j & 63 );
+            probe.row[other >> 6] |= uint64_t( 1 ) << ( other & 63 );
+            m_hits[other][probe.word] |= probe.bit;
         }
     }
 }
@@ -227,27 +227,29 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
     int32_t count = pairCount;
     int buffered = 0;
     const int lastWord = ( m_count - 1 ) >> 6;
-    for ( int rowWord = 0; rowWord <= lastWord; ++rowWord )
+    for ( int j = 0; j < m_count; ++j )
     {
-        for ( uint64_t rows = m_rows[rowWord]; rows != 0; rows &= rows - 1 )
+        uint64_t* row = m_hits[j];
+        // Only the marks right of the diagonal: each pair is marked in both its rows.
+        uint64_t bits = row[j >> 6] & ( ~uint64_t( 1 ) << ( j & 63 ) );
+        for ( int word = j >> 6;; bits = row[word] )
         {
-            const int j = rowWord * 64 + std::countr_zero( rows );
-            for ( int word = j >> 6; word <= lastWord; ++word )
+            for ( ; bits != 0; bits &= bits - 1 )
             {
-                for ( uint64_t bits = m_hits[j][word]; bits != 0; bits &= bits - 1 )
+                m_pairRow[buffered] = uint8_t( j );
+                m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
+                if ( ++buffered == PAIR_BUFFER )
                 {
-                    m_pairRow[buffered] = uint8_t( j );
-                    m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
-                    if ( ++buffered == PAIR_BUFFER )
-                    {
-                        ApplyPairs( buffered, pairs, count, accumulators );
-                        buffered = 0;
-                    }
+                    ApplyPairs( buffered, pairs, count, accumulators );
+                    buffered = 0;
                 }
-                m_hits[j][word] = 0;
+            }
+            if ( ++word > lastWord )
+            {
+                break;
             }
         }
-        m_rows[rowWord] = 0;
+        std::fill( row, row + HIT_WORDS, uint64_t( 0 ) );
     }
     if ( buffered > 0 )
     {

@@ -2,7 +2,7 @@
 // The four-lane pair test of one cell. The cell's particles are binned into squares at least as
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
-// marked in a matrix over list positions and then applied in list order, so accumulators and pair
+// marked in a symmetric matrix over list positions and then applied in list order, so accumulators and pair
 // lists come out exactly as a test of every pair in list order gives them. The marked pairs are
 // taken in list order and applied four at a time.
 
@@ -58,9 +58,11 @@ private:
         __m128 y;
         __m128 radius;
         __m128i corner;
-        int position; // in the list
+        uint64_t* row; // its row of marks
+        int word;      // its mark in the rows of others: word and bit
+        uint64_t bit;
     };
-    Probe ProbeOf( int s ) const;
+    Probe ProbeOf( int s );
     // Tests the probe against the sorted entries [first, last).
     template <bool RADII_POSITIVE> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
@@ -91,9 +93,8 @@ private:
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
     uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
-    // Bit k of row j: list positions j < k touch and the cell owns the pair.
+    // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
-    uint64_t m_rows[HIT_WORDS] = {}; // bit j: row j of m_hits has a mark
     // List positions of the marked pairs taken in list order, and room for three unused lanes.
     uint8_t m_pairRow[PAIR_BUFFER + 3];
     uint8_t m_pairColumn[PAIR_BUFFER + 3];
