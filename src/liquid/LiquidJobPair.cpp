@@ -3,8 +3,8 @@
 namespace fluidtest
 {
 
-LiquidJobPair::LiquidJobPair( Unit unit, void* context, const char* name )
-    : m_unit( unit ), m_context( context ), m_name( name )
+LiquidJobPair::LiquidJobPair( Unit unit, void* context, const char* name, uint64_t idleSpinNanoseconds )
+    : m_unit( unit ), m_context( context ), m_name( name ), m_idleSpinNanoseconds( idleSpinNanoseconds )
 {
 }
 
@@ -22,8 +22,9 @@ void LiquidJobPair::start( int jobs, int priority )
     kel::JobManager_c* const manager = kel::JobManager_c::Get();
     for ( int k = 0; k < jobs; ++k )
     {
-        if ( manager == nullptr || !manager->SubmitJob( kel::JobManager_c::Priority_t( priority ),
-                                                        RunClaimedUnits, this, &m_queued, m_name ) )
+        if ( manager == nullptr ||
+             !manager->SubmitJob( kel::JobManager_c::Priority_t( priority ), RunClaimedUnits, this, &m_queued,
+                                  m_name, m_idleSpinNanoseconds ) )
             runClaimedUnits();
     }
 }

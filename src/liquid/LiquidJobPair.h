@@ -20,7 +20,9 @@ class LiquidJobPair
 public:
     using Unit = void ( * )( void* context, int unit );
 
-    LiquidJobPair( Unit unit, void* context, const char* name );
+    // idleSpinNanoseconds: how long a worker that ran one of its jobs spins for its next job
+    // before it sleeps; 0 when no job follows within microseconds.
+    LiquidJobPair( Unit unit, void* context, const char* name, uint64_t idleSpinNanoseconds );
     // Waits for the queued jobs, which may still be on their way to finding no unit.
     ~LiquidJobPair();
     LiquidJobPair( const LiquidJobPair& ) = delete;
@@ -39,6 +41,7 @@ private:
     Unit m_unit;
     void* m_context;
     const char* m_name;
+    uint64_t m_idleSpinNanoseconds;
     std::atomic<int32_t> m_nextUnit{ 2 }; // the next unit to claim; 2 or more: none left
     kel::JobManager_c::Tag_c m_units;     // units of the round not yet run
     kel::JobManager_c::Tag_c m_queued;    // queued jobs not yet done

@@ -483,9 +483,12 @@ private:
     LiquidJobRecord m_hitRecords[2];
     LiquidJobRecord m_mergeRecords[2];
     LiquidJobRecord m_updateRecords[2];
-    LiquidJobPair m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test" };
-    LiquidJobPair m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge" };
-    LiquidJobPair m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update" };
+    // The merge's workers spin for the update that follows at once; the update's next jobs, the
+    // pair test's, come after the step's serial part, and the pair test ends the step's jobs.
+    LiquidJobPair m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test", 0 };
+    LiquidJobPair m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge",
+                               kel::kIdleWorkerSpinNanoseconds };
+    LiquidJobPair m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update", 0 };
     math::Rand1Sequence m_updateRandom[2]{ math::Rand1Sequence( 0 ), math::Rand1Sequence( 0 ) };
     std::vector<int32_t> m_rockCandidates[2]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
     int32_t m_rockCandidateCount[2] = {};

@@ -27,8 +27,8 @@ ThreadLocalStorage_c<int> s_workerIndex;
 void BlankJobFunction( void* )
 {
 }
-const JobManager_c::BaseJob_c kBlankJob = { nullptr, kWorkerPriority, &BlankJobFunction, nullptr,
-                                            "BlankJob" };
+const JobManager_c::BaseJob_c kBlankJob = { nullptr, kWorkerPriority, &BlankJobFunction,
+                                            nullptr, "BlankJob",      kIdleWorkerSpinNanoseconds };
 } // namespace
 
 // [SECTION] Tag
@@ -142,12 +142,12 @@ bool JobManager_c::Initialise()
 }
 
 bool JobManager_c::SubmitJob( Priority_t priority, JobFunction_t function, void* argument, Tag_c* tag,
-                              const char* name )
+                              const char* name, u64 idleSpinNanoseconds )
 {
     if ( tag )
         tag->Enter();
     if ( m_stop.load( std::memory_order_acquire ) ||
-         !m_queue.Put( { tag, priority, function, argument, name } ) )
+         !m_queue.Put( { tag, priority, function, argument, name, idleSpinNanoseconds } ) )
     {
         if ( tag )
             tag->Leave();
@@ -205,11 +205,13 @@ void JobManager_c::WorkerThread( void* workerIndex )
 
 void JobManager_c::WorkerLoop()
 {
+    u64 idleSpin = kIdleWorkerSpinNanoseconds;
     while ( !m_stop.load( std::memory_order_acquire ) )
     {
         BaseJob_c job;
-        if ( !m_queue.Get( job, kWaitForever, kIdleWorkerSpinNanoseconds ) )
+        if ( !m_queue.Get( job, kWaitForever, idleSpin ) )
             return;
+        idleSpin = job.idleSpinNanoseconds;
         // A job taken after the stop counts as still queued: not run, tag left.
         if ( m_stop.load( std::memory_order_acquire ) )
         {

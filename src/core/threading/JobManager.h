@@ -5,8 +5,9 @@
 // left exactly once: after the job has run, or without running it when the workers have
 // stopped (Shutdown) or the job was refused, so a wait on the tag never hangs.
 // Idle workers and waiters spin briefly (SpinUntil) before they sleep, so a job handed
-// over within a step starts, and its waiter resumes, without a kernel wake-up; an idle worker
-// spins for the shorter budget, so that between bursts of jobs it sleeps instead of burning a core.
+// over within a step starts, and its waiter resumes, without a kernel wake-up. How long a worker
+// spins after a job is the job's own budget: the shorter idle budget by default, none for the last
+// job of a burst, so that between bursts of jobs it sleeps instead of burning a core.
 
 #include "core/common/Platform.h"
 #include "core/container/Vector.h"
@@ -66,7 +67,8 @@ public:
         Priority_t priority;    // kept for the record, does not change the order
         JobFunction_t function; // called with argument
         void* argument;
-        const char* name; // may be null
+        const char* name;        // may be null
+        u64 idleSpinNanoseconds; // how long the worker that ran it spins for the next job
     };
 
     // Starts the two workers whatever the count asked for; returns the instance.
@@ -75,9 +77,11 @@ public:
     // the engine, which shuts it down and deletes it; not updated per frame.
     bool Initialise();
     // Queues a job, counting it on tag when one is given. False (tag left again) when the
-    // workers have stopped or the queue refuses it.
-    bool SubmitJob( Priority_t priority, JobFunction_t function, void* argument, Tag_c* tag,
-                    const char* name );
+    // workers have stopped or the queue refuses it. The worker that runs it then spins up to
+    // idleSpinNanoseconds for the next job before it sleeps: 0 when no job is due within
+    // microseconds.
+    bool SubmitJob( Priority_t priority, JobFunction_t function, void* argument, Tag_c* tag, const char* name,
+                    u64 idleSpinNanoseconds = kIdleWorkerSpinNanoseconds );
     bool SubmitBlankJob();
     static int GetNumberOfThreads() { return ms_numberOfThreads; }
     // 1 or 2 on a worker, 0 on any other thread.

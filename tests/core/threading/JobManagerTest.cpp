@@ -296,8 +296,10 @@ TEST_F( JobManagerTest, TagStressThroughTheWorkers )
     JobManager_c::Tag_c tag;
     for ( int round = 1; round <= 2000; ++round )
     {
-        m_jobs->SubmitJob( kPriority, &CountJob, &counter, &tag, nullptr );
-        m_jobs->SubmitJob( kPriority, &CountJob, &counter, &tag, nullptr );
+        // Every other round's jobs let their workers sleep at once; the next round wakes them.
+        const u64 idleSpin = round % 2 == 0 ? kIdleWorkerSpinNanoseconds : 0;
+        m_jobs->SubmitJob( kPriority, &CountJob, &counter, &tag, nullptr, idleSpin );
+        m_jobs->SubmitJob( kPriority, &CountJob, &counter, &tag, nullptr, idleSpin );
         tag.WaitForCompletion();
         ASSERT_EQ( counter.load(), 2 * round );
     }

@@ -29,7 +29,7 @@ void RecordUnit( void* round, int unit )
 TEST( LiquidJobPair, WithoutWorkersTheStartRunsBothUnits )
 {
     Round round;
-    LiquidJobPair pair( RecordUnit, &round, "test pair" );
+    LiquidJobPair pair( RecordUnit, &round, "test pair", 0 );
     round.input = 7;
     pair.start( 1, 0 );
     EXPECT_EQ( round.runs[0], 1 );
@@ -42,22 +42,26 @@ TEST( LiquidJobPair, WithoutWorkersTheStartRunsBothUnits )
 TEST( LiquidJobPair, OnTheWorkersEachUnitRunsOnceARoundWhoeverClaimsIt )
 {
     JobWorkers workers;
+    constexpr uint64_t SPIN = kel::kIdleWorkerSpinNanoseconds;
+    // Workers that sleep as soon as a job is done are woken for the next round's jobs.
     const struct
     {
         int jobs;
         bool help;
-    } cases[] = { { 2, false }, { 1, false }, { 1, true }, { 2, true }, { 0, true } };
+        uint64_t idleSpin;
+    } cases[] = { { 2, false, SPIN }, { 1, false, SPIN }, { 1, true, SPIN }, { 2, true, SPIN },
+                  { 0, true, SPIN },  { 2, false, 0 },    { 1, true, 0 } };
     for ( const auto& c : cases )
     {
         Round round;
-        LiquidJobPair pair( RecordUnit, &round, "test pair" );
+        LiquidJobPair pair( RecordUnit, &round, "test pair", c.idleSpin );
         for ( int k = 1; k <= 300; ++k )
         {
             round.input = k;
             pair.start( c.jobs, 0 );
             pair.finish( c.help );
-            ASSERT_EQ( round.runs[0], k ) << c.jobs << " jobs, help " << c.help;
-            ASSERT_EQ( round.runs[1], k ) << c.jobs << " jobs, help " << c.help;
+            ASSERT_EQ( round.runs[0], k ) << c.jobs << " jobs, help " << c.help << ", spin " << c.idleSpin;
+            ASSERT_EQ( round.runs[1], k ) << c.jobs << " jobs, help " << c.help << ", spin " << c.idleSpin;
             ASSERT_EQ( round.seen[0], k );
             ASSERT_EQ( round.seen[1], k );
         }
