@@ -184,7 +184,7 @@ int gmThread::Call( int numParams, const gmuint8* resume, gmVariable* returnValu
             gmStackFrame* frame = m_machine->AllocFrame();
             frame->m_prev = m_frame;
             frame->m_returnAddress = m_frame != nullptr ? resume : nullptr;
-            frame->m_returnCode = nullptr;
+            frame->m_returnDispatchBias = 0;
             frame->m_returnBase = m_base;
             frame->m_cleanup = nullptr;
             frame->m_dropResult = false;
@@ -338,7 +338,7 @@ gmThread* gmThread::ForkFrom( const gmVariable& thisValue, const gmuint8* positi
     }
     frame->m_prev = nullptr;
     frame->m_returnAddress = nullptr;
-    frame->m_returnCode = nullptr;
+    frame->m_returnDispatchBias = 0;
     frame->m_returnBase = 0;
     frame->m_cleanup = nullptr;
     frame->m_dropResult = false;

@@ -23,9 +23,8 @@ struct gmStackFrame
 {
     gmStackFrame* m_prev;               // the caller's frame, null for the outermost
     const gmuint8* m_returnAddress;     // caller's code after its call; null for the outermost
-    // The caller's code start and dispatch bias (gmFunctionObject::GetDispatchBias), kept where
-    // the interpreter entered the call itself so that its return need not look them up; else null.
-    const gmuint8* m_returnCode;
+    // The caller's dispatch bias (gmFunctionObject::GetDispatchBias) where the interpreter entered
+    // the call itself, so that the return need not look it up; else 0 (a bias of 0 is looked up).
     gmuptr m_returnDispatchBias;
     int m_returnBase;                   // caller's base
     const gmuint8* m_cleanup;           // registered cleanup body, or null

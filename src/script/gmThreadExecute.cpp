@@ -2,9 +2,9 @@
 // finishes or raises an exception. Dispatch is a computed goto through the function's dispatch
 // table: one handler per instruction, plus one per fused sequence (gmFusedCode.h) at the
 // instructions where one starts. The instruction pointer, base, top and the running function's
-// code start and dispatch bias live in locals, the function itself is read from its slot below
-// base; m_top (and m_instruction where a resume is possible) are written back before anything that
-// can allocate, collect, call or fail, and every stack position is reloaded after a call.
+// dispatch bias live in locals, the function itself is read from its slot below base; m_top (and
+// m_instruction where a resume is possible) are written back before anything that can allocate,
+// collect, call or fail, and every stack position is reloaded after a call.
 //
 // Index
 //   [SECTION] Helpers                 operator failures, int and float operations, fused shapes
@@ -439,8 +439,6 @@ int gmThread::Run( gmVariable* returnValue )
     // The dispatch table less twice the code start: the handler of the instruction at ip is the
     // pointer at dispatchBias + 2 * ip (8 bytes of table per 4 bytes of code), one load.
     std::uintptr_t dispatchBias;
-    // The running function's code start, the base of branch targets.
-    const gmuint8* codeStart;
     int result;
     // An operator that no inline path took (L_NATIVE_OPERATOR): its first operand and the type
     // whose operators apply.
@@ -455,7 +453,6 @@ int gmThread::Run( gmVariable* returnValue )
             MakeDispatch( machine, function, s_handlers );                                                   \
         }                                                                                                    \
         dispatchBias = ( function )->GetDispatchBias();                                                      \
-        codeStart = ( function )->GetByteCode();                                                             \
     } while ( 0 )
 #define GM_LOAD_STATE()                                                                                      \
     do                                                                                                       \
@@ -481,7 +478,7 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_OPERAND() ( ip += 4, ReadWord( ip - 4 ) )
     // The running function, from its slot, and its code start.
 #define GM_RUNNING() static_cast<const gmFunctionObject*>( base[-1].GetReference() )
-#define GM_CODE() codeStart
+#define GM_CODE() GM_RUNNING()->GetByteCode()
 #define GM_SYMBOL( index ) static_cast<gmStringObject*>( GM_RUNNING()->GetConstants()[index] )
 #if LANTERN_FUZZ_BUILD
     // Fuzz builds only: the machine's instruction and memory limits end every script.
@@ -934,7 +931,6 @@ L_BC_CALL: // this fn a1..an -> result
             gmStackFrame* frame = machine->AllocFrame();
             frame->m_prev = m_frame;
             frame->m_returnAddress = ip;
-            frame->m_returnCode = codeStart;
             frame->m_returnDispatchBias = dispatchBias;
             frame->m_returnBase = m_base;
             frame->m_cleanup = nullptr;
@@ -944,8 +940,7 @@ L_BC_CALL: // this fn a1..an -> result
             base = callBase;
             top = end;
             dispatchBias = function->GetDispatchBias();
-            codeStart = function->GetByteCode();
-            ip = codeStart;
+            ip = function->GetByteCode();
             m_instruction = ip;
             NEXT();
         }
@@ -977,7 +972,7 @@ L_BC_RETV: // v -> ; return v
     // A return from a call entered here, without a cleanup body, is made here as Sys_PopStackFrame
     // would.
     gmStackFrame* frame = m_frame;
-    if ( frame != nullptr && frame->m_returnCode != nullptr && frame->m_cleanup == nullptr )
+    if ( frame != nullptr && frame->m_returnDispatchBias != 0 && frame->m_cleanup == nullptr )
     {
         gmVariable::Copy( base - 2, top - 1 );
         top = base - ( frame->m_dropResult ? 2 : 1 );
@@ -985,7 +980,6 @@ L_BC_RETV: // v -> ; return v
         base = m_stack + m_base;
         ip = frame->m_returnAddress;
         m_frame = frame->m_prev;
-        codeStart = frame->m_returnCode;
         dispatchBias = frame->m_returnDispatchBias;
         machine->FreeFrame( frame );
         NEXT();
