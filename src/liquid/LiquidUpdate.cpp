@@ -172,7 +172,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const math::v2 integratedPos = p.pos;
-    rules.apply( { p, m, i, x0, q, surplus } );
+    rules.apply( p, m, i, x0, q, surplus );
 
     // The integrated position is finite, tested above.
     const float radius = m.radius() + p.radiusBias;
