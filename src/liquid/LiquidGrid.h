@@ -141,12 +141,18 @@ private:
 // one per particle: the update.
 class LiquidCellRanges
 {
+    static constexpr float EMPTY_LOW = float( TrivialFluidGridInfo::Empty().minX );
+    static_assert( TrivialFluidGridInfo::Empty().minY == TrivialFluidGridInfo::Empty().minX &&
+                   TrivialFluidGridInfo::Empty().maxX == 0 && TrivialFluidGridInfo::Empty().maxY == 0 );
+
 public:
     explicit LiquidCellRanges( const LiquidGrid& grid )
         : m_offset( _mm_setr_ps( grid.m_worldOffset.x, grid.m_worldOffset.y, grid.m_worldOffset.x,
                                  grid.m_worldOffset.y ) ),
-          m_invCellSize( _mm_set1_ps( grid.m_invCellSize ) ), m_lastCell( _mm_loadu_ps( grid.m_lastCell ) ),
-          m_empty( grid.m_cellsX == 0 )
+          m_invCellSize( _mm_set1_ps( grid.m_invCellSize ) ),
+          m_firstCell( grid.m_cellsX == 0 ? _mm_setr_ps( EMPTY_LOW, EMPTY_LOW, 0.0f, 0.0f ) : _mm_setzero_ps() ),
+          m_lastCell( grid.m_cellsX == 0 ? _mm_setr_ps( EMPTY_LOW, EMPTY_LOW, 0.0f, 0.0f )
+                                         : _mm_loadu_ps( grid.m_lastCell ) )
     {
     }
 
@@ -154,14 +160,10 @@ public:
     // offsets never reach the integer conversion, which truncates.
     [[gnu::always_inline]] TrivialFluidGridInfo operator()( math::v2 p, float r ) const
     {
-        if ( m_empty )
-        {
-            return TrivialFluidGridInfo::Empty();
-        }
         const __m128 d = _mm_sub_ps( _mm_setr_ps( p.x, p.y, p.x, p.y ), m_offset );
         const __m128 reach = _mm_xor_ps( _mm_set1_ps( r ), _mm_setr_ps( -0.0f, -0.0f, 0.0f, 0.0f ) );
         const __m128 scaled = _mm_mul_ps( _mm_add_ps( d, reach ), m_invCellSize );
-        const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, _mm_setzero_ps() ), m_lastCell );
+        const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, m_firstCell ), m_lastCell );
         // Both counts are at most 0x7fff, so the saturating pack keeps every value.
         const __m128i packed = _mm_packs_epi32( _mm_cvttps_epi32( cell ), _mm_setzero_si128() );
         TrivialFluidGridInfo range;
@@ -172,8 +174,10 @@ public:
 private:
     __m128 m_offset; // world offset, x y x y
     __m128 m_invCellSize;
+    // Clamps of the cell indices; a grid of no cells clamps every lane to the empty range, NaN
+    // included (the max gives its second operand).
+    __m128 m_firstCell;
     __m128 m_lastCell;
-    bool m_empty;
 };
 
 inline TrivialFluidGridInfo LiquidGrid::finiteCellRange( math::v2 p, float r ) const

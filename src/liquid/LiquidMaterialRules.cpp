@@ -26,8 +26,6 @@ constexpr uint32_t ICE_CARRIER_SETTLES_ON =
     CONTACT_WALL | Bit( TFP_WATER ) | Bit( TFP_LAVA ) | Bit( TFP_ICE ) | Bit( TFP_SOFT_WALL );
 static_assert( LAVA_CARRIER_SETTLES_ON == 0x8000009cu && ICE_CARRIER_SETTLES_ON == 0x8000009au );
 constexpr uint32_t CARRIER_FRESH = 8;
-constexpr uint32_t CALM_FROZEN = 60;
-constexpr uint32_t CALM_MAX = 63;
 constexpr uint32_t COUNTER_MAX = 63; // 6-bit glow, melt and size counters
 constexpr uint32_t STEPS_MAX = 255;
 constexpr float CARRIER_RELEASE_INTRUSION = 5.0f;
@@ -158,10 +156,6 @@ void LiquidMaterialRules::water( const LiquidRuleParticle& rp )
     P& p = rp.p;
     if ( p.owner != nullptr )
         postIndex( TFP_EVENT_RELEASE_ICE, rp.index );
-
-    const bool restless = p.radiusBias >= m_surfaceRadBiasThres || p.avgSpeed >= m_surfaceAvgVelThres;
-    const uint32_t calm = STATE_CALM.get( p.state );
-    p.state = STATE_CALM.set( p.state, restless ? 0 : std::min( calm + 1, CALM_MAX ) );
 
     const float t = p.temperature;
     if ( t > m_waterVaporizeTemp )

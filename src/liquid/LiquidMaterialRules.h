@@ -7,6 +7,9 @@
 
 #include "liquid/LiquidUpdate.h"
 #include "liquid/TrivialFluidDatabase.h"
+#include "liquid/TrivialFluidParticleState.h"
+
+#include <algorithm>
 
 namespace fluidtest
 {
@@ -29,19 +32,37 @@ public:
                          LiquidUpdateOutput& output );
 
     // Runs the rule of the particle's material (temperature already taken over). Water, most of
-    // the liquid, goes straight to its rule.
-    void apply( const LiquidRuleParticle& rp )
+    // the liquid, goes straight to its rule, and most water only counts its calm steps.
+    // The rules take the particle's fields as one LiquidRuleParticle, built only when they run.
+    void apply( TrivialFluidParticle& p, const MaterialRecord& m, int index, math::v2 x0, float q, float surplus )
     {
-        if ( rp.p.type == TFP_WATER )
-            water( rp );
-        else
-            applyOther( rp );
+        if ( p.type != TFP_WATER )
+            applyOther( { p, m, index, x0, q, surplus } );
+        else if ( !waterOnlyCalms( p, surplus ) )
+            water( { p, m, index, x0, q, surplus } );
     }
     // The largest wall intrusion q that every rule treats as no wall at all.
     float quietIntrusion() const;
 
 private:
+    static constexpr uint32_t CALM_FROZEN = 60; // water this calm freezes
+    static constexpr uint32_t CALM_MAX = 63;
+
     void applyOther( const LiquidRuleParticle& rp );
+    // Counts the water particle's calm steps (reset when it is restless); true when that is all its
+    // rule does: free, not boiling, touching neither magnetic material nor ice, no freezing
+    // suspended, not calm enough to freeze and not splashing.
+    bool waterOnlyCalms( TrivialFluidParticle& p, float surplus ) const
+    {
+        const bool restless = p.radiusBias >= m_surfaceRadBiasThres || p.avgSpeed >= m_surfaceAvgVelThres;
+        const uint32_t calm = restless ? 0 : std::min( STATE_CALM.get( p.state ) + 1, CALM_MAX );
+        p.state = STATE_CALM.set( p.state, calm );
+        constexpr uint32_t changingContacts = ( 1u << TFP_MAGNETIC ) | ( 1u << TFP_ICE );
+        return p.owner == nullptr && !( p.temperature > m_waterVaporizeTemp ) &&
+               ( p.contactTypes & changingContacts ) == 0 && STATE_FREEZE_HOLD.get( p.state ) == 0 &&
+               calm < CALM_FROZEN && !( surplus > 1.0f && p.avgSpeed > 1.0f );
+    }
+    // The rest of the water rule, after waterOnlyCalms.
     void water( const LiquidRuleParticle& rp );
     // Inlined into the water rule, which asks it for almost every water particle in every step.
     [[gnu::always_inline]] bool waterFreezes( const LiquidRuleParticle& rp, bool forced );

@@ -172,7 +172,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const math::v2 integratedPos = p.pos;
-    rules.apply( { p, m, i, x0, q, surplus } );
+    rules.apply( p, m, i, x0, q, surplus );
 
     // The integrated position is finite, tested above.
     const float radius = m.radius() + p.radiusBias;
@@ -224,7 +224,8 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                    .cellRanges = LiquidCellRanges( *input.grid ),
                    .invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f,
                    .dt2 = input.dt * input.dt,
-                   .walls = { input.wallField, input.wallBound, std::min( 0.0f, rules.quietIntrusion() ) },
+                   .walls = LiquidWalls::Of( input.wallField, input.wallBound,
+                                             std::min( 0.0f, rules.quietIntrusion() ) ),
                    .worldMin = input.worldOffset,
                    .worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight },
                    .fractions = {},

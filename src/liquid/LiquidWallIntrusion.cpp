@@ -5,6 +5,7 @@
 #include "terrain/MappedDistanceFieldAllocatable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace fluidtest
 {
@@ -16,7 +17,16 @@ constexpr float WALL_STIFFNESS = 10000.0f;
 constexpr float WALL_FRICTION_CAP = 10000.0f;
 constexpr float WALL_DIR_SAMPLING = 0.5f;
 
+const LiquidWallBound NO_BOUND;
+
 } // namespace
+
+LiquidWalls LiquidWalls::Of( const LiquidWallBound::Field* field, const LiquidWallBound* bound, float quietIntrusion )
+{
+    if ( field == nullptr )
+        return { nullptr, &NO_BOUND, std::numeric_limits<float>::infinity() };
+    return { field, bound != nullptr ? bound : &NO_BOUND, quietIntrusion };
+}
 
 float TouchWall( TrivialFluidParticle& p, const MaterialRecord& m, const LiquidWallBound::Field& field,
                  float rc, math::v2 external, bool integrated, math::v2& outward )

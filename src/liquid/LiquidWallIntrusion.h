@@ -19,17 +19,17 @@ struct LiquidWalls
     static constexpr float REACH = 5.0f; // intrusion = contact radius - (REACH - wall distance)
     static constexpr float NO_DISTANCE = -std::numeric_limits<float>::max(); // far outside any wall
 
+    // Walls as the update reads them: a bound always (an empty one samples every particle) and,
+    // without a field, a quiet intrusion of +infinity that no particle exceeds.
+    static LiquidWalls Of( const LiquidWallBound::Field* field, const LiquidWallBound* bound, float quietIntrusion );
+
     const LiquidWallBound::Field* field; // null: no walls
-    const LiquidWallBound* bound;        // null: every particle samples the field
-    float quietIntrusion;                // an intrusion at or below it changes nothing
+    const LiquidWallBound* bound;
+    float quietIntrusion; // an intrusion at or below it changes nothing
 
     // Whether a particle of contact radius rc at pos must sample the field: the bound cannot
     // keep its intrusion at or below the quiet one.
-    bool mayReach( math::v2 pos, float rc ) const
-    {
-        return field != nullptr &&
-               ( bound == nullptr || rc - ( REACH - bound->atMost( pos ) ) > quietIntrusion );
-    }
+    bool mayReach( math::v2 pos, float rc ) const { return rc - ( REACH - bound->atMost( pos ) ) > quietIntrusion; }
 };
 
 // The intrusion of a particle far from any wall.
