@@ -41,7 +41,8 @@ struct ContactLaneMaterials
     }
 
     // Pairs (contacts[rows[i]], contacts[columns[i]]) of any materials.
-    static ContactLaneMaterials Gather( const ContactParticle* contacts, const uint8_t* rows, const uint8_t* columns )
+    static ContactLaneMaterials Gather( const ContactParticle* contacts, const uint8_t* rows,
+                                        const uint8_t* columns )
     {
         ContactLaneMaterials lanes;
         alignas( 16 ) float radii[4], massV[4], massM[4], heatV[4], heatM[4];
@@ -83,8 +84,8 @@ struct ContactLaneCell
 // Lanes past n hold any valid pair and are dropped.
 [[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const uint8_t* rows,
                                                       const uint8_t* columns, int n,
-                                                      const ContactLaneMaterials& materials, LiquidPair* pairs,
-                                                      int32_t& count )
+                                                      const ContactLaneMaterials& materials,
+                                                      LiquidPair* pairs, int32_t& count )
 {
     // pos.x, pos.y, radius and temperature of each side, transposed into one vector each.
     __m128 vx = _mm_loadu_ps( &cell.contacts[rows[0]].pos.x );

@@ -186,13 +186,18 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
 TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
 {
     const int position = m_sortedPosition[s];
-    return { _mm_set1_ps( m_sortedX[s] ), _mm_set1_ps( m_sortedY[s] ), _mm_set1_ps( m_sortedRadius[s] ),
-             _mm_set1_epi32( m_sortedCorner[s] ), m_hits[position], position >> 6,
+    return { _mm_set1_ps( m_sortedX[s] ),
+             _mm_set1_ps( m_sortedY[s] ),
+             _mm_set1_ps( m_sortedRadius[s] ),
+             _mm_set1_epi32( m_sortedCorner[s] ),
+             m_hits[position],
+             position >> 6,
              uint64_t( 1 ) << ( position & 63 ) };
 }
 
 template <bool RADII_POSITIVE>
-[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
+[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
+                                                                       int last )
 {
     const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
@@ -270,8 +275,8 @@ void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& cou
         {
             const uint8_t* rows = m_pairRow + first;
             const uint8_t* columns = m_pairColumn + first;
-            ApplyContactLanes( cell, rows, columns, std::min( n - first, 4 ), materialsOf( rows, columns ), pairs,
-                               count );
+            ApplyContactLanes( cell, rows, columns, std::min( n - first, 4 ), materialsOf( rows, columns ),
+                               pairs, count );
         }
     };
     if ( m_oneMaterial )

@@ -2,9 +2,9 @@
 // The four-lane pair test of one cell. The cell's particles are binned into squares at least as
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
-// marked in a symmetric matrix over list positions and then applied in list order, so accumulators and pair
-// lists come out exactly as a test of every pair in list order gives them. The marked pairs are
-// taken in list order and applied four at a time.
+// marked in a symmetric matrix over list positions and then applied in list order, so
+// accumulators and pair lists come out exactly as a test of every pair in list order gives them.
+// The marked pairs are taken in list order and applied four at a time.
 
 #include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
