@@ -40,23 +40,26 @@ struct ContactLaneMaterials
                  { report, report, report, report } };
     }
 
-    // Pairs (v[i], m[i]) of any materials.
-    static ContactLaneMaterials Gather( const ContactParticle* const* v, const ContactParticle* const* m )
+    // Pairs (contacts[rows[i]], contacts[columns[i]]) of any materials.
+    static ContactLaneMaterials Gather( const ContactParticle* contacts, const uint8_t* rows,
+                                        const uint8_t* columns )
     {
         ContactLaneMaterials lanes;
         alignas( 16 ) float radii[4], massV[4], massM[4], heatV[4], heatM[4];
         for ( int i = 0; i < 4; ++i )
         {
-            const MaterialRecord& tv = *v[i]->material;
-            const MaterialRecord& tm = *m[i]->material;
+            const ContactParticle& v = contacts[rows[i]];
+            const ContactParticle& m = contacts[columns[i]];
+            const MaterialRecord& tv = *v.material;
+            const MaterialRecord& tm = *m.material;
             radii[i] = tv.radius() + tm.radius();
-            massV[i] = tv.massFactor( m[i]->type );
-            massM[i] = tm.massFactor( v[i]->type );
-            heatV[i] = tv.heatFactor( m[i]->type );
-            heatM[i] = tm.heatFactor( v[i]->type );
-            lanes.typeV[i] = 1u << v[i]->type;
-            lanes.typeM[i] = 1u << m[i]->type;
-            lanes.reports[i] = tv.reportFlags( m[i]->type ) != 0;
+            massV[i] = tv.massFactor( m.type );
+            massM[i] = tm.massFactor( v.type );
+            heatV[i] = tv.heatFactor( m.type );
+            heatM[i] = tm.heatFactor( v.type );
+            lanes.typeV[i] = 1u << v.type;
+            lanes.typeM[i] = 1u << m.type;
+            lanes.reports[i] = tv.reportFlags( m.type ) != 0;
         }
         lanes.radii = _mm_load_ps( radii );
         lanes.massV = _mm_load_ps( massV );
@@ -67,27 +70,33 @@ struct ContactLaneMaterials
     }
 };
 
-// Pair i of [0, n) (1 <= n <= 4) joins v[i], list entry vi[i], to m[i], list entry mi[i] (v at
-// the lower list position), as ApplyContact does, with the accumulators by list entry; the owners
-// of particles decide whether a reported pair is held by one body. Lanes past n hold any valid
-// pair and are dropped.
-[[gnu::always_inline]] inline void ApplyContactLanes( const ContactParticle* const* v, const uint16_t* vi,
-                                                      const ContactParticle* const* m, const uint16_t* mi,
-                                                      int n, const ContactLaneMaterials& materials,
-                                                      const TrivialFluidParticle* particles,
-                                                      TrivialFluidMergeInfo* accumulators, LiquidPair* pairs,
-                                                      int32_t& count )
+// The particles of one cell's list, by list position.
+struct ContactLaneCell
+{
+    const ContactParticle* contacts;
+    TrivialFluidMergeInfo* const* accumulators;
+    const uint16_t* list; // the particle's index
+    const TrivialFluidParticle* particles;
+};
+
+// Pair i of [0, n) (1 <= n <= 4) joins list positions rows[i] < columns[i] of the cell as
+// ApplyContact does; the owners of particles decide whether a reported pair is held by one body.
+// Lanes past n hold any valid pair and are dropped.
+[[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const uint8_t* rows,
+                                                      const uint8_t* columns, int n,
+                                                      const ContactLaneMaterials& materials,
+                                                      LiquidPair* pairs, int32_t& count )
 {
     // pos.x, pos.y, radius and temperature of each side, transposed into one vector each.
-    __m128 vx = _mm_loadu_ps( &v[0]->pos.x );
-    __m128 vy = _mm_loadu_ps( &v[1]->pos.x );
-    __m128 vRadius = _mm_loadu_ps( &v[2]->pos.x );
-    __m128 vTemperature = _mm_loadu_ps( &v[3]->pos.x );
+    __m128 vx = _mm_loadu_ps( &cell.contacts[rows[0]].pos.x );
+    __m128 vy = _mm_loadu_ps( &cell.contacts[rows[1]].pos.x );
+    __m128 vRadius = _mm_loadu_ps( &cell.contacts[rows[2]].pos.x );
+    __m128 vTemperature = _mm_loadu_ps( &cell.contacts[rows[3]].pos.x );
     _MM_TRANSPOSE4_PS( vx, vy, vRadius, vTemperature );
-    __m128 mx = _mm_loadu_ps( &m[0]->pos.x );
-    __m128 my = _mm_loadu_ps( &m[1]->pos.x );
-    __m128 mRadius = _mm_loadu_ps( &m[2]->pos.x );
-    __m128 mTemperature = _mm_loadu_ps( &m[3]->pos.x );
+    __m128 mx = _mm_loadu_ps( &cell.contacts[columns[0]].pos.x );
+    __m128 my = _mm_loadu_ps( &cell.contacts[columns[1]].pos.x );
+    __m128 mRadius = _mm_loadu_ps( &cell.contacts[columns[2]].pos.x );
+    __m128 mTemperature = _mm_loadu_ps( &cell.contacts[columns[3]].pos.x );
     _MM_TRANSPOSE4_PS( mx, my, mRadius, mTemperature );
 
     const __m128 dx = _mm_sub_ps( mx, vx );
@@ -122,8 +131,8 @@ struct ContactLaneMaterials
 
     const auto apply = [&]( int i, __m128 vTerms, __m128 mTerms ) __attribute__( ( always_inline ) )
     {
-        TrivialFluidMergeInfo& av = accumulators[vi[i]];
-        TrivialFluidMergeInfo& am = accumulators[mi[i]];
+        TrivialFluidMergeInfo& av = *cell.accumulators[rows[i]];
+        TrivialFluidMergeInfo& am = *cell.accumulators[columns[i]];
         const __m128 sums = _mm_loadu_ps( &av.push.x );
         _mm_storeu_ps( &av.push.x, _mm_shuffle_ps( _mm_sub_ps( sums, vTerms ), _mm_add_ps( sums, vTerms ),
                                                    _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
@@ -132,11 +141,15 @@ struct ContactLaneMaterials
         _mm_storeu_ps( &am.push.x, _mm_add_ps( _mm_loadu_ps( &am.push.x ), mTerms ) );
         am.maxPressure = std::max( am.maxPressure, mPressure[i] );
         am.touchedTypes |= materials.typeV[i];
-        if ( materials.reports[i] && !SameBody( particles[vi[i]], particles[mi[i]] ) &&
-             count < LiquidGrid::PAIR_CAPACITY )
+        if ( materials.reports[i] )
         {
-            pairs[count] = LiquidPair{ vi[i], mi[i] };
-            ++count;
+            const uint16_t vi = cell.list[rows[i]];
+            const uint16_t mi = cell.list[columns[i]];
+            if ( !SameBody( cell.particles[vi], cell.particles[mi] ) && count < LiquidGrid::PAIR_CAPACITY )
+            {
+                pairs[count] = LiquidPair{ vi, mi };
+                ++count;
+            }
         }
     };
     // After the transposes, the i-th vector holds pair i's push x, push y, heat sum and heat

@@ -43,7 +43,7 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     m_list = grid.cellList( cell );
     m_count = std::clamp( grid.cellCount( cell ), 0, CAPACITY );
     m_cell = x | ( y << 16 );
-    if ( m_count < 2 || !Gather() )
+    if ( m_count < 2 || !Gather( accumulators ) )
     {
         return;
     }
@@ -72,10 +72,10 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     {
         FindPairs<false>( ax.bins, ay.bins );
     }
-    Resolve( grid.pairList( cell ), grid.pairCount( cell ), accumulators );
+    Resolve( grid.pairList( cell ), grid.pairCount( cell ) );
 }
 
-bool TrivialFluidCellCollide::Gather()
+bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
     float minRadius = std::numeric_limits<float>::infinity();
@@ -85,6 +85,7 @@ bool TrivialFluidCellCollide::Gather()
         const TrivialFluidParticle& p = m_particles[m_list[k]];
         const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
         m_contact[k] = ContactOf( p );
+        m_accumulator[k] = &accumulators[m_list[k]];
         const float radius = m_contact[k].radius;
         oneMaterial = oneMaterial && m_contact[k].type == m_contact[0].type;
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
@@ -185,13 +186,18 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
 TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
 {
     const int position = m_sortedPosition[s];
-    return { _mm_set1_ps( m_sortedX[s] ), _mm_set1_ps( m_sortedY[s] ), _mm_set1_ps( m_sortedRadius[s] ),
-             _mm_set1_epi32( m_sortedCorner[s] ), m_hits[position], position >> 6,
+    return { _mm_set1_ps( m_sortedX[s] ),
+             _mm_set1_ps( m_sortedY[s] ),
+             _mm_set1_ps( m_sortedRadius[s] ),
+             _mm_set1_epi32( m_sortedCorner[s] ),
+             m_hits[position],
+             position >> 6,
              uint64_t( 1 ) << ( position & 63 ) };
 }
 
 template <bool RADII_POSITIVE>
-[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first, int last )
+[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
+                                                                       int last )
 {
     const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
@@ -221,8 +227,7 @@ template <bool RADII_POSITIVE>
     }
 }
 
-void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
-                                       TrivialFluidMergeInfo* accumulators )
+void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
 {
     int32_t count = pairCount;
     int buffered = 0;
@@ -240,7 +245,7 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
                 m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
                 if ( ++buffered == PAIR_BUFFER )
                 {
-                    ApplyPairs( buffered, pairs, count, accumulators );
+                    ApplyPairs( buffered, pairs, count );
                     buffered = 0;
                 }
             }
@@ -253,48 +258,37 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount,
     }
     if ( buffered > 0 )
     {
-        ApplyPairs( buffered, pairs, count, accumulators );
+        ApplyPairs( buffered, pairs, count );
     }
     pairCount = count;
 }
 
-void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& count,
-                                          TrivialFluidMergeInfo* accumulators )
+void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& count )
 {
     // The lanes past the last pair take the first; they are not applied.
     std::fill( m_pairRow + n, m_pairRow + n + 3, m_pairRow[0] );
     std::fill( m_pairColumn + n, m_pairColumn + n + 3, m_pairColumn[0] );
+    const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
     const auto applyAll = [&]( auto materialsOf )
     {
         for ( int first = 0; first < n; first += 4 )
         {
-            const ContactParticle* v[4];
-            const ContactParticle* m[4];
-            uint16_t vi[4];
-            uint16_t mi[4];
-            for ( int i = 0; i < 4; ++i )
-            {
-                v[i] = &m_contact[m_pairRow[first + i]];
-                m[i] = &m_contact[m_pairColumn[first + i]];
-                vi[i] = m_list[m_pairRow[first + i]];
-                mi[i] = m_list[m_pairColumn[first + i]];
-            }
-            ApplyContactLanes( v, vi, m, mi, std::min( n - first, 4 ), materialsOf( v, m ), m_particles,
-                               accumulators, pairs, count );
+            const uint8_t* rows = m_pairRow + first;
+            const uint8_t* columns = m_pairColumn + first;
+            ApplyContactLanes( cell, rows, columns, std::min( n - first, 4 ), materialsOf( rows, columns ),
+                               pairs, count );
         }
     };
     if ( m_oneMaterial )
     {
         const ContactLaneMaterials one =
             ContactLaneMaterials::Of( *m_contact[0].material, m_contact[0].type );
-        applyAll( [&one]( const ContactParticle* const*, const ContactParticle* const* ) -> const auto& {
-            return one;
-        } );
+        applyAll( [&one]( const uint8_t*, const uint8_t* ) -> const auto& { return one; } );
     }
     else
     {
-        applyAll( []( const ContactParticle* const* v, const ContactParticle* const* m )
-                  { return ContactLaneMaterials::Gather( v, m ); } );
+        applyAll( [this]( const uint8_t* rows, const uint8_t* columns )
+                  { return ContactLaneMaterials::Gather( m_contact, rows, columns ); } );
     }
 }
 

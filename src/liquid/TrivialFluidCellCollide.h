@@ -2,9 +2,9 @@
 // The four-lane pair test of one cell. The cell's particles are binned into squares at least as
 // wide as the largest contact reach in the cell, so a particle is tested only against its own
 // square and the four after it (right, and the three above); the touching pairs the cell owns are
-// marked in a symmetric matrix over list positions and then applied in list order, so accumulators and pair
-// lists come out exactly as a test of every pair in list order gives them. The marked pairs are
-// taken in list order and applied four at a time.
+// marked in a symmetric matrix over list positions and then applied in list order, so
+// accumulators and pair lists come out exactly as a test of every pair in list order gives them.
+// The marked pairs are taken in list order and applied four at a time.
 
 #include "liquid/LiquidPairContact.h"
 #include "liquid/LiquidPairTest.h"
@@ -42,9 +42,9 @@ private:
         __m128i binsOf( __m128 v ) const;
     };
 
-    // Copies what the contact reads and the packed lowest corner of the list entries; false when
-    // no two of them can touch.
-    bool Gather();
+    // Copies what the contact reads, the accumulator and the packed lowest corner of the list
+    // entries; false when no two of them can touch.
+    bool Gather( TrivialFluidMergeInfo* accumulators );
     // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
     // which the byte stores of the sort cannot change, so they stay in registers.
     void Bin( Axis ax, Axis ay );
@@ -67,9 +67,9 @@ private:
     template <bool RADII_POSITIVE> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
-    void Resolve( LiquidPair* pairs, int32_t& pairCount, TrivialFluidMergeInfo* accumulators );
+    void Resolve( LiquidPair* pairs, int32_t& pairCount );
     // Applies the n buffered pairs, four at a time.
-    void ApplyPairs( int n, LiquidPair* pairs, int32_t& count, TrivialFluidMergeInfo* accumulators );
+    void ApplyPairs( int n, LiquidPair* pairs, int32_t& count );
 
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
@@ -82,6 +82,7 @@ private:
 
     // By list position.
     ContactParticle m_contact[PADDED] = {};
+    TrivialFluidMergeInfo* m_accumulator[CAPACITY];
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
     uint8_t m_bin[PADDED];
     // By bin.
