@@ -11,27 +11,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace fluidtest
 {
 
-// Whether all lanes of both vectors hold finite numbers, with one mask for the eight.
+// Whether all lanes of both vectors hold finite numbers, with one mask for the eight: x * 0 is 0
+// for a finite x and NaN for an infinity or NaN.
 inline bool AllLanesFinite( __m128 a, __m128 b )
 {
-    const __m128 sign = _mm_set1_ps( -0.0f );
-    const __m128 infinity = _mm_set1_ps( std::numeric_limits<float>::infinity() );
-    const __m128 finite = _mm_and_ps( _mm_cmplt_ps( _mm_andnot_ps( sign, a ), infinity ),
-                                      _mm_cmplt_ps( _mm_andnot_ps( sign, b ), infinity ) );
-    return _mm_movemask_ps( finite ) == 0xf;
+    const __m128 zeros = _mm_add_ps( _mm_mul_ps( a, _mm_setzero_ps() ), _mm_mul_ps( b, _mm_setzero_ps() ) );
+    return _mm_movemask_ps( _mm_cmpunord_ps( zeros, zeros ) ) == 0;
 }
 
 // Whether all four lanes hold finite numbers.
 inline bool AllLanesFinite( __m128 values )
 {
-    return AllLanesFinite( values, values );
+    const __m128 zeros = _mm_mul_ps( values, _mm_setzero_ps() );
+    return _mm_movemask_ps( _mm_cmpunord_ps( zeros, zeros ) ) == 0;
 }
 
 // Inclusive range of cells covered by one particle's contact disc.
