@@ -11,6 +11,8 @@ struct gmFunctionInfo;
 struct gmLineInfo;
 
 typedef int ( *gmCFunction )( gmThread* thread );
+// A native's result for one float argument, where the native has no other effect then.
+typedef gmfloat ( *gmFloatForm )( gmfloat value );
 
 // Debug record: names, line table and source id.
 struct gmFunctionDebugInfo
@@ -36,6 +38,11 @@ public:
 
     bool IsNative() const { return m_native != nullptr; }
     gmCFunction GetNative() const { return m_native; }
+    // The float form of a native: the interpreter calls it in place of the native for a call
+    // with exactly one argument, a float, and takes its result as the native's. It must give
+    // what the native would push then. Null when the native has none.
+    gmFloatForm GetFloatForm() const { return m_floatForm; }
+    void SetFloatForm( gmFloatForm form ) { m_floatForm = form; }
     const gmuint8* GetByteCode() const { return m_byteCode; }
     int GetByteCodeLength() const { return m_byteCodeLength; }
     int GetMaxStackSize() const { return m_maxStackSize; }
@@ -81,6 +88,7 @@ private:
     void FreeContents( gmMachine* machine );
 
     gmCFunction m_native;                        // null for a script function
+    gmFloatForm m_floatForm = nullptr;           // see GetFloatForm
     gmFunctionDebugInfo* m_debugInfo = nullptr;  // null without debug information
     gmuint8* m_byteCode = nullptr;               // code words
     int m_byteCodeLength = 0;                    // bytes

@@ -884,6 +884,14 @@ L_BC_CALL: // this fn a1..an -> result
         gmFunctionObject* function = static_cast<gmFunctionObject*>( callBase[-1].GetReference() );
         if ( function->IsNative() )
         {
+            // One float for a native with a float form: the form's result takes the place of this.
+            gmFloatForm form = function->GetFloatForm();
+            if ( form != nullptr && count == 1 && callBase->m_type == GM_FLOAT )
+            {
+                callBase[-2] = gmVariable( form( callBase->m_value.m_float ) );
+                top = callBase - 1;
+                NEXT();
+            }
             // As Call runs a native; a native that asks to be called again goes back to Call.
             GM_SAVE_TOP();
             m_instruction = ip;

@@ -1,9 +1,11 @@
 // Script calls and returns, whether the interpreter makes them itself or leaves them to the thread:
 // recursion that outgrows the stack several times, a frame with a cleanup body, arguments that
-// do not match the parameters, and globals read after the globals' slots change.
+// do not match the parameters, and globals read after the globals' slots change; natives called
+// through their float form.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "gmTestCode.h"
 
@@ -92,4 +94,41 @@ TEST( gmCall, GlobalsReadAfterTheyMove )
     globals->Set( &machine, "f", gmVariable() );
     EXPECT_EQ( run(), -1 ); // calling null raises
     machine.KillExceptionThreads();
+}
+
+// The float form serves exactly the calls with one float argument; every other call runs the native.
+TEST( gmCall, NativeFloatForm )
+{
+    gmMachine machine;
+    gmFunctionObject* half = machine.AllocFunctionObject(
+        []( gmThread* thread ) -> int
+        {
+            thread->PushInt( thread->GetNumParams() );
+            return GM_OK;
+        } );
+    half->SetFloatForm( []( gmfloat x ) { return x / 2.0f; } );
+    gmTableObject* globals = machine.GetGlobals();
+    globals->Set( &machine, "half", gmVariable( half ) );
+    ASSERT_EQ( machine.ExecuteString( "local x = 3.0;"
+                                      "global byForm = half( 3.0 );"
+                                      "global byLocal = half( x );"
+                                      "global byInt = half( 3 );"
+                                      "global byTwo = half( 3.0, 1.0 );"
+                                      "global byNone = half();"
+                                      "global inExpression = 1.0 + half( 5.0 ) * 2.0;"
+                                      "global holder = { h = half };"
+                                      "global asMethod = holder.h( 4.0 );" ),
+               0 );
+    const std::pair<const char*, gmVariable> cases[] = {
+        { "byForm", gmVariable( 1.5f ) },   { "byLocal", gmVariable( 1.5f ) },
+        { "byInt", gmVariable( 1 ) },       { "byTwo", gmVariable( 2 ) },
+        { "byNone", gmVariable( 0 ) },      { "inExpression", gmVariable( 6.0f ) },
+        { "asMethod", gmVariable( 2.0f ) },
+    };
+    for ( const auto& [name, want] : cases )
+    {
+        gmVariable got = globals->Get( &machine, name );
+        EXPECT_EQ( got.m_type, want.m_type ) << name;
+        EXPECT_EQ( got.m_value.m_words[0], want.m_value.m_words[0] ) << name;
+    }
 }

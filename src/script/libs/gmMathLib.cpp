@@ -70,6 +70,99 @@ int PushFloat( gmThread* thread, gmfloat value )
     return GM_OK;
 }
 
+// [SECTION] Float forms
+// The float result of each function below for one float argument: the native computes it with its
+// form, and the interpreter calls the form directly for such a call (gmFunctionObject::GetFloatForm).
+
+gmfloat Abs( gmfloat x )
+{
+    return std::fabs( x );
+}
+
+gmfloat Sgn( gmfloat x )
+{
+    return x > 0.0f ? 1.0f : ( x < 0.0f ? -1.0f : 0.0f );
+}
+
+gmfloat Sqrt( gmfloat x )
+{
+    return std::sqrt( x );
+}
+
+gmfloat Floor( gmfloat x )
+{
+    return std::floor( x );
+}
+
+gmfloat Ceil( gmfloat x )
+{
+    return std::ceil( x );
+}
+
+gmfloat Round( gmfloat x )
+{
+    return std::floor( x + 0.5f );
+}
+
+gmfloat Exp( gmfloat x )
+{
+    return std::exp( x );
+}
+
+gmfloat Log( gmfloat x )
+{
+    return std::log( x );
+}
+
+// The single-precision factors 0x3C8EFA35 and 0x42652EE0.
+const gmfloat DEG_TO_RAD = 0.0174532924f;
+const gmfloat RAD_TO_DEG = 57.2957764f;
+
+gmfloat DegToRad( gmfloat x )
+{
+    return x * DEG_TO_RAD;
+}
+
+gmfloat RadToDeg( gmfloat x )
+{
+    return x * RAD_TO_DEG;
+}
+
+gmfloat Cos( gmfloat x )
+{
+    return std::cos( x );
+}
+
+gmfloat Sin( gmfloat x )
+{
+    return std::sin( x );
+}
+
+gmfloat Tan( gmfloat x )
+{
+    return std::tan( x );
+}
+
+gmfloat ACos( gmfloat x )
+{
+    return std::acos( x );
+}
+
+gmfloat ASin( gmfloat x )
+{
+    return std::asin( x );
+}
+
+gmfloat ATan( gmfloat x )
+{
+    return std::atan( x );
+}
+
+gmfloat Sign( gmfloat x )
+{
+    return x < 0.0f ? -1.0f : 1.0f;
+}
+
 // [SECTION] Int-or-float functions
 
 // The first count arguments through onInts( ints, floats ) when all are ints (floats holds
@@ -101,22 +194,21 @@ int gmfAbs( gmThread* thread )
         thread,
         // The smallest int has no positive counterpart and stays itself.
         []( const gmint* i, const gmfloat* ) { return i[0] < 0 ? gmint( 0u - gmuint( i[0] ) ) : i[0]; },
-        []( const gmfloat* f ) { return std::fabs( f[0] ); } );
+        []( const gmfloat* f ) { return Abs( f[0] ); } );
 }
 
 int gmfSgn( gmThread* thread )
 {
     return IntOrFloat<1>(
         thread, []( const gmint* i, const gmfloat* ) { return gmint( ( i[0] > 0 ) - ( i[0] < 0 ) ); },
-        []( const gmfloat* f ) { return f[0] > 0.0f ? 1.0f : ( f[0] < 0.0f ? -1.0f : 0.0f ); },
-        "sgn( value ) passed non-int or float" );
+        []( const gmfloat* f ) { return Sgn( f[0] ); }, "sgn( value ) passed non-int or float" );
 }
 
 int gmfSqrt( gmThread* thread )
 {
     return IntOrFloat<1>(
         thread, []( const gmint*, const gmfloat* f ) { return gmFloatToInt( std::sqrt( f[0] ) ); },
-        []( const gmfloat* f ) { return std::sqrt( f[0] ); } );
+        []( const gmfloat* f ) { return Sqrt( f[0] ); } );
 }
 
 int gmfPower( gmThread* thread )
@@ -138,17 +230,17 @@ int Rounding( gmThread* thread, gmfloat ( *round )( gmfloat ) )
 
 int gmfFloor( gmThread* thread )
 {
-    return Rounding( thread, []( gmfloat x ) { return std::floor( x ); } );
+    return Rounding( thread, Floor );
 }
 
 int gmfCeil( gmThread* thread )
 {
-    return Rounding( thread, []( gmfloat x ) { return std::ceil( x ); } );
+    return Rounding( thread, Ceil );
 }
 
 int gmfRound( gmThread* thread )
 {
-    return Rounding( thread, []( gmfloat x ) { return std::floor( x + 0.5f ); } );
+    return Rounding( thread, Round );
 }
 
 int gmfExp( gmThread* thread )
@@ -159,7 +251,7 @@ int gmfExp( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    return PushFloat( thread, std::exp( f ) );
+    return PushFloat( thread, Exp( f ) );
 }
 
 // log( x ): the natural logarithm; log( base, x ): log10( x ) / log10( base ).
@@ -183,7 +275,7 @@ int gmfLog( gmThread* thread )
         {
             return PushInt( thread, gmDoubleToInt( std::log( double( i[0] ) ) ) );
         }
-        return PushFloat( thread, std::log( f[0] ) );
+        return PushFloat( thread, Log( f[0] ) );
     }
     if ( kind == KIND_INT )
     {
@@ -217,8 +309,8 @@ int gmfClamp( gmThread* thread )
 
 // [SECTION] Float functions
 
-// One "floatValue" argument through a float function.
-template <class Function> int FloatFunction( gmThread* thread, Function function )
+// One "floatValue" argument through a float form.
+template <gmFloatForm form> int FloatFunction( gmThread* thread )
 {
     const gmVariable& param = thread->Param( 0 );
     gmfloat x = param.m_value.m_float;
@@ -226,51 +318,47 @@ template <class Function> int FloatFunction( gmThread* thread, Function function
     {
         return GM_EXCEPTION;
     }
-    return PushFloat( thread, function( x ) );
+    return PushFloat( thread, form( x ) );
 }
-
-// The single-precision factors 0x3C8EFA35 and 0x42652EE0.
-const gmfloat DEG_TO_RAD = 0.0174532924f;
-const gmfloat RAD_TO_DEG = 57.2957764f;
 
 int gmfDegToRad( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return x * DEG_TO_RAD; } );
+    return FloatFunction<DegToRad>( thread );
 }
 
 int gmfRadToDeg( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return x * RAD_TO_DEG; } );
+    return FloatFunction<RadToDeg>( thread );
 }
 
 int gmfCos( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::cos( x ); } );
+    return FloatFunction<Cos>( thread );
 }
 
 int gmfSin( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::sin( x ); } );
+    return FloatFunction<Sin>( thread );
 }
 
 int gmfTan( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::tan( x ); } );
+    return FloatFunction<Tan>( thread );
 }
 
 int gmfACos( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::acos( x ); } );
+    return FloatFunction<ACos>( thread );
 }
 
 int gmfASin( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::asin( x ); } );
+    return FloatFunction<ASin>( thread );
 }
 
 int gmfATan( gmThread* thread )
 {
-    return FloatFunction( thread, []( gmfloat x ) { return std::atan( x ); } );
+    return FloatFunction<ATan>( thread );
 }
 
 int gmfATan2( gmThread* thread )
@@ -310,7 +398,7 @@ int gmfSign( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    return PushFloat( thread, x < 0.0f ? -1.0f : 1.0f );
+    return PushFloat( thread, Sign( x ) );
 }
 
 // [SECTION] Random numbers
@@ -459,6 +547,20 @@ const gmFunctionEntry s_mathLib[] = {
 };
 static_assert( sizeof( s_mathLib ) / sizeof( s_mathLib[0] ) == 28 );
 
+struct FloatFormEntry
+{
+    const char* m_name;
+    gmFloatForm m_form;
+};
+
+const FloatFormEntry s_floatForms[] = {
+    { "abs", Abs },           { "sgn", Sgn },          { "sqrt", Sqrt },         { "floor", Floor },
+    { "ceil", Ceil },         { "round", Round },      { "degtorad", DegToRad }, { "deg2rad", DegToRad },
+    { "radtodeg", RadToDeg }, { "rad2deg", RadToDeg }, { "cos", Cos },           { "sin", Sin },
+    { "tan", Tan },           { "acos", ACos },        { "asin", ASin },         { "atan", ATan },
+    { "exp", Exp },           { "log", Log },          { "sign", Sign },
+};
+
 const gmFunctionEntry s_numberLib[] = {
     { "String", gmfToString, nullptr },
     { "Float", gmfToFloat, nullptr },
@@ -544,7 +646,12 @@ int gmfToVector( gmThread* thread )
 
 void gmBindMathLib( gmMachine* machine )
 {
-    machine->RegisterLibrary( s_mathLib, int( sizeof( s_mathLib ) / sizeof( s_mathLib[0] ) ) );
+    gmTableObject* globals =
+        machine->RegisterLibrary( s_mathLib, int( sizeof( s_mathLib ) / sizeof( s_mathLib[0] ) ) );
+    for ( const FloatFormEntry& entry : s_floatForms )
+    {
+        globals->Get( machine, entry.m_name ).GetFunctionObjectSafe()->SetFloatForm( entry.m_form );
+    }
     machine->RegisterTypeLibrary( GM_INT, s_numberLib,
                                   int( sizeof( s_numberLib ) / sizeof( s_numberLib[0] ) ) );
     machine->RegisterTypeLibrary( GM_FLOAT, s_numberLib,

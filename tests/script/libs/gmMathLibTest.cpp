@@ -107,6 +107,33 @@ TEST_F( gmMathLibTest, FloatFunctions )
     EXPECT_EQ( m_result.m_value.m_words[0], 0x42652EE0u );
 }
 
+// Each function's float form, which the interpreter calls for one float argument, gives the bits
+// its native gives, NaN and infinities included.
+TEST_F( gmMathLibTest, FloatFormsMatchTheNatives )
+{
+    const char* names[] = { "abs",     "sgn",      "sqrt",    "floor", "ceil", "round", "degtorad",
+                            "deg2rad", "radtodeg", "rad2deg", "cos",   "sin",  "tan",   "acos",
+                            "asin",    "atan",     "exp",     "log",   "sign" };
+    const float inputs[] = { 0.0f,  -0.0f,   0.5f,     -1.5f,     2.5f, 1000.0f,
+                             1e30f, -1e-40f, INFINITY, -INFINITY, NAN };
+    for ( const char* name : names )
+    {
+        gmFunctionObject* function = m_machine.GetGlobals()->Get( &m_machine, name ).GetFunctionObjectSafe();
+        ASSERT_NE( function, nullptr ) << name;
+        ASSERT_NE( function->GetFloatForm(), nullptr ) << name;
+        // The same native without its form, as the interpreter runs any native.
+        gmVariable plain = Keep( gmVariable( m_machine.AllocFunctionObject( function->GetNative() ) ) );
+        for ( float x : inputs )
+        {
+            std::string byForm = Call( name, { Float( x ) } );
+            gmuint formBits = m_result.m_value.m_words[0];
+            std::string byNative = CallOn( gmVariable(), plain, { Float( x ) } );
+            EXPECT_EQ( byForm, byNative ) << name << "( " << x << " )";
+            EXPECT_EQ( formBits, m_result.m_value.m_words[0] ) << name << "( " << x << " )";
+        }
+    }
+}
+
 TEST_F( gmMathLibTest, NumberMethods )
 {
     EXPECT_EQ( Method( Float( 2.9f ), "Int" ), "int:2" );
