@@ -62,6 +62,18 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )
 // clang-format on
 
+// Loop-backs: a step GETLOCAL a; PUSHINT1; OP_ADD; SETLOCAL b followed by BRA to one of these
+// tests (a BRANCH_LOCAL or BRANCH_INT sequence) runs the step, the jump and the test in one
+// dispatch. The rows list the test's instructions, as GM_FUSED_SEQUENCES does; a step whose
+// operand does not qualify runs as STORE_ONE, a test whose operands do not qualify by its own
+// handler.
+// clang-format off
+#define GM_FUSED_LOOPS( X )                                                                                  \
+    /* name             operator slot          handler  test instructions */                                 \
+    X( LOOP_LOCAL,      GM_FUSED_COMPARISON,   LOOP,   BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
+    X( LOOP_INT,        GM_FUSED_COMPARISON,   LOOP,   BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )
+// clang-format on
+
 // One row of GM_FUSED_SEQUENCES as data.
 struct gmFusedSequence
 {
@@ -77,15 +89,16 @@ struct gmFusedSequence
 extern const gmFusedSequence gmFusedSequences[];
 extern const int gmFusedSequenceCount;
 
-// Handler ids: below BC_COUNT the instruction with that opcode, then one per row and operator:
-// GM_FUSED_name is a row's first, for the first operator of its list.
+// Handler ids: below BC_COUNT the instruction with that opcode, then one per row and operator of
+// GM_FUSED_SEQUENCES and of GM_FUSED_LOOPS: GM_FUSED_name is a row's first, for the first operator
+// of its list.
 #define GM_FUSED_COUNT_ONE( name, opcode, ... ) +1
 #define GM_FUSED_ID( name, operators, handler, ... )                                                         \
     GM_FUSED_##name, GM_FUSED_LAST_##name = GM_FUSED_##name + ( 0 operators( GM_FUSED_COUNT_ONE, ) ) - 1,
 enum gmFusedHandlerId : int
 {
     GM_FUSED_BEFORE_FIRST = BC_COUNT - 1,
-    GM_FUSED_SEQUENCES( GM_FUSED_ID ) GM_HANDLER_COUNT
+    GM_FUSED_SEQUENCES( GM_FUSED_ID ) GM_FUSED_LOOPS( GM_FUSED_ID ) GM_HANDLER_COUNT
 };
 #undef GM_FUSED_ID
 #undef GM_FUSED_COUNT_ONE

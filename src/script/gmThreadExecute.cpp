@@ -16,7 +16,7 @@
 //   [SECTION] Branches and calls      BRA BRZ BRNZ BRZK BRNZK CALL RET RETV FOREACH
 //   [SECTION] Stack and constants     POP DUP SWAP PUSH* GETLOCAL SETLOCAL globals
 //   [SECTION] Threads and the rest    ISNULL NOTNULL FORK FORRANGE TABLECOUNT CLEANUP
-//   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
+//   [SECTION] Fused sequences         the handlers of GM_FUSED_SEQUENCES and GM_FUSED_LOOPS
 //   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
@@ -419,11 +419,12 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_FUSED_MARKED_LABEL( operatorName, opcode, row, ... ) &&L_LINE_##row##_##operatorName,
 #define GM_FUSED_ROW_LABELS( row, operators, handler, ... ) operators( GM_FUSED_LABEL, row )
 #define GM_FUSED_ROW_MARKED_LABELS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_LABEL, row )
-    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h), then
-    // the same again after a line mark.
+    // Handlers by id: the instructions in opcode order, then the fused rows and the loop-backs
+    // (gmFusedCode.h), then the same again after a line mark.
     static void* const s_handlers[] = {
         GM_INSTRUCTION_HANDLERS( GM_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS )
-            GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) };
+            GM_FUSED_LOOPS( GM_FUSED_ROW_LABELS ) GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL )
+                GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) GM_FUSED_LOOPS( GM_FUSED_ROW_MARKED_LABELS ) };
     static_assert( std::size( s_handlers ) == GM_ALL_HANDLER_COUNT );
 #undef GM_FUSED_ROW_MARKED_LABELS
 #undef GM_FUSED_ROW_LABELS
@@ -1229,7 +1230,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 }
 
 // [SECTION] Fused sequences
-// One handler per row of GM_FUSED_SEQUENCES and operator, from the row's handler kind. On
+// One handler per row of GM_FUSED_SEQUENCES or GM_FUSED_LOOPS and operator, from the row's handler kind. On
 // entry ip is past the first opcode, as for any handler; operands that do not qualify run the
 // first instruction alone.
 
@@ -1329,10 +1330,42 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
     ip += 8;                                                                                                 \
     NEXT();
 
+// Kind LOOP, GETLOCAL a; PUSHINT1; OP_ADD; SETLOCAL b; BRA t and the row's test at t: the step, then
+// the test run at t as its BRANCH row would run it.
+#define GM_FUSED_HANDLER_LOOP( operatorName, opcode, row, ... )                                              \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        static constexpr FusedShape step =                                                                   \
+            FusedShapeOf( BC_OP_ADD, { BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP, BC_SETLOCAL } );               \
+        static constexpr FusedShape test = FusedShapeOf( opcode, { __VA_ARGS__ } );                          \
+        IntOperand counter = LeftOperand<step>( ip, base, top );                                             \
+        if ( !IntOperands( machine->m_defaultIntOperators, counter.m_type, GM_INT ) )                        \
+        {                                                                                                    \
+            goto L_STORE_ONE_ADD;                                                                            \
+        }                                                                                                    \
+        base[ReadWord( ip + step.m_consumerOperand )].SetTypeAndWord(                                        \
+            counter.m_type, IntOperation( BC_OP_ADD, counter.m_value, 1 ) );                                 \
+        const gmuint8* code_ = GM_CODE();                                                                    \
+        ip = code_ + ReadWord( ip + step.m_size ) + 4;                                                       \
+        IntOperand left = LeftOperand<test>( ip, base, top );                                                \
+        IntOperand right = RightOperand<test>( ip, base, top );                                              \
+        if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
+        {                                                                                                    \
+            ip = IntOperation( opcode, left.m_value, right.m_value ) != 0                                    \
+                     ? ip + test.m_size - 4                                                                  \
+                     : code_ + ReadWord( ip + test.m_consumerOperand );                                      \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+        ip -= 4;                                                                                             \
+        NEXT();                                                                                              \
+    }
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
+    GM_FUSED_LOOPS( GM_FUSED_ROW_HANDLERS )
 #undef GM_FUSED_ROW_HANDLERS
+#undef GM_FUSED_HANDLER_LOOP
 #undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
@@ -1354,6 +1387,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #define GM_FUSED_ROW_MARKED_HANDLERS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_HANDLER, row )
     GM_INSTRUCTION_HANDLERS( GM_MARKED_HANDLER )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_HANDLERS )
+    GM_FUSED_LOOPS( GM_FUSED_ROW_MARKED_HANDLERS )
 #undef GM_FUSED_ROW_MARKED_HANDLERS
 #undef GM_FUSED_MARKED_HANDLER
 #undef GM_MARKED_HANDLER
