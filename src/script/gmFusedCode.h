@@ -61,7 +61,9 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
     X( CONSTANT_FLOAT,  GM_FUSED_FLOAT_OPERATORS, NUMBER, BC_PUSHFP, GM_FUSED_OP )                           \
     X( LOCAL_OPERAND,   GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, GM_FUSED_OP )                            \
-    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )
+    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )                            \
+    X( OPERATOR_RETURN, GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_RETV )                                \
+    X( RETURN_LOCAL,    GM_FUSED_NO_OPERATOR,  RETURN, BC_GETLOCAL, BC_RETV )
 // clang-format on
 
 // Loop-backs: a step GETLOCAL a; PUSHINT1; OP_ADD; SETLOCAL b followed by BRA to one of these

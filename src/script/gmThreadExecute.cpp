@@ -185,7 +185,7 @@ struct FusedShape
     int m_leftOperand;     // offset of its local index
     gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1 or BC_PUSHFP, else 0
     int m_rightOperand;    // offset of its local index, int or float
-    gmuint m_consumer;     // BC_SETLOCAL or BC_BRZ after the operator, else 0 (result pushed)
+    gmuint m_consumer;     // BC_SETLOCAL, BC_BRZ or BC_RETV after the operator, else 0 (result pushed)
     int m_consumerOperand; // offset of its local index or target
     int m_size;            // bytes of the sequence
 };
@@ -1236,14 +1236,15 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 
 // Kind NUMBER: the row's operands are ints under the built-in int operators, or, for an operator
 // with a float form, qualify for the built-in float operators; its result goes to a local
-// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
+// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack (and is returned by a
+// RETV).
 #define GM_FUSED_HANDLER_NUMBER( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName:                                                                                \
     {                                                                                                        \
         static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
         static_assert( shape.m_leftPush == 0 || shape.m_leftPush == BC_GETLOCAL );                           \
         static_assert( shape.m_consumer == 0 || shape.m_consumer == BC_SETLOCAL ||                           \
-                       shape.m_consumer == BC_BRZ );                                                         \
+                       shape.m_consumer == BC_BRZ || shape.m_consumer == BC_RETV );                          \
         IntOperand left = LeftOperand<shape>( ip, base, top );                                               \
         IntOperand right = RightOperand<shape>( ip, base, top );                                             \
         if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
@@ -1262,6 +1263,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                                           : top++;                                                           \
                 result_->SetTypeAndWord( left.m_type, value );                                               \
                 ip += shape.m_size - 4;                                                                      \
+                if constexpr ( shape.m_consumer == BC_RETV )                                                 \
+                {                                                                                            \
+                    goto L_BC_RETV;                                                                          \
+                }                                                                                            \
             }                                                                                                \
             NEXT();                                                                                          \
         }                                                                                                    \
@@ -1284,6 +1289,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                                               : top++;                                                       \
                     FloatOperation( result_, opcode, FloatReading( left ), FloatReading( right ) );          \
                     ip += shape.m_size - 4;                                                                  \
+                    if constexpr ( shape.m_consumer == BC_RETV )                                             \
+                    {                                                                                        \
+                        goto L_BC_RETV;                                                                      \
+                    }                                                                                        \
                 }                                                                                            \
                 NEXT();                                                                                      \
             }                                                                                                \
@@ -1360,6 +1369,12 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
         NEXT();                                                                                              \
     }
 
+// Kind RETURN, GETLOCAL a; RETV: a returned.
+#define GM_FUSED_HANDLER_RETURN( operatorName, opcode, row, ... )                                            \
+    L_##row##_##operatorName : gmVariable::Copy( top++, base + ReadWord( ip ) );                             \
+    ip += 8;                                                                                                 \
+    goto L_BC_RETV;
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
@@ -1369,6 +1384,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
+#undef GM_FUSED_HANDLER_RETURN
 #undef GM_FUSED_HANDLER_CALLEE
 
     // [SECTION] Line marks

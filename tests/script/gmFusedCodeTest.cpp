@@ -88,7 +88,7 @@ struct Sequence
     }
 };
 
-// "type:printed" of the function's result, or "exception".
+// "type:printed" of the function's result ("table" alone: a new one each run), or "exception".
 std::string Outcome( gmMachine& machine, gmFunctionObject* function )
 {
     if ( function == nullptr )
@@ -99,6 +99,10 @@ std::string Outcome( gmMachine& machine, gmFunctionObject* function )
     if ( gmTestRun( machine, function, &result ) != gmThread::KILLED )
     {
         return "exception";
+    }
+    if ( result.m_type == GM_TABLE )
+    {
+        return "table";
     }
     char text[128];
     return std::string( machine.GetTypeName( result.m_type ) ) + ":" +
