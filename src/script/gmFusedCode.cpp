@@ -84,18 +84,10 @@ const gmFusedSequence* FirstMatch( const gmuint8* code, int length, int offset, 
     }
     return nullptr;
 }
-} // namespace
-
-int gmFusedHandler( const gmuint8* code, int length, int offset )
+// The handler of the instruction at offset by GM_FUSED_SEQUENCES alone (no line marks, no loop-backs).
+int SequenceHandler( const gmuint8* code, int length, int offset )
 {
     gmuint opcode = OpcodeAt( code, length, offset );
-    if ( opcode == BC_LINE )
-    {
-        gmuint next = OpcodeAt( code, length, offset + 4 );
-        return next != BC_LINE && next != BC_COUNT
-                   ? GM_LINE_MARKED + gmFusedHandler( code, length, offset + 4 )
-                   : int( BC_LINE );
-    }
     int handler;
     const gmFusedSequence* row = FirstMatch( code, length, offset, handler );
     if ( row != nullptr )
@@ -110,6 +102,51 @@ int gmFusedHandler( const gmuint8* code, int length, int offset )
         }
     }
     return opcode < BC_COUNT ? int( opcode ) : int( BC_NOP );
+}
+
+// Bytes of a loop-back's step, GETLOCAL; PUSHINT1; OP_ADD; SETLOCAL.
+const int LOOP_STEP_SIZE = gmByteCodeSize( BC_GETLOCAL ) + gmByteCodeSize( BC_PUSHINT1 ) +
+                           gmByteCodeSize( BC_OP_ADD ) + gmByteCodeSize( BC_SETLOCAL );
+
+// The loop-back handler (GM_FUSED_LOOPS) of a step at offset whose sequence handler is given,
+// else that handler. STORE_ONE's first handler is its OP_ADD's.
+int LoopHandler( const gmuint8* code, int length, int offset, int handler )
+{
+    int jump = offset + LOOP_STEP_SIZE;
+    if ( handler != GM_FUSED_STORE_ONE || OpcodeAt( code, length, jump ) != BC_BRA || jump + 8 > length )
+    {
+        return handler;
+    }
+    gmuint target;
+    std::memcpy( &target, code + jump + 4, sizeof( target ) );
+    if ( target % 4 != 0 || target >= gmuint( length ) )
+    {
+        return handler;
+    }
+    int test = SequenceHandler( code, length, int( target ) );
+    if ( test >= GM_FUSED_BRANCH_LOCAL && test <= GM_FUSED_LAST_BRANCH_LOCAL )
+    {
+        return GM_FUSED_LOOP_LOCAL + ( test - GM_FUSED_BRANCH_LOCAL );
+    }
+    if ( test >= GM_FUSED_BRANCH_INT && test <= GM_FUSED_LAST_BRANCH_INT )
+    {
+        return GM_FUSED_LOOP_INT + ( test - GM_FUSED_BRANCH_INT );
+    }
+    return handler;
+}
+} // namespace
+
+int gmFusedHandler( const gmuint8* code, int length, int offset )
+{
+    gmuint opcode = OpcodeAt( code, length, offset );
+    if ( opcode == BC_LINE )
+    {
+        gmuint next = OpcodeAt( code, length, offset + 4 );
+        return next != BC_LINE && next != BC_COUNT
+                   ? GM_LINE_MARKED + gmFusedHandler( code, length, offset + 4 )
+                   : int( BC_LINE );
+    }
+    return LoopHandler( code, length, offset, SequenceHandler( code, length, offset ) );
 }
 
 template <typename... Opcodes> constexpr int CountOf( Opcodes... )

@@ -52,6 +52,8 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( BRANCH_LOCAL,    GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
     X( BRANCH_INT,      GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )       \
     X( BRANCH_FLOAT,    GM_FUSED_COMPARISON,   NUMBER, BC_GETLOCAL, BC_PUSHFP,   GM_FUSED_OP, BC_BRZ )       \
+    X( LOCAL_INT,       GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP )               \
+    X( LOCAL_ONE,       GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP )               \
     X( INDEX,           GM_FUSED_NO_OPERATOR,  INDEX,  BC_GETLOCAL, BC_GETLOCAL, BC_GETIND )                 \
     X( PAIR,            GM_FUSED_NO_OPERATOR,  PAIR,   BC_GETLOCAL, BC_GETLOCAL )                            \
     X( CALLEE,          GM_FUSED_NO_OPERATOR,  CALLEE, BC_PUSHNULL, BC_GETGLOBAL )                           \
@@ -59,7 +61,21 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
     X( CONSTANT_FLOAT,  GM_FUSED_FLOAT_OPERATORS, NUMBER, BC_PUSHFP, GM_FUSED_OP )                           \
     X( LOCAL_OPERAND,   GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, GM_FUSED_OP )                            \
-    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )
+    X( OPERATOR_STORE,  GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_SETLOCAL )                            \
+    X( OPERATOR_RETURN, GM_FUSED_ARITHMETIC,   NUMBER, GM_FUSED_OP, BC_RETV )                                \
+    X( RETURN_LOCAL,    GM_FUSED_NO_OPERATOR,  RETURN, BC_GETLOCAL, BC_RETV )
+// clang-format on
+
+// Loop-backs: a step GETLOCAL a; PUSHINT1; OP_ADD; SETLOCAL b followed by BRA to one of these
+// tests (a BRANCH_LOCAL or BRANCH_INT sequence) runs the step, the jump and the test in one
+// dispatch. The rows list the test's instructions, as GM_FUSED_SEQUENCES does; a step whose
+// operand does not qualify runs as STORE_ONE, a test whose operands do not qualify by its own
+// handler.
+// clang-format off
+#define GM_FUSED_LOOPS( X )                                                                                  \
+    /* name             operator slot          handler  test instructions */                                 \
+    X( LOOP_LOCAL,      GM_FUSED_COMPARISON,   LOOP,   BC_GETLOCAL, BC_GETLOCAL, GM_FUSED_OP, BC_BRZ )       \
+    X( LOOP_INT,        GM_FUSED_COMPARISON,   LOOP,   BC_GETLOCAL, BC_PUSHINT,  GM_FUSED_OP, BC_BRZ )
 // clang-format on
 
 // One row of GM_FUSED_SEQUENCES as data.
@@ -77,15 +93,16 @@ struct gmFusedSequence
 extern const gmFusedSequence gmFusedSequences[];
 extern const int gmFusedSequenceCount;
 
-// Handler ids: below BC_COUNT the instruction with that opcode, then one per row and operator:
-// GM_FUSED_name is a row's first, for the first operator of its list.
+// Handler ids: below BC_COUNT the instruction with that opcode, then one per row and operator of
+// GM_FUSED_SEQUENCES and of GM_FUSED_LOOPS: GM_FUSED_name is a row's first, for the first operator
+// of its list.
 #define GM_FUSED_COUNT_ONE( name, opcode, ... ) +1
 #define GM_FUSED_ID( name, operators, handler, ... )                                                         \
     GM_FUSED_##name, GM_FUSED_LAST_##name = GM_FUSED_##name + ( 0 operators( GM_FUSED_COUNT_ONE, ) ) - 1,
 enum gmFusedHandlerId : int
 {
     GM_FUSED_BEFORE_FIRST = BC_COUNT - 1,
-    GM_FUSED_SEQUENCES( GM_FUSED_ID ) GM_HANDLER_COUNT
+    GM_FUSED_SEQUENCES( GM_FUSED_ID ) GM_FUSED_LOOPS( GM_FUSED_ID ) GM_HANDLER_COUNT
 };
 #undef GM_FUSED_ID
 #undef GM_FUSED_COUNT_ONE

@@ -16,7 +16,7 @@
 //   [SECTION] Branches and calls      BRA BRZ BRNZ BRZK BRNZK CALL RET RETV FOREACH
 //   [SECTION] Stack and constants     POP DUP SWAP PUSH* GETLOCAL SETLOCAL globals
 //   [SECTION] Threads and the rest    ISNULL NOTNULL FORK FORRANGE TABLECOUNT CLEANUP
-//   [SECTION] Fused sequences         the handlers of the rows of GM_FUSED_SEQUENCES
+//   [SECTION] Fused sequences         the handlers of GM_FUSED_SEQUENCES and GM_FUSED_LOOPS
 //   [SECTION] Line marks              a line mark and the instruction after it
 //   [SECTION] Exceptions
 
@@ -185,7 +185,7 @@ struct FusedShape
     int m_leftOperand;     // offset of its local index
     gmuint m_rightPush;    // BC_GETLOCAL, BC_PUSHINT, BC_PUSHINT0, BC_PUSHINT1 or BC_PUSHFP, else 0
     int m_rightOperand;    // offset of its local index, int or float
-    gmuint m_consumer;     // BC_SETLOCAL or BC_BRZ after the operator, else 0 (result pushed)
+    gmuint m_consumer;     // BC_SETLOCAL, BC_BRZ or BC_RETV after the operator, else 0 (result pushed)
     int m_consumerOperand; // offset of its local index or target
     int m_size;            // bytes of the sequence
 };
@@ -419,11 +419,12 @@ int gmThread::Run( gmVariable* returnValue )
 #define GM_FUSED_MARKED_LABEL( operatorName, opcode, row, ... ) &&L_LINE_##row##_##operatorName,
 #define GM_FUSED_ROW_LABELS( row, operators, handler, ... ) operators( GM_FUSED_LABEL, row )
 #define GM_FUSED_ROW_MARKED_LABELS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_LABEL, row )
-    // Handlers by id: the instructions in opcode order, then the fused rows (gmFusedCode.h), then
-    // the same again after a line mark.
+    // Handlers by id: the instructions in opcode order, then the fused rows and the loop-backs
+    // (gmFusedCode.h), then the same again after a line mark.
     static void* const s_handlers[] = {
         GM_INSTRUCTION_HANDLERS( GM_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_LABELS )
-            GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL ) GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) };
+            GM_FUSED_LOOPS( GM_FUSED_ROW_LABELS ) GM_INSTRUCTION_HANDLERS( GM_MARKED_LABEL )
+                GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_LABELS ) GM_FUSED_LOOPS( GM_FUSED_ROW_MARKED_LABELS ) };
     static_assert( std::size( s_handlers ) == GM_ALL_HANDLER_COUNT );
 #undef GM_FUSED_ROW_MARKED_LABELS
 #undef GM_FUSED_ROW_LABELS
@@ -1237,20 +1238,21 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 }
 
 // [SECTION] Fused sequences
-// One handler per row of GM_FUSED_SEQUENCES and operator, from the row's handler kind. On
+// One handler per row of GM_FUSED_SEQUENCES or GM_FUSED_LOOPS and operator, from the row's handler kind. On
 // entry ip is past the first opcode, as for any handler; operands that do not qualify run the
 // first instruction alone.
 
 // Kind NUMBER: the row's operands are ints under the built-in int operators, or, for an operator
 // with a float form, qualify for the built-in float operators; its result goes to a local
-// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack.
+// (SETLOCAL), decides a branch (BRZ), or replaces the operands on the stack (and is returned by a
+// RETV).
 #define GM_FUSED_HANDLER_NUMBER( operatorName, opcode, row, ... )                                            \
     L_##row##_##operatorName:                                                                                \
     {                                                                                                        \
         static constexpr FusedShape shape = FusedShapeOf( opcode, { __VA_ARGS__ } );                         \
         static_assert( shape.m_leftPush == 0 || shape.m_leftPush == BC_GETLOCAL );                           \
         static_assert( shape.m_consumer == 0 || shape.m_consumer == BC_SETLOCAL ||                           \
-                       shape.m_consumer == BC_BRZ );                                                         \
+                       shape.m_consumer == BC_BRZ || shape.m_consumer == BC_RETV );                          \
         IntOperand left = LeftOperand<shape>( ip, base, top );                                               \
         IntOperand right = RightOperand<shape>( ip, base, top );                                             \
         if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
@@ -1269,6 +1271,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                                           : top++;                                                           \
                 result_->SetTypeAndWord( left.m_type, value );                                               \
                 ip += shape.m_size - 4;                                                                      \
+                if constexpr ( shape.m_consumer == BC_RETV )                                                 \
+                {                                                                                            \
+                    goto L_BC_RETV;                                                                          \
+                }                                                                                            \
             }                                                                                                \
             NEXT();                                                                                          \
         }                                                                                                    \
@@ -1291,6 +1297,10 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
                                               : top++;                                                       \
                     FloatOperation( result_, opcode, FloatReading( left ), FloatReading( right ) );          \
                     ip += shape.m_size - 4;                                                                  \
+                    if constexpr ( shape.m_consumer == BC_RETV )                                             \
+                    {                                                                                        \
+                        goto L_BC_RETV;                                                                      \
+                    }                                                                                        \
                 }                                                                                            \
                 NEXT();                                                                                      \
             }                                                                                                \
@@ -1337,13 +1347,52 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
     ip += 8;                                                                                                 \
     NEXT();
 
+// Kind LOOP, GETLOCAL a; PUSHINT1; OP_ADD; SETLOCAL b; BRA t and the row's test at t: the step, then
+// the test run at t as its BRANCH row would run it.
+#define GM_FUSED_HANDLER_LOOP( operatorName, opcode, row, ... )                                              \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        static constexpr FusedShape step =                                                                   \
+            FusedShapeOf( BC_OP_ADD, { BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP, BC_SETLOCAL } );               \
+        static constexpr FusedShape test = FusedShapeOf( opcode, { __VA_ARGS__ } );                          \
+        IntOperand counter = LeftOperand<step>( ip, base, top );                                             \
+        if ( !IntOperands( machine->m_defaultIntOperators, counter.m_type, GM_INT ) )                        \
+        {                                                                                                    \
+            goto L_STORE_ONE_ADD;                                                                            \
+        }                                                                                                    \
+        base[ReadWord( ip + step.m_consumerOperand )].SetTypeAndWord(                                        \
+            counter.m_type, IntOperation( BC_OP_ADD, counter.m_value, 1 ) );                                 \
+        const gmuint8* code_ = GM_CODE();                                                                    \
+        ip = code_ + ReadWord( ip + step.m_size ) + 4;                                                       \
+        IntOperand left = LeftOperand<test>( ip, base, top );                                                \
+        IntOperand right = RightOperand<test>( ip, base, top );                                              \
+        if ( IntOperands( machine->m_defaultIntOperators, left.m_type, right.m_type ) )                      \
+        {                                                                                                    \
+            ip = IntOperation( opcode, left.m_value, right.m_value ) != 0                                    \
+                     ? ip + test.m_size - 4                                                                  \
+                     : code_ + ReadWord( ip + test.m_consumerOperand );                                      \
+            NEXT();                                                                                          \
+        }                                                                                                    \
+        ip -= 4;                                                                                             \
+        NEXT();                                                                                              \
+    }
+
+// Kind RETURN, GETLOCAL a; RETV: a returned.
+#define GM_FUSED_HANDLER_RETURN( operatorName, opcode, row, ... )                                            \
+    L_##row##_##operatorName : gmVariable::Copy( top++, base + ReadWord( ip ) );                             \
+    ip += 8;                                                                                                 \
+    goto L_BC_RETV;
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
+    GM_FUSED_LOOPS( GM_FUSED_ROW_HANDLERS )
 #undef GM_FUSED_ROW_HANDLERS
+#undef GM_FUSED_HANDLER_LOOP
 #undef GM_FUSED_HANDLER_NUMBER
 #undef GM_FUSED_HANDLER_INDEX
 #undef GM_FUSED_HANDLER_PAIR
+#undef GM_FUSED_HANDLER_RETURN
 #undef GM_FUSED_HANDLER_CALLEE
 
     // [SECTION] Line marks
@@ -1362,6 +1411,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #define GM_FUSED_ROW_MARKED_HANDLERS( row, operators, handler, ... ) operators( GM_FUSED_MARKED_HANDLER, row )
     GM_INSTRUCTION_HANDLERS( GM_MARKED_HANDLER )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_MARKED_HANDLERS )
+    GM_FUSED_LOOPS( GM_FUSED_ROW_MARKED_HANDLERS )
 #undef GM_FUSED_ROW_MARKED_HANDLERS
 #undef GM_FUSED_MARKED_HANDLER
 #undef GM_MARKED_HANDLER

@@ -88,7 +88,7 @@ struct Sequence
     }
 };
 
-// "type:printed" of the function's result, or "exception".
+// "type:printed" of the function's result ("table" alone: a new one each run), or "exception".
 std::string Outcome( gmMachine& machine, gmFunctionObject* function )
 {
     if ( function == nullptr )
@@ -99,6 +99,10 @@ std::string Outcome( gmMachine& machine, gmFunctionObject* function )
     if ( gmTestRun( machine, function, &result ) != gmThread::KILLED )
     {
         return "exception";
+    }
+    if ( result.m_type == GM_TABLE )
+    {
+        return "table";
     }
     char text[128];
     return std::string( machine.GetTypeName( result.m_type ) ) + ":" +
@@ -221,6 +225,53 @@ void ExpectFusedAsApart( gmMachine& machine )
                     EXPECT_EQ( RunRow( machine, row, op, a, b, false ),
                                RunRow( machine, row, op, a, b, true ) )
                         << row.m_name << " opcode " << op << " operands " << a << ", " << b;
+                }
+            }
+        }
+    }
+}
+
+// A loop over local 0, from a: the test `local 0 op bound` (bound: local 1, holding b, or the int
+// 5), a body counting its passes in local 2 and leaving after five, then the step local 0 += 1 and
+// the jump back. The outcome: local 0 and the count, or the exception.
+std::string RunLoop( gmMachine& machine, bool localBound, gmuint op, int a, int b, bool apart )
+{
+    std::string outcome;
+    for ( gmuint result : { 0u, 2u } )
+    {
+        gmTestCode code( machine );
+        Emit( code, a );
+        code.Op( BC_SETLOCAL, 0 );
+        Emit( code, b );
+        code.Op( BC_SETLOCAL, 1 ).Op( BC_PUSHINT0 ).Op( BC_SETLOCAL, 2 );
+        Sequence sequence{ code, apart };
+        code.Label( "test" );
+        sequence.Op( BC_GETLOCAL, 0 ).Op( localBound ? BC_GETLOCAL : BC_PUSHINT, localBound ? 1 : 5 ).Op( op );
+        code.Jump( BC_BRZ, "end" );
+        code.Op( BC_GETLOCAL, 2 ).Op( BC_PUSHINT1 ).Op( BC_OP_ADD ).Op( BC_SETLOCAL, 2 );
+        code.Op( BC_GETLOCAL, 2 ).Int( 4 ).Op( BC_OP_GT ).Jump( BC_BRNZ, "end" );
+        sequence.Op( BC_GETLOCAL, 0 ).Op( BC_PUSHINT1 ).Op( BC_OP_ADD ).Op( BC_SETLOCAL, 0 );
+        code.Jump( BC_BRA, "test" );
+        code.Label( "end" ).Op( BC_GETLOCAL, result ).Op( BC_RETV );
+        outcome += Outcome( machine, code.Build( 0, 3 ) ) + " ";
+    }
+    return outcome;
+}
+
+void ExpectLoopsAsApart( gmMachine& machine )
+{
+    const gmuint comparisons[] = { BC_OP_LT, BC_OP_GT, BC_OP_LTE, BC_OP_GTE, BC_OP_EQ, BC_OP_NEQ };
+    for ( bool localBound : { true, false } )
+    {
+        for ( gmuint op : comparisons )
+        {
+            for ( int a : { SEVEN, MINUS_THREE, NUL, FLOAT, STRING } )
+            {
+                for ( int b : { SEVEN, MINUS_THREE, NUL, FLOAT } )
+                {
+                    EXPECT_EQ( RunLoop( machine, localBound, op, a, b, false ),
+                               RunLoop( machine, localBound, op, a, b, true ) )
+                        << "local bound " << localBound << " opcode " << op << " operands " << a << ", " << b;
                 }
             }
         }
@@ -390,5 +441,47 @@ TEST( gmFusedCode, InlineFloatOperatorsMatchTheNatives )
                 }
             }
         }
+    }
+}
+
+TEST( gmFusedCode, LoopBacksRunAsTheirInstructions )
+{
+    gmMachine machine;
+    ExpectLoopsAsApart( machine );
+    gmMachine replaced;
+    replaced.RegisterTypeOperator( GM_INT, O_ADD, nullptr,
+                                   []( gmThread*, gmVariable* operands ) { operands[0].SetInt( 100 ); } );
+    replaced.RegisterTypeOperator( GM_INT, O_LT, nullptr,
+                                   []( gmThread*, gmVariable* operands ) { operands[0].SetInt( 1 ); } );
+    ExpectLoopsAsApart( replaced );
+}
+
+TEST( gmFusedCode, LoopBackIsFoundOnlyBeforeAJumpToATest )
+{
+    // 0: GETLOCAL 0; GETLOCAL 1; OP_LT; BRZ 64  28: GETLOCAL 0; PUSHINT 9; OP_GT; BRZ 64
+    // 56: the step GETLOCAL 0; PUSHINT1; OP_ADD; SETLOCAL 0, then at 80 BRA to the target.
+    struct Case
+    {
+        gmuint target;
+        int handler;
+    };
+    const Case cases[] = {
+        { 0, GM_FUSED_LOOP_LOCAL },
+        { 28, GM_FUSED_LOOP_INT + 1 }, // OP_GT, the second comparison
+        { 56, GM_FUSED_STORE_ONE }, // itself: no test there
+        { 8, GM_FUSED_STORE_ONE },  // the middle of a test
+        { 2, GM_FUSED_STORE_ONE },  // not an instruction
+        { 88, GM_FUSED_STORE_ONE }, // past the end
+        { 0xfffffffc, GM_FUSED_STORE_ONE },
+    };
+    for ( const Case& loop : cases )
+    {
+        const gmuint words[] = { BC_GETLOCAL, 0,  BC_GETLOCAL, 1,         BC_OP_LT,  BC_BRZ,      64,
+                                 BC_GETLOCAL, 0,  BC_PUSHINT,  9,         BC_OP_GT,  BC_BRZ,      64,
+                                 BC_GETLOCAL, 0,  BC_PUSHINT1, BC_OP_ADD, BC_SETLOCAL, 0,          BC_BRA,
+                                 loop.target };
+        EXPECT_EQ( gmFusedHandler( reinterpret_cast<const gmuint8*>( words ), int( sizeof( words ) ), 56 ),
+                   loop.handler )
+            << "target " << loop.target;
     }
 }
