@@ -176,8 +176,18 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
             for ( int s = first; s < last; ++s )
             {
                 const Probe probe = ProbeOf( s );
-                TestRange<RADII_POSITIVE>( probe, s + 1, sameRowEnd );
-                TestRange<RADII_POSITIVE>( probe, aboveBegin, aboveEnd );
+                // Every listed entry's lowest cell is this one or lies below it, so a probe whose
+                // lowest cell is this one leaves this cell the owner of all its pairs.
+                if ( m_sortedCorner[s] == m_cell )
+                {
+                    TestRange<RADII_POSITIVE, true>( probe, s + 1, sameRowEnd );
+                    TestRange<RADII_POSITIVE, true>( probe, aboveBegin, aboveEnd );
+                }
+                else
+                {
+                    TestRange<RADII_POSITIVE, false>( probe, s + 1, sameRowEnd );
+                    TestRange<RADII_POSITIVE, false>( probe, aboveBegin, aboveEnd );
+                }
             }
         }
     }
@@ -186,20 +196,21 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
 TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
 {
     const int position = m_sortedPosition[s];
+    uint64_t* const row = m_hits + HIT_WORDS * position;
+    uint64_t* const column = m_hits + ( position >> 6 );
     return { _mm_set1_ps( m_sortedX[s] ),
              _mm_set1_ps( m_sortedY[s] ),
              _mm_set1_ps( m_sortedRadius[s] ),
              _mm_set1_epi32( m_sortedCorner[s] ),
-             m_hits[position],
-             position >> 6,
+             row,
+             column,
              uint64_t( 1 ) << ( position & 63 ) };
 }
 
-template <bool RADII_POSITIVE>
+template <bool RADII_POSITIVE, bool OWNED>
 [[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
                                                                        int last )
 {
-    const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
     for ( int t = first; t < last; t += 4 )
     {
@@ -211,18 +222,23 @@ template <bool RADII_POSITIVE>
         // With every radius positive or not a number, a sum that is a number is positive.
         const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
         const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
-        const __m128i corner = _mm_max_epi16(
-            probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
-        const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
+        __m128 marked = touch;
+        if constexpr ( !OWNED )
+        {
+            const __m128i corner = _mm_max_epi16(
+                probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
+            marked =
+                _mm_and_ps( touch, _mm_castsi128_ps( _mm_cmpeq_epi32( corner, _mm_set1_epi32( m_cell ) ) ) );
+        }
         // Lanes past the range hold entries of later bins (or entries that touch nothing), never
         // the probe itself: a pair they find is one of the cell's, and marking it again changes
         // nothing.
-        for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
-              bits &= bits - 1 )
+        const uint8_t* positions = m_sortedPosition + t;
+        for ( unsigned bits = unsigned( _mm_movemask_ps( marked ) ); bits != 0; bits &= bits - 1 )
         {
-            const int other = m_sortedPosition[t + std::countr_zero( bits )];
+            const size_t other = positions[std::countr_zero( bits )];
             probe.row[other >> 6] |= uint64_t( 1 ) << ( other & 63 );
-            m_hits[other][probe.word] |= probe.bit;
+            probe.column[other * HIT_WORDS] |= probe.bit;
         }
     }
 }
@@ -234,7 +250,7 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
     const int lastWord = ( m_count - 1 ) >> 6;
     for ( int j = 0; j < m_count; ++j )
     {
-        uint64_t* row = m_hits[j];
+        uint64_t* row = m_hits + HIT_WORDS * j;
         // Only the marks right of the diagonal: each pair is marked in both its rows.
         uint64_t bits = row[j >> 6] & ( ~uint64_t( 1 ) << ( j & 63 ) );
         for ( int word = j >> 6;; bits = row[word] )
