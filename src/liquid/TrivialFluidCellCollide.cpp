@@ -255,15 +255,10 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
         uint64_t bits = row[j >> 6] & ( ~uint64_t( 1 ) << ( j & 63 ) );
         for ( int word = j >> 6;; bits = row[word] )
         {
+            const int column = word * 64;
             for ( ; bits != 0; bits &= bits - 1 )
             {
-                m_pairRow[buffered] = uint8_t( j );
-                m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
-                if ( ++buffered == PAIR_BUFFER )
-                {
-                    ApplyPairs( buffered, pairs, count );
-                    buffered = 0;
-                }
+                m_pairs[buffered++] = { uint8_t( j ), uint8_t( column + std::countr_zero( bits ) ) };
             }
             if ( ++word > lastWord )
             {
@@ -271,6 +266,11 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
             }
         }
         std::fill( row, row + HIT_WORDS, uint64_t( 0 ) );
+        if ( buffered >= PAIR_BUFFER )
+        {
+            ApplyPairs( buffered, pairs, count );
+            buffered = 0;
+        }
     }
     if ( buffered > 0 )
     {
@@ -282,29 +282,26 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
 void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& count )
 {
     // The lanes past the last pair take the first; they are not applied.
-    std::fill( m_pairRow + n, m_pairRow + n + 3, m_pairRow[0] );
-    std::fill( m_pairColumn + n, m_pairColumn + n + 3, m_pairColumn[0] );
+    std::fill( m_pairs + n, m_pairs + n + 3, m_pairs[0] );
     const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
     const auto applyAll = [&]( auto materialsOf )
     {
         for ( int first = 0; first < n; first += 4 )
         {
-            const uint8_t* rows = m_pairRow + first;
-            const uint8_t* columns = m_pairColumn + first;
-            ApplyContactLanes( cell, rows, columns, std::min( n - first, 4 ), materialsOf( rows, columns ),
-                               pairs, count );
+            const ListPair* lanes = m_pairs + first;
+            ApplyContactLanes( cell, lanes, std::min( n - first, 4 ), materialsOf( lanes ), pairs, count );
         }
     };
     if ( m_oneMaterial )
     {
         const ContactLaneMaterials one =
             ContactLaneMaterials::Of( *m_contact[0].material, m_contact[0].type );
-        applyAll( [&one]( const uint8_t*, const uint8_t* ) -> const auto& { return one; } );
+        applyAll( [&one]( const ListPair* ) -> const auto& { return one; } );
     }
     else
     {
-        applyAll( [this]( const uint8_t* rows, const uint8_t* columns )
-                  { return ContactLaneMaterials::Gather( m_contact, rows, columns ); } );
+        applyAll( [this]( const ListPair* lanes )
+                  { return ContactLaneMaterials::Gather( m_contact, lanes ); } );
     }
 }
 

@@ -7,6 +7,7 @@
 // The marked pairs are taken in list order and applied four at a time.
 
 #include "liquid/LiquidPairContact.h"
+#include "liquid/LiquidPairContactLanes.h"
 #include "liquid/LiquidPairTest.h"
 
 #include <emmintrin.h>
@@ -30,7 +31,7 @@ private:
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
     static constexpr int MAX_BINS = 15;         // per axis: with an empty bin per row, below 256
     static constexpr int HIT_WORDS = CAPACITY / 64;
-    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together
+    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together, whole rows at a time
 
     // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
     struct Axis
@@ -98,9 +99,9 @@ private:
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
-    // List positions of the marked pairs taken in list order, and room for three unused lanes.
-    uint8_t m_pairRow[PAIR_BUFFER + 3];
-    uint8_t m_pairColumn[PAIR_BUFFER + 3];
+    // The marked pairs taken in list order: fewer than PAIR_BUFFER, then a row of at most
+    // CAPACITY - 1, and room for three unused lanes.
+    ListPair m_pairs[PAIR_BUFFER + CAPACITY + 2];
 };
 
 } // namespace fluidtest
