@@ -87,7 +87,9 @@ struct ContactLaneCell
 
 // Pair i of [0, n) (1 <= n <= 4) joins list positions lanes[i].row < lanes[i].column of the cell as
 // ApplyContact does; the owners of particles decide whether a reported pair is held by one body.
-// Lanes past n hold any valid pair and are dropped.
+// Lanes past n hold any valid pair and are dropped. Without REPORTS, no pair is reported: the table
+// asks for none of them.
+template <bool REPORTS>
 [[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const ListPair* lanes,
                                                       int n, const ContactLaneMaterials& materials,
                                                       LiquidPair* pairs, int32_t& count )
@@ -146,7 +148,7 @@ struct ContactLaneCell
         _mm_storeu_ps( &am.push.x, _mm_add_ps( _mm_loadu_ps( &am.push.x ), mTerms ) );
         am.maxPressure = std::max( am.maxPressure, mPressure[i] );
         am.touchedTypes |= materials.typeV[i];
-        if ( materials.reports[i] )
+        if ( REPORTS && materials.reports[i] )
         {
             const uint16_t vi = cell.list[lanes[i].row];
             const uint16_t mi = cell.list[lanes[i].column];

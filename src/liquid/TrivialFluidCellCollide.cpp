@@ -284,24 +284,42 @@ void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& cou
     // The lanes past the last pair take the first; they are not applied.
     std::fill( m_pairs + n, m_pairs + n + 3, m_pairs[0] );
     const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
-    const auto applyAll = [&]( auto materialsOf )
+    // Whole groups of four with no test for lanes past the last pair, then the rest.
+    const auto applyAll = [&]<bool REPORTS>( auto materialsOf )
     {
-        for ( int first = 0; first < n; first += 4 )
+        int first = 0;
+        for ( ; first + 4 <= n; first += 4 )
         {
             const ListPair* lanes = m_pairs + first;
-            ApplyContactLanes( cell, lanes, std::min( n - first, 4 ), materialsOf( lanes ), pairs, count );
+            ApplyContactLanes<REPORTS>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+        }
+        if ( first < n )
+        {
+            const ListPair* lanes = m_pairs + first;
+            ApplyContactLanes<REPORTS>( cell, lanes, n - first, materialsOf( lanes ), pairs, count );
         }
     };
     if ( m_oneMaterial )
     {
         const ContactLaneMaterials one =
             ContactLaneMaterials::Of( *m_contact[0].material, m_contact[0].type );
-        applyAll( [&one]( const ListPair* ) -> const auto& { return one; } );
+        const auto same = [&one]( const ListPair* ) -> const auto&
+        {
+            return one;
+        };
+        if ( one.reports[0] )
+        {
+            applyAll.operator()<true>( same );
+        }
+        else
+        {
+            applyAll.operator()<false>( same );
+        }
     }
     else
     {
-        applyAll( [this]( const ListPair* lanes )
-                  { return ContactLaneMaterials::Gather( m_contact, lanes ); } );
+        applyAll.operator()<true>( [this]( const ListPair* lanes )
+                                   { return ContactLaneMaterials::Gather( m_contact, lanes ); } );
     }
 }
 
