@@ -13,6 +13,13 @@
 namespace fluidtest
 {
 
+// Two list positions of one cell, the lower first.
+struct ListPair
+{
+    uint8_t row;
+    uint8_t column;
+};
+
 // What the material table gives four pairs (v, m): one lane per pair.
 struct ContactLaneMaterials
 {
@@ -40,16 +47,15 @@ struct ContactLaneMaterials
                  { report, report, report, report } };
     }
 
-    // Pairs (contacts[rows[i]], contacts[columns[i]]) of any materials.
-    static ContactLaneMaterials Gather( const ContactParticle* contacts, const uint8_t* rows,
-                                        const uint8_t* columns )
+    // Pairs (contacts[pairs[i].row], contacts[pairs[i].column]) of any materials.
+    static ContactLaneMaterials Gather( const ContactParticle* contacts, const ListPair* pairs )
     {
         ContactLaneMaterials lanes;
         alignas( 16 ) float radii[4], massV[4], massM[4], heatV[4], heatM[4];
         for ( int i = 0; i < 4; ++i )
         {
-            const ContactParticle& v = contacts[rows[i]];
-            const ContactParticle& m = contacts[columns[i]];
+            const ContactParticle& v = contacts[pairs[i].row];
+            const ContactParticle& m = contacts[pairs[i].column];
             const MaterialRecord& tv = *v.material;
             const MaterialRecord& tm = *m.material;
             radii[i] = tv.radius() + tm.radius();
@@ -79,24 +85,25 @@ struct ContactLaneCell
     const TrivialFluidParticle* particles;
 };
 
-// Pair i of [0, n) (1 <= n <= 4) joins list positions rows[i] < columns[i] of the cell as
+// Pair i of [0, n) (1 <= n <= 4) joins list positions lanes[i].row < lanes[i].column of the cell as
 // ApplyContact does; the owners of particles decide whether a reported pair is held by one body.
-// Lanes past n hold any valid pair and are dropped.
-[[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const uint8_t* rows,
-                                                      const uint8_t* columns, int n,
-                                                      const ContactLaneMaterials& materials,
+// Lanes past n hold any valid pair and are dropped. Without REPORTS, no pair is reported: the table
+// asks for none of them.
+template <bool REPORTS>
+[[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const ListPair* lanes,
+                                                      int n, const ContactLaneMaterials& materials,
                                                       LiquidPair* pairs, int32_t& count )
 {
     // pos.x, pos.y, radius and temperature of each side, transposed into one vector each.
-    __m128 vx = _mm_loadu_ps( &cell.contacts[rows[0]].pos.x );
-    __m128 vy = _mm_loadu_ps( &cell.contacts[rows[1]].pos.x );
-    __m128 vRadius = _mm_loadu_ps( &cell.contacts[rows[2]].pos.x );
-    __m128 vTemperature = _mm_loadu_ps( &cell.contacts[rows[3]].pos.x );
+    __m128 vx = _mm_loadu_ps( &cell.contacts[lanes[0].row].pos.x );
+    __m128 vy = _mm_loadu_ps( &cell.contacts[lanes[1].row].pos.x );
+    __m128 vRadius = _mm_loadu_ps( &cell.contacts[lanes[2].row].pos.x );
+    __m128 vTemperature = _mm_loadu_ps( &cell.contacts[lanes[3].row].pos.x );
     _MM_TRANSPOSE4_PS( vx, vy, vRadius, vTemperature );
-    __m128 mx = _mm_loadu_ps( &cell.contacts[columns[0]].pos.x );
-    __m128 my = _mm_loadu_ps( &cell.contacts[columns[1]].pos.x );
-    __m128 mRadius = _mm_loadu_ps( &cell.contacts[columns[2]].pos.x );
-    __m128 mTemperature = _mm_loadu_ps( &cell.contacts[columns[3]].pos.x );
+    __m128 mx = _mm_loadu_ps( &cell.contacts[lanes[0].column].pos.x );
+    __m128 my = _mm_loadu_ps( &cell.contacts[lanes[1].column].pos.x );
+    __m128 mRadius = _mm_loadu_ps( &cell.contacts[lanes[2].column].pos.x );
+    __m128 mTemperature = _mm_loadu_ps( &cell.contacts[lanes[3].column].pos.x );
     _MM_TRANSPOSE4_PS( mx, my, mRadius, mTemperature );
 
     const __m128 dx = _mm_sub_ps( mx, vx );
@@ -131,8 +138,8 @@ struct ContactLaneCell
 
     const auto apply = [&]( int i, __m128 vTerms, __m128 mTerms ) __attribute__( ( always_inline ) )
     {
-        TrivialFluidMergeInfo& av = *cell.accumulators[rows[i]];
-        TrivialFluidMergeInfo& am = *cell.accumulators[columns[i]];
+        TrivialFluidMergeInfo& av = *cell.accumulators[lanes[i].row];
+        TrivialFluidMergeInfo& am = *cell.accumulators[lanes[i].column];
         const __m128 sums = _mm_loadu_ps( &av.push.x );
         _mm_storeu_ps( &av.push.x, _mm_shuffle_ps( _mm_sub_ps( sums, vTerms ), _mm_add_ps( sums, vTerms ),
                                                    _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
@@ -141,10 +148,10 @@ struct ContactLaneCell
         _mm_storeu_ps( &am.push.x, _mm_add_ps( _mm_loadu_ps( &am.push.x ), mTerms ) );
         am.maxPressure = std::max( am.maxPressure, mPressure[i] );
         am.touchedTypes |= materials.typeV[i];
-        if ( materials.reports[i] )
+        if ( REPORTS && materials.reports[i] )
         {
-            const uint16_t vi = cell.list[rows[i]];
-            const uint16_t mi = cell.list[columns[i]];
+            const uint16_t vi = cell.list[lanes[i].row];
+            const uint16_t mi = cell.list[lanes[i].column];
             if ( !SameBody( cell.particles[vi], cell.particles[mi] ) && count < LiquidGrid::PAIR_CAPACITY )
             {
                 pairs[count] = LiquidPair{ vi, mi };

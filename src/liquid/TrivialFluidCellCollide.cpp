@@ -176,8 +176,18 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
             for ( int s = first; s < last; ++s )
             {
                 const Probe probe = ProbeOf( s );
-                TestRange<RADII_POSITIVE>( probe, s + 1, sameRowEnd );
-                TestRange<RADII_POSITIVE>( probe, aboveBegin, aboveEnd );
+                // Every listed entry's lowest cell is this one or lies below it, so a probe whose
+                // lowest cell is this one leaves this cell the owner of all its pairs.
+                if ( m_sortedCorner[s] == m_cell )
+                {
+                    TestRange<RADII_POSITIVE, true>( probe, s + 1, sameRowEnd );
+                    TestRange<RADII_POSITIVE, true>( probe, aboveBegin, aboveEnd );
+                }
+                else
+                {
+                    TestRange<RADII_POSITIVE, false>( probe, s + 1, sameRowEnd );
+                    TestRange<RADII_POSITIVE, false>( probe, aboveBegin, aboveEnd );
+                }
             }
         }
     }
@@ -186,20 +196,21 @@ template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int bins
 TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
 {
     const int position = m_sortedPosition[s];
+    uint64_t* const row = m_hits + HIT_WORDS * position;
+    uint64_t* const column = m_hits + ( position >> 6 );
     return { _mm_set1_ps( m_sortedX[s] ),
              _mm_set1_ps( m_sortedY[s] ),
              _mm_set1_ps( m_sortedRadius[s] ),
              _mm_set1_epi32( m_sortedCorner[s] ),
-             m_hits[position],
-             position >> 6,
+             row,
+             column,
              uint64_t( 1 ) << ( position & 63 ) };
 }
 
-template <bool RADII_POSITIVE>
+template <bool RADII_POSITIVE, bool OWNED>
 [[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
                                                                        int last )
 {
-    const __m128i cell = _mm_set1_epi32( m_cell );
     const __m128 zero = _mm_setzero_ps();
     for ( int t = first; t < last; t += 4 )
     {
@@ -211,18 +222,23 @@ template <bool RADII_POSITIVE>
         // With every radius positive or not a number, a sum that is a number is positive.
         const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
         const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
-        const __m128i corner = _mm_max_epi16(
-            probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
-        const __m128 owned = _mm_castsi128_ps( _mm_cmpeq_epi32( corner, cell ) );
+        __m128 marked = touch;
+        if constexpr ( !OWNED )
+        {
+            const __m128i corner = _mm_max_epi16(
+                probe.corner, _mm_loadu_si128( reinterpret_cast<const __m128i*>( m_sortedCorner + t ) ) );
+            marked =
+                _mm_and_ps( touch, _mm_castsi128_ps( _mm_cmpeq_epi32( corner, _mm_set1_epi32( m_cell ) ) ) );
+        }
         // Lanes past the range hold entries of later bins (or entries that touch nothing), never
         // the probe itself: a pair they find is one of the cell's, and marking it again changes
         // nothing.
-        for ( unsigned bits = unsigned( _mm_movemask_ps( _mm_and_ps( touch, owned ) ) ); bits != 0;
-              bits &= bits - 1 )
+        const uint8_t* positions = m_sortedPosition + t;
+        for ( unsigned bits = unsigned( _mm_movemask_ps( marked ) ); bits != 0; bits &= bits - 1 )
         {
-            const int other = m_sortedPosition[t + std::countr_zero( bits )];
+            const size_t other = positions[std::countr_zero( bits )];
             probe.row[other >> 6] |= uint64_t( 1 ) << ( other & 63 );
-            m_hits[other][probe.word] |= probe.bit;
+            probe.column[other * HIT_WORDS] |= probe.bit;
         }
     }
 }
@@ -234,20 +250,15 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
     const int lastWord = ( m_count - 1 ) >> 6;
     for ( int j = 0; j < m_count; ++j )
     {
-        uint64_t* row = m_hits[j];
+        uint64_t* row = m_hits + HIT_WORDS * j;
         // Only the marks right of the diagonal: each pair is marked in both its rows.
         uint64_t bits = row[j >> 6] & ( ~uint64_t( 1 ) << ( j & 63 ) );
         for ( int word = j >> 6;; bits = row[word] )
         {
+            const int column = word * 64;
             for ( ; bits != 0; bits &= bits - 1 )
             {
-                m_pairRow[buffered] = uint8_t( j );
-                m_pairColumn[buffered] = uint8_t( word * 64 + std::countr_zero( bits ) );
-                if ( ++buffered == PAIR_BUFFER )
-                {
-                    ApplyPairs( buffered, pairs, count );
-                    buffered = 0;
-                }
+                m_pairs[buffered++] = { uint8_t( j ), uint8_t( column + std::countr_zero( bits ) ) };
             }
             if ( ++word > lastWord )
             {
@@ -255,6 +266,11 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
             }
         }
         std::fill( row, row + HIT_WORDS, uint64_t( 0 ) );
+        if ( buffered >= PAIR_BUFFER )
+        {
+            ApplyPairs( buffered, pairs, count );
+            buffered = 0;
+        }
     }
     if ( buffered > 0 )
     {
@@ -266,29 +282,44 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
 void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& count )
 {
     // The lanes past the last pair take the first; they are not applied.
-    std::fill( m_pairRow + n, m_pairRow + n + 3, m_pairRow[0] );
-    std::fill( m_pairColumn + n, m_pairColumn + n + 3, m_pairColumn[0] );
+    std::fill( m_pairs + n, m_pairs + n + 3, m_pairs[0] );
     const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
-    const auto applyAll = [&]( auto materialsOf )
+    // Whole groups of four with no test for lanes past the last pair, then the rest.
+    const auto applyAll = [&]<bool REPORTS>( auto materialsOf )
     {
-        for ( int first = 0; first < n; first += 4 )
+        int first = 0;
+        for ( ; first + 4 <= n; first += 4 )
         {
-            const uint8_t* rows = m_pairRow + first;
-            const uint8_t* columns = m_pairColumn + first;
-            ApplyContactLanes( cell, rows, columns, std::min( n - first, 4 ), materialsOf( rows, columns ),
-                               pairs, count );
+            const ListPair* lanes = m_pairs + first;
+            ApplyContactLanes<REPORTS>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+        }
+        if ( first < n )
+        {
+            const ListPair* lanes = m_pairs + first;
+            ApplyContactLanes<REPORTS>( cell, lanes, n - first, materialsOf( lanes ), pairs, count );
         }
     };
     if ( m_oneMaterial )
     {
         const ContactLaneMaterials one =
             ContactLaneMaterials::Of( *m_contact[0].material, m_contact[0].type );
-        applyAll( [&one]( const uint8_t*, const uint8_t* ) -> const auto& { return one; } );
+        const auto same = [&one]( const ListPair* ) -> const auto&
+        {
+            return one;
+        };
+        if ( one.reports[0] )
+        {
+            applyAll.operator()<true>( same );
+        }
+        else
+        {
+            applyAll.operator()<false>( same );
+        }
     }
     else
     {
-        applyAll( [this]( const uint8_t* rows, const uint8_t* columns )
-                  { return ContactLaneMaterials::Gather( m_contact, rows, columns ); } );
+        applyAll.operator()<true>( [this]( const ListPair* lanes )
+                                   { return ContactLaneMaterials::Gather( m_contact, lanes ); } );
     }
 }
 

@@ -7,6 +7,7 @@
 // The marked pairs are taken in list order and applied four at a time.
 
 #include "liquid/LiquidPairContact.h"
+#include "liquid/LiquidPairContactLanes.h"
 #include "liquid/LiquidPairTest.h"
 
 #include <emmintrin.h>
@@ -30,7 +31,7 @@ private:
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
     static constexpr int MAX_BINS = 15;         // per axis: with an empty bin per row, below 256
     static constexpr int HIT_WORDS = CAPACITY / 64;
-    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together
+    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together, whole rows at a time
 
     // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
     struct Axis
@@ -58,13 +59,14 @@ private:
         __m128 y;
         __m128 radius;
         __m128i corner;
-        uint64_t* row; // its row of marks
-        int word;      // its mark in the rows of others: word and bit
-        uint64_t bit;
+        uint64_t* row;    // its row of marks
+        uint64_t* column; // its word in row 0; row k's is HIT_WORDS * k further
+        uint64_t bit;     // its mark in that word
     };
     Probe ProbeOf( int s );
-    // Tests the probe against the sorted entries [first, last).
-    template <bool RADII_POSITIVE> void TestRange( const Probe& probe, int first, int last );
+    // Tests the probe against the sorted entries [first, last); OWNED when the cell owns every pair
+    // with the probe.
+    template <bool RADII_POSITIVE, bool OWNED> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount );
@@ -95,10 +97,11 @@ private:
     uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
     uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
-    uint64_t m_hits[CAPACITY][HIT_WORDS] = {};
-    // List positions of the marked pairs taken in list order, and room for three unused lanes.
-    uint8_t m_pairRow[PAIR_BUFFER + 3];
-    uint8_t m_pairColumn[PAIR_BUFFER + 3];
+    // Row j is the HIT_WORDS words from HIT_WORDS * j.
+    uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
+    // The marked pairs taken in list order: fewer than PAIR_BUFFER, then a row of at most
+    // CAPACITY - 1, and room for three unused lanes.
+    ListPair m_pairs[PAIR_BUFFER + CAPACITY + 2];
 };
 
 } // namespace fluidtest
