@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace fluidtest
 {
@@ -12,6 +13,52 @@ namespace
 
 // The float nearest 1 / 56 (bit pattern 0x3c924925).
 constexpr float CELLS_PER_UNIT = 0.017857144f;
+
+// Whether the range's low corner (minX, minY) is its high corner (maxX, maxY): one compare of
+// the two halves.
+bool OneCell( const TrivialFluidGridInfo& range )
+{
+    uint32_t low;
+    uint32_t high;
+    std::memcpy( &low, &range.minX, sizeof( low ) );
+    std::memcpy( &high, &range.maxX, sizeof( high ) );
+    return low == high;
+}
+
+
+// Counts particle i in the cell and stores it while the cell has room.
+void Enter( int32_t* counts, uint16_t* lists, int cell, int i )
+{
+    int32_t& count = counts[cell];
+    if ( count < LiquidGrid::CELL_CAPACITY )
+        lists[size_t( cell ) * LiquidGrid::CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
+    ++count;
+}
+
+// Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner). Out
+// of line, so that the grid itself is not live in the loop and its values keep their registers.
+[[gnu::noinline]] void EnterParticles( const TrivialFluidGridInfo* gridInfo, int liveCount, int cellsX, int32_t* counts,
+                                     uint16_t* lists )
+{
+    for ( int i = 0; i < liveCount; ++i )
+    {
+        const TrivialFluidGridInfo range = gridInfo[i];
+        if ( OneCell( range ) )
+        {
+            // Most particles lie inside one cell.
+            Enter( counts, lists, range.minY * cellsX + range.minX, i );
+            continue;
+        }
+        for ( int y = range.minY, row = range.minY * cellsX; y <= range.maxY; ++y, row += cellsX )
+        {
+            for ( int x = range.minX; x <= range.maxX; ++x )
+            {
+                assert( x < cellsX );
+                Enter( counts, lists, row + x, i );
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -56,24 +103,7 @@ void LiquidGrid::clearPair()
 void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
 {
     clearGrid();
-    for ( int i = 0; i < liveCount; ++i )
-    {
-        const TrivialFluidGridInfo& range = gridInfo[i];
-        if ( range.minX == range.maxX && range.minY == range.maxY )
-        {
-            // Most particles lie inside one cell.
-            enter( range.minY * m_cellsX + range.minX, i );
-            continue;
-        }
-        for ( int y = range.minY; y <= range.maxY; ++y )
-        {
-            for ( int x = range.minX; x <= range.maxX; ++x )
-            {
-                assert( x < m_cellsX && y < m_cellsY );
-                enter( y * m_cellsX + x, i );
-            }
-        }
-    }
+    EnterParticles( gridInfo, liveCount, m_cellsX, m_cellCounts.data(), m_cellLists.data() );
     for ( int cell = 0; cell < cellTotal(); ++cell )
     {
         const int stored = std::min( m_cellCounts[size_t( cell )], int32_t( CELL_CAPACITY ) );

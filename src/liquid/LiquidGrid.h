@@ -112,15 +112,6 @@ public:
 private:
     friend class LiquidCellRanges;
 
-    // Counts particle i in the cell and stores it while the cell has room.
-    void enter( int cell, int i )
-    {
-        int32_t& count = m_cellCounts[size_t( cell )];
-        if ( count < CELL_CAPACITY )
-            m_cellLists[size_t( cell ) * CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
-        ++count;
-    }
-
     int m_cellsX = 0;
     int m_cellsY = 0;
     float m_cellSize = 0.0f;
