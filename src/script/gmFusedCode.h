@@ -56,6 +56,8 @@ const gmuint GM_FUSED_OP = 0x10000;
     X( LOCAL_ONE,       GM_FUSED_OPERATORS,    NUMBER, BC_GETLOCAL, BC_PUSHINT1, GM_FUSED_OP )               \
     X( INDEX,           GM_FUSED_NO_OPERATOR,  INDEX,  BC_GETLOCAL, BC_GETLOCAL, BC_GETIND )                 \
     X( PAIR,            GM_FUSED_NO_OPERATOR,  PAIR,   BC_GETLOCAL, BC_GETLOCAL )                            \
+    X( FLOAT_CALL,      GM_FUSED_NO_OPERATOR,  FLOAT_CALL, BC_PUSHNULL, BC_GETGLOBAL, BC_GETLOCAL, BC_CALL,   \
+       BC_SETLOCAL )                                                                                         \
     X( CALLEE,          GM_FUSED_NO_OPERATOR,  CALLEE, BC_PUSHNULL, BC_GETGLOBAL )                           \
     X( CONSTANT_INT,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT,  GM_FUSED_OP )                            \
     X( CONSTANT_ONE,    GM_FUSED_OPERATORS,    NUMBER, BC_PUSHINT1, GM_FUSED_OP )                            \
@@ -85,7 +87,7 @@ struct gmFusedSequence
     int m_firstHandler;        // handler id of its first operator; the others follow in order
     const gmuint* m_operators; // opcodes that fill GM_FUSED_OP, or null without an operator slot
     int m_operatorCount;       // 1 without an operator slot
-    gmuint m_opcodes[4];       // the instructions, GM_FUSED_OP for the operator
+    gmuint m_opcodes[5];       // the instructions, GM_FUSED_OP for the operator
     int m_opcodeCount;
 };
 

@@ -1383,6 +1383,31 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
     ip += 8;                                                                                                 \
     goto L_BC_RETV;
 
+// Kind FLOAT_CALL, PUSHNULL; GETGLOBAL g; GETLOCAL a; CALL 1; SETLOCAL r: a global native's float
+// form on a float local, its result stored; anything else as CALLEE, the rest left to their own
+// instructions.
+#define GM_FUSED_HANDLER_FLOAT_CALL( operatorName, opcode, row, ... )                                        \
+    L_##row##_##operatorName:                                                                                \
+    {                                                                                                        \
+        const gmVariable* callee = GlobalValue( machine, GM_RUNNING(), ReadWord( ip + 4 ) );                 \
+        const gmVariable& argument = base[ReadWord( ip + 12 )];                                              \
+        if ( callee->m_type == GM_FUNCTION && argument.m_type == GM_FLOAT && ReadWord( ip + 20 ) == 1 )      \
+        {                                                                                                    \
+            gmFloatForm form = static_cast<gmFunctionObject*>( callee->GetReference() )->GetFloatForm();     \
+            if ( form != nullptr )                                                                           \
+            {                                                                                                \
+                base[ReadWord( ip + 28 )] = gmVariable( form( argument.m_value.m_float ) );                  \
+                ip += 32;                                                                                    \
+                NEXT();                                                                                      \
+            }                                                                                                \
+        }                                                                                                    \
+        top->Nullify();                                                                                      \
+        gmVariable::Copy( top + 1, callee );                                                                 \
+        top += 2;                                                                                            \
+        ip += 8;                                                                                             \
+        NEXT();                                                                                              \
+    }
+
 #define GM_FUSED_ROW_HANDLERS( row, operators, handler, ... )                                                \
     operators( GM_FUSED_HANDLER_##handler, row, __VA_ARGS__ )
     GM_FUSED_SEQUENCES( GM_FUSED_ROW_HANDLERS )
@@ -1394,6 +1419,7 @@ L_BC_CLEANUP: // registers the body that follows as the frame's cleanup; on past
 #undef GM_FUSED_HANDLER_PAIR
 #undef GM_FUSED_HANDLER_RETURN
 #undef GM_FUSED_HANDLER_CALLEE
+#undef GM_FUSED_HANDLER_FLOAT_CALL
 
     // [SECTION] Line marks
     // A line mark and the instruction after it, in one dispatch: ip past both opcodes.

@@ -10,14 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "script/gmFusedCode.h"
 #include "gmTestCode.h"
+#include "script/gmFusedCode.h"
 
 namespace
 {
 int MakeVector( gmThread* thread )
 {
     thread->PushVector( 1.0f, 2.0f, 3.0f );
+    return GM_OK;
+}
+
+// Half its first argument as a float; its float form gives the same for a float.
+int Half( gmThread* thread )
+{
+    thread->PushFloat( thread->ParamFloat( 0 ) / 2.0f );
     return GM_OK;
 }
 
@@ -133,9 +140,9 @@ gmuint FloatBits( gmfloat value )
 
 // Locals 0 and 1 hold a and b. The row's instructions run with op in its operator slot: local
 // pushes read locals 0 and 1 in turn, a local store writes local 2, an int push pushes 5, a float
-// push 1.5, a global push the function vec (then called), values
-// the row takes from the stack are locals 0 and 1 pushed first. The outcome: the stored local,
-// which way the branch went, or the value left (two values left are subtracted).
+// push 1.5, a global push the function vec (then called) or, where the row has the call, half (called
+// with one argument), values the row takes from the stack are locals 0 and 1 pushed first. The outcome: the
+// stored local, which way the branch went, or the value left (two values left are subtracted).
 std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, int a, int b, bool apart )
 {
     gmTestCode code( machine );
@@ -152,6 +159,7 @@ std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, i
     code.Op( BC_NOP ); // nothing fuses across it
     Sequence sequence{ code, apart };
     bool branch = false;
+    bool calls = std::count( row.m_opcodes, row.m_opcodes + row.m_opcodeCount, gmuint( BC_CALL ) ) > 0;
     for ( int index = 0; index < row.m_opcodeCount; ++index )
     {
         gmuint opcode = row.m_opcodes[index] == GM_FUSED_OP ? op : row.m_opcodes[index];
@@ -171,11 +179,21 @@ std::string RunRow( gmMachine& machine, const gmFusedSequence& row, gmuint op, i
             sequence.Op( opcode, FloatBits( 1.5f ) );
             break;
         case BC_GETGLOBAL:
+            if ( calls )
+            {
+                code.Sym( opcode, "half" );
+                sequence.Gap();
+                break;
+            }
             // Called with the null before it: the vector3 left.
             code.Sym( opcode, "vec" );
             sequence.Gap();
             code.Op( BC_CALL, 0 );
             --depth;
+            break;
+        case BC_CALL:
+            sequence.Op( opcode, 1 );
+            depth -= 1;
             break;
         case BC_BRZ:
             code.Jump( BC_BRZ, "false" );
@@ -211,8 +229,12 @@ std::vector<gmuint> Operators( const gmFusedSequence& row )
 
 void ExpectFusedAsApart( gmMachine& machine )
 {
-    static const gmFunctionEntry entries[] = { { "vec", MakeVector, nullptr } };
-    machine.RegisterLibrary( entries, 1 );
+    static const gmFunctionEntry entries[] = { { "vec", MakeVector, nullptr }, { "half", Half, nullptr } };
+    machine.RegisterLibrary( entries, 2 );
+    machine.GetGlobals()
+        ->Get( &machine, "half" )
+        .GetFunctionObjectSafe()
+        ->SetFloatForm( []( gmfloat x ) { return x / 2.0f; } );
     for ( int rowIndex = 0; rowIndex < gmFusedSequenceCount; ++rowIndex )
     {
         const gmFusedSequence& row = gmFusedSequences[rowIndex];
@@ -437,7 +459,8 @@ TEST( gmFusedCode, InlineFloatOperatorsMatchTheNatives )
                 for ( bool fromLocals : { false, true } )
                 {
                     EXPECT_EQ( run( inlined, fromLocals ), run( called, fromLocals ) )
-                        << "opcode " << opcode << " operands " << left << ", " << right << " locals " << fromLocals;
+                        << "opcode " << opcode << " operands " << left << ", " << right << " locals "
+                        << fromLocals;
                 }
             }
         }
