@@ -115,17 +115,19 @@ template <bool REPORTS>
         _mm_mul_ps( _mm_sub_ps( _mm_set1_ps( 1.0f ), _mm_div_ps( d, reach ) ), _mm_set1_ps( 10000.0f ) );
     const __m128 ux = _mm_div_ps( dx, d );
     const __m128 uy = _mm_div_ps( dy, d );
-    // Coincident particles give no push: v's push takes +0 and m's -0, which leave every sum as it
-    // was.
+    // Every term is added. v's push adds its term along -u, the sign of u flipped (u is a number
+    // wherever it pushes): x + (-u) s gives the bits of x - u s, also where s is not a number.
+    // Coincident particles give no push: both take -0, which leaves every sum as it was.
     const __m128 pushes = _mm_cmpgt_ps( d, _mm_setzero_ps() );
     const __m128 sv = _mm_mul_ps( materials.massV, f );
     const __m128 sm = _mm_mul_ps( materials.massM, f );
-    __m128 vPushX = _mm_and_ps( pushes, _mm_mul_ps( ux, sv ) );
-    __m128 vPushY = _mm_and_ps( pushes, _mm_mul_ps( uy, sv ) );
+    const __m128 sign = _mm_set1_ps( -0.0f );
+    const __m128 noPush = _mm_andnot_ps( pushes, sign );
+    __m128 vPushX = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( _mm_xor_ps( ux, sign ), sv ) ), noPush );
+    __m128 vPushY = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( _mm_xor_ps( uy, sign ), sv ) ), noPush );
     __m128 vHeatSum = _mm_mul_ps( mTemperature, materials.heatV );
     __m128 vHeatWeight = materials.heatV;
     _MM_TRANSPOSE4_PS( vPushX, vPushY, vHeatSum, vHeatWeight );
-    const __m128 noPush = _mm_andnot_ps( pushes, _mm_set1_ps( -0.0f ) );
     __m128 mPushX = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( ux, sm ) ), noPush );
     __m128 mPushY = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( uy, sm ) ), noPush );
     __m128 mHeatSum = _mm_mul_ps( vTemperature, materials.heatM );
@@ -140,9 +142,7 @@ template <bool REPORTS>
     {
         TrivialFluidMergeInfo& av = *cell.accumulators[lanes[i].row];
         TrivialFluidMergeInfo& am = *cell.accumulators[lanes[i].column];
-        const __m128 sums = _mm_loadu_ps( &av.push.x );
-        _mm_storeu_ps( &av.push.x, _mm_shuffle_ps( _mm_sub_ps( sums, vTerms ), _mm_add_ps( sums, vTerms ),
-                                                   _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
+        _mm_storeu_ps( &av.push.x, _mm_add_ps( _mm_loadu_ps( &av.push.x ), vTerms ) );
         av.maxPressure = std::max( av.maxPressure, vPressure[i] );
         av.touchedTypes |= materials.typeM[i];
         _mm_storeu_ps( &am.push.x, _mm_add_ps( _mm_loadu_ps( &am.push.x ), mTerms ) );
@@ -160,7 +160,7 @@ template <bool REPORTS>
         }
     };
     // After the transposes, the i-th vector holds pair i's push x, push y, heat sum and heat
-    // weight; v's push subtracts, its heat adds.
+    // weight.
     apply( 0, vPushX, mPushX );
     if ( n > 1 )
         apply( 1, vPushY, mPushY );

@@ -245,26 +245,44 @@ template <bool RADII_POSITIVE, bool OWNED>
 
 void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
 {
+    if ( m_count <= 64 )
+    {
+        ResolveWords<1>( pairs, pairCount );
+    }
+    else if ( m_count <= 128 )
+    {
+        ResolveWords<2>( pairs, pairCount );
+    }
+    else
+    {
+        ResolveWords<HIT_WORDS>( pairs, pairCount );
+    }
+}
+
+template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pairs, int32_t& pairCount )
+{
     int32_t count = pairCount;
     int buffered = 0;
-    const int lastWord = ( m_count - 1 ) >> 6;
+    // The positions right of row j's diagonal: bit k of word w stands for position 64 w + k. Each
+    // pair is marked in both its rows, and taken in the row of its lower position.
+    uint64_t right[WORDS];
+    std::fill( right, right + WORDS, ~uint64_t( 0 ) );
+    right[0] = ~uint64_t( 1 );
     for ( int j = 0; j < m_count; ++j )
     {
         uint64_t* row = m_hits + HIT_WORDS * j;
-        // Only the marks right of the diagonal: each pair is marked in both its rows.
-        uint64_t bits = row[j >> 6] & ( ~uint64_t( 1 ) << ( j & 63 ) );
-        for ( int word = j >> 6;; bits = row[word] )
+        for ( int word = 0; word < WORDS; ++word )
         {
-            const int column = word * 64;
-            for ( ; bits != 0; bits &= bits - 1 )
+            for ( uint64_t bits = row[word] & right[word]; bits != 0; bits &= bits - 1 )
             {
-                m_pairs[buffered++] = { uint8_t( j ), uint8_t( column + std::countr_zero( bits ) ) };
-            }
-            if ( ++word > lastWord )
-            {
-                break;
+                m_pairs[buffered++] = { uint8_t( j ), uint8_t( word * 64 + std::countr_zero( bits ) ) };
             }
         }
+        for ( int word = WORDS - 1; word > 0; --word )
+        {
+            right[word] = right[word] << 1 | right[word - 1] >> 63;
+        }
+        right[0] <<= 1;
         std::fill( row, row + HIT_WORDS, uint64_t( 0 ) );
         if ( buffered >= PAIR_BUFFER )
         {

@@ -70,6 +70,8 @@ private:
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount );
+    // Resolve for rows of marks that end within their first WORDS words.
+    template <int WORDS> void ResolveWords( LiquidPair* pairs, int32_t& pairCount );
     // Applies the n buffered pairs, four at a time.
     void ApplyPairs( int n, LiquidPair* pairs, int32_t& count );
 

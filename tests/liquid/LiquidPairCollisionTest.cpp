@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -197,6 +198,26 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
         lanes.runBoth( true );
         ExpectSameResults( scalar, lanes, 1000 );
     }
+}
+
+// Factors a script may set to infinity or to what is not a number give the same bits both ways.
+TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitWithFactorsThatAreNoNumbers )
+{
+    MaterialTableGuard table;
+    LiquidScene scalar( 6, 5 );
+    FillRandomScene( scalar, 5, 1500 );
+    LiquidScene lanes( 6, 5 );
+    FillRandomScene( lanes, 5, 1500 );
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    SetMatrix( MaterialRecord::MASS_FACTOR, 1, 2, nan );
+    SetMatrix( MaterialRecord::MASS_FACTOR, 2, 1, -nan );
+    SetMatrix( MaterialRecord::MASS_FACTOR, 3, 3, inf );
+    SetMatrix( MaterialRecord::MASS_FACTOR, 4, 3, -inf );
+    SetMatrix( MaterialRecord::HEAT_FACTOR, 4, 1, nan );
+    scalar.runBoth( false );
+    lanes.runBoth( true );
+    ExpectSameResults( scalar, lanes, 1000 );
 }
 
 // The four-lane test searches each cell only near every particle and applies the pairs four at a
