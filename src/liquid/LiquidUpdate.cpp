@@ -49,6 +49,20 @@ bool StateIsFinite( const P& p )
     return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_load_ss( &p.radiusBias ) ) );
 }
 
+// The world's bounds as IsOutside tests them: min x, min y, -max x, -max y.
+__m128 WorldLimits( math::v2 min, math::v2 max )
+{
+    return _mm_setr_ps( min.x, min.y, -max.x, -max.y );
+}
+
+// Whether a finite position lies outside the world's bounds, all four sides with one compare:
+// x > max x is -x < -max x.
+bool IsOutside( math::v2 pos, __m128 limits )
+{
+    const __m128 signs = _mm_setr_ps( 0.0f, 0.0f, -0.0f, -0.0f );
+    return _mm_movemask_ps( _mm_cmplt_ps( _mm_xor_ps( _mm_setr_ps( pos.x, pos.y, pos.x, pos.y ), signs ), limits ) ) != 0;
+}
+
 // Bits of Integration::removal: what may remove a particle of a material in this step besides its
 // contact life.
 constexpr uint8_t REMOVED_OUTSIDE = 1; // outside the world or at the end of its lifetime
@@ -80,8 +94,7 @@ struct Integration
     float invDt;
     float dt2;
     LiquidWalls walls;
-    math::v2 worldMin;
-    math::v2 worldMax;
+    __m128 worldLimits; // min x, min y, -max x, -max y
     IntegrationMaterial materials[TFP_TYPE_COUNT];
     float fractions[TFP_TYPE_COUNT];
     uint8_t removal[TFP_TYPE_COUNT];
@@ -153,8 +166,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     {
         if ( ( removal & REMOVED_OUTSIDE ) != 0 && !owned )
         {
-            const bool outside = p.pos.x < k.worldMin.x || p.pos.x > k.worldMax.x || p.pos.y < k.worldMin.y ||
-                                 p.pos.y > k.worldMax.y;
+            const bool outside = IsOutside( p.pos, k.worldLimits );
             if ( outside || !( p.lifetime > 0.0f ) )
                 p.flags |= P::FLAG_REMOVE;
         }
@@ -243,8 +255,8 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                    .dt2 = input.dt * input.dt,
                    .walls = LiquidWalls::Of( input.wallField, input.wallBound,
                                              std::min( 0.0f, rules.quietIntrusion() ) ),
-                   .worldMin = input.worldOffset,
-                   .worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight },
+                   .worldLimits = WorldLimits( input.worldOffset,
+                                               input.worldOffset + math::v2{ input.worldWidth, input.worldHeight } ),
                    .materials = {},
                    .fractions = {},
                    .removal = {} };
