@@ -34,6 +34,13 @@ float Clamp01( float v )
     return std::clamp( v, 0.0f, 1.0f );
 }
 
+// The square root without the library's error path for negative input: a sum of squares is
+// never negative.
+float Sqrt( float v )
+{
+    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( v ) ) );
+}
+
 // Both coordinates tested with one mask.
 bool IsFinite( math::v2 v )
 {
@@ -147,7 +154,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
         const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
         math::v2 step = ( p.pos - p.prevPos ) + p.accel * k.dt2;
-        const float length = std::sqrt( math::dot( step, step ) );
+        const float length = Sqrt( math::dot( step, step ) );
         if ( length > limit )
             step = step * ( limit / length );
         p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
