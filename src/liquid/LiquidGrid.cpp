@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 namespace fluidtest
 {
@@ -13,52 +12,6 @@ namespace
 
 // The float nearest 1 / 56 (bit pattern 0x3c924925).
 constexpr float CELLS_PER_UNIT = 0.017857144f;
-
-// Whether the range's low corner (minX, minY) is its high corner (maxX, maxY): one compare of
-// the two halves.
-bool OneCell( const TrivialFluidGridInfo& range )
-{
-    uint32_t low;
-    uint32_t high;
-    std::memcpy( &low, &range.minX, sizeof( low ) );
-    std::memcpy( &high, &range.maxX, sizeof( high ) );
-    return low == high;
-}
-
-
-// Counts particle i in the cell and stores it while the cell has room.
-void Enter( int32_t* counts, uint16_t* lists, int cell, int i )
-{
-    int32_t& count = counts[cell];
-    if ( count < LiquidGrid::CELL_CAPACITY )
-        lists[size_t( cell ) * LiquidGrid::CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
-    ++count;
-}
-
-// Enters particles [0, liveCount) into every cell of their range (rows outer, columns inner). Out
-// of line, so that the grid itself is not live in the loop and its values keep their registers.
-[[gnu::noinline]] void EnterParticles( const TrivialFluidGridInfo* gridInfo, int liveCount, int cellsX, int32_t* counts,
-                                     uint16_t* lists )
-{
-    for ( int i = 0; i < liveCount; ++i )
-    {
-        const TrivialFluidGridInfo range = gridInfo[i];
-        if ( OneCell( range ) )
-        {
-            // Most particles lie inside one cell.
-            Enter( counts, lists, range.minY * cellsX + range.minX, i );
-            continue;
-        }
-        for ( int y = range.minY, row = range.minY * cellsX; y <= range.maxY; ++y, row += cellsX )
-        {
-            for ( int x = range.minX; x <= range.maxX; ++x )
-            {
-                assert( x < cellsX );
-                Enter( counts, lists, row + x, i );
-            }
-        }
-    }
-}
 
 } // namespace
 
@@ -103,7 +56,37 @@ void LiquidGrid::clearPair()
 void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
 {
     clearGrid();
-    EnterParticles( gridInfo, liveCount, m_cellsX, m_cellCounts.data(), m_cellLists.data() );
+    // Held in locals: the stores into the lists would otherwise make the compiler reload them.
+    int32_t* const counts = m_cellCounts.data();
+    uint16_t* const lists = m_cellLists.data();
+    const int cellsX = m_cellsX;
+    // Counts particle i in the cell and stores it while the cell has room.
+    const auto enter = [counts, lists]( int cell, int i )
+    {
+        int32_t& count = counts[cell];
+        if ( count < CELL_CAPACITY )
+            lists[size_t( cell ) * CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
+        ++count;
+    };
+    for ( int i = 0; i < liveCount; ++i )
+    {
+        const TrivialFluidGridInfo range = gridInfo[i];
+        const int first = range.minY * cellsX + range.minX;
+        if ( range.minX == range.maxX && range.minY == range.maxY )
+        {
+            // Most particles lie inside one cell.
+            enter( first, i );
+            continue;
+        }
+        for ( int y = range.minY, row = first; y <= range.maxY; ++y, row += cellsX )
+        {
+            for ( int x = range.minX, cell = row; x <= range.maxX; ++x, ++cell )
+            {
+                assert( x < m_cellsX && y < m_cellsY );
+                enter( cell, i );
+            }
+        }
+    }
     for ( int cell = 0; cell < cellTotal(); ++cell )
     {
         const int stored = std::min( m_cellCounts[size_t( cell )], int32_t( CELL_CAPACITY ) );

@@ -34,6 +34,13 @@ float Clamp01( float v )
     return std::clamp( v, 0.0f, 1.0f );
 }
 
+// The square root without the library's error path for negative input: a sum of squares is
+// never negative.
+float Sqrt( float v )
+{
+    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( v ) ) );
+}
+
 // Both coordinates tested with one mask.
 bool IsFinite( math::v2 v )
 {
@@ -49,10 +56,39 @@ bool StateIsFinite( const P& p )
     return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_load_ss( &p.radiusBias ) ) );
 }
 
+// The world's bounds as IsOutside tests them: min x, min y, -max x, -max y.
+__m128 WorldLimits( math::v2 min, math::v2 max )
+{
+    return _mm_setr_ps( min.x, min.y, -max.x, -max.y );
+}
+
+// Whether a finite position lies outside the world's bounds, all four sides with one compare:
+// x > max x is -x < -max x.
+bool IsOutside( math::v2 pos, __m128 limits )
+{
+    const __m128 signs = _mm_setr_ps( 0.0f, 0.0f, -0.0f, -0.0f );
+    return _mm_movemask_ps( _mm_cmplt_ps( _mm_xor_ps( _mm_setr_ps( pos.x, pos.y, pos.x, pos.y ), signs ), limits ) ) != 0;
+}
+
 // Bits of Integration::removal: what may remove a particle of a material in this step besides its
 // contact life.
 constexpr uint8_t REMOVED_OUTSIDE = 1; // outside the world or at the end of its lifetime
 constexpr uint8_t THINNED = 2;         // by the type-wise limit
+
+// The material values the integration reads, copied per job: a record of eight words is found
+// by a shift, where the material table's records need a multiply.
+struct IntegrationMaterial
+{
+    float radius;
+    float gravity; // with GRAVITY_SCALE applied
+    float velocityRandomness;
+    float damping;
+    float maxVelocity;
+    float lifeDecr;
+    float radiusBiasFactor;
+    float fixedRadiusBias;
+};
+static_assert( sizeof( IntegrationMaterial ) == 32 );
 
 // The per-job constants of the integration, copied out of the input so that the writes to the
 // particles need not reload them.
@@ -65,8 +101,8 @@ struct Integration
     float invDt;
     float dt2;
     LiquidWalls walls;
-    math::v2 worldMin;
-    math::v2 worldMax;
+    __m128 worldLimits; // min x, min y, -max x, -max y
+    IntegrationMaterial materials[TFP_TYPE_COUNT];
     float fractions[TFP_TYPE_COUNT];
     uint8_t removal[TFP_TYPE_COUNT];
 };
@@ -93,32 +129,32 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
         return;
     }
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
-    const MaterialRecord& m = g_tfp_database[p.type];
-    const float rc = m.radius() + p.radiusBias;
+    const IntegrationMaterial& m = k.materials[p.type];
+    const float rc = m.radius + p.radiusBias;
     const math::v2 x0 = p.pos;
     const bool owned = p.owner != nullptr;
     const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
 
     // Gravity and damping against the current velocity.
-    p.accel.y += m.gravity() * GRAVITY_SCALE;
+    p.accel.y += m.gravity;
     const math::v2 external = p.accel;
-    const float damping = ( p.noise.x + RANDOMNESS_CENTRE ) * m.velocityRandomness() + m.damping();
+    const float damping = ( p.noise.x + RANDOMNESS_CENTRE ) * m.velocityRandomness + m.damping;
     p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
 
     // Walls.
     const float surplus = p.pressure - p.radiusBias;
     math::v2 outward{ 0.0f, 0.0f };
     const float q = k.walls.mayReach( x0, rc )
-                        ? TouchWall( p, m, *k.walls.field, rc, external, integrated, outward )
+                        ? TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, external, integrated, outward )
                         : FarIntrusion( rc );
 
     // Position-based integration under the speed cap.
     if ( integrated )
     {
-        const float limit = std::max( p.speedCap * m.maxVelocity(), 0.0f );
+        const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
         math::v2 step = ( p.pos - p.prevPos ) + p.accel * k.dt2;
-        const float length = std::sqrt( math::dot( step, step ) );
+        const float length = Sqrt( math::dot( step, step ) );
         if ( length > limit )
             step = step * ( limit / length );
         p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
@@ -131,14 +167,13 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     }
 
     // Lifetime, world bounds and type-wise limit.
-    p.lifetime = Clamp01( p.lifetime + p.lifetimeRate - m.lifeDecr() );
+    p.lifetime = Clamp01( p.lifetime + p.lifetimeRate - m.lifeDecr );
     const uint8_t removal = k.removal[p.type];
     if ( removal != 0 )
     {
         if ( ( removal & REMOVED_OUTSIDE ) != 0 && !owned )
         {
-            const bool outside = p.pos.x < k.worldMin.x || p.pos.x > k.worldMax.x || p.pos.y < k.worldMin.y ||
-                                 p.pos.y > k.worldMax.y;
+            const bool outside = IsOutside( p.pos, k.worldLimits );
             if ( outside || !( p.lifetime > 0.0f ) )
                 p.flags |= P::FLAG_REMOVE;
         }
@@ -151,7 +186,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     if ( integrated )
     {
         p.prevPos = x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) );
-        const float target = m.radiusBiasFactor() * p.pressure;
+        const float target = m.radiusBiasFactor * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
         // 2 to the power of the type when the particle touched its own material, else 0: exact for
@@ -163,7 +198,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     }
     else
     {
-        p.radiusBias = m.fixedRadiusBias();
+        p.radiusBias = m.fixedRadiusBias;
     }
 
     p.temperature = p.nextTemperature;
@@ -172,10 +207,11 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const math::v2 integratedPos = p.pos;
-    rules.apply( p, m, i, x0, q, surplus );
+    const int entryType = p.type;
+    rules.apply( p, g_tfp_database[entryType], i, x0, q, surplus );
 
     // The integrated position is finite, tested above.
-    const float radius = m.radius() + p.radiusBias;
+    const float radius = k.materials[entryType].radius + p.radiusBias;
     if ( !std::isfinite( radius ) )
     {
         Discard( p, range );
@@ -226,14 +262,21 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                    .dt2 = input.dt * input.dt,
                    .walls = LiquidWalls::Of( input.wallField, input.wallBound,
                                              std::min( 0.0f, rules.quietIntrusion() ) ),
-                   .worldMin = input.worldOffset,
-                   .worldMax = input.worldOffset + math::v2{ input.worldWidth, input.worldHeight },
+                   .worldLimits = WorldLimits( input.worldOffset,
+                                               input.worldOffset + math::v2{ input.worldWidth, input.worldHeight } ),
+                   .materials = {},
                    .fractions = {},
                    .removal = {} };
     RemovalFractions( input.typeCountPrev, k.fractions );
     for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
-        k.removal[t] = uint8_t( ( g_tfp_database[t].autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
+    {
+        const MaterialRecord& m = g_tfp_database[t];
+        k.materials[t] = { m.radius(),           m.gravity() * GRAVITY_SCALE, m.velocityRandomness(),
+                           m.damping(),          m.maxVelocity(),             m.lifeDecr(),
+                           m.radiusBiasFactor(), m.fixedRadiusBias() };
+        k.removal[t] = uint8_t( ( m.autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
                                 ( k.fractions[t] > 0.0f ? THINNED : 0 ) );
+    }
     for ( int i = input.begin; i < input.end; ++i )
         UpdateParticle( k, rules, random, i );
 }

@@ -27,19 +27,36 @@ public:
     // leaves no bound. Allocates only when the number of squares grows.
     void refresh( const Field* field );
 
-    // At least field->pickMappedVal( p ) for any p of the field last refreshed; +infinity where
-    // nothing is known. Both axes at once: the update asks it for most particles.
-    float atMost( math::v2 p ) const
+    // The values atMost reads, copied: the update holds them for the whole job, so that its writes
+    // to the particles need not reload them.
+    struct Lookup
     {
-        const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ), m_pos ), m_w2f ),
-                                     _mm_set1_ps( 0.5f ) );
-        // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
-        const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), m_lastCell ) );
-        const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );
-        const int x = _mm_cvtsi128_si32( square );
-        const int y = _mm_cvtsi128_si32( _mm_shuffle_epi32( square, 1 ) );
-        return m_bounds[std::size_t( x + y * m_squaresX )];
-    }
+        __m128 pos; // field position, world to field scale and last cell in lanes x and y
+        __m128 w2f;
+        __m128 lastCell;
+        int squaresX;
+        const float* bounds;
+
+        // Both axes at once: the update asks it for most particles.
+        float atMost( math::v2 p ) const
+        {
+            const __m128 f =
+                _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ), pos ), w2f ), _mm_set1_ps( 0.5f ) );
+            // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
+            const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), lastCell ) );
+            const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );
+            const int x = _mm_cvtsi128_si32( square );
+            const int y = _mm_cvtsi128_si32( _mm_shuffle_epi32( square, 1 ) );
+            return bounds[std::size_t( x + y * squaresX )];
+        }
+    };
+
+    // Valid until the next refresh.
+    Lookup lookup() const { return { m_pos, m_w2f, m_lastCell, m_squaresX, m_bounds.data() }; }
+
+    // At least field->pickMappedVal( p ) for any p of the field last refreshed; +infinity where
+    // nothing is known.
+    float atMost( math::v2 p ) const { return lookup().atMost( p ); }
 
 private:
     // Leaves one square of +infinity, which every position then finds.

@@ -24,8 +24,8 @@ const LiquidWallBound NO_BOUND;
 LiquidWalls LiquidWalls::Of( const LiquidWallBound::Field* field, const LiquidWallBound* bound, float quietIntrusion )
 {
     if ( field == nullptr )
-        return { nullptr, &NO_BOUND, std::numeric_limits<float>::infinity() };
-    return { field, bound != nullptr ? bound : &NO_BOUND, quietIntrusion };
+        return { nullptr, NO_BOUND.lookup(), std::numeric_limits<float>::infinity() };
+    return { field, ( bound != nullptr ? *bound : NO_BOUND ).lookup(), quietIntrusion };
 }
 
 float TouchWall( TrivialFluidParticle& p, const MaterialRecord& m, const LiquidWallBound::Field& field,

@@ -24,12 +24,12 @@ struct LiquidWalls
     static LiquidWalls Of( const LiquidWallBound::Field* field, const LiquidWallBound* bound, float quietIntrusion );
 
     const LiquidWallBound::Field* field; // null: no walls
-    const LiquidWallBound* bound;
+    LiquidWallBound::Lookup bound;
     float quietIntrusion; // an intrusion at or below it changes nothing
 
     // Whether a particle of contact radius rc at pos must sample the field: the bound cannot
     // keep its intrusion at or below the quiet one.
-    bool mayReach( math::v2 pos, float rc ) const { return rc - ( REACH - bound->atMost( pos ) ) > quietIntrusion; }
+    bool mayReach( math::v2 pos, float rc ) const { return rc - ( REACH - bound.atMost( pos ) ) > quietIntrusion; }
 };
 
 // The intrusion of a particle far from any wall.

@@ -388,6 +388,30 @@ TEST_F( LiquidUpdateTest, AutoRemoveOutsideTheWorldOrAtTheEndOfLifetime )
     EXPECT_NE( particles[1].flags & P::FLAG_REMOVE, 0u );
 }
 
+// Each side of the 448 x 448 world on its own: a particle beyond it goes, one on it stays.
+TEST_F( LiquidUpdateTest, AutoRemoveOnEachSideOfTheWorld )
+{
+    g_tfp_database[6].word[MaterialRecord::AUTO_REMOVE].i = 1;
+    SetWord( 6, MaterialRecord::LIFE_DECR, 0.0f );
+    SetWord( 6, MaterialRecord::GRAVITY, 0.0f );
+    const struct
+    {
+        math::v2 pos;
+        bool removed;
+    } cases[] = { { { -0.5f, 100.0f }, true },  { { 448.5f, 100.0f }, true }, { { 100.0f, -0.5f }, true },
+                  { { 100.0f, 448.5f }, true },  { { 0.0f, 100.0f }, false },  { { 448.0f, 100.0f }, false },
+                  { { 100.0f, 0.0f }, false },   { { 100.0f, 448.0f }, false } };
+    for ( const auto& c : cases )
+        add( 6, c.pos );
+    step();
+    for ( size_t i = 0; i < std::size( cases ); ++i )
+    {
+        EXPECT_EQ( particles[i].pos.x, cases[i].pos.x ) << i;
+        EXPECT_EQ( particles[i].pos.y, cases[i].pos.y ) << i;
+        EXPECT_EQ( ( particles[i].flags & P::FLAG_REMOVE ) != 0, cases[i].removed ) << i;
+    }
+}
+
 TEST_F( LiquidUpdateTest, NonFiniteParticlesAreRemovedAndCoverNoCell )
 {
     makeWalls();
