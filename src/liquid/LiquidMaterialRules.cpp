@@ -192,7 +192,7 @@ void LiquidMaterialRules::water( const LiquidRuleParticle& rp )
     }
 }
 
-bool LiquidMaterialRules::waterFreezes( const LiquidRuleParticle& rp, bool forced )
+inline bool LiquidMaterialRules::waterFreezes( const LiquidRuleParticle& rp, bool forced )
 {
     const P& p = rp.p;
     const bool ice = Touches( p, TFP_ICE );
