@@ -48,6 +48,8 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
         m_rockCandidates[j].assign( LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY, 0 );
         m_updateRecords[j] = { this, j, 0.0f, 0, 0 };
     }
+    for ( int j = 0; j < GENERATE_CHUNKS; ++j )
+        m_generateRecords[j] = { this, j, 0.0f, 0, 0 };
     for ( LiquidJobRecord* records : { m_hitRecords, m_mergeRecords } )
     {
         for ( int j = 0; j < 2; ++j )

@@ -78,6 +78,7 @@ struct LiquidJobRecord
 void HitTestJobWorker( void* records, int unit );
 void MergeHitTestJobWorker( void* records, int unit );
 void UpdateParticleJobWorker( void* records, int unit );
+void GenerateJobWorker( void* records, int unit );
 
 class TrivialFluidManager : public common::StrongHandledObject<TrivialFluidManager, true, false>
 {
@@ -90,6 +91,8 @@ public:
     static constexpr int TYPE_COUNT_SLOTS = 32;
     // The update's fixed chunks of the live particles, claimed by whichever thread is free.
     static constexpr int UPDATE_CHUNKS = 12;
+    // generate's fixed chunks of the particles in use, likewise.
+    static constexpr int GENERATE_CHUNKS = 12;
 
     // Shape of a queued kill: typeMask bit (t - 1) mod 32 selects material t (material 0 is bit
     // 31); shape 0 everything, 1 rectangle (min x, min y, max x, max y), 2 circle (centre x,
@@ -388,6 +391,7 @@ public:
     void hitTestJob( LiquidJobRecord& record );
     void mergeHitTestJob( LiquidJobRecord& record );
     void updateParticlesJob( LiquidJobRecord& record );
+    void generateChunk( LiquidJobRecord& record );
 
 private:
     void resetGridInfo( int from, int to );
@@ -416,6 +420,16 @@ private:
     bool loadParticleList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
     bool loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream, const char* marker );
     void rememberStepCounts();
+    // generate in two halves: the drawers begun and the chunks handed to the two workers (when
+    // `onWorkers` and there are two), then the unclaimed chunks run here, the chunks' counts and
+    // quads joined, the other kinds drawn and the drawers ended. The particles stay unchanged
+    // in between.
+    void startGenerate( bool onWorkers );
+    void finishGenerate();
+    // The index of the particle in use with the given ordinal: the live ones, then the appended.
+    int particleInUse( int ordinal ) const;
+    // The ordinal of generate's chunk's first particle; chunk m_generateChunks gives the end.
+    int generateChunkStart( int chunk ) const;
     // Starts a round of job units: with two workers the main thread runs units itself when
     // `mainHelps`, beside one job per further unit up to two; without, two jobs run them. With
     // one worker a single job runs them all.
@@ -496,6 +510,24 @@ private:
     kel::u32 m_updateSeeds[UPDATE_CHUNKS] = {};
     std::vector<int32_t> m_rockCandidates[UPDATE_CHUNKS]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
     int32_t m_rockCandidateCount[UPDATE_CHUNKS] = {};
+
+    // What one chunk of generate found: its counts by material, the fluid vertices it wrote from
+    // its first particle's quad slot on, and whether it holds rock or vapour particles to draw.
+    struct GenerateChunk
+    {
+        int32_t typeCount[TYPE_COUNT_SLOTS];
+        int32_t vertices;
+        bool othersDrawn;
+    };
+    GenerateChunk m_generateChunkResults[GENERATE_CHUNKS] = {};
+    LiquidJobRecord m_generateRecords[GENERATE_CHUNKS];
+    // Its workers go on to the pair test queued behind it.
+    LiquidJobUnits m_generateJobs{ GenerateJobWorker, m_generateRecords, "liquid generate",
+                                   kel::kIdleWorkerSpinNanoseconds, GENERATE_CHUNKS };
+    int32_t m_generateInUse = 0;  // particles in use when generate started
+    int32_t m_generateBase = 0;   // fluid vertices in the store before them
+    int32_t m_generateChunks = 1; // chunks with particles: GENERATE_CHUNKS, or 1 when the store is short
+    bool m_generateStarted = false;
 
     LiquidStepTimes m_times;
 };

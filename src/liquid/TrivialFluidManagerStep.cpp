@@ -110,9 +110,11 @@ void TrivialFluidManager::step( float dt )
     const int64_t compactionStart = NowNs();
     removeParticles();
     m_times.compaction = MsSince( compactionStart );
+    // With two workers they draw while the grid is built, then go on to the pair test.
+    startGenerate( true );
     calcGrid();
     hitTest();
-    generate();
+    finishGenerate();
     m_globalEffect.active = 0;
     GM_Profiler::GM_Profiler_internal::_stop( "TFM step", 0 );
     m_times.step = MsSince( stepStart );
