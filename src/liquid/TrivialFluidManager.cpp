@@ -42,12 +42,15 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
     InitTrivialFluidManager( zon::DefaultVramManager::Get() );
     m_events.init( m_capacity / 32 );
     m_publishedEvents.init( m_capacity / 32 );
-    for ( int j = 0; j < 2; ++j )
+    for ( int j = 0; j < UPDATE_CHUNKS; ++j )
     {
         m_jobEvents[j].init( m_capacity / 32 );
         m_rockCandidates[j].assign( LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY, 0 );
+        m_updateRecords[j] = { this, j, 0.0f, 0, 0 };
     }
-    for ( LiquidJobRecord* records : { m_hitRecords, m_mergeRecords, m_updateRecords } )
+    for ( int j = 0; j < GENERATE_CHUNKS; ++j )
+        m_generateRecords[j] = { this, j, 0.0f, 0, 0 };
+    for ( LiquidJobRecord* records : { m_hitRecords, m_mergeRecords } )
     {
         for ( int j = 0; j < 2; ++j )
             records[j] = { this, j, 0.0f, 0, 0 };

@@ -15,7 +15,7 @@
 #include "core/threading/JobManager.h"
 #include "liquid/LiquidEvents.h"
 #include "liquid/LiquidGrid.h"
-#include "liquid/LiquidJobPair.h"
+#include "liquid/LiquidJobUnits.h"
 #include "liquid/LiquidPairTest.h"
 #include "liquid/LiquidUpdate.h"
 #include "liquid/LiquidWallBound.h"
@@ -64,20 +64,21 @@ struct LiquidStepTimes
     float step = 0.0f;
 };
 
-// What one unit of the manager's job pairs works on.
+// What one unit of the manager's job units works on.
 struct LiquidJobRecord
 {
     TrivialFluidManager* manager;
-    int32_t job; // 0 or 1
+    int32_t job; // the unit: 0 or 1, an update chunk below UPDATE_CHUNKS
     float dt;
     int64_t startNs; // steady-clock span of the run, written by the unit
     int64_t endNs;
 };
 
-// The units of the job pairs: pair test, merge and update of records[unit].
+// The job units: pair test, merge and update of records[unit].
 void HitTestJobWorker( void* records, int unit );
 void MergeHitTestJobWorker( void* records, int unit );
 void UpdateParticleJobWorker( void* records, int unit );
+void GenerateJobWorker( void* records, int unit );
 
 class TrivialFluidManager : public common::StrongHandledObject<TrivialFluidManager, true, false>
 {
@@ -88,6 +89,10 @@ public:
     // Particles the grid's 16-bit indices can name.
     static constexpr int MAX_CAPACITY = 32767;
     static constexpr int TYPE_COUNT_SLOTS = 32;
+    // The update's fixed chunks of the live particles, claimed by whichever thread is free.
+    static constexpr int UPDATE_CHUNKS = 12;
+    // generate's fixed chunks of the particles in use, likewise.
+    static constexpr int GENERATE_CHUNKS = 12;
 
     // Shape of a queued kill: typeMask bit (t - 1) mod 32 selects material t (material 0 is bit
     // 31); shape 0 everything, 1 rectangle (min x, min y, max x, max y), 2 circle (centre x,
@@ -299,8 +304,9 @@ public:
     // Waits for pending pair-test jobs and merges their results into the particles.
     void waitHitTest();
     bool hitPending() const { return m_hitPending; }
-    // The update of one step: two jobs over the halves of the live particles, then their events
-    // and rock candidates; skipped while held.
+    // The update of one step: UPDATE_CHUNKS equal chunks of the live particles, each drawing from
+    // its own sequence seeded in chunk order, then their events and rock candidates in chunk
+    // order; skipped while held. The results do not depend on the worker count.
     void updateParticles( float dt );
 
     // --- GPU side (TrivialFluidManagerVram.cpp, TrivialFluidManagerGenerate.cpp,
@@ -385,6 +391,7 @@ public:
     void hitTestJob( LiquidJobRecord& record );
     void mergeHitTestJob( LiquidJobRecord& record );
     void updateParticlesJob( LiquidJobRecord& record );
+    void generateChunk( LiquidJobRecord& record );
 
 private:
     void resetGridInfo( int from, int to );
@@ -413,11 +420,22 @@ private:
     bool loadParticleList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream );
     bool loadBodyList( const common::StrongHandle<nimbus_misc::BinaryStreamer>& stream, const char* marker );
     void rememberStepCounts();
-    // Starts a round of a job pair: with two workers the main thread runs units itself when
-    // `mainHelps`, or else two jobs run them; with one worker a single job runs both.
-    void startJobs( LiquidJobPair& jobs, int priority, bool mainHelps );
+    // generate in two halves: the drawers begun and the chunks handed to the two workers (when
+    // `onWorkers` and there are two), then the unclaimed chunks run here, the chunks' counts and
+    // quads joined, the other kinds drawn and the drawers ended. The particles stay unchanged
+    // in between.
+    void startGenerate( bool onWorkers );
+    void finishGenerate();
+    // The index of the particle in use with the given ordinal: the live ones, then the appended.
+    int particleInUse( int ordinal ) const;
+    // The ordinal of generate's chunk's first particle; chunk m_generateChunks gives the end.
+    int generateChunkStart( int chunk ) const;
+    // Starts a round of job units: with two workers the main thread runs units itself when
+    // `mainHelps`, beside one job per further unit up to two; without, two jobs run them. With
+    // one worker a single job runs them all.
+    void startJobs( LiquidJobUnits& jobs, int priority, bool mainHelps );
     // Waits for the round's units, running unclaimed ones on the main thread with two workers.
-    void finishJobs( LiquidJobPair& jobs );
+    void finishJobs( LiquidJobUnits& jobs );
     bool held() const { return m_holdCounter > 0; }
     // Bracket the offscreen passes: the target begun under name with its projection, the
     // enable state and both matrix stacks saved.
@@ -457,7 +475,7 @@ private:
 
     TFP_EventList m_events;
     TFP_EventList m_publishedEvents;
-    TFP_EventList m_jobEvents[2];
+    TFP_EventList m_jobEvents[UPDATE_CHUNKS];
     TFP_Magnets m_magnets;
     TFP_GlobalEffect m_globalEffect;
     int32_t m_typeCountPrev[TYPE_COUNT_SLOTS] = {};
@@ -482,16 +500,34 @@ private:
     bool m_mergeInUpdate = false; // the running update folds in the pair test's results
     LiquidJobRecord m_hitRecords[2];
     LiquidJobRecord m_mergeRecords[2];
-    LiquidJobRecord m_updateRecords[2];
+    LiquidJobRecord m_updateRecords[UPDATE_CHUNKS];
     // The merge's workers spin for the update that follows at once; the update's next jobs, the
     // pair test's, come after the step's serial part, and the pair test ends the step's jobs.
-    LiquidJobPair m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test", 0 };
-    LiquidJobPair m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge",
+    LiquidJobUnits m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test", 0 };
+    LiquidJobUnits m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge",
                                kel::kIdleWorkerSpinNanoseconds };
-    LiquidJobPair m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update", 0 };
-    math::Rand1Sequence m_updateRandom[2]{ math::Rand1Sequence( 0 ), math::Rand1Sequence( 0 ) };
-    std::vector<int32_t> m_rockCandidates[2]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
-    int32_t m_rockCandidateCount[2] = {};
+    LiquidJobUnits m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update", 0, UPDATE_CHUNKS };
+    kel::u32 m_updateSeeds[UPDATE_CHUNKS] = {};
+    std::vector<int32_t> m_rockCandidates[UPDATE_CHUNKS]; // LiquidUpdateOutput::ROCK_CANDIDATE_CAPACITY each
+    int32_t m_rockCandidateCount[UPDATE_CHUNKS] = {};
+
+    // What one chunk of generate found: its counts by material, the fluid vertices it wrote from
+    // its first particle's quad slot on, and whether it holds rock or vapour particles to draw.
+    struct GenerateChunk
+    {
+        int32_t typeCount[TYPE_COUNT_SLOTS];
+        int32_t vertices;
+        bool othersDrawn;
+    };
+    GenerateChunk m_generateChunkResults[GENERATE_CHUNKS] = {};
+    LiquidJobRecord m_generateRecords[GENERATE_CHUNKS];
+    // Its workers go on to the pair test queued behind it.
+    LiquidJobUnits m_generateJobs{ GenerateJobWorker, m_generateRecords, "liquid generate",
+                                   kel::kIdleWorkerSpinNanoseconds, GENERATE_CHUNKS };
+    int32_t m_generateInUse = 0;  // particles in use when generate started
+    int32_t m_generateBase = 0;   // fluid vertices in the store before them
+    int32_t m_generateChunks = 1; // chunks with particles: GENERATE_CHUNKS, or 1 when the store is short
+    bool m_generateStarted = false;
 
     LiquidStepTimes m_times;
 };

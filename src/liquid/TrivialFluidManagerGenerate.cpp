@@ -1,5 +1,9 @@
 // The end of a step: each live particle counted by material and each drawn one put into the
-// drawer its material's kind selects.
+// drawer its material's kind selects. The particles in use are cut into fixed chunks that any
+// thread may claim: a chunk counts its particles and writes the quads of its fluid particles from
+// the quad slot of its first particle on, so the chunks write disjoint parts of the fluid store.
+// The main thread then closes the gaps the other kinds left, in chunk order, and puts the rock,
+// decoration and vapour particles of the chunks that have any into their drawers in index order.
 
 #include "devtools/GM_Profiler.h"
 #include "liquid/TrivialFluidDatabase.h"
@@ -9,6 +13,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace fluidtest
 {
@@ -93,90 +98,194 @@ static_assert( sizeof( FluidVertex ) == 48 );
     }
 }
 
+constexpr int GENERATE_PRIORITY = 4;
+
+// The drawer a particle reaches.
+enum class DrawnAs
+{
+    NOTHING,
+    FLUID,
+    OTHER, // rock (with its decoration) or vapour
+};
+
+// The colour words of the particle's drawn material: ice carriers marked as water take water's.
+const MaterialWord* ColourWords( const TrivialFluidParticle& p )
+{
+    const int colourMaterial =
+        p.type == TFP_ICE_CARRIER && ( p.state & DRAW_AS_WATER ) != 0 ? int( TFP_WATER ) : p.type;
+    return &g_tfp_database[colourMaterial].word[MaterialRecord::COLOR];
+}
+
+[[gnu::always_inline]] inline DrawnAs DrawnKind( const TrivialFluidParticle& p )
+{
+    if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 || uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
+        return DrawnAs::NOTHING;
+    const float kind = ColourWords( p )[0].f;
+    return kind == KIND_ROCK || kind == KIND_VAPOUR ? DrawnAs::OTHER : DrawnAs::FLUID;
+}
+
+// Puts a rock or vapour particle into its drawers.
+void PutOther( const TrivialFluidParticle& p, RockDrawer& rock, RockDecoDrawer& deco, VaporDrawer& vapour )
+{
+    const float radius = g_tfp_database[p.type].radius();
+    const MaterialWord* colour = ColourWords( p );
+    const float c1 = colour[1].f;
+    const float c2 = colour[2].f;
+    const float c3 = colour[3].f;
+    if ( colour[0].f == KIND_ROCK )
+    {
+        const float g = IceValue( p );
+        rock.putCircle( p.pos, c3 * radius,
+                        { c2, 0.0f, ( p.flags & TrivialFluidParticle::FLAG_NEW ) != 0 ? 1.0f : 0.0f, g },
+                        p.noise );
+        if ( ( p.state & ROCK_DECO_PLACED ) == 0 )
+            return;
+        const math::v4 rectangle = RockDecoDrawer::AtlasEntry( RockDecoEntry( p.state ) );
+        const int column = p.type == TFP_ICE || p.type == TFP_ICE_CARRIER ? 1 : 0;
+        deco.putCircle( p.pos, radius * rectangle.w * 32.0f,
+                        Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ), RockDecoAngle( p.state ),
+                        rectangle, c2 );
+        return;
+    }
+    if ( ( p.state & VAPOUR_VISIBLE ) == 0 )
+        return;
+    const float counter = float( Bits( p.state, COUNTER_SHIFT, 6 ) );
+    const float offset = ( p.state & VAPOUR_COUNTER_OFFSET ) != 0 ? 3.0f : 0.0f;
+    const float fade = ( p.state & VAPOUR_OPAQUE ) != 0 ? 1.0f : 1.0f - Clamp01( ( counter - offset ) / 60.0f );
+    const float size = ( 0.5f + 0.05f * float( Bits( p.state, VAPOUR_SIZE_SHIFT, 4 ) ) ) * 3.55f * radius * 0.7f *
+                       std::min( 10.0f * p.lifetime, 1.0f );
+    const math::v4 tint{ Clamp01( 3.0f * p.avgSpeed ), c2, c1 == 1.0f ? fade : 0.0f,
+                         1.0f - float( Bits( p.state, VAPOUR_FADE_SHIFT, 6 ) ) / 31.0f };
+    vapour.putCircle( p.pos, size, tint, p.noise, 1 );
+}
+
 } // namespace
+
+void GenerateJobWorker( void* records, int unit )
+{
+    LiquidJobRecord& job = static_cast<LiquidJobRecord*>( records )[unit];
+    job.manager->generateChunk( job );
+}
 
 void TrivialFluidManager::generate()
 {
+    startGenerate( false );
+    finishGenerate();
+}
+
+int TrivialFluidManager::particleInUse( int ordinal ) const
+{
+    const int live = m_liveCount - m_removedCount;
+    return ordinal < live ? ordinal : m_liveCount + ( ordinal - live );
+}
+
+int TrivialFluidManager::generateChunkStart( int chunk ) const
+{
+    return int( int64_t( m_generateInUse ) * chunk / m_generateChunks );
+}
+
+void TrivialFluidManager::startGenerate( bool onWorkers )
+{
+    m_generateStarted = false;
     if ( !m_vram )
         return;
     TFM_VramData& vram = *m_vram;
-    FluidDrawer& fluid = *vram.fluidDrawer;
+    vram.fluidDrawer->attenuate( ATTENUATION_COLOUR, ATTENUATION_AMOUNT );
+    vram.fluidDrawer->begin();
+    vram.rockDrawer->begin();
+    vram.rockDecoDrawer->begin();
+    vram.vaporDrawer->begin();
+
+    const lumo2d::NBufferedVertexArray& fluidArray = *vram.fluidDrawer->vertexArray();
+    m_generateInUse = ( m_liveCount - m_removedCount ) + ( m_count - m_liveCount );
+    m_generateBase = fluidArray.size();
+    // Every particle has a quad slot when the store holds a quad per particle in use; otherwise one
+    // chunk writes them all as far as the store reaches.
+    const bool slots = int64_t( m_generateBase ) + 4 * int64_t( m_generateInUse ) <= fluidArray.getCapacity();
+    m_generateChunks = slots ? GENERATE_CHUNKS : 1;
+    m_generateJobs.start( onWorkers && m_jobWorkers == 2 ? 2 : 0, GENERATE_PRIORITY );
+    m_generateStarted = true;
+}
+
+void TrivialFluidManager::generateChunk( LiquidJobRecord& record )
+{
+    GenerateChunk& chunk = m_generateChunkResults[record.job];
+    chunk = GenerateChunk{};
+    if ( record.job >= m_generateChunks )
+        return;
+    const int first = generateChunkStart( record.job );
+    const int last = generateChunkStart( record.job + 1 );
+    lumo2d::NBufferedVertexArray& fluidArray = *m_vram->fluidDrawer->vertexArray();
+    FluidVertex* const fluidStore = reinterpret_cast<FluidVertex*>( fluidArray.data() );
+    const int fluidCapacity = fluidArray.getCapacity();
+    const int start = m_generateBase + 4 * first;
+    int fluidCount = start;
+    int32_t counts[TYPE_COUNT_SLOTS] = {};
+    bool others = false;
+    for ( int k = first; k < last; ++k )
+    {
+        const TrivialFluidParticle& p = m_particles[size_t( particleInUse( k ) )];
+        if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
+            ++counts[p.type];
+        const DrawnAs drawn = DrawnKind( p );
+        others = others || drawn == DrawnAs::OTHER;
+        if ( drawn != DrawnAs::FLUID || fluidCount + 4 > fluidCapacity )
+            continue;
+        const MaterialWord* colour = ColourWords( p );
+        const float h = g_tfp_database[p.type].radius() * 1.3f * 2.0f;
+        PutFluidQuad( fluidStore + fluidCount, p, h,
+                      _mm_setr_ps( colour[0].f, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
+        fluidCount += 4;
+    }
+    std::copy( std::begin( counts ), std::end( counts ), chunk.typeCount );
+    chunk.vertices = fluidCount - start;
+    chunk.othersDrawn = others;
+}
+
+void TrivialFluidManager::finishGenerate()
+{
+    if ( !m_generateStarted )
+        return;
+    m_generateStarted = false;
+    // The timer spans the main thread's part: the chunks it runs, the joining and the drawers'
+    // ends.
+    GM_Profiler::GM_Profiler_internal::_start( "TFM drawer put", 0, false );
+    m_generateJobs.finish( true );
+    TFM_VramData& vram = *m_vram;
+    lumo2d::NBufferedVertexArray& fluidArray = *vram.fluidDrawer->vertexArray();
+    FluidVertex* const fluidStore = reinterpret_cast<FluidVertex*>( fluidArray.data() );
+    int fluidCount = m_generateBase;
+    for ( int c = 0; c < m_generateChunks; ++c )
+    {
+        const GenerateChunk& chunk = m_generateChunkResults[c];
+        for ( int t = 0; t < TYPE_COUNT_SLOTS; ++t )
+            m_typeCount[t] += chunk.typeCount[t];
+        const int start = m_generateBase + 4 * generateChunkStart( c );
+        if ( start != fluidCount && chunk.vertices > 0 )
+            std::memmove( fluidStore + fluidCount, fluidStore + start,
+                          size_t( chunk.vertices ) * sizeof( FluidVertex ) );
+        fluidCount += chunk.vertices;
+    }
+    fluidArray.setCount( fluidCount );
+
     RockDrawer& rock = *vram.rockDrawer;
     RockDecoDrawer& deco = *vram.rockDecoDrawer;
     VaporDrawer& vapour = *vram.vaporDrawer;
-
-    fluid.attenuate( ATTENUATION_COLOUR, ATTENUATION_AMOUNT );
-    GM_Profiler::GM_Profiler_internal::_start( "TFM drawer put", 0, false );
-    fluid.begin();
-    rock.begin();
-    deco.begin();
-    vapour.begin();
-
-    lumo2d::NBufferedVertexArray& fluidArray = *fluid.vertexArray();
-    FluidVertex* const fluidStore = reinterpret_cast<FluidVertex*>( fluidArray.data() );
-    const int fluidCapacity = fluidArray.getCapacity();
-    int fluidCount = fluidArray.size();
-
-    // Inlined into both loops of the visit.
-    forEachParticleInUse( [&]( const TrivialFluidParticle& p ) __attribute__( ( always_inline ) ) {
-        if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
-            ++m_typeCount[p.type];
-        if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 ||
-             uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
-            return;
-        const MaterialRecord& material = g_tfp_database[p.type];
-        const float radius = material.radius();
-        const int colourMaterial =
-            p.type == TFP_ICE_CARRIER && ( p.state & DRAW_AS_WATER ) != 0 ? int( TFP_WATER ) : p.type;
-        const MaterialWord* colour = &g_tfp_database[colourMaterial].word[MaterialRecord::COLOR];
-        const float kind = colour[0].f;
-        const float c1 = colour[1].f;
-        const float c2 = colour[2].f;
-        const float c3 = colour[3].f;
-
-        if ( kind == KIND_ROCK )
+    for ( int c = 0; c < m_generateChunks; ++c )
+    {
+        if ( !m_generateChunkResults[c].othersDrawn )
+            continue;
+        for ( int k = generateChunkStart( c ); k < generateChunkStart( c + 1 ); ++k )
         {
-            const float g = IceValue( p );
-            rock.putCircle( p.pos, c3 * radius,
-                            { c2, 0.0f, ( p.flags & TrivialFluidParticle::FLAG_NEW ) != 0 ? 1.0f : 0.0f, g },
-                            p.noise );
-            if ( ( p.state & ROCK_DECO_PLACED ) == 0 )
-                return;
-            const math::v4 rectangle = RockDecoDrawer::AtlasEntry( RockDecoEntry( p.state ) );
-            const int column = p.type == TFP_ICE || p.type == TFP_ICE_CARRIER ? 1 : 0;
-            deco.putCircle( p.pos, radius * rectangle.w * 32.0f,
-                            Lerp( deco.colour( 0, column ), deco.colour( 1, column ), g ),
-                            RockDecoAngle( p.state ), rectangle, c2 );
-            return;
+            const TrivialFluidParticle& p = m_particles[size_t( particleInUse( k ) )];
+            if ( DrawnKind( p ) == DrawnAs::OTHER )
+                PutOther( p, rock, deco, vapour );
         }
-        if ( kind == KIND_VAPOUR )
-        {
-            if ( ( p.state & VAPOUR_VISIBLE ) == 0 )
-                return;
-            const float counter = float( Bits( p.state, COUNTER_SHIFT, 6 ) );
-            const float offset = ( p.state & VAPOUR_COUNTER_OFFSET ) != 0 ? 3.0f : 0.0f;
-            const float fade =
-                ( p.state & VAPOUR_OPAQUE ) != 0 ? 1.0f : 1.0f - Clamp01( ( counter - offset ) / 60.0f );
-            const float size = ( 0.5f + 0.05f * float( Bits( p.state, VAPOUR_SIZE_SHIFT, 4 ) ) ) * 3.55f *
-                               radius * 0.7f * std::min( 10.0f * p.lifetime, 1.0f );
-            const math::v4 tint{ Clamp01( 3.0f * p.avgSpeed ), c2, c1 == 1.0f ? fade : 0.0f,
-                                 1.0f - float( Bits( p.state, VAPOUR_FADE_SHIFT, 6 ) ) / 31.0f };
-            vapour.putCircle( p.pos, size, tint, p.noise, 1 );
-            return;
-        }
-        if ( fluidCount + 4 > fluidCapacity )
-            return;
-        const float h = radius * 1.3f * 2.0f;
-        PutFluidQuad( fluidStore + fluidCount, p, h,
-                      _mm_setr_ps( kind, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
-        fluidCount += 4;
-    } );
-
-    fluidArray.setCount( fluidCount );
+    }
     vapour.end();
     deco.end();
     rock.end();
-    fluid.end();
+    vram.fluidDrawer->end();
     GM_Profiler::GM_Profiler_internal::_stop( "TFM drawer put", 0 );
 }
 

@@ -45,12 +45,15 @@ void UpdateParticleJobWorker( void* records, int unit )
     job.manager->updateParticlesJob( job );
 }
 
-void TrivialFluidManager::startJobs( LiquidJobPair& jobs, int priority, bool mainHelps )
+void TrivialFluidManager::startJobs( LiquidJobUnits& jobs, int priority, bool mainHelps )
 {
-    jobs.start( m_jobWorkers == 2 && !mainHelps ? 2 : 1, priority );
+    if ( m_jobWorkers != 2 )
+        jobs.start( 1, priority );
+    else
+        jobs.start( std::min( 2, jobs.units() - ( mainHelps ? 1 : 0 ) ), priority );
 }
 
-void TrivialFluidManager::finishJobs( LiquidJobPair& jobs )
+void TrivialFluidManager::finishJobs( LiquidJobUnits& jobs )
 {
     jobs.finish( m_jobWorkers == 2 );
 }
@@ -107,9 +110,11 @@ void TrivialFluidManager::step( float dt )
     const int64_t compactionStart = NowNs();
     removeParticles();
     m_times.compaction = MsSince( compactionStart );
+    // With two workers they draw while the grid is built, then go on to the pair test.
+    startGenerate( true );
     calcGrid();
     hitTest();
-    generate();
+    finishGenerate();
     m_globalEffect.active = 0;
     GM_Profiler::GM_Profiler_internal::_stop( "TFM step", 0 );
     m_times.step = MsSince( stepStart );
@@ -192,15 +197,15 @@ void TrivialFluidManager::updateParticles( float dt )
         return;
     const int64_t start = NowNs();
     const GM_Profiler::Scope scope( "TFM update" );
-    for ( int j = 0; j < 2; ++j )
+    for ( int j = 0; j < UPDATE_CHUNKS; ++j )
     {
-        m_updateRandom[j] = math::Rand1Sequence( m_random.seed() );
+        m_updateSeeds[j] = m_random.seed();
         m_updateRecords[j].dt = dt;
     }
     m_wallBound.refresh( m_vram->combinedField.get() );
     startJobs( m_updateJobs, MERGE_AND_UPDATE_PRIORITY, true );
     finishJobs( m_updateJobs );
-    for ( int j = 0; j < 2; ++j )
+    for ( int j = 0; j < UPDATE_CHUNKS; ++j )
     {
         if ( m_jobEvents[j].count() > 0 )
         {
@@ -211,7 +216,7 @@ void TrivialFluidManager::updateParticles( float dt )
     RockCollisionDetector* detector = m_vram->rockCollisionDetector.get();
     if ( detector != nullptr )
         detector->begin();
-    for ( int j = 0; j < 2; ++j )
+    for ( int j = 0; j < UPDATE_CHUNKS; ++j )
     {
         for ( int k = 0; k < m_rockCandidateCount[j]; ++k )
         {
@@ -228,14 +233,13 @@ void TrivialFluidManager::updateParticles( float dt )
 void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
 {
     const int j = record.job;
-    const int live = m_liveCount - m_removedCount;
-    const int half = live / 2;
+    const int64_t live = m_liveCount - m_removedCount;
     m_rockCandidateCount[j] = 0;
     if ( m_count == 0 || m_paused != 0 )
         return;
     LiquidUpdateInput input{ m_particles.data(),
-                             j == 0 ? 0 : half,
-                             j == 0 ? half : live,
+                             int( live * j / UPDATE_CHUNKS ),
+                             int( live * ( j + 1 ) / UPDATE_CHUNKS ),
                              record.dt,
                              m_typeCountPrev,
                              &m_magnets,
@@ -254,8 +258,8 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
         input.pendingMerge[1] = m_mergeInfo.data() + size_t( m_capacity );
     }
     LiquidUpdateOutput output{ &m_jobEvents[j], m_rockCandidates[j].data(), 0 };
-    // On the job's own stack: the two sequences share a cache line.
-    math::Rand1Sequence random = m_updateRandom[j];
+    // On the job's own stack, away from the other chunks' seeds.
+    math::Rand1Sequence random( m_updateSeeds[j] );
     UpdateParticleRange( input, random, output );
     m_rockCandidateCount[j] = output.rockCandidateCount;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -161,6 +162,52 @@ TEST( LiquidGenerate, EachParticleInUseIsCountedAndTheDrawnOnesReachTheirKindsDr
     scene.manager().generate();
     EXPECT_EQ( scene.fluid()->size(), 3 * 4 );
     EXPECT_EQ( scene.vapour()->size(), 1 * 4 );
+}
+
+TEST( LiquidGenerate, ManyParticlesOfMixedKindsKeepTheirIndexOrderInEveryDrawer )
+{
+    // Enough particles for every chunk of the store, rocks and vapour leaving gaps between the
+    // fluid quads of some of them, a freed slot and appended particles at the end.
+    GenerateScene scene( 400 );
+    const int kinds[] = { TFP_WATER, TFP_ROCK_A, TFP_WATER, TFP_TYPE_6, TFP_MAGMA, TFP_WATER };
+    for ( int i = 0; i < 300; ++i )
+    {
+        const int type = i < 100 || i >= 200 ? TFP_WATER : kinds[i % 6];
+        scene.put( type, DRAWN | ( i == 150 ? TrivialFluidParticle::FLAG_REMOVE : 0u ), 1u << 31,
+                   { float( i ), 0.0f } );
+    }
+    scene.liquid.commit();
+    scene.manager().removeParticles();
+    for ( int i = 300; i < 320; ++i )
+        scene.put( i % 2 == 0 ? TFP_WATER : TFP_ROCK_A, DRAWN, 0, { float( i ), 0.0f } );
+    scene.manager().generate();
+
+    std::vector<float> fluid, rock, vapour;
+    scene.manager().forEachParticleInUse(
+        [&]( const TrivialFluidParticle& p )
+        {
+            const float kind = g_tfp_database[p.type].word[MaterialRecord::COLOR].f;
+            ( kind == -1.0f ? rock : kind == -2.0f ? vapour : fluid ).push_back( p.pos.x );
+        } );
+    ASSERT_EQ( scene.fluid()->size(), 4 * int( fluid.size() ) );
+    ASSERT_EQ( scene.rock()->size(), 4 * int( rock.size() ) );
+    ASSERT_EQ( scene.vapour()->size(), 4 * int( vapour.size() ) );
+    const float h = 2.0f * 1.3f * 2.0f;
+    for ( size_t k = 0; k < fluid.size(); ++k )
+        ASSERT_EQ( Word( scene.fluid(), int( k ) * 4, 0 ), fluid[k] - h ) << "fluid quad " << k;
+    // A rock's quad is turned about its centre and a vapour quad is centred: the mean of the
+    // corners' x is the particle's.
+    const auto centre = []( const common::StrongHandle<lumo2d::NBufferedVertexArray>& array, int quad )
+    {
+        float sum = 0.0f;
+        for ( int v = 0; v < 4; ++v )
+            sum += Word( array, quad * 4 + v, 0 );
+        return sum / 4.0f;
+    };
+    for ( size_t k = 0; k < rock.size(); ++k )
+        ASSERT_NEAR( centre( scene.rock(), int( k ) ), rock[k], 1e-3f ) << "rock quad " << k;
+    for ( size_t k = 0; k < vapour.size(); ++k )
+        ASSERT_NEAR( centre( scene.vapour(), int( k ) ), vapour[k], 1e-3f ) << "vapour quad " << k;
 }
 
 TEST( LiquidGenerate, RockParticlesCarryTheirIceValue )

@@ -41,7 +41,7 @@ private:
     kel::JobManager_c* m_jobs;
 };
 
-// FNV-1a over the fields a step writes, for every slot in use.
+// FNV-1a over the fields a step writes, for every slot in use, and what it drew.
 inline uint64_t StateHash( const TrivialFluidManager& m )
 {
     uint64_t hash = 1469598103934665603ull;
@@ -63,6 +63,13 @@ inline uint64_t StateHash( const TrivialFluidManager& m )
         mix( &p.life, sizeof( p.life ) );
         mix( &p.state, sizeof( p.state ) );
         mix( &p.contactTypes, sizeof( p.contactTypes ) );
+    }
+    // What the last generate counted and drew.
+    mix( m.typeCount(), sizeof( int32_t ) * TrivialFluidManager::TYPE_COUNT_SLOTS );
+    if ( m.vram() != nullptr )
+    {
+        const lumo2d::NBufferedVertexArray& fluid = *m.vram()->fluidDrawer->vertexArray();
+        mix( fluid.data(), size_t( fluid.size() ) * size_t( fluid.getStride() ) );
     }
     return hash;
 }
