@@ -2,7 +2,7 @@
 // The particle update of one step: integrates the pair pushes with gravity and damping, pushes
 // particles out of the walls, limits speed, takes over the new temperatures, applies the
 // type-wise limits and runs each material's rules, then recomputes each particle's grid range.
-// The manager runs it as two jobs over the two halves of the live particles; each writes only its
+// The manager runs it as jobs over fixed chunks of the live particles; each writes only its
 // own particles, events and rock candidates, and draws from its own random sequence. It may also
 // fold in the pair test's results first, particle by particle, instead of a separate merge pass.
 
