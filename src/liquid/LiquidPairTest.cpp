@@ -32,34 +32,74 @@ void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* pa
     }
 }
 
-void HitTestJob( LiquidGrid& grid, int job, bool vectorised, const TrivialFluidParticle* particles,
-                 const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators )
+namespace
 {
-    TrivialFluidCellCollide collide( particles, gridInfo );
-    for ( int y = 0; y < grid.cellsY(); ++y )
+
+// Calls visit( x, y ) for the cells of class `cls` in its rows [firstRow, endRow), rows in order.
+template <typename Visit>
+void VisitClassRows( const LiquidGrid& grid, int cls, int firstRow, int endRow, Visit visit )
+{
+    for ( int row = firstRow; row < endRow; ++row )
     {
-        for ( int x = ( job + y + 1 ) % 2; x < grid.cellsX(); x += 2 )
+        const int y = 2 * row + ( cls >> 1 );
+        for ( int x = cls & 1; x < grid.cellsX(); x += 2 )
         {
-            if ( vectorised )
-            {
-                collide.Collide( grid, x, y, accumulators );
-            }
-            else
-            {
-                HitTestCell( grid, x, y, particles, gridInfo, accumulators );
-            }
+            visit( x, y );
         }
     }
 }
 
-void MergeHitTestJob( int job, int liveCount, TrivialFluidParticle* particles, TrivialFluidMergeInfo* job0,
-                      TrivialFluidMergeInfo* job1 )
+} // namespace
+
+int PairTestRowBlocks( const TrivialFluidGridInfo* gridInfo, int count )
+{
+    bool tall = false;
+    for ( int i = 0; i < count; ++i )
+    {
+        tall |= gridInfo[i].maxY - gridInfo[i].minY > 1;
+    }
+    return tall ? 1 : PAIR_TEST_ROW_BLOCKS;
+}
+
+void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
+                  const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo,
+                  const PairTestSums& sums )
+{
+    const int cls = unit % PAIR_TEST_CLASSES;
+    const int block = unit / PAIR_TEST_CLASSES;
+    if ( block >= rowBlocks )
+    {
+        return;
+    }
+    const int rows = ( grid.cellsY() + 1 - ( cls >> 1 ) ) / 2;
+    const int firstRow = rows * block / rowBlocks;
+    const int endRow = rows * ( block + 1 ) / rowBlocks;
+    if ( firstRow == endRow )
+    {
+        return;
+    }
+    TrivialFluidMergeInfo* const accumulators = sums[size_t( cls )];
+    if ( vectorised )
+    {
+        TrivialFluidCellCollide collide( particles, gridInfo );
+        VisitClassRows( grid, cls, firstRow, endRow,
+                        [&]( int x, int y ) { collide.Collide( grid, x, y, accumulators ); } );
+    }
+    else
+    {
+        VisitClassRows( grid, cls, firstRow, endRow,
+                        [&]( int x, int y )
+                        { HitTestCell( grid, x, y, particles, gridInfo, accumulators ); } );
+    }
+}
+
+void MergeHitTestJob( int job, int liveCount, TrivialFluidParticle* particles, const PairTestSums& sums )
 {
     const int begin = job == 0 ? 0 : liveCount / 2;
     const int end = job == 0 ? liveCount / 2 : liveCount;
     for ( int i = begin; i < end; ++i )
     {
-        MergeHitTest( particles[i], job0[i], job1[i] );
+        MergeHitTest( particles[i], sums, i );
     }
 }
 

@@ -96,7 +96,7 @@ struct Integration
 {
     P* particles;
     TrivialFluidGridInfo* gridInfo;
-    TrivialFluidMergeInfo* pendingMerge[2];
+    PairTestSums pendingMerge;
     LiquidCellRanges cellRanges;
     float invDt;
     float dt2;
@@ -121,7 +121,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     P& p = k.particles[i];
     TrivialFluidGridInfo& range = k.gridInfo[i];
     if ( k.pendingMerge[0] != nullptr )
-        MergeHitTest( p, k.pendingMerge[0][i], k.pendingMerge[1][i] );
+        MergeHitTest( p, k.pendingMerge, i );
     p.forward = i;
     if ( !StateIsFinite( p ) )
     {
@@ -256,7 +256,7 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
     LiquidMaterialRules rules( input, random, output );
     Integration k{ .particles = input.particles,
                    .gridInfo = input.gridInfo,
-                   .pendingMerge = { input.pendingMerge[0], input.pendingMerge[1] },
+                   .pendingMerge = input.pendingMerge,
                    .cellRanges = LiquidCellRanges( *input.grid ),
                    .invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f,
                    .dt2 = input.dt * input.dt,

@@ -38,9 +38,9 @@ struct LiquidUpdateInput
     bool settled;                   // the wall field has been stable for more than 60 rebuilds
     const LiquidGrid* grid;         // for the cell ranges
     TrivialFluidGridInfo* gridInfo; // one per particle slot
-    // The two pair-test jobs' accumulators (one per particle slot each), folded into each
-    // particle before its update; null when the merge has already run.
-    TrivialFluidMergeInfo* pendingMerge[2] = { nullptr, nullptr };
+    // The pair-test classes' accumulators, folded into each particle before its update; null
+    // when the merge has already run.
+    PairTestSums pendingMerge = {};
     // Bounds of wallField's distance built from its current cells: a particle no wall can reach
     // skips the sample. Null samples every particle; the results are the same.
     const LiquidWallBound* wallBound = nullptr;

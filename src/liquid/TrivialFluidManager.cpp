@@ -35,8 +35,8 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
     : m_capacity( std::clamp( capacity, 0, MAX_CAPACITY ) ),
       m_particles( size_t( m_capacity ), BlankParticle() ),
       m_gridInfo( size_t( m_capacity ), TrivialFluidGridInfo::Empty() ),
-      m_mergeInfo( 2 * size_t( m_capacity ), TrivialFluidMergeInfo{} ), m_bodies( BODY_CAPACITY ),
-      m_random( math::Rand1Seed() )
+      m_mergeInfo( PAIR_TEST_CLASSES * size_t( m_capacity ), TrivialFluidMergeInfo{} ),
+      m_bodies( BODY_CAPACITY ), m_random( math::Rand1Seed() )
 {
     TrivialFluidParticle::TestAlignment();
     InitTrivialFluidManager( zon::DefaultVramManager::Get() );
@@ -50,11 +50,10 @@ TrivialFluidManager::TrivialFluidManager( int capacity )
     }
     for ( int j = 0; j < GENERATE_CHUNKS; ++j )
         m_generateRecords[j] = { this, j, 0.0f, 0, 0 };
-    for ( LiquidJobRecord* records : { m_hitRecords, m_mergeRecords } )
-    {
-        for ( int j = 0; j < 2; ++j )
-            records[j] = { this, j, 0.0f, 0, 0 };
-    }
+    for ( int j = 0; j < PAIR_TEST_UNITS; ++j )
+        m_hitRecords[j] = { this, j, 0.0f, 0, 0 };
+    for ( int j = 0; j < 2; ++j )
+        m_mergeRecords[j] = { this, j, 0.0f, 0, 0 };
 }
 
 TrivialFluidManager::~TrivialFluidManager()

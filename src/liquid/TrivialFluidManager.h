@@ -51,8 +51,8 @@ class TrivialSimpleBody;
 // hold it): versions 101 and 102 carry a second body list.
 extern int g_FluidFileVersion;
 
-// Wall-clock milliseconds of the phases of the last step. pair: from the first pair-test job's
-// start to the last one's end (the jobs merged by this step, started by the previous one), so it
+// Wall-clock milliseconds of the phases of the last step. pair: from the first pair-test unit's
+// start to the last one's end (the units merged by this step, started by the previous one), so it
 // measures the same span on one worker as on two; the others are measured on the main thread.
 struct LiquidStepTimes
 {
@@ -68,7 +68,7 @@ struct LiquidStepTimes
 struct LiquidJobRecord
 {
     TrivialFluidManager* manager;
-    int32_t job; // the unit: 0 or 1, an update chunk below UPDATE_CHUNKS
+    int32_t job; // the unit's index
     float dt;
     int64_t startNs; // steady-clock span of the run, written by the unit
     int64_t endNs;
@@ -299,7 +299,7 @@ public:
     LiquidGrid& grid() { return m_grid; }
     // Enters the live particles into the grid (nothing while paused); skipped while held.
     void calcGrid();
-    // Starts the two pair-test jobs (after any pending ones) and returns; skipped while held.
+    // Starts the pair-test units (after any pending ones) and returns; skipped while held.
     void hitTest();
     // Waits for pending pair-test jobs and merges their results into the particles.
     void waitHitTest();
@@ -395,10 +395,13 @@ public:
 
 private:
     void resetGridInfo( int from, int to );
-    // Waits for pending pair-test jobs; true when their results are still to be merged.
+    // Waits for pending pair-test units, running unclaimed ones with two workers; true when their
+    // results are still to be merged.
     bool finishHitTestJobs();
     // Folds the pair-test jobs' results into the particles on the two merge jobs.
     void mergeHitTest();
+    // Each pair-test class's accumulators in m_mergeInfo.
+    PairTestSums pairSums();
     void processEvents();
     void pickRockNow();
     void removeBody( int index );
@@ -453,7 +456,7 @@ private:
     int32_t m_removedCount = 0;
     std::vector<TrivialFluidParticle> m_particles;  // capacity records
     std::vector<TrivialFluidGridInfo> m_gridInfo;   // one per slot
-    std::vector<TrivialFluidMergeInfo> m_mergeInfo; // job 0's capacity entries, then job 1's
+    std::vector<TrivialFluidMergeInfo> m_mergeInfo; // capacity entries per pair-test class, class 0 first
 
     std::vector<common::StrongHandle<TrivialObject>> m_bodies; // BODY_CAPACITY
     int32_t m_bodyCount = 0;
@@ -498,12 +501,13 @@ private:
     int m_jobWorkers = 2;
     bool m_hitPending = false;
     bool m_mergeInUpdate = false; // the running update folds in the pair test's results
-    LiquidJobRecord m_hitRecords[2];
+    LiquidJobRecord m_hitRecords[PAIR_TEST_UNITS];
+    int32_t m_pairRowBlocks = PAIR_TEST_ROW_BLOCKS; // of the pair-test units running
     LiquidJobRecord m_mergeRecords[2];
     LiquidJobRecord m_updateRecords[UPDATE_CHUNKS];
     // The merge's workers spin for the update that follows at once; the update's next jobs, the
     // pair test's, come after the step's serial part, and the pair test ends the step's jobs.
-    LiquidJobUnits m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test", 0 };
+    LiquidJobUnits m_hitJobs{ HitTestJobWorker, m_hitRecords, "liquid pair test", 0, PAIR_TEST_UNITS };
     LiquidJobUnits m_mergeJobs{ MergeHitTestJobWorker, m_mergeRecords, "liquid merge",
                                kel::kIdleWorkerSpinNanoseconds };
     LiquidJobUnits m_updateJobs{ UpdateParticleJobWorker, m_updateRecords, "liquid update", 0, UPDATE_CHUNKS };

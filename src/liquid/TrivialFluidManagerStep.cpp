@@ -145,6 +145,7 @@ void TrivialFluidManager::hitTest()
         return;
     waitHitTest();
     GM_Profiler::GM_Profiler_internal::_start( "TFM hit test", 0, false );
+    m_pairRowBlocks = PairTestRowBlocks( m_gridInfo.data(), m_liveCount - m_removedCount );
     m_hitPending = true;
     startJobs( m_hitJobs, PAIR_TEST_PRIORITY, false );
 }
@@ -161,10 +162,14 @@ bool TrivialFluidManager::finishHitTestJobs()
         return false;
     finishJobs( m_hitJobs );
     m_hitPending = false;
-    const LiquidJobRecord* pair = m_hitRecords;
-    m_times.pair =
-        float( std::max( pair[0].endNs, pair[1].endNs ) - std::min( pair[0].startNs, pair[1].startNs ) ) *
-        1e-6f;
+    int64_t startNs = m_hitRecords[0].startNs;
+    int64_t endNs = m_hitRecords[0].endNs;
+    for ( const LiquidJobRecord& unit : m_hitRecords )
+    {
+        startNs = std::min( startNs, unit.startNs );
+        endNs = std::max( endNs, unit.endNs );
+    }
+    m_times.pair = float( endNs - startNs ) * 1e-6f;
     GM_Profiler::GM_Profiler_internal::_stop( "TFM hit test", 0 );
     return true;
 }
@@ -180,15 +185,22 @@ void TrivialFluidManager::mergeHitTest()
 void TrivialFluidManager::hitTestJob( LiquidJobRecord& record )
 {
     record.startNs = NowNs();
-    HitTestJob( m_grid, record.job, g_HitTestVectorised != 0, m_particles.data(), m_gridInfo.data(),
-                m_mergeInfo.data() + size_t( record.job ) * size_t( m_capacity ) );
+    HitTestUnit( m_grid, record.job, m_pairRowBlocks, g_HitTestVectorised != 0, m_particles.data(),
+                 m_gridInfo.data(), pairSums() );
     record.endNs = NowNs();
 }
 
 void TrivialFluidManager::mergeHitTestJob( LiquidJobRecord& record )
 {
-    MergeHitTestJob( record.job, m_liveCount - m_removedCount, m_particles.data(), m_mergeInfo.data(),
-                     m_mergeInfo.data() + size_t( m_capacity ) );
+    MergeHitTestJob( record.job, m_liveCount - m_removedCount, m_particles.data(), pairSums() );
+}
+
+PairTestSums TrivialFluidManager::pairSums()
+{
+    PairTestSums sums;
+    for ( int c = 0; c < PAIR_TEST_CLASSES; ++c )
+        sums[size_t( c )] = m_mergeInfo.data() + size_t( c ) * size_t( m_capacity );
+    return sums;
 }
 
 void TrivialFluidManager::updateParticles( float dt )
@@ -253,10 +265,7 @@ void TrivialFluidManager::updateParticlesJob( LiquidJobRecord& record )
                              m_gridInfo.data() };
     input.wallBound = &m_wallBound;
     if ( m_mergeInUpdate )
-    {
-        input.pendingMerge[0] = m_mergeInfo.data();
-        input.pendingMerge[1] = m_mergeInfo.data() + size_t( m_capacity );
-    }
+        input.pendingMerge = pairSums();
     LiquidUpdateOutput output{ &m_jobEvents[j], m_rockCandidates[j].data(), 0 };
     // On the job's own stack, away from the other chunks' seeds.
     math::Rand1Sequence random( m_updateSeeds[j] );

@@ -48,7 +48,7 @@ TEST_P( LiquidPairTest, APairAcrossCellBordersIsHandledAndReportedOnce )
     const int m = scene.add( 2, { 59.0f, 57.0f }, 50.0f, 90.0f );
     scene.build();
     ASSERT_EQ( scene.gridInfo[size_t( m )].maxX, 2 );
-    scene.runBoth( vectorised() );
+    scene.runAll( vectorised() );
 
     const std::vector<LiquidPair> pairs = scene.reported();
     ASSERT_EQ( pairs.size(), 1u );
@@ -106,7 +106,7 @@ TEST_P( LiquidPairTest, EdgesOfTheContactRule )
         scene.particles[0].owner = c.ownerV;
         scene.particles[1].owner = c.ownerM;
         scene.build();
-        scene.runBoth( vectorised() );
+        scene.runAll( vectorised() );
 
         const TrivialFluidMergeInfo a = scene.sum( 0 );
         EXPECT_EQ( a.touchedTypes, c.touch ? 2u : 0u );
@@ -129,7 +129,7 @@ TEST_P( LiquidPairTest, ParticlesOfNoContactRadiusNeverTouch )
     scene.add( 1, { 20.0f, 20.0f } );
     scene.add( 1, { 20.0f, 20.0f } );
     scene.build();
-    scene.runBoth( vectorised() );
+    scene.runAll( vectorised() );
     EXPECT_EQ( scene.sum( 0 ).touchedTypes, 0u );
     EXPECT_TRUE( scene.reported().empty() );
 }
@@ -144,7 +144,7 @@ TEST_P( LiquidPairTest, TheCellAndPairCapsHold )
         scene.add( 1, { 20.0f + float( i % 4 ), 20.0f + float( i / 4 ) * 0.01f } );
     }
     scene.build();
-    scene.runBoth( vectorised() );
+    scene.runAll( vectorised() );
     EXPECT_EQ( scene.grid.cellCount( 0 ), 300 );
     EXPECT_EQ( scene.grid.pairCount( 0 ), LiquidGrid::PAIR_CAPACITY );
     EXPECT_EQ( scene.sum( 255 ).touchedTypes, 2u );
@@ -176,11 +176,12 @@ void ExpectSameResults( const LiquidScene& scalar, const LiquidScene& lanes, siz
         reported += size_t( count );
     }
     EXPECT_GE( reported, minimumReported );
-    for ( int job : { 0, 1 } )
+    for ( size_t c = 0; c < scalar.classSums.size(); ++c )
     {
-        EXPECT_EQ( std::memcmp( scalar.jobs[size_t( job )].data(), lanes.jobs[size_t( job )].data(),
-                                scalar.jobs[size_t( job )].size() * sizeof( TrivialFluidMergeInfo ) ),
-                   0 );
+        EXPECT_EQ( std::memcmp( scalar.classSums[c].data(), lanes.classSums[c].data(),
+                                scalar.classSums[c].size() * sizeof( TrivialFluidMergeInfo ) ),
+                   0 )
+            << "class " << c;
     }
 }
 
@@ -194,8 +195,8 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
         FillRandomScene( scalar, seed, 1500 );
         LiquidScene lanes( 6, 5 );
         FillRandomScene( lanes, seed, 1500 );
-        scalar.runBoth( false );
-        lanes.runBoth( true );
+        scalar.runAll( false );
+        lanes.runAll( true );
         ExpectSameResults( scalar, lanes, 1000 );
     }
 }
@@ -215,8 +216,8 @@ TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitWithFactorsThatAr
     SetMatrix( MaterialRecord::MASS_FACTOR, 3, 3, inf );
     SetMatrix( MaterialRecord::MASS_FACTOR, 4, 3, -inf );
     SetMatrix( MaterialRecord::HEAT_FACTOR, 4, 1, nan );
-    scalar.runBoth( false );
-    lanes.runBoth( true );
+    scalar.runAll( false );
+    lanes.runAll( true );
     ExpectSameResults( scalar, lanes, 1000 );
 }
 
@@ -294,34 +295,55 @@ TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
             }
             scene.build();
         }
-        scenes[0].runBoth( false );
-        scenes[1].runBoth( true );
+        scenes[0].runAll( false );
+        scenes[1].runAll( true );
         ExpectSameResults( scenes[0], scenes[1], c.reported );
     }
 }
 
-TEST( LiquidMerge, FoldsBothJobsIntoTheParticlesAndResetsThem )
+TEST( LiquidMerge, FoldsTheFourClassesIntoTheParticlesAndResetsThem )
 {
     MaterialTableGuard table;
     const struct
     {
         const char* name;
-        TrivialFluidMergeInfo a0;
-        TrivialFluidMergeInfo a1;
-        float nextTemperature; // temperature 20, earlier pressure 1.5, accel (1, 1), contacts 0x80000000
+        std::array<TrivialFluidMergeInfo, PAIR_TEST_CLASSES> sums;
+        math::v2 accel; // from (1, 1); temperature 20, earlier pressure 1.5, contacts 0x80000000
+        float nextTemperature;
         float pressure;
         uint32_t contactTypes;
     } cases[] = {
-        { "no contact", {}, {}, 20.0f, 1.5f, 0u },
-        { "heat factor 0", { { 1, 0 }, 0, 0, 0.5f, 2 }, {}, 20.0f, 1.5f, 2u },
-        { "weighted mean of both jobs",
-          { { 1, 2 }, 30, 1, 2, 2 },
-          { { -3, 4 }, 50, 1, 3, 8 },
-          100.0f / 3.0f,
-          3.0f,
-          10u },
-        { "weight just above the threshold", { {}, 0.02f, 2e-6f, 0, 2 }, {}, 20.02f / 1.000002f, 1.5f, 2u },
-        { "weight at the threshold keeps the sum", { {}, 0.02f, 1e-6f, 0, 2 }, {}, 20.02f, 1.5f, 2u },
+        { "no contact", {}, { 1, 1 }, 20.0f, 1.5f, 0u },
+        { "heat factor 0", { { {}, { { 1, 0 }, 0, 0, 0.5f, 2 } } }, { 2, 1 }, 20.0f, 1.5f, 2u },
+        { "weighted mean of all classes",
+          { { { { 1, 2 }, 30, 1, 2, 2 },
+              { { -3, 4 }, 50, 1, 3, 8 },
+              { { 1, 0 }, 0, 0, 0, 1 },
+              { {}, 20, 1, 7, 16 } } },
+          { 0, 7 },
+          120.0f / 4.0f,
+          7.0f,
+          27u },
+        { "weight just above the threshold",
+          { { {}, {}, { {}, 0.02f, 2e-6f, 0, 2 } } },
+          { 1, 1 },
+          20.02f / 1.000002f,
+          1.5f,
+          2u },
+        { "weight at the threshold keeps the sum",
+          { { {}, {}, {}, { {}, 0.02f, 1e-6f, 0, 2 } } },
+          { 1, 1 },
+          20.02f,
+          1.5f,
+          2u },
+        // In float ( 1e8 + 1 ) - 1e8 is 0 but 1 + ( 1e8 - 1e8 ) is 1: the classes of odd x + y
+        // (1, 2) are summed apart from those of even x + y (0, 3).
+        { "fixed order",
+          { { { { 1e8f, 0 }, 0, 0, 0, 0 }, { { 1, 0 }, 0, 0, 0, 0 }, {}, { { -1e8f, 0 }, 0, 0, 0, 0 } } },
+          { 2, 1 },
+          20.0f,
+          1.5f,
+          0u },
     };
     for ( const auto& c : cases )
     {
@@ -335,20 +357,22 @@ TEST( LiquidMerge, FoldsBothJobsIntoTheParticlesAndResetsThem )
             scene.particles[size_t( p )].contactTypes = 0x80000000u;
         }
         scene.build();
-        scene.jobs[0][3] = c.a0;
-        scene.jobs[1][3] = c.a1;
+        for ( size_t k = 0; k < c.sums.size(); ++k )
+        {
+            scene.classSums[k][3] = c.sums[k];
+        }
         scene.merge();
 
         const TrivialFluidParticle& p = scene.particles[3];
-        EXPECT_FLOAT_EQ( p.accel.x, 1.0f + c.a0.push.x + c.a1.push.x );
-        EXPECT_FLOAT_EQ( p.accel.y, 1.0f + c.a0.push.y + c.a1.push.y );
+        EXPECT_EQ( p.accel.x, c.accel.x );
+        EXPECT_EQ( p.accel.y, c.accel.y );
         EXPECT_FLOAT_EQ( p.nextTemperature, c.nextTemperature );
         EXPECT_EQ( p.temperature, 20.0f );
         EXPECT_EQ( p.pressure, c.pressure );
         EXPECT_EQ( p.contactTypes, c.contactTypes );
-        for ( const auto& job : scene.jobs )
+        for ( const auto& sums : scene.classSums )
         {
-            EXPECT_EQ( std::memcmp( &job[3], &scene.jobs[0][0], sizeof( TrivialFluidMergeInfo ) ), 0 );
+            EXPECT_EQ( std::memcmp( &sums[3], &scene.classSums[0][0], sizeof( TrivialFluidMergeInfo ) ), 0 );
         }
     }
 }
@@ -362,17 +386,17 @@ TEST( LiquidMerge, EachMergeJobTakesItsHalf )
         scene.add( 1, { 1.0f, 1.0f } );
     }
     scene.build();
-    for ( auto& a : scene.jobs[0] )
+    for ( auto& a : scene.classSums[2] )
     {
         a.touchedTypes = 4u;
     }
-    MergeHitTestJob( 0, 5, scene.particles.data(), scene.jobs[0].data(), scene.jobs[1].data() );
+    MergeHitTestJob( 0, 5, scene.particles.data(), scene.sums() );
     const uint32_t afterJob0[5] = { 4, 4, 0, 0, 0 };
     for ( int i = 0; i < 5; ++i )
     {
         EXPECT_EQ( scene.particles[size_t( i )].contactTypes, afterJob0[i] ) << i;
     }
-    MergeHitTestJob( 1, 5, scene.particles.data(), scene.jobs[0].data(), scene.jobs[1].data() );
+    MergeHitTestJob( 1, 5, scene.particles.data(), scene.sums() );
     for ( int i = 0; i < 5; ++i )
     {
         EXPECT_EQ( scene.particles[size_t( i )].contactTypes, 4u ) << i;

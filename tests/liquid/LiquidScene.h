@@ -1,6 +1,6 @@
 #pragma once
 // A small liquid for the grid and pair-test tests: particles, their cell ranges, a grid and the
-// two pair-test jobs' accumulators, with the material table saved and restored around it.
+// pair-test classes' accumulators, with the material table saved and restored around it.
 
 #include "liquid/LiquidGrid.h"
 #include "liquid/LiquidPairContact.h"
@@ -79,28 +79,44 @@ struct LiquidScene
         }
         grid.calcGrid( gridInfo.data(), int( particles.size() ) );
         grid.clearPair();
-        for ( std::vector<TrivialFluidMergeInfo>& job : jobs )
+        for ( std::vector<TrivialFluidMergeInfo>& sum : classSums )
         {
-            job.assign( particles.size(), TrivialFluidMergeInfo{} );
+            sum.assign( particles.size(), TrivialFluidMergeInfo{} );
         }
     }
 
-    void runJob( int job, bool vectorised )
+    PairTestSums sums()
     {
-        HitTestJob( grid, job, vectorised, particles.data(), gridInfo.data(), jobs[size_t( job )].data() );
+        PairTestSums pointers;
+        for ( size_t c = 0; c < pointers.size(); ++c )
+        {
+            pointers[c] = classSums[c].data();
+        }
+        return pointers;
     }
 
-    void runBoth( bool vectorised )
+    int rowBlocks() const { return PairTestRowBlocks( gridInfo.data(), int( particles.size() ) ); }
+
+    void runUnit( int unit, bool vectorised, int blocks )
     {
-        runJob( 0, vectorised );
-        runJob( 1, vectorised );
+        HitTestUnit( grid, unit, blocks, vectorised, particles.data(), gridInfo.data(), sums() );
+    }
+
+    // Every pair-test unit in order.
+    void runAll( bool vectorised )
+    {
+        const int blocks = rowBlocks();
+        for ( int unit = 0; unit < PAIR_TEST_UNITS; ++unit )
+        {
+            runUnit( unit, vectorised, blocks );
+        }
     }
 
     void merge()
     {
         const int live = int( particles.size() );
-        MergeHitTestJob( 0, live, particles.data(), jobs[0].data(), jobs[1].data() );
-        MergeHitTestJob( 1, live, particles.data(), jobs[0].data(), jobs[1].data() );
+        MergeHitTestJob( 0, live, particles.data(), sums() );
+        MergeHitTestJob( 1, live, particles.data(), sums() );
     }
 
     // Every stored pair, cell by cell.
@@ -114,19 +130,23 @@ struct LiquidScene
         return all;
     }
 
-    // The two jobs' accumulators of particle i, summed.
+    // The classes' accumulators of particle i, summed.
     TrivialFluidMergeInfo sum( int i ) const
     {
-        const TrivialFluidMergeInfo& a = jobs[0][size_t( i )];
-        const TrivialFluidMergeInfo& b = jobs[1][size_t( i )];
-        return { a.push + b.push, a.heatSum + b.heatSum, a.heatWeight + b.heatWeight,
-                 std::max( a.maxPressure, b.maxPressure ), a.touchedTypes | b.touchedTypes };
+        TrivialFluidMergeInfo total{};
+        for ( const std::vector<TrivialFluidMergeInfo>& c : classSums )
+        {
+            const TrivialFluidMergeInfo& a = c[size_t( i )];
+            total = { total.push + a.push, total.heatSum + a.heatSum, total.heatWeight + a.heatWeight,
+                      std::max( total.maxPressure, a.maxPressure ), total.touchedTypes | a.touchedTypes };
+        }
+        return total;
     }
 
     LiquidGrid grid;
     std::vector<TrivialFluidParticle> particles;
     std::vector<TrivialFluidGridInfo> gridInfo;
-    std::array<std::vector<TrivialFluidMergeInfo>, 2> jobs;
+    std::array<std::vector<TrivialFluidMergeInfo>, PAIR_TEST_CLASSES> classSums;
 };
 
 // Fills materials 1..4 with random radii, factors and report switches, and the scene with count

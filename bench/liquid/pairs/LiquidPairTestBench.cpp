@@ -1,4 +1,4 @@
-// The liquid's pair test, one pass of both jobs over a dense random scene, scalar against four
+// The liquid's pair test, one pass of every unit over a dense random scene, scalar against four
 // lanes. Contact radius 3.5 on a 7-unit spacing gives about 90 particles per 56-unit cell.
 
 #include "liquid/LiquidGrid.h"
@@ -43,16 +43,18 @@ struct DenseScene
             gridInfo.push_back( grid.cellRange( p.pos, ContactRadius( p ) ) );
         }
         grid.calcGrid( gridInfo.data(), int( particles.size() ) );
-        for ( auto& job : jobs )
+        for ( size_t c = 0; c < PAIR_TEST_CLASSES; ++c )
         {
-            job.assign( particles.size(), TrivialFluidMergeInfo{} );
+            classSums[c].assign( particles.size(), TrivialFluidMergeInfo{} );
+            sums[c] = classSums[c].data();
         }
     }
 
     LiquidGrid grid;
     std::vector<TrivialFluidParticle> particles;
     std::vector<TrivialFluidGridInfo> gridInfo;
-    std::vector<TrivialFluidMergeInfo> jobs[2];
+    std::vector<TrivialFluidMergeInfo> classSums[PAIR_TEST_CLASSES];
+    PairTestSums sums;
 };
 
 void BM_LiquidPairTest( benchmark::State& state )
@@ -61,12 +63,12 @@ void BM_LiquidPairTest( benchmark::State& state )
     const bool vectorised = state.range( 0 ) != 0;
     for ( auto _ : state )
     {
-        for ( int job : { 0, 1 } )
+        for ( int unit = 0; unit < PAIR_TEST_UNITS; ++unit )
         {
-            HitTestJob( scene.grid, job, vectorised, scene.particles.data(), scene.gridInfo.data(),
-                        scene.jobs[job].data() );
+            HitTestUnit( scene.grid, unit, PAIR_TEST_ROW_BLOCKS, vectorised, scene.particles.data(),
+                         scene.gridInfo.data(), scene.sums );
         }
-        benchmark::DoNotOptimize( scene.jobs[0].data() );
+        benchmark::DoNotOptimize( scene.classSums[0].data() );
     }
     state.counters["particles"] = double( scene.particles.size() );
     state.SetItemsProcessed( int64_t( state.iterations() ) * int64_t( scene.particles.size() ) );

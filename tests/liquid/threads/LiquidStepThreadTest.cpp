@@ -1,6 +1,6 @@
-// Whole liquid steps on the engine's two job workers: the update, pair-test and merge jobs share
-// the particle array with each other and with the main thread only through their halves, cells and
-// per-job buffers, and the particles equal those of the same steps run without workers.
+// Whole liquid steps on the engine's job workers: the update, pair-test and merge units share the
+// particle array with each other and with the main thread only through their chunks, cells and
+// per-unit buffers, and the particles equal those of the same steps run without workers.
 
 #include "liquid/LiquidTestDevice.h"
 #include "liquid/LiquidWaterScene.h"
@@ -36,6 +36,19 @@ TEST( LiquidStepThreads, StepsOnTheJobWorkersMatchStepsWithoutThem )
     MaterialTableGuard table;
     SetWaterMaterials();
     const std::vector<TrivialFluidParticle> start = WaterBlock( 2500 );
+    const uint64_t inline_ = RunSteps( start, 16 );
+    JobWorkers workers;
+    EXPECT_EQ( RunSteps( start, 16 ), inline_ );
+}
+
+// Particles whose ranges span more than two rows meet two rows of one cell class.
+TEST( LiquidStepThreads, TallRangesOnTheJobWorkersMatchStepsWithoutThem )
+{
+    MaterialTableGuard table;
+    SetWaterMaterials();
+    std::vector<TrivialFluidParticle> start = WaterBlock( 2500 );
+    for ( size_t i = 0; i < start.size(); i += 40 )
+        start[i].radiusBias = 100.0f;
     const uint64_t inline_ = RunSteps( start, 16 );
     JobWorkers workers;
     EXPECT_EQ( RunSteps( start, 16 ), inline_ );
