@@ -64,13 +64,17 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
     const Axis ax = axis( loX, loX + side );
     const Axis ay = axis( loY, loY + side );
     Bin( ax, ay );
-    if ( m_radiiPositive )
+    switch ( m_radii )
     {
-        FindPairs<true>( ax.bins, ay.bins );
-    }
-    else
-    {
-        FindPairs<false>( ax.bins, ay.bins );
+    case Radii::Any:
+        FindPairs<Radii::Any>( ax.bins + 1 );
+        break;
+    case Radii::Positive:
+        FindPairs<Radii::Positive>( ax.bins + 1 );
+        break;
+    case Radii::Equal:
+        FindPairs<Radii::Equal>( ax.bins + 1 );
+        break;
     }
     Resolve( grid.pairList( cell ), grid.pairCount( cell ) );
 }
@@ -79,6 +83,7 @@ bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
 {
     float maxRadius = -std::numeric_limits<float>::infinity();
     float minRadius = std::numeric_limits<float>::infinity();
+    float radiusSum = 0.0f; // not a number when a radius is not
     bool oneMaterial = true;
     for ( int k = 0; k < m_count; ++k )
     {
@@ -92,9 +97,12 @@ bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
         // The comparison skips what is not a number.
         maxRadius = radius > maxRadius ? radius : maxRadius;
         minRadius = radius < minRadius ? radius : minRadius;
+        radiusSum += radius;
     }
     m_maxRadius = maxRadius;
-    m_radiiPositive = minRadius > 0.0f;
+    m_radii = minRadius <= 0.0f                                  ? Radii::Any
+              : minRadius == maxRadius && radiusSum == radiusSum ? Radii::Equal
+                                                                 : Radii::Positive;
     m_oneMaterial = oneMaterial;
     // A pair touches only when the sum of its radii is positive.
     return maxRadius > 0.0f;
@@ -131,9 +139,12 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         m_binStart[b + 1] = uint16_t( m_binStart[b + 1] + m_binStart[b] );
         m_binNext[b] = m_binStart[b];
     }
+    std::fill( m_binStart + bins + 1, m_binStart + bins + stride + 2, uint16_t( m_count ) );
     for ( int k = 0; k < m_count; ++k )
     {
-        const int s = m_binNext[m_bin[k]]++;
+        const int bin = m_bin[k];
+        const int s = m_binNext[bin]++;
+        m_sortedBin[s] = uint8_t( bin );
         m_sortedX[s] = m_contact[k].pos.x;
         m_sortedY[s] = m_contact[k].pos.y;
         m_sortedRadius[s] = m_contact[k].radius;
@@ -141,73 +152,61 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         m_sortedPosition[s] = uint8_t( k );
     }
     // The last load of a range may read up to three entries past the entries: these touch
-    // nothing, since a sum of radii with a radius that is not a number is not a number.
+    // nothing, since a position that is not a number is never within reach.
     for ( int s = m_count; s < m_count + 3; ++s )
     {
-        m_sortedX[s] = 0.0f;
+        m_sortedX[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedY[s] = 0.0f;
         m_sortedRadius[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedCorner[s] = 0;
     }
 }
 
-template <bool RADII_POSITIVE> void TrivialFluidCellCollide::FindPairs( int binsX, int binsY )
+template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::FindPairs( int stride )
 {
-    // Above the last row of bins, a row of empty bins.
-    static constexpr uint16_t NO_BINS[MAX_BINS + 3] = {};
-    const int stride = binsX + 1;
-    for ( int by = 0; by < binsY; ++by )
+    const float reach = m_maxRadius + m_maxRadius;
+    const __m128 reachSquared = _mm_set1_ps( reach * reach );
+    for ( int s = 0; s < m_count; ++s )
     {
-        const uint16_t* row = m_binStart + by * stride;
-        const uint16_t* above = by + 1 < binsY ? row + stride : NO_BINS;
-        for ( int bx = 1; bx <= binsX; ++bx )
+        // The rest of the entry's bin and the one to its right are contiguous, and so are the three
+        // bins above; past either end of a row lies an empty bin, and past the last row a row of them.
+        const uint16_t* const start = m_binStart + m_sortedBin[s];
+        const int sameRowEnd = start[2];
+        const int aboveBegin = start[stride - 1];
+        const int aboveEnd = start[stride + 2];
+        const Probe probe = ProbeOf<RADII>( s, reachSquared );
+        // Every listed entry's lowest cell is this one or lies below it, so a probe whose lowest
+        // cell is this one leaves this cell the owner of all its pairs.
+        if ( m_sortedCorner[s] == m_cell )
         {
-            const int first = row[bx];
-            const int last = row[bx + 1];
-            if ( first == last )
-            {
-                continue;
-            }
-            // The rest of this bin and the one to its right are contiguous, and so are the three
-            // bins above; past either end of a row lies an empty bin.
-            const int sameRowEnd = row[bx + 2];
-            const int aboveBegin = above[bx - 1];
-            const int aboveEnd = above[bx + 2];
-            for ( int s = first; s < last; ++s )
-            {
-                const Probe probe = ProbeOf( s );
-                // Every listed entry's lowest cell is this one or lies below it, so a probe whose
-                // lowest cell is this one leaves this cell the owner of all its pairs.
-                if ( m_sortedCorner[s] == m_cell )
-                {
-                    TestRange<RADII_POSITIVE, true>( probe, s + 1, sameRowEnd );
-                    TestRange<RADII_POSITIVE, true>( probe, aboveBegin, aboveEnd );
-                }
-                else
-                {
-                    TestRange<RADII_POSITIVE, false>( probe, s + 1, sameRowEnd );
-                    TestRange<RADII_POSITIVE, false>( probe, aboveBegin, aboveEnd );
-                }
-            }
+            TestRange<RADII, true>( probe, s + 1, sameRowEnd );
+            TestRange<RADII, true>( probe, aboveBegin, aboveEnd );
+        }
+        else
+        {
+            TestRange<RADII, false>( probe, s + 1, sameRowEnd );
+            TestRange<RADII, false>( probe, aboveBegin, aboveEnd );
         }
     }
 }
 
-TrivialFluidCellCollide::Probe TrivialFluidCellCollide::ProbeOf( int s )
+template <TrivialFluidCellCollide::Radii RADII>
+[[gnu::always_inline]] inline TrivialFluidCellCollide::Probe
+TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
 {
     const int position = m_sortedPosition[s];
     uint64_t* const row = m_hits + HIT_WORDS * position;
     uint64_t* const column = m_hits + ( position >> 6 );
     return { _mm_set1_ps( m_sortedX[s] ),
              _mm_set1_ps( m_sortedY[s] ),
-             _mm_set1_ps( m_sortedRadius[s] ),
+             RADII == Radii::Equal ? reachSquared : _mm_set1_ps( m_sortedRadius[s] ),
              _mm_set1_epi32( m_sortedCorner[s] ),
              row,
              column,
              uint64_t( 1 ) << ( position & 63 ) };
 }
 
-template <bool RADII_POSITIVE, bool OWNED>
+template <TrivialFluidCellCollide::Radii RADII, bool OWNED>
 [[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
                                                                        int last )
 {
@@ -218,10 +217,18 @@ template <bool RADII_POSITIVE, bool OWNED>
         const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), probe.x );
         const __m128 dy = _mm_sub_ps( _mm_loadu_ps( m_sortedY + t ), probe.y );
         const __m128 q = _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) );
-        const __m128 reach = _mm_add_ps( probe.radius, _mm_loadu_ps( m_sortedRadius + t ) );
-        // With every radius positive or not a number, a sum that is a number is positive.
-        const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
-        const __m128 touch = RADII_POSITIVE ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
+        __m128 touch;
+        if constexpr ( RADII == Radii::Equal )
+        {
+            touch = _mm_cmple_ps( q, probe.radius );
+        }
+        else
+        {
+            const __m128 reach = _mm_add_ps( probe.radius, _mm_loadu_ps( m_sortedRadius + t ) );
+            // With every radius positive or not a number, a sum that is a number is positive.
+            const __m128 within = _mm_cmple_ps( q, _mm_mul_ps( reach, reach ) );
+            touch = RADII == Radii::Positive ? within : _mm_and_ps( within, _mm_cmpgt_ps( reach, zero ) );
+        }
         __m128 marked = touch;
         if constexpr ( !OWNED )
         {

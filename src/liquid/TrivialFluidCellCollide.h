@@ -49,24 +49,30 @@ private:
     // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
     // which the byte stores of the sort cannot change, so they stay in registers.
     void Bin( Axis ax, Axis ay );
-    // Marks every touching pair the cell owns; RADII_POSITIVE when no entry's radius is zero or
-    // below.
-    template <bool RADII_POSITIVE> void FindPairs( int binsX, int binsY );
+    // What the entries' contact radii allow the pair test to leave out.
+    enum class Radii
+    {
+        Any,      // some radius is zero or below: the sum of radii is tested positive
+        Positive, // no radius is zero or below
+        Equal,    // all are the same positive radius: the squared reach is one constant
+    };
+    // Marks every touching pair the cell owns; stride is the number of bins in a row.
+    template <Radii RADII> void FindPairs( int stride );
     // One sorted entry in every lane, read once for all its ranges.
     struct Probe
     {
         __m128 x;
         __m128 y;
-        __m128 radius;
+        __m128 radius; // with Radii::Equal, the squared reach
         __m128i corner;
         uint64_t* row;    // its row of marks
         uint64_t* column; // its word in row 0; row k's is HIT_WORDS * k further
         uint64_t bit;     // its mark in that word
     };
-    Probe ProbeOf( int s );
+    template <Radii RADII> Probe ProbeOf( int s, __m128 reachSquared );
     // Tests the probe against the sorted entries [first, last); OWNED when the cell owns every pair
     // with the probe.
-    template <bool RADII_POSITIVE, bool OWNED> void TestRange( const Probe& probe, int first, int last );
+    template <Radii RADII, bool OWNED> void TestRange( const Probe& probe, int first, int last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount );
@@ -78,11 +84,11 @@ private:
     const TrivialFluidParticle* m_particles;
     const TrivialFluidGridInfo* m_gridInfo;
     const uint16_t* m_list = nullptr;
-    int m_count = 0;              // tested list entries
-    int32_t m_cell = 0;           // cell x | y << 16
-    float m_maxRadius = 0.0f;     // largest contact radius among the entries
-    bool m_oneMaterial = false;   // all entries of one material
-    bool m_radiiPositive = false; // no entry's radius is zero or below
+    int m_count = 0;            // tested list entries
+    int32_t m_cell = 0;         // cell x | y << 16
+    float m_maxRadius = 0.0f;   // largest contact radius among the entries
+    bool m_oneMaterial = false; // all entries of one material
+    Radii m_radii = Radii::Any;
 
     // By list position.
     ContactParticle m_contact[PADDED] = {};
@@ -95,9 +101,11 @@ private:
     alignas( 16 ) float m_sortedRadius[PADDED];
     alignas( 16 ) int32_t m_sortedCorner[PADDED];
     uint8_t m_sortedPosition[PADDED]; // list position of each sorted entry
+    uint8_t m_sortedBin[CAPACITY];
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
-    uint16_t m_binStart[BIN_COUNT + 1]; // bin b holds sorted entries [start b, start b + 1)
-    uint16_t m_binNext[BIN_COUNT];      // where the next entry of each bin goes
+    // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
+    uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3];
+    uint16_t m_binNext[BIN_COUNT]; // where the next entry of each bin goes
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};

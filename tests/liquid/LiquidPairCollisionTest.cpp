@@ -301,6 +301,31 @@ TEST( LiquidPairTestEquivalence, NearSearchFindsThePairsOfTheFullSearch )
     }
 }
 
+// Particles of one material whose radius turned into no number after the grid was built, among
+// others of that material, touch nothing, as in the scalar test.
+TEST( LiquidPairTestEquivalence, RadiiThatAreNoNumbersAmongEqualOnesTouchNothing )
+{
+    MaterialTableGuard table;
+    std::array<LiquidScene, 2> scenes{ LiquidScene( 6, 5 ), LiquidScene( 6, 5 ) };
+    for ( LiquidScene& scene : scenes )
+    {
+        FillRandomScene( scene, 6, 1500 );
+        for ( TrivialFluidParticle& p : scene.particles )
+        {
+            p.type = 1;
+            p.radiusBias = 0.0f;
+        }
+        scene.build();
+        for ( size_t i = 0; i < scene.particles.size(); i += 7 )
+        {
+            scene.particles[i].radiusBias = std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+    scenes[0].runAll( false );
+    scenes[1].runAll( true );
+    ExpectSameResults( scenes[0], scenes[1], 500 );
+}
+
 TEST( LiquidMerge, FoldsTheFourClassesIntoTheParticlesAndResetsThem )
 {
     MaterialTableGuard table;
