@@ -81,31 +81,56 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
 
 bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
 {
-    float maxRadius = -std::numeric_limits<float>::infinity();
-    float minRadius = std::numeric_limits<float>::infinity();
-    float radiusSum = 0.0f; // not a number when a radius is not
-    bool oneMaterial = true;
+    // One material when every bit is set in all types or in none.
+    int32_t anyType = 0;
+    int32_t allTypes = -1;
     for ( int k = 0; k < m_count; ++k )
     {
-        const TrivialFluidParticle& p = m_particles[m_list[k]];
-        const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
-        m_contact[k] = ContactOf( p );
-        m_accumulator[k] = &accumulators[m_list[k]];
-        const float radius = m_contact[k].radius;
-        oneMaterial = oneMaterial && m_contact[k].type == m_contact[0].type;
+        const uint16_t index = m_list[k];
+        const TrivialFluidParticle& p = m_particles[index];
+        // ContactOf, field by field.
+        const MaterialRecord& material = g_tfp_database[p.type];
+        ContactParticle& contact = m_contact[k];
+        contact.pos = p.pos;
+        contact.radius = material.radius() + p.radiusBias;
+        contact.temperature = p.temperature;
+        contact.type = p.type;
+        contact.material = &material;
+        m_radius[k] = contact.radius;
+        m_accumulator[k] = &accumulators[index];
+        anyType |= p.type;
+        allTypes &= p.type;
+        const TrivialFluidGridInfo& range = m_gridInfo[index];
         m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
-        // The comparison skips what is not a number.
-        maxRadius = radius > maxRadius ? radius : maxRadius;
-        minRadius = radius < minRadius ? radius : minRadius;
-        radiusSum += radius;
     }
-    m_maxRadius = maxRadius;
-    m_radii = minRadius <= 0.0f                                  ? Radii::Any
-              : minRadius == maxRadius && radiusSum == radiusSum ? Radii::Equal
-                                                                 : Radii::Positive;
-    m_oneMaterial = oneMaterial;
+    m_oneMaterial = anyType == allTypes;
+    // The radii four at a time, the last four filled up with the first radius. The comparisons skip
+    // what is not a number; the sum is not a number when a radius is not.
+    std::fill( m_radius + m_count, m_radius + m_count + 3, m_radius[0] );
+    __m128 maxRadius = _mm_set1_ps( -std::numeric_limits<float>::infinity() );
+    __m128 minRadius = _mm_set1_ps( std::numeric_limits<float>::infinity() );
+    __m128 radiusSum = _mm_setzero_ps();
+    for ( int k = 0; k < m_count; k += 4 )
+    {
+        const __m128 radius = _mm_load_ps( m_radius + k );
+        maxRadius = _mm_max_ps( radius, maxRadius );
+        minRadius = _mm_min_ps( radius, minRadius );
+        radiusSum = _mm_add_ps( radiusSum, radius );
+    }
+    const auto fold = []( __m128 v, auto op )
+    {
+        v = op( v, _mm_movehl_ps( v, v ) );
+        return _mm_cvtss_f32( op( v, _mm_shuffle_ps( v, v, 1 ) ) );
+    };
+    const float largest = fold( maxRadius, []( __m128 a, __m128 b ) { return _mm_max_ps( a, b ); } );
+    const float smallest = fold( minRadius, []( __m128 a, __m128 b ) { return _mm_min_ps( a, b ); } );
+    const float sum = fold( radiusSum, []( __m128 a, __m128 b ) { return _mm_add_ps( a, b ); } );
+    m_maxRadius = largest;
+    m_radii = smallest <= 0.0f                    ? Radii::Any
+              : smallest == largest && sum == sum ? Radii::Equal
+                                                  : Radii::Positive;
     // A pair touches only when the sum of its radii is positive.
-    return maxRadius > 0.0f;
+    return largest > 0.0f;
 }
 
 void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )

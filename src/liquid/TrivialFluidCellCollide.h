@@ -93,6 +93,7 @@ private:
     // By list position.
     ContactParticle m_contact[PADDED] = {};
     TrivialFluidMergeInfo* m_accumulator[CAPACITY];
+    alignas( 16 ) float m_radius[PADDED];     // ContactParticle::radius
     alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
     uint8_t m_bin[PADDED];
     // By bin.
