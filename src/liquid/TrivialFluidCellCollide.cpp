@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace fluidtest
 {
@@ -135,13 +136,18 @@ bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
 
 void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
+    // The count and the arrays in locals: the byte stores could change them otherwise.
+    const int count = m_count;
+    uint8_t* const binOf = m_bin;
+    uint16_t* const start = m_binStart;
+    uint16_t* const next = m_binNext;
     // Each row of bins starts with an empty one, and one more ends the last row.
     const int stride = ax.bins + 1;
     const int bins = ay.bins * stride + 1;
-    std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
+    std::fill( start, start + bins + 1, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
-    for ( int k = 0; k < m_count; k += 4 )
+    for ( int k = 0; k < count; k += 4 )
     {
         __m128 x = _mm_loadu_ps( &m_contact[k].pos.x );
         __m128 y = _mm_loadu_ps( &m_contact[k + 1].pos.x );
@@ -153,32 +159,47 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
                                            _mm_add_epi32( ax.binsOf( x ), _mm_set1_epi32( 1 ) ) );
         const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
         const int32_t four = _mm_cvtsi128_si32( bytes );
-        std::memcpy( m_bin + k, &four, sizeof( four ) );
+        std::memcpy( binOf + k, &four, sizeof( four ) );
     }
-    for ( int k = 0; k < m_count; ++k )
+    for ( int k = 0; k < count; ++k )
     {
-        ++m_binStart[m_bin[k] + 1];
+        ++start[binOf[k] + 1];
     }
     for ( int b = 0; b < bins; ++b )
     {
-        m_binStart[b + 1] = uint16_t( m_binStart[b + 1] + m_binStart[b] );
-        m_binNext[b] = m_binStart[b];
+        start[b + 1] = uint16_t( start[b + 1] + start[b] );
+        next[b] = start[b];
     }
-    std::fill( m_binStart + bins + 1, m_binStart + bins + stride + 2, uint16_t( m_count ) );
-    for ( int k = 0; k < m_count; ++k )
+    std::fill( start + bins + 1, start + bins + stride + 2, uint16_t( count ) );
+    // With equal radii the search reads no sorted radius.
+    const auto sort = [&]( auto radii )
     {
-        const int bin = m_bin[k];
-        const int s = m_binNext[bin]++;
-        m_sortedBin[s] = uint8_t( bin );
-        m_sortedX[s] = m_contact[k].pos.x;
-        m_sortedY[s] = m_contact[k].pos.y;
-        m_sortedRadius[s] = m_contact[k].radius;
-        m_sortedCorner[s] = m_corner[k];
-        m_sortedPosition[s] = uint8_t( k );
+        for ( int k = 0; k < count; ++k )
+        {
+            const unsigned bin = binOf[k];
+            const unsigned s = next[bin]++;
+            m_sortedBin[s] = uint8_t( bin );
+            m_sortedX[s] = m_contact[k].pos.x;
+            m_sortedY[s] = m_contact[k].pos.y;
+            if constexpr ( decltype( radii )::value )
+            {
+                m_sortedRadius[s] = m_contact[k].radius;
+            }
+            m_sortedCorner[s] = m_corner[k];
+            m_sortedPosition[s] = uint8_t( k );
+        }
+    };
+    if ( m_radii == Radii::Equal )
+    {
+        sort( std::false_type{} );
+    }
+    else
+    {
+        sort( std::true_type{} );
     }
     // The last load of a range may read up to three entries past the entries: these touch
     // nothing, since a position that is not a number is never within reach.
-    for ( int s = m_count; s < m_count + 3; ++s )
+    for ( int s = count; s < count + 3; ++s )
     {
         m_sortedX[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedY[s] = 0.0f;
