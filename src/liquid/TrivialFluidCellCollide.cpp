@@ -140,11 +140,10 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
     const int count = m_count;
     uint8_t* const binOf = m_bin;
     uint16_t* const start = m_binStart;
-    uint16_t* const next = m_binNext;
     // Each row of bins starts with an empty one, and one more ends the last row.
     const int stride = ax.bins + 1;
     const int bins = ay.bins * stride + 1;
-    std::fill( start, start + bins + 1, uint16_t( 0 ) );
+    std::fill( start, start + bins + 2, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
     for ( int k = 0; k < count; k += 4 )
@@ -161,23 +160,31 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         const int32_t four = _mm_cvtsi128_si32( bytes );
         std::memcpy( binOf + k, &four, sizeof( four ) );
     }
-    for ( int k = 0; k < count; ++k )
+    // Bin b counted in start b + 2, then start b + 1 made where it begins; the sort moves that on to
+    // where it ends, which is where bin b + 1 begins.
+    int counted = 0;
+    for ( ; counted + 4 <= count; counted += 4 )
     {
-        ++start[binOf[k] + 1];
+        ++start[binOf[counted] + 2];
+        ++start[binOf[counted + 1] + 2];
+        ++start[binOf[counted + 2] + 2];
+        ++start[binOf[counted + 3] + 2];
     }
-    for ( int b = 0; b < bins; ++b )
+    for ( ; counted < count; ++counted )
+    {
+        ++start[binOf[counted] + 2];
+    }
+    for ( int b = 1; b < bins; ++b )
     {
         start[b + 1] = uint16_t( start[b + 1] + start[b] );
-        next[b] = start[b];
     }
-    std::fill( start + bins + 1, start + bins + stride + 2, uint16_t( count ) );
     // With equal radii the search reads no sorted radius.
     const auto sort = [&]( auto radii )
     {
         for ( int k = 0; k < count; ++k )
         {
             const unsigned bin = binOf[k];
-            const unsigned s = next[bin]++;
+            const unsigned s = start[bin + 1]++;
             m_sortedBin[s] = uint8_t( bin );
             m_sortedX[s] = m_contact[k].pos.x;
             m_sortedY[s] = m_contact[k].pos.y;
@@ -197,6 +204,7 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
     {
         sort( std::true_type{} );
     }
+    std::fill( start + bins + 1, start + bins + stride + 2, uint16_t( count ) );
     // The last load of a range may read up to three entries past the entries: these touch
     // nothing, since a position that is not a number is never within reach.
     for ( int s = count; s < count + 3; ++s )

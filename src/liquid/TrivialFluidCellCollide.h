@@ -106,7 +106,6 @@ private:
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
     uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3];
-    uint16_t m_binNext[BIN_COUNT]; // where the next entry of each bin goes
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
