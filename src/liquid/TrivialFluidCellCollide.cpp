@@ -220,14 +220,16 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
 {
     const float reach = m_maxRadius + m_maxRadius;
     const __m128 reachSquared = _mm_set1_ps( reach * reach );
+    // The starts of the bins a row up and one to the left.
+    const uint16_t* const aboveLeft = m_binStart + stride - 1;
     for ( int s = 0; s < m_count; ++s )
     {
         // The rest of the entry's bin and the one to its right are contiguous, and so are the three
         // bins above; past either end of a row lies an empty bin, and past the last row a row of them.
-        const uint16_t* const start = m_binStart + m_sortedBin[s];
-        const int sameRowEnd = start[2];
-        const int aboveBegin = start[stride - 1];
-        const int aboveEnd = start[stride + 2];
+        const unsigned bin = m_sortedBin[s];
+        const int sameRowEnd = m_binStart[bin + 2];
+        const int aboveBegin = aboveLeft[bin];
+        const int aboveEnd = aboveLeft[bin + 3];
         const Probe probe = ProbeOf<RADII>( s, reachSquared );
         // Every listed entry's lowest cell is this one or lies below it, so a probe whose lowest
         // cell is this one leaves this cell the owner of all its pairs.
@@ -248,7 +250,7 @@ template <TrivialFluidCellCollide::Radii RADII>
 [[gnu::always_inline]] inline TrivialFluidCellCollide::Probe
 TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
 {
-    const int position = m_sortedPosition[s];
+    const size_t position = m_sortedPosition[s];
     uint64_t* const row = m_hits + HIT_WORDS * position;
     uint64_t* const column = m_hits + ( position >> 6 );
     return { _mm_set1_ps( m_sortedX[s] ),
