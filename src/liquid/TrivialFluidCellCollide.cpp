@@ -101,8 +101,6 @@ bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
         m_accumulator[k] = &accumulators[index];
         anyType |= p.type;
         allTypes &= p.type;
-        const TrivialFluidGridInfo& range = m_gridInfo[index];
-        m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
     }
     m_oneMaterial = anyType == allTypes;
     // The radii four at a time, the last four filled up with the first radius. The comparisons skip
@@ -192,7 +190,9 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
             {
                 m_sortedRadius[s] = m_contact[k].radius;
             }
-            m_sortedCorner[s] = m_corner[k];
+            const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
+            m_sortedCorner[s] =
+                int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
             m_sortedPosition[s] = uint8_t( k );
         }
     };
