@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace fluidtest
 {
@@ -81,42 +82,69 @@ void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFl
 
 bool TrivialFluidCellCollide::Gather( TrivialFluidMergeInfo* accumulators )
 {
-    float maxRadius = -std::numeric_limits<float>::infinity();
-    float minRadius = std::numeric_limits<float>::infinity();
-    float radiusSum = 0.0f; // not a number when a radius is not
-    bool oneMaterial = true;
+    // One material when every bit is set in all types or in none.
+    int32_t anyType = 0;
+    int32_t allTypes = -1;
     for ( int k = 0; k < m_count; ++k )
     {
-        const TrivialFluidParticle& p = m_particles[m_list[k]];
-        const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
-        m_contact[k] = ContactOf( p );
-        m_accumulator[k] = &accumulators[m_list[k]];
-        const float radius = m_contact[k].radius;
-        oneMaterial = oneMaterial && m_contact[k].type == m_contact[0].type;
-        m_corner[k] = int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
-        // The comparison skips what is not a number.
-        maxRadius = radius > maxRadius ? radius : maxRadius;
-        minRadius = radius < minRadius ? radius : minRadius;
-        radiusSum += radius;
+        const uint16_t index = m_list[k];
+        const TrivialFluidParticle& p = m_particles[index];
+        // ContactOf, field by field.
+        const MaterialRecord& material = g_tfp_database[p.type];
+        ContactParticle& contact = m_contact[k];
+        contact.pos = p.pos;
+        contact.radius = material.radius() + p.radiusBias;
+        contact.temperature = p.temperature;
+        contact.type = p.type;
+        contact.material = &material;
+        m_radius[k] = contact.radius;
+        m_accumulator[k] = &accumulators[index];
+        anyType |= p.type;
+        allTypes &= p.type;
     }
-    m_maxRadius = maxRadius;
-    m_radii = minRadius <= 0.0f                                  ? Radii::Any
-              : minRadius == maxRadius && radiusSum == radiusSum ? Radii::Equal
-                                                                 : Radii::Positive;
-    m_oneMaterial = oneMaterial;
+    m_oneMaterial = anyType == allTypes;
+    // The radii four at a time, the last four filled up with the first radius. The comparisons skip
+    // what is not a number; the sum is not a number when a radius is not.
+    std::fill( m_radius + m_count, m_radius + m_count + 3, m_radius[0] );
+    __m128 maxRadius = _mm_set1_ps( -std::numeric_limits<float>::infinity() );
+    __m128 minRadius = _mm_set1_ps( std::numeric_limits<float>::infinity() );
+    __m128 radiusSum = _mm_setzero_ps();
+    for ( int k = 0; k < m_count; k += 4 )
+    {
+        const __m128 radius = _mm_load_ps( m_radius + k );
+        maxRadius = _mm_max_ps( radius, maxRadius );
+        minRadius = _mm_min_ps( radius, minRadius );
+        radiusSum = _mm_add_ps( radiusSum, radius );
+    }
+    const auto fold = []( __m128 v, auto op )
+    {
+        v = op( v, _mm_movehl_ps( v, v ) );
+        return _mm_cvtss_f32( op( v, _mm_shuffle_ps( v, v, 1 ) ) );
+    };
+    const float largest = fold( maxRadius, []( __m128 a, __m128 b ) { return _mm_max_ps( a, b ); } );
+    const float smallest = fold( minRadius, []( __m128 a, __m128 b ) { return _mm_min_ps( a, b ); } );
+    const float sum = fold( radiusSum, []( __m128 a, __m128 b ) { return _mm_add_ps( a, b ); } );
+    m_maxRadius = largest;
+    m_radii = smallest <= 0.0f                    ? Radii::Any
+              : smallest == largest && sum == sum ? Radii::Equal
+                                                  : Radii::Positive;
     // A pair touches only when the sum of its radii is positive.
-    return maxRadius > 0.0f;
+    return largest > 0.0f;
 }
 
 void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
 {
+    // The count and the arrays in locals: the byte stores could change them otherwise.
+    const int count = m_count;
+    uint8_t* const binOf = m_bin;
+    uint16_t* const start = m_binStart;
     // Each row of bins starts with an empty one, and one more ends the last row.
     const int stride = ax.bins + 1;
     const int bins = ay.bins * stride + 1;
-    std::fill( m_binStart, m_binStart + bins + 1, uint16_t( 0 ) );
+    std::fill( start, start + bins + 2, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
-    for ( int k = 0; k < m_count; k += 4 )
+    for ( int k = 0; k < count; k += 4 )
     {
         __m128 x = _mm_loadu_ps( &m_contact[k].pos.x );
         __m128 y = _mm_loadu_ps( &m_contact[k + 1].pos.x );
@@ -128,32 +156,58 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
                                            _mm_add_epi32( ax.binsOf( x ), _mm_set1_epi32( 1 ) ) );
         const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
         const int32_t four = _mm_cvtsi128_si32( bytes );
-        std::memcpy( m_bin + k, &four, sizeof( four ) );
+        std::memcpy( binOf + k, &four, sizeof( four ) );
     }
-    for ( int k = 0; k < m_count; ++k )
+    // Bin b counted in start b + 2, then start b + 1 made where it begins; the sort moves that on to
+    // where it ends, which is where bin b + 1 begins.
+    int counted = 0;
+    for ( ; counted + 4 <= count; counted += 4 )
     {
-        ++m_binStart[m_bin[k] + 1];
+        ++start[binOf[counted] + 2];
+        ++start[binOf[counted + 1] + 2];
+        ++start[binOf[counted + 2] + 2];
+        ++start[binOf[counted + 3] + 2];
     }
-    for ( int b = 0; b < bins; ++b )
+    for ( ; counted < count; ++counted )
     {
-        m_binStart[b + 1] = uint16_t( m_binStart[b + 1] + m_binStart[b] );
-        m_binNext[b] = m_binStart[b];
+        ++start[binOf[counted] + 2];
     }
-    std::fill( m_binStart + bins + 1, m_binStart + bins + stride + 2, uint16_t( m_count ) );
-    for ( int k = 0; k < m_count; ++k )
+    for ( int b = 1; b < bins; ++b )
     {
-        const int bin = m_bin[k];
-        const int s = m_binNext[bin]++;
-        m_sortedBin[s] = uint8_t( bin );
-        m_sortedX[s] = m_contact[k].pos.x;
-        m_sortedY[s] = m_contact[k].pos.y;
-        m_sortedRadius[s] = m_contact[k].radius;
-        m_sortedCorner[s] = m_corner[k];
-        m_sortedPosition[s] = uint8_t( k );
+        start[b + 1] = uint16_t( start[b + 1] + start[b] );
     }
+    // With equal radii the search reads no sorted radius.
+    const auto sort = [&]( auto radii )
+    {
+        for ( int k = 0; k < count; ++k )
+        {
+            const unsigned bin = binOf[k];
+            const unsigned s = start[bin + 1]++;
+            m_sortedBin[s] = uint8_t( bin );
+            m_sortedX[s] = m_contact[k].pos.x;
+            m_sortedY[s] = m_contact[k].pos.y;
+            if constexpr ( decltype( radii )::value )
+            {
+                m_sortedRadius[s] = m_contact[k].radius;
+            }
+            const TrivialFluidGridInfo& range = m_gridInfo[m_list[k]];
+            m_sortedCorner[s] =
+                int32_t( uint16_t( range.minX ) ) | int32_t( uint32_t( uint16_t( range.minY ) ) << 16 );
+            m_sortedPosition[s] = uint8_t( k );
+        }
+    };
+    if ( m_radii == Radii::Equal )
+    {
+        sort( std::false_type{} );
+    }
+    else
+    {
+        sort( std::true_type{} );
+    }
+    std::fill( start + bins + 1, start + bins + stride + 2, uint16_t( count ) );
     // The last load of a range may read up to three entries past the entries: these touch
     // nothing, since a position that is not a number is never within reach.
-    for ( int s = m_count; s < m_count + 3; ++s )
+    for ( int s = count; s < count + 3; ++s )
     {
         m_sortedX[s] = std::numeric_limits<float>::quiet_NaN();
         m_sortedY[s] = 0.0f;
@@ -166,14 +220,16 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
 {
     const float reach = m_maxRadius + m_maxRadius;
     const __m128 reachSquared = _mm_set1_ps( reach * reach );
+    // The starts of the bins a row up and one to the left.
+    const uint16_t* const aboveLeft = m_binStart + stride - 1;
     for ( int s = 0; s < m_count; ++s )
     {
         // The rest of the entry's bin and the one to its right are contiguous, and so are the three
         // bins above; past either end of a row lies an empty bin, and past the last row a row of them.
-        const uint16_t* const start = m_binStart + m_sortedBin[s];
-        const int sameRowEnd = start[2];
-        const int aboveBegin = start[stride - 1];
-        const int aboveEnd = start[stride + 2];
+        const unsigned bin = m_sortedBin[s];
+        const int sameRowEnd = m_binStart[bin + 2];
+        const int aboveBegin = aboveLeft[bin];
+        const int aboveEnd = aboveLeft[bin + 3];
         const Probe probe = ProbeOf<RADII>( s, reachSquared );
         // Every listed entry's lowest cell is this one or lies below it, so a probe whose lowest
         // cell is this one leaves this cell the owner of all its pairs.
@@ -194,7 +250,7 @@ template <TrivialFluidCellCollide::Radii RADII>
 [[gnu::always_inline]] inline TrivialFluidCellCollide::Probe
 TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
 {
-    const int position = m_sortedPosition[s];
+    const size_t position = m_sortedPosition[s];
     uint64_t* const row = m_hits + HIT_WORDS * position;
     uint64_t* const column = m_hits + ( position >> 6 );
     return { _mm_set1_ps( m_sortedX[s] ),

@@ -43,11 +43,12 @@ private:
         __m128i binsOf( __m128 v ) const;
     };
 
-    // Copies what the contact reads, the accumulator and the packed lowest corner of the list
-    // entries; false when no two of them can touch.
+    // Copies what the contact reads and the accumulator of the list entries; false when no two of
+    // them can touch.
     bool Gather( TrivialFluidMergeInfo* accumulators );
-    // Sorts the entries by bin, rows of bins outer, each bin in list order. The axes are copies,
-    // which the byte stores of the sort cannot change, so they stay in registers.
+    // Sorts the entries by bin, rows of bins outer, each bin in list order, with the packed lowest
+    // corner of their cell ranges. The axes are copies, which the byte stores of the sort cannot
+    // change, so they stay in registers.
     void Bin( Axis ax, Axis ay );
     // What the entries' contact radii allow the pair test to leave out.
     enum class Radii
@@ -93,19 +94,18 @@ private:
     // By list position.
     ContactParticle m_contact[PADDED] = {};
     TrivialFluidMergeInfo* m_accumulator[CAPACITY];
-    alignas( 16 ) int32_t m_corner[CAPACITY]; // minX | minY << 16
+    alignas( 16 ) float m_radius[PADDED]; // ContactParticle::radius
     uint8_t m_bin[PADDED];
     // By bin.
     alignas( 16 ) float m_sortedX[PADDED];
     alignas( 16 ) float m_sortedY[PADDED];
     alignas( 16 ) float m_sortedRadius[PADDED];
-    alignas( 16 ) int32_t m_sortedCorner[PADDED];
-    uint8_t m_sortedPosition[PADDED]; // list position of each sorted entry
+    alignas( 16 ) int32_t m_sortedCorner[PADDED]; // minX | minY << 16
+    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
     uint8_t m_sortedBin[CAPACITY];
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
     uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3];
-    uint16_t m_binNext[BIN_COUNT]; // where the next entry of each bin goes
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
