@@ -117,19 +117,27 @@ template <bool REPORTS>
     const __m128 uy = _mm_div_ps( dy, d );
     // Every term is added. v's push adds its term along -u, the sign of u flipped (u is a number
     // wherever it pushes): x + (-u) s gives the bits of x - u s, also where s is not a number.
-    // Coincident particles give no push: both take -0, which leaves every sum as it was.
+    // Coincident particles give no push: both take -0, which leaves every sum as it was. They are
+    // rare, so the terms are masked only in a group that has them.
     const __m128 pushes = _mm_cmpgt_ps( d, _mm_setzero_ps() );
     const __m128 sv = _mm_mul_ps( materials.massV, f );
     const __m128 sm = _mm_mul_ps( materials.massM, f );
     const __m128 sign = _mm_set1_ps( -0.0f );
-    const __m128 noPush = _mm_andnot_ps( pushes, sign );
-    __m128 vPushX = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( _mm_xor_ps( ux, sign ), sv ) ), noPush );
-    __m128 vPushY = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( _mm_xor_ps( uy, sign ), sv ) ), noPush );
+    __m128 vPushX = _mm_mul_ps( _mm_xor_ps( ux, sign ), sv );
+    __m128 vPushY = _mm_mul_ps( _mm_xor_ps( uy, sign ), sv );
+    __m128 mPushX = _mm_mul_ps( ux, sm );
+    __m128 mPushY = _mm_mul_ps( uy, sm );
+    if ( _mm_movemask_ps( pushes ) != 0xf ) [[unlikely]]
+    {
+        const __m128 noPush = _mm_andnot_ps( pushes, sign );
+        vPushX = _mm_or_ps( _mm_and_ps( pushes, vPushX ), noPush );
+        vPushY = _mm_or_ps( _mm_and_ps( pushes, vPushY ), noPush );
+        mPushX = _mm_or_ps( _mm_and_ps( pushes, mPushX ), noPush );
+        mPushY = _mm_or_ps( _mm_and_ps( pushes, mPushY ), noPush );
+    }
     __m128 vHeatSum = _mm_mul_ps( mTemperature, materials.heatV );
     __m128 vHeatWeight = materials.heatV;
     _MM_TRANSPOSE4_PS( vPushX, vPushY, vHeatSum, vHeatWeight );
-    __m128 mPushX = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( ux, sm ) ), noPush );
-    __m128 mPushY = _mm_or_ps( _mm_and_ps( pushes, _mm_mul_ps( uy, sm ) ), noPush );
     __m128 mHeatSum = _mm_mul_ps( vTemperature, materials.heatM );
     __m128 mHeatWeight = materials.heatM;
     _MM_TRANSPOSE4_PS( mPushX, mPushY, mHeatSum, mHeatWeight );
