@@ -282,7 +282,7 @@ template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pai
             {
                 for ( ; bits != 0; bits &= bits - 1 )
                 {
-                    *next++ = { uint8_t( j ), uint8_t( word * 64 + std::countr_zero( bits ) ) };
+                    *next++ = { uint16_t( 4 * j ), uint16_t( 4 * ( word * 64 + std::countr_zero( bits ) ) ) };
                 }
             };
             take( diagonalWord, row[diagonalWord] & above );
@@ -299,10 +299,11 @@ template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pai
             }
         }
     };
-    [&]<int... word>( std::integer_sequence<int, word...> )
+    const auto resolveAll = [&]<int... word>( std::integer_sequence<int, word...> )
     {
         ( resolveRows( std::integral_constant<int, word>{} ), ... );
-    }( std::make_integer_sequence<int, WORDS>{} );
+    };
+    resolveAll( std::make_integer_sequence<int, WORDS>{} );
     if ( next != m_pairs )
     {
         ApplyPairs( int( next - m_pairs ), pairs, count );
