@@ -272,13 +272,14 @@ template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pai
     // `diagonalWord` mask that word by `above`, which moves one bit a row, skip the words before it
     // and take the words after it whole.
     const auto resolveRows = [&]<int diagonalWord>( std::integral_constant<int, diagonalWord> )
+        __attribute__( ( always_inline ) )
     {
         uint64_t above = ~uint64_t( 1 );
         const int end = std::min( rows, 64 * ( diagonalWord + 1 ) );
         uint64_t* row = m_hits + HIT_WORDS * 64 * diagonalWord;
         for ( int j = 64 * diagonalWord; j < end; ++j, above <<= 1, row += HIT_WORDS )
         {
-            const auto take = [&]( int word, uint64_t bits )
+            const auto take = [&]( int word, uint64_t bits ) __attribute__( ( always_inline ) )
             {
                 for ( ; bits != 0; bits &= bits - 1 )
                 {
@@ -300,6 +301,7 @@ template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pai
         }
     };
     const auto resolveAll = [&]<int... word>( std::integer_sequence<int, word...> )
+        __attribute__( ( always_inline ) )
     {
         ( resolveRows( std::integral_constant<int, word>{} ), ... );
     };
