@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace fluidtest
 {
@@ -325,37 +326,51 @@ void TrivialFluidCellCollide::Resolve( LiquidPair* pairs, int32_t& pairCount )
 template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pairs, int32_t& pairCount )
 {
     int32_t count = pairCount;
-    int buffered = 0;
-    // The positions right of row j's diagonal: bit k of word w stands for position 64 w + k. Each
-    // pair is marked in both its rows, and taken in the row of its lower position.
-    uint64_t right[WORDS];
-    std::fill( right, right + WORDS, ~uint64_t( 0 ) );
-    right[0] = ~uint64_t( 1 );
-    for ( int j = 0; j < m_count; ++j )
+    ListPair* next = m_pairs;
+    ListPair* const full = m_pairs + PAIR_BUFFER;
+    const int rows = m_count;
+    // Each pair is marked in both its rows and taken in the row of its lower position: row j takes
+    // the positions above j, bit k of word w standing for position 64 w + k. The rows of word
+    // `diagonalWord` mask that word by `above`, which moves one bit a row, skip the words before it
+    // and take the words after it whole.
+    const auto resolveRows = [&]<int diagonalWord>( std::integral_constant<int, diagonalWord> )
+        __attribute__( ( always_inline ) )
     {
-        uint64_t* row = m_hits + HIT_WORDS * j;
-        for ( int word = 0; word < WORDS; ++word )
+        uint64_t above = ~uint64_t( 1 );
+        const int end = std::min( rows, 64 * ( diagonalWord + 1 ) );
+        uint64_t* row = m_hits + HIT_WORDS * 64 * diagonalWord;
+        for ( int j = 64 * diagonalWord; j < end; ++j, above <<= 1, row += HIT_WORDS )
         {
-            for ( uint64_t bits = row[word] & right[word]; bits != 0; bits &= bits - 1 )
+            const auto take = [&]( int word, uint64_t bits ) __attribute__( ( always_inline ) )
             {
-                m_pairs[buffered++] = { uint8_t( j ), uint8_t( word * 64 + std::countr_zero( bits ) ) };
+                for ( ; bits != 0; bits &= bits - 1 )
+                {
+                    *next++ = { uint16_t( 4 * j ), uint16_t( 4 * ( word * 64 + std::countr_zero( bits ) ) ) };
+                }
+            };
+            take( diagonalWord, row[diagonalWord] & above );
+            for ( int word = diagonalWord + 1; word < WORDS; ++word )
+            {
+                take( word, row[word] );
+            }
+            // No position reaches past the first WORDS words.
+            std::fill( row, row + WORDS, uint64_t( 0 ) );
+            if ( next >= full )
+            {
+                ApplyPairs( int( next - m_pairs ), pairs, count );
+                next = m_pairs;
             }
         }
-        for ( int word = WORDS - 1; word > 0; --word )
-        {
-            right[word] = right[word] << 1 | right[word - 1] >> 63;
-        }
-        right[0] <<= 1;
-        std::fill( row, row + HIT_WORDS, uint64_t( 0 ) );
-        if ( buffered >= PAIR_BUFFER )
-        {
-            ApplyPairs( buffered, pairs, count );
-            buffered = 0;
-        }
-    }
-    if ( buffered > 0 )
+    };
+    const auto resolveAll = [&]<int... word>( std::integer_sequence<int, word...> )
+        __attribute__( ( always_inline ) )
     {
-        ApplyPairs( buffered, pairs, count );
+        ( resolveRows( std::integral_constant<int, word>{} ), ... );
+    };
+    resolveAll( std::make_integer_sequence<int, WORDS>{} );
+    if ( next != m_pairs )
+    {
+        ApplyPairs( int( next - m_pairs ), pairs, count );
     }
     pairCount = count;
 }

@@ -31,7 +31,7 @@ private:
     static constexpr int PADDED = CAPACITY + 4; // a four-lane load may start at the last entry
     static constexpr int MAX_BINS = 15;         // per axis: with an empty bin per row, below 256
     static constexpr int HIT_WORDS = CAPACITY / 64;
-    static constexpr int PAIR_BUFFER = 64; // marked pairs applied together, whole rows at a time
+    static constexpr int PAIR_BUFFER = 256; // marked pairs applied together, whole rows at a time
 
     // One axis of the bins: bin of v is ( v - lo ) * scale, truncated and clamped to [0, bins).
     struct Axis
