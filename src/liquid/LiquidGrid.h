@@ -149,7 +149,13 @@ public:
     // offsets never reach the integer conversion, which truncates.
     [[gnu::always_inline]] TrivialFluidGridInfo operator()( math::v2 p, float r ) const
     {
-        const __m128 d = _mm_sub_ps( _mm_setr_ps( p.x, p.y, p.x, p.y ), m_offset );
+        return ( *this )( _mm_setr_ps( p.x, p.y, p.x, p.y ), r );
+    }
+
+    // The same of a position held as x, y, x, y.
+    [[gnu::always_inline]] TrivialFluidGridInfo operator()( __m128 p, float r ) const
+    {
+        const __m128 d = _mm_sub_ps( p, m_offset );
         const __m128 reach = _mm_xor_ps( _mm_set1_ps( r ), _mm_setr_ps( -0.0f, -0.0f, 0.0f, 0.0f ) );
         const __m128 scaled = _mm_mul_ps( _mm_add_ps( d, reach ), m_invCellSize );
         const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, m_firstCell ), m_lastCell );

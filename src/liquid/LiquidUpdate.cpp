@@ -29,9 +29,11 @@ constexpr float RADIUS_BIAS_SHRINK = 0.01f;
 constexpr float LIFE_DECAY = 0.01f;
 constexpr float LIFE_SPEED_WEIGHT = 0.1f;
 
+// std::clamp( v, 0, 1 ) in the order of minss and maxss, so without branches: NaN and -0 come out
+// as they went in.
 float Clamp01( float v )
 {
-    return std::clamp( v, 0.0f, 1.0f );
+    return std::max( std::min( v, 1.0f ), 0.0f );
 }
 
 // The square root without the library's error path for negative input: a sum of squares is
@@ -41,10 +43,22 @@ float Sqrt( float v )
     return _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( v ) ) );
 }
 
-// Both coordinates tested with one mask.
-bool IsFinite( math::v2 v )
+// The integration works on x, y, x, y: the finiteness, world and cell range tests take a position
+// so, and each lane's arithmetic is the scalar one.
+__m128 LoadPair( const math::v2& v )
 {
-    return AllLanesFinite( _mm_setr_ps( v.x, v.y, v.x, v.y ) );
+    const __m128 xy = _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double*>( &v ) ) );
+    return _mm_movelh_ps( xy, xy );
+}
+
+void StorePair( math::v2& v, __m128 pair )
+{
+    _mm_storel_pi( reinterpret_cast<__m64*>( &v ), pair );
+}
+
+math::v2 ToV2( __m128 pair )
+{
+    return { _mm_cvtss_f32( pair ), _mm_cvtss_f32( _mm_shuffle_ps( pair, pair, 1 ) ) };
 }
 
 // Position, previous position, gathered push and radius bias all finite, tested eight lanes at
@@ -62,12 +76,12 @@ __m128 WorldLimits( math::v2 min, math::v2 max )
     return _mm_setr_ps( min.x, min.y, -max.x, -max.y );
 }
 
-// Whether a finite position lies outside the world's bounds, all four sides with one compare:
-// x > max x is -x < -max x.
-bool IsOutside( math::v2 pos, __m128 limits )
+// Whether a finite position (x, y, x, y) lies outside the world's bounds, all four sides with one
+// compare: x > max x is -x < -max x.
+bool IsOutside( __m128 pos, __m128 limits )
 {
     const __m128 signs = _mm_setr_ps( 0.0f, 0.0f, -0.0f, -0.0f );
-    return _mm_movemask_ps( _mm_cmplt_ps( _mm_xor_ps( _mm_setr_ps( pos.x, pos.y, pos.x, pos.y ), signs ), limits ) ) != 0;
+    return _mm_movemask_ps( _mm_cmplt_ps( _mm_xor_ps( pos, signs ), limits ) ) != 0;
 }
 
 // Bits of Integration::removal: what may remove a particle of a material in this step besides its
@@ -76,17 +90,17 @@ constexpr uint8_t REMOVED_OUTSIDE = 1; // outside the world or at the end of its
 constexpr uint8_t THINNED = 2;         // by the type-wise limit
 
 // The material values the integration reads, copied per job: a record of eight words is found
-// by a shift, where the material table's records need a multiply.
+// by a shift, where the material table's records need a multiply. The fixed particles' radius
+// bias, rarely read, stays in the table.
 struct IntegrationMaterial
 {
+    math::v2 gravity; // with GRAVITY_SCALE applied; x is -0, which adds nothing even to -0
     float radius;
-    float gravity; // with GRAVITY_SCALE applied
     float velocityRandomness;
     float damping;
     float maxVelocity;
     float lifeDecr;
     float radiusBiasFactor;
-    float fixedRadiusBias;
 };
 static_assert( sizeof( IntegrationMaterial ) == 32 );
 
@@ -132,35 +146,45 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     const IntegrationMaterial& m = k.materials[p.type];
     const float rc = m.radius + p.radiusBias;
     const math::v2 x0 = p.pos;
+    const __m128 pos0 = LoadPair( p.pos );
+    const __m128 prevPos = LoadPair( p.prevPos );
     const bool owned = p.owner != nullptr;
     const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
 
-    // Gravity and damping against the current velocity.
-    p.accel.y += m.gravity;
-    const math::v2 external = p.accel;
+    // Gravity and damping against the current velocity, held in a register unless the wall needs
+    // them.
+    const __m128 external = _mm_add_ps( LoadPair( p.accel ), LoadPair( m.gravity ) );
     const float damping = ( p.noise.x + RANDOMNESS_CENTRE ) * m.velocityRandomness + m.damping;
-    p.accel = p.accel + ( p.prevPos - p.pos ) * ( damping * k.invDt );
+    __m128 accel = _mm_add_ps( external, _mm_mul_ps( _mm_sub_ps( prevPos, pos0 ), _mm_set1_ps( damping * k.invDt ) ) );
 
     // Walls.
     const float surplus = p.pressure - p.radiusBias;
     math::v2 outward{ 0.0f, 0.0f };
-    const float q = k.walls.mayReach( x0, rc )
-                        ? TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, external, integrated, outward )
-                        : FarIntrusion( rc );
+    const bool sampled = k.walls.mayReach( x0, rc );
+    float q = FarIntrusion( rc );
+    if ( sampled )
+    {
+        StorePair( p.accel, accel );
+        q = TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, ToV2( external ), integrated, outward );
+        accel = LoadPair( p.accel );
+    }
 
     // Position-based integration under the speed cap.
+    __m128 pos = pos0;
     if ( integrated )
     {
         const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
-        math::v2 step = ( p.pos - p.prevPos ) + p.accel * k.dt2;
-        const float length = Sqrt( math::dot( step, step ) );
+        __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, _mm_set1_ps( k.dt2 ) ) );
+        const __m128 squares = _mm_mul_ps( step, step );
+        const float length = Sqrt( _mm_cvtss_f32( _mm_add_ss( squares, _mm_shuffle_ps( squares, squares, 1 ) ) ) );
         if ( length > limit )
-            step = step * ( limit / length );
+            step = _mm_mul_ps( step, _mm_set1_ps( limit / length ) );
         p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
-        p.pos = x0 + step;
+        pos = _mm_add_ps( pos0, step );
+        StorePair( p.pos, pos );
     }
-    if ( !IsFinite( p.pos ) )
+    if ( !AllLanesFinite( pos ) )
     {
         Discard( p, range );
         return;
@@ -173,7 +197,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     {
         if ( ( removal & REMOVED_OUTSIDE ) != 0 && !owned )
         {
-            const bool outside = IsOutside( p.pos, k.worldLimits );
+            const bool outside = IsOutside( pos, k.worldLimits );
             if ( outside || !( p.lifetime > 0.0f ) )
                 p.flags |= P::FLAG_REMOVE;
         }
@@ -185,7 +209,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     // Restitution, radius bias and contact life.
     if ( integrated )
     {
-        p.prevPos = x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) );
+        // Without a wall sample outward is zero, and the restitution would add only a zero to x0.
+        p.prevPos = sampled ? x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) ) : x0;
         const float target = m.radiusBiasFactor * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
@@ -198,7 +223,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     }
     else
     {
-        p.radiusBias = m.fixedRadiusBias;
+        p.radiusBias = g_tfp_database[p.type].fixedRadiusBias();
     }
 
     p.temperature = p.nextTemperature;
@@ -206,7 +231,6 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.lifetimeRate = 0.0f;
     p.pressure = 0.0f;
 
-    const math::v2 integratedPos = p.pos;
     const int entryType = p.type;
     rules.apply( p, g_tfp_database[entryType], i, x0, q, surplus );
 
@@ -217,7 +241,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
         Discard( p, range );
         return;
     }
-    range = k.cellRanges( integratedPos, radius );
+    range = k.cellRanges( pos, radius );
 }
 
 } // namespace
@@ -271,13 +295,18 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
     for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
     {
         const MaterialRecord& m = g_tfp_database[t];
-        k.materials[t] = { m.radius(),           m.gravity() * GRAVITY_SCALE, m.velocityRandomness(),
-                           m.damping(),          m.maxVelocity(),             m.lifeDecr(),
-                           m.radiusBiasFactor(), m.fixedRadiusBias() };
+        k.materials[t] = { { -0.0f, m.gravity() * GRAVITY_SCALE },
+                           m.radius(),
+                           m.velocityRandomness(),
+                           m.damping(),
+                           m.maxVelocity(),
+                           m.lifeDecr(),
+                           m.radiusBiasFactor() };
         k.removal[t] = uint8_t( ( m.autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
                                 ( k.fractions[t] > 0.0f ? THINNED : 0 ) );
     }
-    for ( int i = input.begin; i < input.end; ++i )
+    const int end = input.end;
+    for ( int i = input.begin; i < end; ++i )
         UpdateParticle( k, rules, random, i );
 }
 
