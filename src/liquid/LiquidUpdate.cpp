@@ -145,7 +145,6 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const IntegrationMaterial& m = k.materials[p.type];
     const float rc = m.radius + p.radiusBias;
-    const math::v2 x0 = p.pos;
     const __m128 pos0 = LoadPair( p.pos );
     const __m128 prevPos = LoadPair( p.prevPos );
     const bool owned = p.owner != nullptr;
@@ -159,14 +158,16 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
 
     // Walls.
     const float surplus = p.pressure - p.radiusBias;
-    math::v2 outward{ 0.0f, 0.0f };
-    const bool sampled = k.walls.mayReach( x0, rc );
+    __m128 outward = _mm_setzero_ps();
+    const bool sampled = k.walls.mayReach( pos0, rc );
     float q = FarIntrusion( rc );
     if ( sampled )
     {
+        math::v2 normal{ 0.0f, 0.0f };
         StorePair( p.accel, accel );
-        q = TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, ToV2( external ), integrated, outward );
+        q = TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, ToV2( external ), integrated, normal );
         accel = LoadPair( p.accel );
+        outward = LoadPair( normal );
     }
 
     // Position-based integration under the speed cap.
@@ -209,8 +210,16 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     // Restitution, radius bias and contact life.
     if ( integrated )
     {
-        // Without a wall sample outward is zero, and the restitution would add only a zero to x0.
-        p.prevPos = sampled ? x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) ) : x0;
+        // Without a wall sample outward is zero, and the restitution would add only a zero to the
+        // start position.
+        __m128 prev = pos0;
+        if ( sampled )
+        {
+            const __m128 along = _mm_mul_ps( _mm_sub_ps( pos, pos0 ), outward );
+            const float dot = _mm_cvtss_f32( _mm_add_ss( along, _mm_shuffle_ps( along, along, 1 ) ) );
+            prev = _mm_add_ps( pos0, _mm_mul_ps( outward, _mm_set1_ps( WALL_RESTITUTION * dot ) ) );
+        }
+        StorePair( p.prevPos, prev );
         const float target = m.radiusBiasFactor * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
@@ -232,7 +241,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const int entryType = p.type;
-    rules.apply( p, g_tfp_database[entryType], i, x0, q, surplus );
+    rules.apply( p, g_tfp_database[entryType], i, ToV2( pos0 ), q, surplus );
 
     // The integrated position is finite, tested above.
     const float radius = k.materials[entryType].radius + p.radiusBias;
