@@ -36,11 +36,12 @@ float Clamp01( float v )
     return std::max( std::min( v, 1.0f ), 0.0f );
 }
 
-// The square root without the library's error path for negative input: a sum of squares is
-// never negative.
-float Sqrt( float v )
+// The length of the step held as x, y, x, y, by the square root without the library's error path
+// for negative input: a sum of squares is never negative.
+float Length( __m128 step )
 {
-    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( v ) ) );
+    const __m128 squares = _mm_mul_ps( step, step );
+    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_add_ss( squares, _mm_shuffle_ps( squares, squares, 1 ) ) ) );
 }
 
 // The integration works on x, y, x, y: the finiteness, world and cell range tests take a position
@@ -113,7 +114,7 @@ struct Integration
     TrivialFluidMergeInfo* pendingMerge[2];
     LiquidCellRanges cellRanges;
     float invDt;
-    float dt2;
+    __m128 dt2; // in every lane
     LiquidWalls walls;
     __m128 worldLimits; // min x, min y, -max x, -max y
     IntegrationMaterial materials[TFP_TYPE_COUNT];
@@ -176,9 +177,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     {
         const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
-        __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, _mm_set1_ps( k.dt2 ) ) );
-        const __m128 squares = _mm_mul_ps( step, step );
-        const float length = Sqrt( _mm_cvtss_f32( _mm_add_ss( squares, _mm_shuffle_ps( squares, squares, 1 ) ) ) );
+        __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, k.dt2 ) );
+        const float length = Length( step );
         if ( length > limit )
             step = _mm_mul_ps( step, _mm_set1_ps( limit / length ) );
         p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
@@ -292,7 +292,7 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                    .pendingMerge = { input.pendingMerge[0], input.pendingMerge[1] },
                    .cellRanges = LiquidCellRanges( *input.grid ),
                    .invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f,
-                   .dt2 = input.dt * input.dt,
+                   .dt2 = _mm_set1_ps( input.dt * input.dt ),
                    .walls = LiquidWalls::Of( input.wallField, input.wallBound,
                                              std::min( 0.0f, rules.quietIntrusion() ) ),
                    .worldLimits = WorldLimits( input.worldOffset,
