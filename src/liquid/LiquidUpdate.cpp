@@ -29,8 +29,8 @@ constexpr float RADIUS_BIAS_SHRINK = 0.01f;
 constexpr float LIFE_DECAY = 0.01f;
 constexpr float LIFE_SPEED_WEIGHT = 0.1f;
 
-// std::clamp( v, 0, 1 ) in the order of minss and maxss, so without branches: NaN and -0 come out
-// as they went in.
+// std::clamp( v, 0, 1 ) written in the operand order of minss and maxss, so that the compiler may
+// use them: NaN and -0 come out as they went in.
 float Clamp01( float v )
 {
     return std::max( std::min( v, 1.0f ), 0.0f );
