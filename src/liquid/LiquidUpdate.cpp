@@ -29,18 +29,19 @@ constexpr float RADIUS_BIAS_SHRINK = 0.01f;
 constexpr float LIFE_DECAY = 0.01f;
 constexpr float LIFE_SPEED_WEIGHT = 0.1f;
 
-// std::clamp( v, 0, 1 ) in the order of minss and maxss, so without branches: NaN and -0 come out
-// as they went in.
+// std::clamp( v, 0, 1 ) written in the operand order of minss and maxss, so that the compiler may
+// use them: NaN and -0 come out as they went in.
 float Clamp01( float v )
 {
     return std::max( std::min( v, 1.0f ), 0.0f );
 }
 
-// The square root without the library's error path for negative input: a sum of squares is
-// never negative.
-float Sqrt( float v )
+// The length of the step held as x, y, x, y, by the square root without the library's error path
+// for negative input: a sum of squares is never negative.
+float Length( __m128 step )
 {
-    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_set_ss( v ) ) );
+    const __m128 squares = _mm_mul_ps( step, step );
+    return _mm_cvtss_f32( _mm_sqrt_ss( _mm_add_ss( squares, _mm_shuffle_ps( squares, squares, 1 ) ) ) );
 }
 
 // The integration works on x, y, x, y: the finiteness, world and cell range tests take a position
@@ -113,7 +114,7 @@ struct Integration
     PairTestSums pendingMerge;
     LiquidCellRanges cellRanges;
     float invDt;
-    float dt2;
+    __m128 dt2; // in every lane
     LiquidWalls walls;
     __m128 worldLimits; // min x, min y, -max x, -max y
     IntegrationMaterial materials[TFP_TYPE_COUNT];
@@ -145,7 +146,6 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
     const IntegrationMaterial& m = k.materials[p.type];
     const float rc = m.radius + p.radiusBias;
-    const math::v2 x0 = p.pos;
     const __m128 pos0 = LoadPair( p.pos );
     const __m128 prevPos = LoadPair( p.prevPos );
     const bool owned = p.owner != nullptr;
@@ -159,14 +159,16 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
 
     // Walls.
     const float surplus = p.pressure - p.radiusBias;
-    math::v2 outward{ 0.0f, 0.0f };
-    const bool sampled = k.walls.mayReach( x0, rc );
+    __m128 outward = _mm_setzero_ps();
+    const bool sampled = k.walls.mayReach( pos0, rc );
     float q = FarIntrusion( rc );
     if ( sampled )
     {
+        math::v2 normal{ 0.0f, 0.0f };
         StorePair( p.accel, accel );
-        q = TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, ToV2( external ), integrated, outward );
+        q = TouchWall( p, g_tfp_database[p.type], *k.walls.field, rc, ToV2( external ), integrated, normal );
         accel = LoadPair( p.accel );
+        outward = LoadPair( normal );
     }
 
     // Position-based integration under the speed cap.
@@ -175,9 +177,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     {
         const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
-        __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, _mm_set1_ps( k.dt2 ) ) );
-        const __m128 squares = _mm_mul_ps( step, step );
-        const float length = Sqrt( _mm_cvtss_f32( _mm_add_ss( squares, _mm_shuffle_ps( squares, squares, 1 ) ) ) );
+        __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, k.dt2 ) );
+        const float length = Length( step );
         if ( length > limit )
             step = _mm_mul_ps( step, _mm_set1_ps( limit / length ) );
         p.avgSpeed += ( std::min( length, limit ) - p.avgSpeed ) * AVG_SPEED_SMOOTHING;
@@ -209,8 +210,16 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     // Restitution, radius bias and contact life.
     if ( integrated )
     {
-        // Without a wall sample outward is zero, and the restitution would add only a zero to x0.
-        p.prevPos = sampled ? x0 + outward * ( WALL_RESTITUTION * math::dot( p.pos - x0, outward ) ) : x0;
+        // Without a wall sample outward is zero, and the restitution would add only a zero to the
+        // start position.
+        __m128 prev = pos0;
+        if ( sampled )
+        {
+            const __m128 along = _mm_mul_ps( _mm_sub_ps( pos, pos0 ), outward );
+            const float dot = _mm_cvtss_f32( _mm_add_ss( along, _mm_shuffle_ps( along, along, 1 ) ) );
+            prev = _mm_add_ps( pos0, _mm_mul_ps( outward, _mm_set1_ps( WALL_RESTITUTION * dot ) ) );
+        }
+        StorePair( p.prevPos, prev );
         const float target = m.radiusBiasFactor * p.pressure;
         p.radiusBias +=
             ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
@@ -232,7 +241,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const int entryType = p.type;
-    rules.apply( p, g_tfp_database[entryType], i, x0, q, surplus );
+    rules.apply( p, g_tfp_database[entryType], i, ToV2( pos0 ), q, surplus );
 
     // The integrated position is finite, tested above.
     const float radius = k.materials[entryType].radius + p.radiusBias;
@@ -283,7 +292,7 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                    .pendingMerge = input.pendingMerge,
                    .cellRanges = LiquidCellRanges( *input.grid ),
                    .invDt = input.dt > 0.0f ? 1.0f / input.dt : 0.0f,
-                   .dt2 = input.dt * input.dt,
+                   .dt2 = _mm_set1_ps( input.dt * input.dt ),
                    .walls = LiquidWalls::Of( input.wallField, input.wallBound,
                                              std::min( 0.0f, rules.quietIntrusion() ) ),
                    .worldLimits = WorldLimits( input.worldOffset,

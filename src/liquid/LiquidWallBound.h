@@ -37,11 +37,13 @@ public:
         int squaresX;
         const float* bounds;
 
-        // Both axes at once: the update asks it for most particles.
-        float atMost( math::v2 p ) const
+        float atMost( math::v2 p ) const { return atMost( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ) ); }
+
+        // Both axes at once, of a position in lanes x and y (the others are not read): the update
+        // asks it for most particles.
+        float atMost( __m128 p ) const
         {
-            const __m128 f =
-                _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ), pos ), w2f ), _mm_set1_ps( 0.5f ) );
+            const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( p, pos ), w2f ), _mm_set1_ps( 0.5f ) );
             // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
             const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), lastCell ) );
             const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );

@@ -27,9 +27,9 @@ struct LiquidWalls
     LiquidWallBound::Lookup bound;
     float quietIntrusion; // an intrusion at or below it changes nothing
 
-    // Whether a particle of contact radius rc at pos must sample the field: the bound cannot
-    // keep its intrusion at or below the quiet one.
-    bool mayReach( math::v2 pos, float rc ) const { return rc - ( REACH - bound.atMost( pos ) ) > quietIntrusion; }
+    // Whether a particle of contact radius rc at pos (lanes x and y) must sample the field: the
+    // bound cannot keep its intrusion at or below the quiet one.
+    bool mayReach( __m128 pos, float rc ) const { return rc - ( REACH - bound.atMost( pos ) ) > quietIntrusion; }
 };
 
 // The intrusion of a particle far from any wall.
