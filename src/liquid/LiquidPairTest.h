@@ -18,7 +18,7 @@
 namespace fluidtest
 {
 
-// One job's sums for one particle; zero at construction and after every merge.
+// One class's sums for one particle; zero at construction and after every merge.
 struct TrivialFluidMergeInfo
 {
     math::v2 push;         // sum of pair pushes

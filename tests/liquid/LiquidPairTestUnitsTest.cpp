@@ -121,9 +121,14 @@ TEST( LiquidPairTestUnits, RowBlocksByTheTallestRange )
         int blocks;
     } cases[] = {
         { "no particles", {}, 0, PAIR_TEST_ROW_BLOCKS },
-        { "one row and empty ranges", { { 0, 3, 0, 3 }, none }, 2, PAIR_TEST_ROW_BLOCKS },
+        { "one row and empty ranges",
+          { { 0, 3, 0, 3 }, none, { 1, 1, 1, 1 }, none, { 0, 3, 0, 3 } },
+          5,
+          PAIR_TEST_ROW_BLOCKS },
         { "two rows, five columns", { { 0, 3, 4, 4 } }, 1, PAIR_TEST_ROW_BLOCKS },
-        { "three rows", { { 0, 0, 0, 0 }, { 2, 3, 2, 5 } }, 2, 1 },
+        { "three rows first of four", { { 0, 0, 0, 2 }, none, none, none }, 4, 1 },
+        { "three rows last of four", { none, none, none, { 2, 3, 2, 5 } }, 4, 1 },
+        { "three rows after four", { none, none, none, none, none, { 0, 0, 0, 2 } }, 6, 1 },
         { "three rows past the count", { { 0, 0, 0, 0 }, { 2, 3, 2, 5 } }, 1, PAIR_TEST_ROW_BLOCKS },
         { "the whole grid", { { 0, 0, 0x7ffe, 0x7ffe } }, 1, 1 },
     };
