@@ -67,14 +67,20 @@ double PeakResidentMb()
     return double( usage.ru_maxrss ) / 1024.0; // kilobytes on Linux
 }
 
-// The null device keeps a copy of every vertex buffer the drawers upload, as large as the array.
+// The null device keeps a copy of every vertex buffer the drawers upload, as large as the array,
+// unless the array's store is the buffer's own memory.
 double DeviceCopiesMb( const TrivialFluidManager& manager )
 {
     const TrivialFluidVramData* vram = manager.vram();
     double bytes = 0.0;
     const auto add = [&bytes]( const common::StrongHandle<lumo2d::NBufferedVertexArray>& array )
     {
-        if ( array )
+        if ( !array )
+            return;
+        const common::StrongHandle<zon::VertexBufferRef>& buffer = array->getBuffer();
+        const bool shared =
+            buffer && buffer->getBuffer() && buffer->getBuffer()->GetResidentBytes() == array->data();
+        if ( !shared )
             bytes += double( array->getCapacity() ) * double( array->getStride() ) * array->getRingSize();
     };
     if ( vram->fluidDrawer )

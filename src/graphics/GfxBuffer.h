@@ -58,6 +58,10 @@ public:
     virtual void DeviceUnmap();
     // Writes size bytes of data at offset; nothing when the range lies outside the buffer.
     virtual void DeviceBufferData( const void* data, int offset, int size ) = 0;
+    // The contents when they lie in CPU memory at one address for the buffer's life: a writer may
+    // fill them in place and then pass the same address to DeviceBufferData, which copies
+    // nothing. Null here: the device keeps the contents.
+    virtual void* GetResidentBytes() { return nullptr; }
 };
 
 // True when [offset, offset + size) lies inside a buffer of capacity bytes.

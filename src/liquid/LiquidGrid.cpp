@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace fluidtest
 {
@@ -60,22 +61,45 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
     int32_t* const counts = m_cellCounts.data();
     uint16_t* const lists = m_cellLists.data();
     const int cellsX = m_cellsX;
-    // Counts particle i in the cell and stores it while the cell has room.
-    const auto enter = [counts, lists]( int cell, int i )
+    const size_t rowLength = size_t( cellsX ) * CELL_LIST_LENGTH;
+    // Counts particle i in a cell and stores it while the cell has room. A particle's cells may
+    // be entered in any order: each list only grows in particle order.
+    const auto enter = []( int32_t& count, uint16_t* list, int i )
     {
-        int32_t& count = counts[cell];
         if ( count < CELL_CAPACITY )
-            lists[size_t( cell ) * CELL_LIST_LENGTH + size_t( count )] = uint16_t( i );
+            list[count] = uint16_t( i );
         ++count;
     };
     for ( int i = 0; i < liveCount; ++i )
     {
-        const TrivialFluidGridInfo range = gridInfo[i];
+        const TrivialFluidGridInfo& range = gridInfo[i];
+        uint32_t low;
+        uint32_t high;
+        std::memcpy( &low, &range.minX, sizeof( low ) );
+        std::memcpy( &high, &range.maxX, sizeof( high ) );
         const int first = range.minY * cellsX + range.minX;
-        if ( range.minX == range.maxX && range.minY == range.maxY )
+        if ( low == high )
         {
             // Most particles lie inside one cell.
-            enter( first, i );
+            enter( counts[first], lists + size_t( first ) * CELL_LIST_LENGTH, i );
+            continue;
+        }
+        const int columns = range.maxX - range.minX;
+        const int rows = range.maxY - range.minY;
+        if ( uint32_t( columns | rows ) <= 1u )
+        {
+            // Nearly all others in two or four; an empty range has a negative side.
+            int32_t* const count = counts + first;
+            uint16_t* const list = lists + size_t( first ) * CELL_LIST_LENGTH;
+            enter( count[0], list, i );
+            if ( columns != 0 )
+                enter( count[1], list + CELL_LIST_LENGTH, i );
+            if ( rows != 0 )
+            {
+                enter( count[cellsX], list + rowLength, i );
+                if ( columns != 0 )
+                    enter( count[cellsX + 1], list + rowLength + CELL_LIST_LENGTH, i );
+            }
             continue;
         }
         for ( int y = range.minY, row = first; y <= range.maxY; ++y, row += cellsX )
@@ -83,15 +107,31 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
             for ( int x = range.minX, cell = row; x <= range.maxX; ++x, ++cell )
             {
                 assert( x < m_cellsX && y < m_cellsY );
-                enter( cell, i );
+                enter( counts[cell], lists + size_t( cell ) * CELL_LIST_LENGTH, i );
             }
         }
     }
-    for ( int cell = 0; cell < cellTotal(); ++cell )
+    // Pads each list to a multiple of 8 entries by one eight-entry store over its last group,
+    // keeping the group's entries before the padding.
+    const __m128i keptLanes[8] = {
+        _mm_setzero_si128(),
+        _mm_setr_epi16( -1, 0, 0, 0, 0, 0, 0, 0 ),
+        _mm_setr_epi16( -1, -1, 0, 0, 0, 0, 0, 0 ),
+        _mm_setr_epi16( -1, -1, -1, 0, 0, 0, 0, 0 ),
+        _mm_setr_epi16( -1, -1, -1, -1, 0, 0, 0, 0 ),
+        _mm_setr_epi16( -1, -1, -1, -1, -1, 0, 0, 0 ),
+        _mm_setr_epi16( -1, -1, -1, -1, -1, -1, 0, 0 ),
+        _mm_setr_epi16( -1, -1, -1, -1, -1, -1, -1, 0 ),
+    };
+    const int cells = cellTotal();
+    for ( int cell = 0; cell < cells; ++cell )
     {
-        const int stored = std::min( m_cellCounts[size_t( cell )], int32_t( CELL_CAPACITY ) );
-        uint16_t* list = &m_cellLists[size_t( cell ) * CELL_LIST_LENGTH];
-        std::fill( list + stored, list + ( ( stored + 7 ) & ~7 ), uint16_t( 0 ) );
+        const int stored = std::min( counts[cell], int32_t( CELL_CAPACITY ) );
+        if ( ( stored & 7 ) == 0 )
+            continue;
+        __m128i* group =
+            reinterpret_cast<__m128i*>( lists + size_t( cell ) * CELL_LIST_LENGTH + ( stored & ~7 ) );
+        _mm_storeu_si128( group, _mm_and_si128( _mm_loadu_si128( group ), keptLanes[stored & 7] ) );
     }
 }
 

@@ -74,28 +74,34 @@ static_assert( sizeof( FluidVertex ) == 48 );
 
 // The four corners of a particle's quad, lower left first and counter-clockwise, each vertex
 // written as three four-lane stores: corner position, colour, and the corner's texture
-// coordinates with the particle's noise.
-[[gnu::always_inline]] inline void PutFluidQuad( FluidVertex* out, const TrivialFluidParticle& p, float h,
-                                                 __m128 colour )
+// coordinates with the particle's noise. reach holds -h, -h, h, h.
+[[gnu::always_inline]] inline void PutFluidQuad( FluidVertex* out, const TrivialFluidParticle& p,
+                                                 __m128 reach, __m128 colour )
 {
     // x - h, y - h, x + h, y + h
-    const __m128 bounds =
-        _mm_add_ps( _mm_setr_ps( p.pos.x, p.pos.y, p.pos.x, p.pos.y ), _mm_setr_ps( -h, -h, h, h ) );
+    const __m128 bounds = _mm_add_ps( _mm_setr_ps( p.pos.x, p.pos.y, p.pos.x, p.pos.y ), reach );
     const __m128 depth = _mm_setr_ps( 0.0f, 1.0f, 0.0f, 1.0f );
-    const __m128 noise = _mm_setr_ps( 0.0f, 0.0f, p.noise.x, p.noise.y );
+    // 0, 0, noise x, noise y: the corners' coordinates fill the low lanes by a bitwise or.
+    const __m128 noise = _mm_loadh_pi( _mm_setzero_ps(), reinterpret_cast<const __m64*>( &p.noise ) );
     const __m128 positions[4] = { _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 0 ) ),
                                   _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 2 ) ),
                                   _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 2 ) ),
                                   _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 0 ) ) };
-    const __m128 corners[4] = { _mm_setr_ps( 0.0f, 0.0f, 0.0f, 0.0f ), _mm_setr_ps( 1.0f, 0.0f, 0.0f, 0.0f ),
-                                _mm_setr_ps( 1.0f, 1.0f, 0.0f, 0.0f ),
-                                _mm_setr_ps( 0.0f, 1.0f, 0.0f, 0.0f ) };
+    const __m128 texcoords[4] = { noise, _mm_or_ps( noise, _mm_setr_ps( 1.0f, 0.0f, 0.0f, 0.0f ) ),
+                                  _mm_or_ps( noise, _mm_setr_ps( 1.0f, 1.0f, 0.0f, 0.0f ) ),
+                                  _mm_or_ps( noise, _mm_setr_ps( 0.0f, 1.0f, 0.0f, 0.0f ) ) };
     for ( int k = 0; k < 4; ++k )
     {
         _mm_storeu_ps( out[k].position, positions[k] );
         _mm_storeu_ps( out[k].colour, colour );
-        _mm_storeu_ps( out[k].texcoord, _mm_shuffle_ps( corners[k], noise, _MM_SHUFFLE( 3, 2, 1, 0 ) ) );
+        _mm_storeu_ps( out[k].texcoord, texcoords[k] );
     }
+}
+
+// std::clamp to [0, 1] in a lane: NaN and -0 pass unchanged, as there.
+[[gnu::always_inline]] inline __m128 Clamp01Lane( __m128 value )
+{
+    return _mm_min_ss( _mm_set_ss( 1.0f ), _mm_max_ss( _mm_setzero_ps(), value ) );
 }
 
 constexpr int GENERATE_PRIORITY = 4;
@@ -118,10 +124,42 @@ const MaterialWord* ColourWords( const TrivialFluidParticle& p )
 
 [[gnu::always_inline]] inline DrawnAs DrawnKind( const TrivialFluidParticle& p )
 {
-    if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 || uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
+    if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 ||
+         uint32_t( p.type ) >= uint32_t( TFP_TYPE_COUNT ) )
         return DrawnAs::NOTHING;
     const float kind = ColourWords( p )[0].f;
     return kind == KIND_ROCK || kind == KIND_VAPOUR ? DrawnAs::OTHER : DrawnAs::FLUID;
+}
+
+// What a chunk draws of each material, looked up once per chunk: the drawer it reaches, its first
+// colour word and its quad's reach from the centre. Slots past the materials are drawn by no one;
+// the last slot is the ice carrier marked as water.
+struct DrawnMaterial
+{
+    __m128 reach; // -h, -h, h, h
+    float colour;
+    DrawnAs kind;
+};
+
+constexpr int CARRIER_AS_WATER = TrivialFluidManager::TYPE_COUNT_SLOTS;
+static_assert( TFP_TYPE_COUNT <= TrivialFluidManager::TYPE_COUNT_SLOTS );
+
+void FillDrawnMaterials( DrawnMaterial ( &materials )[CARRIER_AS_WATER + 1] )
+{
+    for ( int slot = 0; slot <= CARRIER_AS_WATER; ++slot )
+    {
+        DrawnMaterial& material = materials[slot];
+        material = { _mm_setzero_ps(), 0.0f, DrawnAs::NOTHING };
+        const int type = slot == CARRIER_AS_WATER ? int( TFP_ICE_CARRIER ) : slot;
+        if ( type >= int( TFP_TYPE_COUNT ) )
+            continue;
+        const float h = g_tfp_database[type].radius() * 1.3f * 2.0f;
+        const int colourType = slot == CARRIER_AS_WATER ? int( TFP_WATER ) : type;
+        const float colour = g_tfp_database[colourType].word[MaterialRecord::COLOR].f;
+        material.reach = _mm_setr_ps( -h, -h, h, h );
+        material.colour = colour;
+        material.kind = colour == KIND_ROCK || colour == KIND_VAPOUR ? DrawnAs::OTHER : DrawnAs::FLUID;
+    }
 }
 
 // Puts a rock or vapour particle into its drawers.
@@ -217,28 +255,48 @@ void TrivialFluidManager::generateChunk( LiquidJobRecord& record )
     const int last = generateChunkStart( record.job + 1 );
     lumo2d::NBufferedVertexArray& fluidArray = *m_vram->fluidDrawer->vertexArray();
     FluidVertex* const fluidStore = reinterpret_cast<FluidVertex*>( fluidArray.data() );
-    const int fluidCapacity = fluidArray.getCapacity();
-    const int start = m_generateBase + 4 * first;
-    int fluidCount = start;
+    // The slots a quad may start at lie below this one.
+    const FluidVertex* const quadLimit = fluidStore + std::max( fluidArray.getCapacity() - 3, 0 );
+    FluidVertex* const start = fluidStore + m_generateBase + 4 * first;
+    FluidVertex* out = start;
+    DrawnMaterial materials[CARRIER_AS_WATER + 1];
+    FillDrawnMaterials( materials );
     int32_t counts[TYPE_COUNT_SLOTS] = {};
     bool others = false;
-    for ( int k = first; k < last; ++k )
+    const auto visit = [&]( const TrivialFluidParticle* p, const TrivialFluidParticle* end )
     {
-        const TrivialFluidParticle& p = m_particles[size_t( particleInUse( k ) )];
-        if ( uint32_t( p.type ) < uint32_t( TYPE_COUNT_SLOTS ) )
-            ++counts[p.type];
-        const DrawnAs drawn = DrawnKind( p );
-        others = others || drawn == DrawnAs::OTHER;
-        if ( drawn != DrawnAs::FLUID || fluidCount + 4 > fluidCapacity )
-            continue;
-        const MaterialWord* colour = ColourWords( p );
-        const float h = g_tfp_database[p.type].radius() * 1.3f * 2.0f;
-        PutFluidQuad( fluidStore + fluidCount, p, h,
-                      _mm_setr_ps( colour[0].f, Clamp01( 3.0f * p.avgSpeed ), p.temperature * 0.01f, 0.0f ) );
-        fluidCount += 4;
-    }
+        for ( ; p < end; ++p )
+        {
+            const uint32_t type = uint32_t( p->type );
+            if ( type >= uint32_t( TYPE_COUNT_SLOTS ) )
+                continue;
+            ++counts[type];
+            if ( ( p->flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 )
+                continue;
+            const bool asWater = type == uint32_t( TFP_ICE_CARRIER ) && ( p->state & DRAW_AS_WATER ) != 0;
+            const DrawnMaterial& material = materials[asWater ? CARRIER_AS_WATER : type];
+            if ( material.kind != DrawnAs::FLUID )
+            {
+                others = others || material.kind == DrawnAs::OTHER;
+                continue;
+            }
+            if ( out >= quadLimit )
+                continue;
+            const __m128 speed = Clamp01Lane( _mm_mul_ss( _mm_load_ss( &p->avgSpeed ), _mm_set_ss( 3.0f ) ) );
+            const __m128 heat = _mm_mul_ss( _mm_load_ss( &p->temperature ), _mm_set_ss( 0.01f ) );
+            PutFluidQuad( out, *p, material.reach,
+                          _mm_movelh_ps( _mm_unpacklo_ps( _mm_set_ss( material.colour ), speed ), heat ) );
+            out += 4;
+        }
+    };
+    // The ordinals of the chunk are at most two runs of indices: live particles, then appended ones.
+    const int live = m_liveCount - m_removedCount;
+    const TrivialFluidParticle* const particles = m_particles.data();
+    visit( particles + first, particles + std::min( last, live ) );
+    visit( particles + particleInUse( std::max( first, live ) ),
+           particles + particleInUse( std::max( last, live ) ) );
     std::copy( std::begin( counts ), std::end( counts ), chunk.typeCount );
-    chunk.vertices = fluidCount - start;
+    chunk.vertices = int( out - start );
     chunk.othersDrawn = others;
 }
 

@@ -30,15 +30,24 @@ NBufferedVertexArray::NBufferedVertexArray( [[maybe_unused]] int ringSize, int c
       m_usage( usage )
 {
     const int bytes = m_capacity * m_stride;
+    common::StrongHandle<zon::VertexArraySpec> layout =
+        isCpuOnly() ? common::StrongHandle<zon::VertexArraySpec>() : zon::VertexArraySpec::Get( preset );
+    if ( layout )
+    {
+        m_buffer = common::StrongHandle<zon::VertexBufferRef>( new zon::VertexBufferRef );
+        m_buffer->bufferData( bytes, nullptr, usage );
+        m_array =
+            common::StrongHandle<zon::VertexArray>( new zon::VertexArray( std::move( layout ), m_buffer ) );
+        const kel::IntrusivePtr_c<kel::GfxBuffer_c>& buffer = m_buffer->getBuffer();
+        if ( buffer && buffer->GetSize() == bytes && buffer->GetResidentBytes() )
+        {
+            m_residentBuffer = buffer;
+            m_bytes = static_cast<uint8_t*>( buffer->GetResidentBytes() );
+            return;
+        }
+    }
     m_store = kel::ZeroedBlock_c( size_t( bytes ) );
-    if ( isCpuOnly() )
-        return;
-    common::StrongHandle<zon::VertexArraySpec> layout = zon::VertexArraySpec::Get( preset );
-    if ( !layout )
-        return;
-    m_buffer = common::StrongHandle<zon::VertexBufferRef>( new zon::VertexBufferRef );
-    m_buffer->bufferData( bytes, nullptr, usage );
-    m_array = common::StrongHandle<zon::VertexArray>( new zon::VertexArray( std::move( layout ), m_buffer ) );
+    m_bytes = m_store.Begin();
 }
 
 void NBufferedVertexArray::begin()
@@ -60,7 +69,7 @@ void NBufferedVertexArray::end()
     kel::GfxContext_c* context = kel::GfxContext_c::Get();
     if ( !m_buffer || context == nullptr )
         return;
-    context->GetDeviceContext().BufferData( m_buffer->getBuffer(), m_store.Begin(), 0, m_count * m_stride );
+    context->GetDeviceContext().BufferData( m_buffer->getBuffer(), m_bytes, 0, m_count * m_stride );
     m_uploaded = std::max( m_uploaded, m_count );
 }
 
@@ -80,7 +89,7 @@ bool NBufferedVertexArray::Copy( const common::StrongHandle<NBufferedVertexArray
         return false;
     const int count = other->m_count;
     begin();
-    std::memmove( m_store.Begin(), other->m_store.Begin(), size_t( count ) * size_t( m_stride ) );
+    std::memmove( m_bytes, other->m_bytes, size_t( count ) * size_t( m_stride ) );
     m_count = count;
     end();
     return true;

@@ -6,9 +6,11 @@
 // slot. A preset outside the layout table gives an array without records or device objects.
 // Main thread only.
 
+#include "core/container/IntrusivePtr.h"
 #include "core/maths/Vector.h"
 #include "core/memory/ZeroedBlock.h"
 #include "core/support/StrongHandle.h"
+#include "graphics/GfxBuffer.h"
 #include "render/zon/Caps.h"
 #include "render/zon/VertexArray.h"
 #include "render/zon/VertexLayout.h"
@@ -40,7 +42,7 @@ public:
     {
         if ( m_count >= m_capacity || sizeof( Record ) != size_t( m_stride ) )
             return false;
-        ::new ( m_store.Begin() + size_t( m_count ) * sizeof( Record ) ) Record( record );
+        ::new ( m_bytes + size_t( m_count ) * sizeof( Record ) ) Record( record );
         ++m_count;
         return true;
     }
@@ -63,8 +65,8 @@ public:
 
     // For fillers that write records in place and then set the count: the store of capacity
     // records.
-    uint8_t* data() { return m_store.Begin(); }
-    const uint8_t* data() const { return m_store.Begin(); }
+    uint8_t* data() { return m_bytes; }
+    const uint8_t* data() const { return m_bytes; }
     // False, changing nothing, outside 0 to the capacity.
     bool setCount( int count );
 
@@ -95,7 +97,12 @@ private:
     // The ring's slot: a vertex buffer of the store's size and the preset's shared layout over it.
     common::StrongHandle<zon::VertexBufferRef> m_buffer;
     common::StrongHandle<zon::VertexArray> m_array;
-    kel::ZeroedBlock_c m_store; // capacity records; pages no fill has reached take no memory
+    // The store of capacity records: the device buffer's own memory when the device keeps its
+    // contents in CPU memory (the null device), so that end copies nothing; otherwise a block
+    // whose pages no fill has reached take no memory.
+    kel::ZeroedBlock_c m_store;
+    kel::IntrusivePtr_c<kel::GfxBuffer_c> m_residentBuffer; // holds the store when it is the buffer's
+    uint8_t* m_bytes = nullptr;
     zon::VertexArraySpec::AttribPreset m_preset;
     int m_stride; // bytes a record
     zon::Caps m_usage;

@@ -88,6 +88,15 @@ TEST_F( NullDeviceTest, CpuBufferKeepsItsContentsAndChangesItsDataIdOnWrites )
     EXPECT_EQ( buffer.DeviceMap( kMapWrite, -1, 1 ), nullptr );
     buffer.DeviceBufferData( two, 3, 2 );
     EXPECT_EQ( buffer.GetData()[3], 8 );
+
+    // Its contents are resident: written in place, then handed back from the same address.
+    u8* resident = static_cast<u8*>( buffer.GetResidentBytes() );
+    ASSERT_EQ( resident, buffer.GetData() );
+    resident[0] = 7;
+    const u32 beforeInPlace = buffer.GetDataId();
+    buffer.DeviceBufferData( resident, 0, 4 );
+    EXPECT_NE( buffer.GetDataId(), beforeInPlace );
+    EXPECT_EQ( std::vector<u8>( resident, resident + 4 ), ( std::vector<u8>{ 7, 2, 9, 8 } ) );
 }
 
 TEST_F( NullDeviceTest, PixelBufferMapsOnlyOnceItHasATexture )

@@ -139,6 +139,9 @@ TEST( LiquidGenerate, EachParticleInUseIsCountedAndTheDrawnOnesReachTheirKindsDr
     scene.put( TFP_TYPE_6, DRAWN );                // vapour without bit 31
     scene.put( TFP_ICE_CARRIER, DRAWN, 1u << 23 ); // drawn as water: fluid
     scene.put( TFP_ICE_CARRIER, DRAWN );           // rock
+    scene.put( TFP_WATER, DRAWN ).type = 25;       // past the materials: counted, not drawn
+    scene.put( TFP_WATER, DRAWN ).type = 40;       // past the count slots: neither
+    scene.put( TFP_WATER, DRAWN ).type = -1;
     scene.liquid.commit();
     scene.manager().removeParticles(); // frees a slot holding a moved copy
     scene.put( TFP_WATER, DRAWN );     // appended after the compaction
@@ -151,12 +154,14 @@ TEST( LiquidGenerate, EachParticleInUseIsCountedAndTheDrawnOnesReachTheirKindsDr
     EXPECT_EQ( counts[TFP_ROCK_A], 1 );
     EXPECT_EQ( counts[TFP_TYPE_6], 2 );
     EXPECT_EQ( counts[TFP_ICE_CARRIER], 2 );
+    EXPECT_EQ( counts[25], 1 );
     EXPECT_EQ( scene.fluid()->size(), 3 * 4 );
     EXPECT_EQ( scene.rock()->size(), 2 * 4 );
     EXPECT_EQ( scene.deco()->size(), 1 * 4 );
     EXPECT_EQ( scene.vapour()->size(), 1 * 4 );
-    // The carrier drawn as water takes material 1's kind.
+    // The carrier drawn as water takes material 1's kind and keeps its own radius.
     EXPECT_EQ( Word( scene.fluid(), 4, 4 ), 0.25f );
+    EXPECT_EQ( Word( scene.fluid(), 4, 0 ), 50.0f - 3.0f * 1.3f * 2.0f );
 
     // Each generate starts the drawers afresh.
     scene.manager().generate();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -120,6 +121,48 @@ TEST( LiquidGrid, ACellStoresTheFirst256AndCountsAllThenPadsWithIndexZero )
         for ( int k = stored; k < ( ( stored + 7 ) & ~7 ); ++k )
         {
             EXPECT_EQ( list[k], 0 ) << count << " at " << k;
+        }
+    }
+}
+
+TEST( LiquidGrid, ListsMatchEveryCellsCoveringRangesInIndexOrderOverStaleEntries )
+{
+    // Ranges of one, two, four and more cells and empty ones, among crowds that overflow some
+    // cells; the second build has fewer particles, so its padding lies over the first's entries.
+    LiquidGrid grid;
+    grid.init( 5, 4, 56.0f, { 0.0f, 0.0f } );
+    const TrivialFluidGridInfo kinds[] = {
+        { 1, 1, 1, 1 },
+        { 2, 1, 3, 1 },
+        { 0, 2, 0, 3 },
+        { 3, 2, 4, 3 },
+        { 0, 0, 2, 1 },
+        { 0, 0, 4, 3 },
+        TrivialFluidGridInfo::Empty(),
+        { 2, 2, 1, 2 },
+    };
+    for ( const int particles : { 2000, 1237 } )
+    {
+        std::vector<TrivialFluidGridInfo> ranges;
+        for ( int i = 0; i < particles; ++i )
+            ranges.push_back( kinds[( i * 7 + i / 13 ) % 8] );
+        grid.calcGrid( ranges.data(), particles );
+        for ( int cell = 0; cell < grid.cellTotal(); ++cell )
+        {
+            std::vector<uint16_t> want;
+            for ( int i = 0; i < particles; ++i )
+            {
+                const TrivialFluidGridInfo& r = ranges[size_t( i )];
+                const int x = cell % 5;
+                const int y = cell / 5;
+                if ( r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY )
+                    want.push_back( uint16_t( i ) );
+            }
+            ASSERT_EQ( grid.cellCount( cell ), int( want.size() ) ) << cell;
+            want.resize( std::min( want.size(), size_t( 256 ) ) );
+            want.resize( ( want.size() + 7 ) & ~size_t( 7 ), 0 );
+            const uint16_t* list = grid.cellList( cell );
+            ASSERT_EQ( std::vector<uint16_t>( list, list + want.size() ), want ) << cell;
         }
     }
 }

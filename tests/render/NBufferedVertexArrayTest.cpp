@@ -1,5 +1,6 @@
 #include "render/NBufferedVertexArray.h"
 #include "VertexArrayDeviceFixture.h"
+#include "graphics/NullBuffer.h"
 #include "render/NBufferedVertexArrayPresets.h"
 
 #include <climits>
@@ -165,6 +166,20 @@ TEST_F( NBufferedVertexArrayTest, RenderAfterClearOrBeginDrawsWhatTheBufferHolds
     const Handle unsent = Filled( 12, 9 );
     unsent->render( kel::kTriangles, 0, -1, 0 );
     EXPECT_EQ( Calls( "Draw " ), Log_t{} );
+}
+
+TEST_F( NBufferedVertexArrayTest, OnTheNullDeviceTheStoreIsTheBuffersOwnMemory )
+{
+    const Handle array = Filled( 8, 3 );
+    const auto& buffer = static_cast<const kel::NullBuffer_c&>( *array->getBuffer()->getBuffer() );
+    ASSERT_EQ( array->data(), buffer.GetData() );
+    // The upload copies nothing but still marks the buffer written, and the buffer holds the fill.
+    const kel::u32 before = buffer.GetDataId();
+    array->end();
+    EXPECT_NE( buffer.GetDataId(), before );
+    float x = 0.0f;
+    std::memcpy( &x, buffer.GetData() + 2 * 16, sizeof( x ) );
+    EXPECT_EQ( x, 2.0f );
 }
 
 TEST_F( NBufferedVertexArrayTest, ACpuOnlyArrayHasNoDeviceObjects )
