@@ -45,8 +45,8 @@ void VisitClassRows( const LiquidGrid& grid, int cls, int firstRow, int endRow, 
 {
     for ( int row = firstRow; row < endRow; ++row )
     {
-        const int y = 2 * row + ( cls >> 1 );
-        for ( int x = cls & 1; x < grid.cellsX(); x += 2 )
+        const int y = 2 * row + cls;
+        for ( int x = 0; x < grid.cellsX(); ++x )
         {
             visit( x, y );
         }
@@ -98,7 +98,7 @@ void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
     {
         return;
     }
-    const int rows = ( grid.cellsY() + 1 - ( cls >> 1 ) ) / 2;
+    const int rows = ( grid.cellsY() + 1 - cls ) / 2;
     const int firstRow = rows * block / rowBlocks;
     const int endRow = rows * ( block + 1 ) / rowBlocks;
     if ( firstRow == endRow )

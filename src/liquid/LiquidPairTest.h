@@ -1,12 +1,12 @@
 #pragma once
 // The pair test of the liquid: finds every touching pair in the grid's cells, gathers the push,
 // heat exchange, pressure and contact types of each particle into accumulators, and records the
-// pairs the material table asks to report. The cells fall into four classes by the parity of x and
-// y, each summing into its own accumulators. A range of at most two rows meets at most one row of
-// each class, so the rows of a class split into blocks that run as units on any thread, in any
+// pairs the material table asks to report. The rows of cells fall into two classes by the parity
+// of y, each summing into its own accumulators. A range of at most two rows meets at most one row
+// of each class, so the rows of a class split into blocks that run as units on any thread, in any
 // order or at once; each unit writes only the pair lists of its own cells. The merge then folds
-// the four classes' accumulators into the particles in one fixed order, each merge job over its
-// own half of the particle array.
+// both classes' accumulators into the particles, each merge job over its own half of the particle
+// array.
 
 #include "liquid/LiquidGrid.h"
 #include "liquid/TrivialFluidParticle.h"
@@ -34,8 +34,8 @@ static_assert( sizeof( TrivialFluidMergeInfo ) == 24 );
 // same accumulators and pair lists, bit for bit.
 extern int g_HitTestVectorised;
 
-// Cell (x, y) is of class (x & 1) | (y & 1) << 1.
-constexpr int PAIR_TEST_CLASSES = 4;
+// Cell (x, y) is of class y & 1.
+constexpr int PAIR_TEST_CLASSES = 2;
 // The rows of each class are cut into this many blocks; unit u runs block u / PAIR_TEST_CLASSES
 // of class u % PAIR_TEST_CLASSES. Fixed, so the results do not depend on the worker count.
 constexpr int PAIR_TEST_ROW_BLOCKS = 16;
@@ -60,28 +60,23 @@ void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
                   const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo,
                   const PairTestSums& sums );
 
-// Folds the four classes' accumulators of particle i into it and resets them. The fixed order:
-// the classes of odd x + y, then those of even x + y, then both.
+// Folds both classes' accumulators of particle i into it and resets them.
 inline void MergeHitTest( TrivialFluidParticle& p, const PairTestSums& sums, int i )
 {
     TrivialFluidMergeInfo& a0 = sums[0][i];
     TrivialFluidMergeInfo& a1 = sums[1][i];
-    TrivialFluidMergeInfo& a2 = sums[2][i];
-    TrivialFluidMergeInfo& a3 = sums[3][i];
-    p.accel = p.accel + ( ( a1.push + a2.push ) + ( a0.push + a3.push ) );
-    const float w = ( 1.0f + ( a1.heatWeight + a2.heatWeight ) ) + ( a0.heatWeight + a3.heatWeight );
-    const float s = ( p.temperature + ( a1.heatSum + a2.heatSum ) ) + ( a0.heatSum + a3.heatSum );
+    p.accel = p.accel + ( a0.push + a1.push );
+    const float w = 1.0f + a0.heatWeight + a1.heatWeight;
+    const float s = p.temperature + a0.heatSum + a1.heatSum;
     p.nextTemperature = w > 1.000001f ? s / w : s;
-    p.pressure = std::max( { p.pressure, a1.maxPressure, a2.maxPressure, a0.maxPressure, a3.maxPressure } );
-    p.contactTypes = ( a1.touchedTypes | a2.touchedTypes ) | ( a0.touchedTypes | a3.touchedTypes );
+    p.pressure = std::max( { p.pressure, a0.maxPressure, a1.maxPressure } );
+    p.contactTypes = a0.touchedTypes | a1.touchedTypes;
     a0 = TrivialFluidMergeInfo{};
     a1 = TrivialFluidMergeInfo{};
-    a2 = TrivialFluidMergeInfo{};
-    a3 = TrivialFluidMergeInfo{};
 }
 
 // Merge job `job` (0 or 1) over its half of [0, liveCount): job 0 [0, L / 2), job 1 [L / 2, L).
-// Folds the four classes' accumulators into the particles and resets them.
+// Folds both classes' accumulators into the particles and resets them.
 void MergeHitTestJob( int job, int liveCount, TrivialFluidParticle* particles, const PairTestSums& sums );
 
 } // namespace fluidtest

@@ -326,7 +326,7 @@ TEST( LiquidPairTestEquivalence, RadiiThatAreNoNumbersAmongEqualOnesTouchNothing
     ExpectSameResults( scenes[0], scenes[1], 500 );
 }
 
-TEST( LiquidMerge, FoldsTheFourClassesIntoTheParticlesAndResetsThem )
+TEST( LiquidMerge, FoldsBothClassesIntoTheParticlesAndResetsThem )
 {
     MaterialTableGuard table;
     const struct
@@ -340,32 +340,29 @@ TEST( LiquidMerge, FoldsTheFourClassesIntoTheParticlesAndResetsThem )
     } cases[] = {
         { "no contact", {}, { 1, 1 }, 20.0f, 1.5f, 0u },
         { "heat factor 0", { { {}, { { 1, 0 }, 0, 0, 0.5f, 2 } } }, { 2, 1 }, 20.0f, 1.5f, 2u },
-        { "weighted mean of all classes",
-          { { { { 1, 2 }, 30, 1, 2, 2 },
-              { { -3, 4 }, 50, 1, 3, 8 },
-              { { 1, 0 }, 0, 0, 0, 1 },
-              { {}, 20, 1, 7, 16 } } },
-          { 0, 7 },
+        { "weighted mean of both classes",
+          { { { { 1, 2 }, 30, 1, 2, 2 }, { { -3, 4 }, 70, 2, 7, 24 } } },
+          { -1, 7 },
           120.0f / 4.0f,
           7.0f,
-          27u },
+          26u },
         { "weight just above the threshold",
-          { { {}, {}, { {}, 0.02f, 2e-6f, 0, 2 } } },
+          { { {}, { {}, 0.02f, 2e-6f, 0, 2 } } },
           { 1, 1 },
           20.02f / 1.000002f,
           1.5f,
           2u },
         { "weight at the threshold keeps the sum",
-          { { {}, {}, {}, { {}, 0.02f, 1e-6f, 0, 2 } } },
+          { { { {}, 0.02f, 1e-6f, 0, 2 }, {} } },
           { 1, 1 },
           20.02f,
           1.5f,
           2u },
-        // In float ( 1e8 + 1 ) - 1e8 is 0 but 1 + ( 1e8 - 1e8 ) is 1: the classes of odd x + y
-        // (1, 2) are summed apart from those of even x + y (0, 3).
-        { "fixed order",
-          { { { { 1e8f, 0 }, 0, 0, 0, 0 }, { { 1, 0 }, 0, 0, 0, 0 }, {}, { { -1e8f, 0 }, 0, 0, 0, 0 } } },
-          { 2, 1 },
+        // In float ( 1e8 + 1 ) - 1e8 is 0 but 1 + ( 1e8 - 1e8 ) is 1: the two classes are summed
+        // before the particle's own push is added.
+        { "the classes summed first",
+          { { { { 1e8f, 0 }, 0, 0, 0, 0 }, { { -1e8f, 0 }, 0, 0, 0, 0 } } },
+          { 1, 1 },
           20.0f,
           1.5f,
           0u },
@@ -411,7 +408,7 @@ TEST( LiquidMerge, EachMergeJobTakesItsHalf )
         scene.add( 1, { 1.0f, 1.0f } );
     }
     scene.build();
-    for ( auto& a : scene.classSums[2] )
+    for ( auto& a : scene.classSums[1] )
     {
         a.touchedTypes = 4u;
     }

@@ -24,7 +24,7 @@ void RunCellByCell( LiquidScene& scene )
         for ( int x = 0; x < scene.grid.cellsX(); ++x )
         {
             HitTestCell( scene.grid, x, y, scene.particles.data(), scene.gridInfo.data(),
-                         scene.classSums[size_t( ( x & 1 ) | ( y & 1 ) << 1 )].data() );
+                         scene.classSums[size_t( y & 1 )].data() );
         }
     }
 }
