@@ -3,6 +3,7 @@
 // agreeing bit for bit, and the merge formulas.
 
 #include "LiquidScene.h"
+#include "LiquidSceneExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -159,31 +160,6 @@ TEST_P( LiquidPairTest, TheCellAndPairCapsHold )
 INSTANTIATE_TEST_SUITE_P( ScalarAndFourLane, LiquidPairTest, ::testing::Values( false, true ),
                           []( const ::testing::TestParamInfo<bool>& info )
                           { return info.param ? "FourLane" : "Scalar"; } );
-
-// The same pair lists in every cell and the same accumulators, bit for bit, and at least
-// minimumReported pairs.
-void ExpectSameResults( const LiquidScene& scalar, const LiquidScene& lanes, size_t minimumReported )
-{
-    size_t reported = 0;
-    for ( int cell = 0; cell < scalar.grid.cellTotal(); ++cell )
-    {
-        const int count = scalar.grid.pairCount( cell );
-        ASSERT_EQ( lanes.grid.pairCount( cell ), count ) << cell;
-        EXPECT_EQ( std::memcmp( scalar.grid.pairList( cell ), lanes.grid.pairList( cell ),
-                                size_t( count ) * sizeof( LiquidPair ) ),
-                   0 )
-            << cell;
-        reported += size_t( count );
-    }
-    EXPECT_GE( reported, minimumReported );
-    for ( size_t c = 0; c < scalar.classSums.size(); ++c )
-    {
-        EXPECT_EQ( std::memcmp( scalar.classSums[c].data(), lanes.classSums[c].data(),
-                                scalar.classSums[c].size() * sizeof( TrivialFluidMergeInfo ) ),
-                   0 )
-            << "class " << c;
-    }
-}
 
 TEST( LiquidPairTestEquivalence, FourLaneMatchesScalarBitForBitOnRandomScenes )
 {

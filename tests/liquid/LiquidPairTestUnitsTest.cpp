@@ -3,6 +3,7 @@
 // two rows keep each class in one unit.
 
 #include "LiquidScene.h"
+#include "LiquidSceneExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -26,26 +27,6 @@ void RunCellByCell( LiquidScene& scene )
             HitTestCell( scene.grid, x, y, scene.particles.data(), scene.gridInfo.data(),
                          scene.classSums[size_t( y & 1 )].data() );
         }
-    }
-}
-
-void ExpectSameBits( const LiquidScene& want, const LiquidScene& got )
-{
-    for ( int cell = 0; cell < want.grid.cellTotal(); ++cell )
-    {
-        const int count = want.grid.pairCount( cell );
-        ASSERT_EQ( got.grid.pairCount( cell ), count ) << cell;
-        EXPECT_EQ( std::memcmp( want.grid.pairList( cell ), got.grid.pairList( cell ),
-                                size_t( count ) * sizeof( LiquidPair ) ),
-                   0 )
-            << cell;
-    }
-    for ( size_t c = 0; c < want.classSums.size(); ++c )
-    {
-        EXPECT_EQ( std::memcmp( want.classSums[c].data(), got.classSums[c].data(),
-                                want.classSums[c].size() * sizeof( TrivialFluidMergeInfo ) ),
-                   0 )
-            << "class " << c;
     }
 }
 
@@ -104,7 +85,7 @@ TEST( LiquidPairTestUnits, AnyOrderOfTheUnitsGivesTheBitsOfTheCellByCellTest )
                 {
                     scene.runUnit( unit, vectorised, scene.rowBlocks() );
                 }
-                ExpectSameBits( reference, scene );
+                ExpectSameResults( reference, scene );
             }
         }
     }
