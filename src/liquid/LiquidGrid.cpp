@@ -47,6 +47,7 @@ void LiquidGrid::init( int cellsX, int cellsY, float cellSize, math::v2 worldOff
 void LiquidGrid::clearGrid()
 {
     std::fill( m_cellCounts.begin(), m_cellCounts.end(), 0 );
+    m_tallRange = false;
 }
 
 void LiquidGrid::clearPair()
@@ -70,6 +71,7 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
             list[count] = uint16_t( i );
         ++count;
     };
+    bool tallRange = false;
     for ( int i = 0; i < liveCount; ++i )
     {
         const TrivialFluidGridInfo& range = gridInfo[i];
@@ -102,6 +104,7 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
             }
             continue;
         }
+        tallRange |= rows > 1 && columns >= 0;
         for ( int y = range.minY, row = first; y <= range.maxY; ++y, row += cellsX )
         {
             for ( int x = range.minX, cell = row; x <= range.maxX; ++x, ++cell )
@@ -111,6 +114,7 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
             }
         }
     }
+    m_tallRange = tallRange;
     // Pads each list to a multiple of 8 entries by one eight-entry store over its last group,
     // keeping the group's entries before the padding.
     const __m128i keptLanes[8] = {

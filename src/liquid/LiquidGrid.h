@@ -92,6 +92,8 @@ public:
     // storing the first 256 per cell and counting all, then pads each list with index 0 up to a
     // multiple of 8 entries.
     void calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount );
+    // Whether a particle entered since the last clearGrid covers more than two rows of cells.
+    bool hasTallRange() const { return m_tallRange; }
 
     int cellsX() const { return m_cellsX; }
     int cellsY() const { return m_cellsY; }
@@ -117,6 +119,7 @@ private:
     float m_cellSize = 0.0f;
     float m_invCellSize = 0.0f;
     math::v2 m_worldOffset{ 0.0f, 0.0f };
+    bool m_tallRange = false;
     float m_lastCell[4] = {}; // the last cell index on the axis of each lane of cellRange
     std::vector<int32_t> m_cellCounts;
     std::vector<uint16_t> m_cellLists; // CELL_LIST_LENGTH per cell

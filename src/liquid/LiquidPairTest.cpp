@@ -3,8 +3,6 @@
 #include "liquid/LiquidPairContact.h"
 #include "liquid/TrivialFluidCellCollide.h"
 
-#include <emmintrin.h>
-
 #include <cstddef>
 
 namespace fluidtest
@@ -53,40 +51,7 @@ void VisitClassRows( const LiquidGrid& grid, int cls, int firstRow, int endRow, 
     }
 }
 
-// True when a cell of class `cls` in its rows [firstRow, endRow) lists two particles or more.
-bool AnyPairToTest( const LiquidGrid& grid, int cls, int firstRow, int endRow )
-{
-    bool any = false;
-    VisitClassRows( grid, cls, firstRow, endRow,
-                    [&]( int x, int y ) { any |= grid.cellCount( y * grid.cellsX() + x ) >= 2; } );
-    return any;
-}
-
 } // namespace
-
-int PairTestRowBlocks( const TrivialFluidGridInfo* gridInfo, int count )
-{
-    static_assert( offsetof( TrivialFluidGridInfo, maxY ) == offsetof( TrivialFluidGridInfo, minY ) + 4 );
-    // maxY - minY of two ranges a load, in 16-bit lanes 1 and 5; an empty range gives -0x7fff.
-    const auto rowsOf = [gridInfo]( int i )
-    {
-        const __m128i ranges = _mm_loadu_si128( reinterpret_cast<const __m128i*>( gridInfo + i ) );
-        return _mm_sub_epi16( _mm_srli_epi64( ranges, 32 ), ranges );
-    };
-    __m128i rows = _mm_set1_epi16( -0x7fff );
-    int i = 0;
-    for ( ; i + 4 <= count; i += 4 )
-    {
-        rows = _mm_max_epi16( rows, _mm_max_epi16( rowsOf( i ), rowsOf( i + 2 ) ) );
-    }
-    int tallest =
-        std::max( int16_t( _mm_extract_epi16( rows, 1 ) ), int16_t( _mm_extract_epi16( rows, 5 ) ) );
-    for ( ; i < count; ++i )
-    {
-        tallest = std::max( tallest, gridInfo[i].maxY - gridInfo[i].minY );
-    }
-    return tallest > 1 ? 1 : PAIR_TEST_ROW_BLOCKS;
-}
 
 void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
                   const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo,
@@ -108,12 +73,9 @@ void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
     TrivialFluidMergeInfo* const accumulators = sums[size_t( cls )];
     if ( vectorised )
     {
-        // Building it clears 16 kB.
-        if ( !AnyPairToTest( grid, cls, firstRow, endRow ) )
-        {
-            return;
-        }
-        TrivialFluidCellCollide collide( particles, gridInfo );
+        // One a thread, so no unit pays for clearing its 26 kB; it is clear between cells.
+        constinit thread_local TrivialFluidCellCollide collide;
+        collide.Use( particles, gridInfo );
         VisitClassRows( grid, cls, firstRow, endRow,
                         [&]( int x, int y ) { collide.Collide( grid, x, y, accumulators ); } );
     }

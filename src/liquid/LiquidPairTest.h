@@ -48,11 +48,14 @@ using PairTestSums = std::array<TrivialFluidMergeInfo*, PAIR_TEST_CLASSES>;
 void HitTestCell( LiquidGrid& grid, int x, int y, const TrivialFluidParticle* particles,
                   const TrivialFluidGridInfo* gridInfo, TrivialFluidMergeInfo* accumulators );
 
-// The row blocks the units may run at once: PAIR_TEST_ROW_BLOCKS when no range of the count
-// particles spans more than two rows, else 1 (a taller range meets two rows of one class, so
-// each class runs as one unit and the units of the other blocks have no cells). The results are
-// the same either way.
-int PairTestRowBlocks( const TrivialFluidGridInfo* gridInfo, int count );
+// The row blocks the units may run at once: PAIR_TEST_ROW_BLOCKS when no particle in the grid
+// covers more than two rows, else 1 (a taller range meets two rows of one class, so each class
+// runs as one unit and the units of the other blocks have no cells). The results are the same
+// either way.
+inline int PairTestRowBlocks( const LiquidGrid& grid )
+{
+    return grid.hasTallRange() ? 1 : PAIR_TEST_ROW_BLOCKS;
+}
 
 // The cells of pair-test unit `unit` (below PAIR_TEST_UNITS) with the rows cut into rowBlocks
 // blocks, rows in order, into its class's accumulators.

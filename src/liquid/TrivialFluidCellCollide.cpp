@@ -33,10 +33,10 @@ __m128i TrivialFluidCellCollide::Axis::binsOf( __m128 v ) const
     return _mm_and_si128( _mm_castps_si128( _mm_cmpgt_ps( s, _mm_setzero_ps() ) ), bin );
 }
 
-TrivialFluidCellCollide::TrivialFluidCellCollide( const TrivialFluidParticle* particles,
-                                                  const TrivialFluidGridInfo* gridInfo )
-    : m_particles( particles ), m_gridInfo( gridInfo )
+void TrivialFluidCellCollide::Use( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo )
 {
+    m_particles = particles;
+    m_gridInfo = gridInfo;
 }
 
 void TrivialFluidCellCollide::Collide( LiquidGrid& grid, int x, int y, TrivialFluidMergeInfo* accumulators )

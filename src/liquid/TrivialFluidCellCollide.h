@@ -20,8 +20,11 @@ namespace fluidtest
 class TrivialFluidCellCollide
 {
 public:
-    // Reused for every cell of one job.
-    TrivialFluidCellCollide( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo );
+    // Reused for every cell a thread tests: no marks remain between cells.
+    constexpr TrivialFluidCellCollide() = default;
+
+    // The particles and ranges of the cells that follow.
+    void Use( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo );
 
     // The pair test of cell (x, y): only the first 256 list entries take part.
     void Collide( LiquidGrid& grid, int x, int y, TrivialFluidMergeInfo* accumulators );
@@ -82,8 +85,8 @@ private:
     // Applies the n buffered pairs, four at a time.
     void ApplyPairs( int n, LiquidPair* pairs, int32_t& count );
 
-    const TrivialFluidParticle* m_particles;
-    const TrivialFluidGridInfo* m_gridInfo;
+    const TrivialFluidParticle* m_particles = nullptr;
+    const TrivialFluidGridInfo* m_gridInfo = nullptr;
     const uint16_t* m_list = nullptr;
     int m_count = 0;            // tested list entries
     int32_t m_cell = 0;         // cell x | y << 16
@@ -93,25 +96,25 @@ private:
 
     // By list position.
     ContactParticle m_contact[PADDED] = {};
-    TrivialFluidMergeInfo* m_accumulator[CAPACITY];
-    alignas( 16 ) float m_radius[PADDED]; // ContactParticle::radius
-    uint8_t m_bin[PADDED];
+    TrivialFluidMergeInfo* m_accumulator[CAPACITY] = {};
+    alignas( 16 ) float m_radius[PADDED] = {}; // ContactParticle::radius
+    uint8_t m_bin[PADDED] = {};
     // By bin.
-    alignas( 16 ) float m_sortedX[PADDED];
-    alignas( 16 ) float m_sortedY[PADDED];
-    alignas( 16 ) float m_sortedRadius[PADDED];
-    alignas( 16 ) int32_t m_sortedCorner[PADDED]; // minX | minY << 16
-    uint8_t m_sortedPosition[PADDED];             // list position of each sorted entry
-    uint8_t m_sortedBin[CAPACITY];
+    alignas( 16 ) float m_sortedX[PADDED] = {};
+    alignas( 16 ) float m_sortedY[PADDED] = {};
+    alignas( 16 ) float m_sortedRadius[PADDED] = {};
+    alignas( 16 ) int32_t m_sortedCorner[PADDED] = {}; // minX | minY << 16
+    uint8_t m_sortedPosition[PADDED] = {};             // list position of each sorted entry
+    uint8_t m_sortedBin[CAPACITY] = {};
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
-    uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3];
+    uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3] = {};
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
     // The marked pairs taken in list order: fewer than PAIR_BUFFER, then a row of at most
     // CAPACITY - 1, and room for three unused lanes.
-    ListPair m_pairs[PAIR_BUFFER + CAPACITY + 2];
+    ListPair m_pairs[PAIR_BUFFER + CAPACITY + 2] = {};
 };
 
 } // namespace fluidtest

@@ -145,7 +145,7 @@ void TrivialFluidManager::hitTest()
         return;
     waitHitTest();
     GM_Profiler::GM_Profiler_internal::_start( "TFM hit test", 0, false );
-    m_pairRowBlocks = PairTestRowBlocks( m_gridInfo.data(), m_liveCount - m_removedCount );
+    m_pairRowBlocks = PairTestRowBlocks( m_grid );
     m_hitPending = true;
     startJobs( m_hitJobs, PAIR_TEST_PRIORITY, false );
 }

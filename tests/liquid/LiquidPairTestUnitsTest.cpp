@@ -102,22 +102,28 @@ TEST( LiquidPairTestUnits, RowBlocksByTheTallestRange )
         int blocks;
     } cases[] = {
         { "no particles", {}, 0, PAIR_TEST_ROW_BLOCKS },
+        { "three rows", { { 0, 0, 0, 2 } }, 1, 1 },
         { "one row and empty ranges",
           { { 0, 3, 0, 3 }, none, { 1, 1, 1, 1 }, none, { 0, 3, 0, 3 } },
           5,
           PAIR_TEST_ROW_BLOCKS },
         { "two rows, five columns", { { 0, 3, 4, 4 } }, 1, PAIR_TEST_ROW_BLOCKS },
-        { "three rows first of four", { { 0, 0, 0, 2 }, none, none, none }, 4, 1 },
         { "three rows last of four", { none, none, none, { 2, 3, 2, 5 } }, 4, 1 },
-        { "three rows after four", { none, none, none, none, none, { 0, 0, 0, 2 } }, 6, 1 },
         { "three rows past the count", { { 0, 0, 0, 0 }, { 2, 3, 2, 5 } }, 1, PAIR_TEST_ROW_BLOCKS },
-        { "the whole grid", { { 0, 0, 0x7ffe, 0x7ffe } }, 1, 1 },
+        { "three rows, no columns", { { 3, 0, 2, 2 } }, 1, PAIR_TEST_ROW_BLOCKS },
+        { "the whole grid", { { 0, 0, 7, 7 } }, 1, 1 },
     };
+    // One grid for all: each build forgets the ranges of the one before.
+    LiquidGrid grid;
+    grid.init( 8, 8, LiquidGrid::CELL_SIZE, { 0.0f, 0.0f } );
     for ( const auto& c : cases )
     {
         SCOPED_TRACE( c.name );
-        EXPECT_EQ( PairTestRowBlocks( c.ranges.data(), c.count ), c.blocks );
+        grid.calcGrid( c.ranges.data(), c.count );
+        EXPECT_EQ( PairTestRowBlocks( grid ), c.blocks );
     }
+    grid.clearGrid();
+    EXPECT_EQ( PairTestRowBlocks( grid ), PAIR_TEST_ROW_BLOCKS );
 }
 
 } // namespace

@@ -95,7 +95,7 @@ struct LiquidScene
         return pointers;
     }
 
-    int rowBlocks() const { return PairTestRowBlocks( gridInfo.data(), int( particles.size() ) ); }
+    int rowBlocks() const { return PairTestRowBlocks( grid ); }
 
     void runUnit( int unit, bool vectorised, int blocks )
     {
