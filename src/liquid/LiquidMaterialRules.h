@@ -55,12 +55,17 @@ private:
     bool waterOnlyCalms( TrivialFluidParticle& p, float surplus ) const
     {
         const bool restless = p.radiusBias >= m_surfaceRadBiasThres || p.avgSpeed >= m_surfaceAvgVelThres;
-        const uint32_t calm = restless ? 0 : std::min( STATE_CALM.get( p.state ) + 1, CALM_MAX );
-        p.state = STATE_CALM.set( p.state, calm );
+        const uint32_t calm = STATE_CALM.get( p.state );
+        p.state = restless ? STATE_CALM.set( p.state, 0 )
+                           : p.state + ( uint32_t( calm < CALM_MAX ) << STATE_CALM.shift );
         constexpr uint32_t changingContacts = ( 1u << TFP_MAGNETIC ) | ( 1u << TFP_ICE );
+        // The hold lies above the calm count: both fields read as one number are below
+        // CALM_FROZEN only when no freezing is suspended and the water is not calm enough to freeze.
+        constexpr uint32_t holdAndCalm = STATE_FREEZE_HOLD.mask() | STATE_CALM.mask();
+        static_assert( STATE_FREEZE_HOLD.shift >= STATE_CALM.shift + STATE_CALM.width && STATE_CALM.shift == 0 );
         return p.owner == nullptr && !( p.temperature > m_waterVaporizeTemp ) &&
-               ( p.contactTypes & changingContacts ) == 0 && STATE_FREEZE_HOLD.get( p.state ) == 0 &&
-               calm < CALM_FROZEN && !( surplus > 1.0f && p.avgSpeed > 1.0f );
+               ( p.contactTypes & changingContacts ) == 0 && ( p.state & holdAndCalm ) < CALM_FROZEN &&
+               !( surplus > 1.0f && p.avgSpeed > 1.0f );
     }
     // The rest of the water rule, after waterOnlyCalms.
     void water( const LiquidRuleParticle& rp );

@@ -29,11 +29,12 @@ constexpr float RADIUS_BIAS_SHRINK = 0.01f;
 constexpr float LIFE_DECAY = 0.01f;
 constexpr float LIFE_SPEED_WEIGHT = 0.1f;
 
-// std::clamp( v, 0, 1 ) written in the operand order of minss and maxss, so that the compiler may
-// use them: NaN and -0 come out as they went in.
+// std::clamp( v, 0, 1 ) by minss and maxss, without branches: with the bound as the first operand,
+// NaN and -0 come out as they went in.
 float Clamp01( float v )
 {
-    return std::max( std::min( v, 1.0f ), 0.0f );
+    const __m128 atMostOne = _mm_min_ss( _mm_set_ss( 1.0f ), _mm_set_ss( v ) );
+    return _mm_cvtss_f32( _mm_max_ss( _mm_setzero_ps(), atMostOne ) );
 }
 
 // The length of the step held as x, y, x, y, by the square root without the library's error path
@@ -68,7 +69,9 @@ bool StateIsFinite( const P& p )
 {
     const __m128 positions = _mm_loadu_ps( &p.pos.x );
     const __m128 accel = _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i*>( &p.accel ) ) );
-    return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_load_ss( &p.radiusBias ) ) );
+    // The bias broadcast from the register the integration reads it into, not moved through an
+    // integer register to clear the upper lanes.
+    return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_set1_ps( p.radiusBias ) ) );
 }
 
 // The world's bounds as IsOutside tests them: min x, min y, -max x, -max y.
@@ -144,7 +147,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
         return;
     }
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
-    const IntegrationMaterial& m = k.materials[p.type];
+    // A copy, read once: the compiler no longer finds the record again after each call.
+    const IntegrationMaterial m = k.materials[p.type];
     const float rc = m.radius + p.radiusBias;
     const __m128 pos0 = LoadPair( p.pos );
     const __m128 prevPos = LoadPair( p.prevPos );
@@ -244,7 +248,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     rules.apply( p, g_tfp_database[entryType], i, ToV2( pos0 ), q, surplus );
 
     // The integrated position is finite, tested above.
-    const float radius = k.materials[entryType].radius + p.radiusBias;
+    const float radius = m.radius + p.radiusBias;
     if ( !std::isfinite( radius ) )
     {
         Discard( p, range );

@@ -43,7 +43,10 @@ public:
         // asks it for most particles.
         float atMost( __m128 p ) const
         {
-            const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( p, pos ), w2f ), _mm_set1_ps( 0.5f ) );
+            // Half a cell in the lanes read only: unlike a broadcast constant, the compiler takes
+            // it from memory as it is, not from a scalar spread per call.
+            const __m128 half = _mm_setr_ps( 0.5f, 0.5f, 0.0f, 0.0f );
+            const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( p, pos ), w2f ), half );
             // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
             const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), lastCell ) );
             const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );
