@@ -108,10 +108,13 @@ LiquidMaterialRules::LiquidMaterialRules( const LiquidUpdateInput& input, math::
 {
 }
 
-void LiquidMaterialRules::applyOther( const LiquidRuleParticle& rp )
+void LiquidMaterialRules::apply( const LiquidRuleParticle& rp )
 {
     switch ( rp.p.type )
     {
+    case TFP_WATER:
+        water( rp );
+        break;
     case TFP_MAGMA:
         magma( rp );
         break;

@@ -31,16 +31,15 @@ public:
     LiquidMaterialRules( const LiquidUpdateInput& input, math::Rand1Sequence& random,
                          LiquidUpdateOutput& output );
 
-    // Runs the rule of the particle's material (temperature already taken over). Water, most of
-    // the liquid, goes straight to its rule, and most water only counts its calm steps.
-    // The rules take the particle's fields as one LiquidRuleParticle, built only when they run.
-    void apply( TrivialFluidParticle& p, const MaterialRecord& m, int index, math::v2 x0, float q, float surplus )
+    // The first part of the rules, run on each particle after its integration (temperature
+    // already taken over): true when it was the whole rule. Most of the liquid is water that only
+    // counts its calm steps; the caller builds the rule's LiquidRuleParticle only where it is not.
+    bool ruleDone( TrivialFluidParticle& p, float surplus ) const
     {
-        if ( p.type != TFP_WATER )
-            applyOther( { p, m, index, x0, q, surplus } );
-        else if ( !waterOnlyCalms( p, surplus ) )
-            water( { p, m, index, x0, q, surplus } );
+        return p.type == TFP_WATER && waterOnlyCalms( p, surplus );
     }
+    // The rest of the particle's rule, after ruleDone returned false.
+    void apply( const LiquidRuleParticle& rp );
     // The largest wall intrusion q that every rule treats as no wall at all.
     float quietIntrusion() const;
 
@@ -48,7 +47,6 @@ private:
     static constexpr uint32_t CALM_FROZEN = 60; // water this calm freezes
     static constexpr uint32_t CALM_MAX = 63;
 
-    void applyOther( const LiquidRuleParticle& rp );
     // Counts the water particle's calm steps (reset when it is restless); true when that is all its
     // rule does: free, not boiling, touching neither magnetic material nor ice, no freezing
     // suspended, not calm enough to freeze and not splashing.

@@ -18,7 +18,8 @@
 namespace fluidtest
 {
 
-// One class's sums for one particle; zero at construction and after every merge.
+// One class's sums for one particle; zero at construction and after every merge. Every contact
+// sets a bit of touchedTypes, so a record with none is all zero.
 struct TrivialFluidMergeInfo
 {
     math::v2 push;         // sum of pair pushes
@@ -63,11 +64,37 @@ void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
                   const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo,
                   const PairTestSums& sums );
 
-// Folds both classes' accumulators of particle i into it and resets them.
+// Folds one class's accumulator into the particle as if the other class's were all zero, and
+// resets it. Adding the zero record would change no bit: a sum that starts at +0 is never -0, so adding
+// +0 to it or to the particle's value with it keeps the value, and the largest pressure, at least
+// +0, already bounds the other class's +0.
+inline void MergeOneClass( TrivialFluidParticle& p, TrivialFluidMergeInfo& a )
+{
+    p.accel = p.accel + a.push;
+    const float w = 1.0f + a.heatWeight;
+    const float s = p.temperature + a.heatSum;
+    p.nextTemperature = w > 1.000001f ? s / w : s;
+    p.pressure = std::max( p.pressure, a.maxPressure );
+    p.contactTypes = a.touchedTypes;
+    a = TrivialFluidMergeInfo{};
+}
+
+// Folds both classes' accumulators of particle i into it and resets them. Most particles lie in
+// one row of cells, so one class's record is untouched.
 inline void MergeHitTest( TrivialFluidParticle& p, const PairTestSums& sums, int i )
 {
     TrivialFluidMergeInfo& a0 = sums[0][i];
     TrivialFluidMergeInfo& a1 = sums[1][i];
+    if ( a1.touchedTypes == 0 )
+    {
+        MergeOneClass( p, a0 );
+        return;
+    }
+    if ( a0.touchedTypes == 0 )
+    {
+        MergeOneClass( p, a1 );
+        return;
+    }
     p.accel = p.accel + ( a0.push + a1.push );
     const float w = 1.0f + a0.heatWeight + a1.heatWeight;
     const float s = p.temperature + a0.heatSum + a1.heatSum;

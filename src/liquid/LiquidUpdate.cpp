@@ -245,7 +245,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     p.pressure = 0.0f;
 
     const int entryType = p.type;
-    rules.apply( p, g_tfp_database[entryType], i, ToV2( pos0 ), q, surplus );
+    if ( !rules.ruleDone( p, surplus ) )
+        rules.apply( { p, g_tfp_database[entryType], i, ToV2( pos0 ), q, surplus } );
 
     // The integrated position is finite, tested above.
     const float radius = m.radius + p.radiusBias;

@@ -337,11 +337,11 @@ TEST( LiquidMerge, FoldsBothClassesIntoTheParticlesAndResetsThem )
         // In float ( 1e8 + 1 ) - 1e8 is 0 but 1 + ( 1e8 - 1e8 ) is 1: the two classes are summed
         // before the particle's own push is added.
         { "the classes summed first",
-          { { { { 1e8f, 0 }, 0, 0, 0, 0 }, { { -1e8f, 0 }, 0, 0, 0, 0 } } },
+          { { { { 1e8f, 0 }, 0, 0, 0, 2 }, { { -1e8f, 0 }, 0, 0, 0, 2 } } },
           { 1, 1 },
           20.0f,
           1.5f,
-          0u },
+          2u },
     };
     for ( const auto& c : cases )
     {
