@@ -105,10 +105,10 @@ private:
     alignas( 16 ) float m_sortedRadius[PADDED] = {};
     alignas( 16 ) int32_t m_sortedCorner[PADDED] = {}; // minX | minY << 16
     uint8_t m_sortedPosition[PADDED] = {};             // list position of each sorted entry
-    uint8_t m_sortedBin[CAPACITY] = {};
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
     uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3] = {};
+    static_assert( ( BIN_COUNT + 1 + 7 ) / 8 * 8 <= BIN_COUNT + MAX_BINS + 3, "the running sum's last step" );
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
