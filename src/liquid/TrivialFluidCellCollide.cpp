@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -23,18 +22,6 @@ namespace
 // Bins are a little wider than the largest reach, so that the rounding of the bin arithmetic never
 // puts two touching particles more than one bin apart.
 constexpr float BIN_MARGIN = 1.0f + 1.0f / 1024.0f;
-
-// The bit of list position k in word k / 64 of a row of marks: one load where a shift needs its
-// count in cl and a register holding one.
-constexpr auto MARK_BIT = []
-{
-    std::array<uint64_t, LiquidGrid::CELL_CAPACITY> bits{};
-    for ( size_t k = 0; k < bits.size(); ++k )
-    {
-        bits[k] = uint64_t( 1 ) << ( k & 63 );
-    }
-    return bits;
-}();
 
 } // namespace
 
@@ -245,14 +232,15 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
     const __m128 reachSquared = _mm_set1_ps( reach * reach );
     // The starts of the bins a row up and one to the left.
     const uint16_t* const aboveLeft = m_binStart + stride - 1;
-    for ( int s = 0; s < m_count; ++s )
+    const size_t count = size_t( m_count );
+    for ( size_t s = 0; s < count; ++s )
     {
         // The rest of the entry's bin and the one to its right are contiguous, and so are the three
         // bins above; past either end of a row lies an empty bin, and past the last row a row of them.
         const size_t bin = m_bin[m_sortedPosition[s]];
-        const int sameRowEnd = m_binStart[bin + 2];
-        const int aboveBegin = aboveLeft[bin];
-        const int aboveEnd = aboveLeft[bin + 3];
+        const size_t sameRowEnd = m_binStart[bin + 2];
+        const size_t aboveBegin = aboveLeft[bin];
+        const size_t aboveEnd = aboveLeft[bin + 3];
         const Probe probe = ProbeOf<RADII>( s, reachSquared );
         // Every listed entry's lowest cell is this one or lies below it, so a probe whose lowest
         // cell is this one leaves this cell the owner of all its pairs.
@@ -271,7 +259,7 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
 
 template <TrivialFluidCellCollide::Radii RADII>
 [[gnu::always_inline]] inline TrivialFluidCellCollide::Probe
-TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
+TrivialFluidCellCollide::ProbeOf( size_t s, __m128 reachSquared )
 {
     const size_t position = m_sortedPosition[s];
     uint64_t* const row = m_hits + HIT_WORDS * position;
@@ -282,15 +270,15 @@ TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
              _mm_set1_epi32( m_sortedCorner[s] ),
              row,
              column,
-             uint64_t( 1 ) << ( position & 63 ) };
+             m_markBit[position] };
 }
 
 template <TrivialFluidCellCollide::Radii RADII, bool OWNED>
-[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
-                                                                       int last )
+[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, size_t first,
+                                                                       size_t last )
 {
     const __m128 zero = _mm_setzero_ps();
-    for ( int t = first; t < last; t += 4 )
+    for ( size_t t = first; t < last; t += 4 )
     {
         // The same float expressions as Touches and OwnsPair, which are symmetric in the two.
         const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), probe.x );
@@ -322,8 +310,8 @@ template <TrivialFluidCellCollide::Radii RADII, bool OWNED>
         const uint8_t* positions = m_sortedPosition + t;
         for ( size_t bits = unsigned( _mm_movemask_ps( marked ) ); bits != 0; bits &= bits - 1 )
         {
-            const size_t other = positions[std::countr_zero( bits )];
-            probe.row[other >> 6] |= MARK_BIT[other];
+            const size_t other = positions[m_lowestLane[bits]];
+            probe.row[other >> 6] |= m_markBit[other];
             probe.column[other * HIT_WORDS] |= probe.bit;
         }
     }
