@@ -27,10 +27,10 @@ constexpr float BIN_MARGIN = 1.0f + 1.0f / 1024.0f;
 
 __m128i TrivialFluidCellCollide::Axis::binsOf( __m128 v ) const
 {
-    // A position that is not a number touches nothing, so any bin serves it.
+    // A position that is not a number touches nothing, so any bin serves it: the min gives it the
+    // last one.
     const __m128 s = _mm_mul_ps( _mm_sub_ps( v, _mm_set1_ps( lo ) ), _mm_set1_ps( scale ) );
-    const __m128i bin = _mm_cvttps_epi32( _mm_min_ps( _mm_set1_ps( lastBin ), s ) );
-    return _mm_and_si128( _mm_castps_si128( _mm_cmpgt_ps( s, _mm_setzero_ps() ) ), bin );
+    return _mm_cvttps_epi32( _mm_max_ps( _mm_min_ps( s, _mm_set1_ps( lastBin ) ), _mm_setzero_ps() ) );
 }
 
 void TrivialFluidCellCollide::Use( const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo )
@@ -142,7 +142,9 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
     // Each row of bins starts with an empty one, and one more ends the last row.
     const int stride = ax.bins + 1;
     const int bins = ay.bins * stride + 1;
-    std::fill( start, start + bins + 2, uint16_t( 0 ) );
+    // The running sum takes eight starts a step, up to the step that holds start bins + 1.
+    const int summed = ( bins + 2 + 7 ) & ~7;
+    std::fill( start, start + summed, uint16_t( 0 ) );
     // Four entries at a time; the last four may take up to three entries past the tested ones,
     // whose bins are not counted.
     for ( int k = 0; k < count; k += 4 )
@@ -173,18 +175,25 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
     {
         ++start[binOf[counted] + 2];
     }
-    for ( int b = 1; b < bins; ++b )
+    __m128i carry = _mm_setzero_si128();
+    for ( int b = 0; b < summed; b += 8 )
     {
-        start[b + 1] = uint16_t( start[b + 1] + start[b] );
+        __m128i* const eight = reinterpret_cast<__m128i*>( start + b );
+        __m128i sum = _mm_loadu_si128( eight );
+        sum = _mm_add_epi16( sum, _mm_slli_si128( sum, 2 ) );
+        sum = _mm_add_epi16( sum, _mm_slli_si128( sum, 4 ) );
+        sum = _mm_add_epi16( _mm_add_epi16( sum, _mm_slli_si128( sum, 8 ) ), carry );
+        _mm_storeu_si128( eight, sum );
+        carry = _mm_shuffle_epi32( _mm_shufflehi_epi16( sum, 0xff ), 0xff );
     }
     // With equal radii the search reads no sorted radius.
     const auto sort = [&]( auto radii )
     {
         for ( int k = 0; k < count; ++k )
         {
-            const unsigned bin = binOf[k];
-            const unsigned s = start[bin + 1]++;
-            m_sortedBin[s] = uint8_t( bin );
+            const size_t bin = binOf[k];
+            const size_t s = start[bin + 1];
+            start[bin + 1] = uint16_t( s + 1 );
             m_sortedX[s] = m_contact[k].pos.x;
             m_sortedY[s] = m_contact[k].pos.y;
             if constexpr ( decltype( radii )::value )
@@ -223,14 +232,15 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
     const __m128 reachSquared = _mm_set1_ps( reach * reach );
     // The starts of the bins a row up and one to the left.
     const uint16_t* const aboveLeft = m_binStart + stride - 1;
-    for ( int s = 0; s < m_count; ++s )
+    const size_t count = size_t( m_count );
+    for ( size_t s = 0; s < count; ++s )
     {
         // The rest of the entry's bin and the one to its right are contiguous, and so are the three
         // bins above; past either end of a row lies an empty bin, and past the last row a row of them.
-        const unsigned bin = m_sortedBin[s];
-        const int sameRowEnd = m_binStart[bin + 2];
-        const int aboveBegin = aboveLeft[bin];
-        const int aboveEnd = aboveLeft[bin + 3];
+        const size_t bin = m_bin[m_sortedPosition[s]];
+        const size_t sameRowEnd = m_binStart[bin + 2];
+        const size_t aboveBegin = aboveLeft[bin];
+        const size_t aboveEnd = aboveLeft[bin + 3];
         const Probe probe = ProbeOf<RADII>( s, reachSquared );
         // Every listed entry's lowest cell is this one or lies below it, so a probe whose lowest
         // cell is this one leaves this cell the owner of all its pairs.
@@ -249,7 +259,7 @@ template <TrivialFluidCellCollide::Radii RADII> void TrivialFluidCellCollide::Fi
 
 template <TrivialFluidCellCollide::Radii RADII>
 [[gnu::always_inline]] inline TrivialFluidCellCollide::Probe
-TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
+TrivialFluidCellCollide::ProbeOf( size_t s, __m128 reachSquared )
 {
     const size_t position = m_sortedPosition[s];
     uint64_t* const row = m_hits + HIT_WORDS * position;
@@ -260,15 +270,15 @@ TrivialFluidCellCollide::ProbeOf( int s, __m128 reachSquared )
              _mm_set1_epi32( m_sortedCorner[s] ),
              row,
              column,
-             uint64_t( 1 ) << ( position & 63 ) };
+             m_markBit[position] };
 }
 
 template <TrivialFluidCellCollide::Radii RADII, bool OWNED>
-[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, int first,
-                                                                       int last )
+[[gnu::always_inline]] inline void TrivialFluidCellCollide::TestRange( const Probe& probe, size_t first,
+                                                                       size_t last )
 {
     const __m128 zero = _mm_setzero_ps();
-    for ( int t = first; t < last; t += 4 )
+    for ( size_t t = first; t < last; t += 4 )
     {
         // The same float expressions as Touches and OwnsPair, which are symmetric in the two.
         const __m128 dx = _mm_sub_ps( _mm_loadu_ps( m_sortedX + t ), probe.x );
@@ -298,10 +308,10 @@ template <TrivialFluidCellCollide::Radii RADII, bool OWNED>
         // the probe itself: a pair they find is one of the cell's, and marking it again changes
         // nothing.
         const uint8_t* positions = m_sortedPosition + t;
-        for ( unsigned bits = unsigned( _mm_movemask_ps( marked ) ); bits != 0; bits &= bits - 1 )
+        for ( size_t bits = unsigned( _mm_movemask_ps( marked ) ); bits != 0; bits &= bits - 1 )
         {
-            const size_t other = positions[std::countr_zero( bits )];
-            probe.row[other >> 6] |= uint64_t( 1 ) << ( other & 63 );
+            const size_t other = positions[m_lowestLane[bits]];
+            probe.row[other >> 6] |= m_markBit[other];
             probe.column[other * HIT_WORDS] |= probe.bit;
         }
     }

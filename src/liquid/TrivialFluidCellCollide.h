@@ -12,6 +12,8 @@
 
 #include <emmintrin.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace fluidtest
@@ -73,10 +75,10 @@ private:
         uint64_t* column; // its word in row 0; row k's is HIT_WORDS * k further
         uint64_t bit;     // its mark in that word
     };
-    template <Radii RADII> Probe ProbeOf( int s, __m128 reachSquared );
+    template <Radii RADII> Probe ProbeOf( size_t s, __m128 reachSquared );
     // Tests the probe against the sorted entries [first, last); OWNED when the cell owns every pair
     // with the probe.
-    template <Radii RADII, bool OWNED> void TestRange( const Probe& probe, int first, int last );
+    template <Radii RADII, bool OWNED> void TestRange( const Probe& probe, size_t first, size_t last );
     // Applies the marked pairs in list order, reports them into the cell's pair list and count,
     // and clears the marks.
     void Resolve( LiquidPair* pairs, int32_t& pairCount );
@@ -105,10 +107,22 @@ private:
     alignas( 16 ) float m_sortedRadius[PADDED] = {};
     alignas( 16 ) int32_t m_sortedCorner[PADDED] = {}; // minX | minY << 16
     uint8_t m_sortedPosition[PADDED] = {};             // list position of each sorted entry
-    uint8_t m_sortedBin[CAPACITY] = {};
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
     uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3] = {};
+    static_assert( ( BIN_COUNT + 1 + 7 ) / 8 * 8 <= BIN_COUNT + MAX_BINS + 3, "the running sum's last step" );
+    // Constant tables, read relative to the object so that no register holds their address: the
+    // mark of list position k in word k / 64 of its row, and the lowest lane of a four-lane mask.
+    std::array<uint64_t, CAPACITY> m_markBit = []
+    {
+        std::array<uint64_t, CAPACITY> bits{};
+        for ( size_t k = 0; k < bits.size(); ++k )
+        {
+            bits[k] = uint64_t( 1 ) << ( k & 63 );
+        }
+        return bits;
+    }();
+    std::array<uint8_t, 16> m_lowestLane = { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
     // Bit k of row j and bit j of row k: list positions j and k touch and the cell owns the pair.
     // Row j is the HIT_WORDS words from HIT_WORDS * j.
     uint64_t m_hits[CAPACITY * HIT_WORDS] = {};
