@@ -15,13 +15,13 @@
 namespace fluidtest
 {
 
-// Two list positions of one cell, the lower first, each held times four: the entry of an array by
+// Two list positions of one cell, row below column, each held times four: the entry of an array by
 // list position whose entries are a multiple of four bytes long is then found by a scaled index,
 // with no shift.
 struct ListPair
 {
-    uint16_t row;
     uint16_t column;
+    uint16_t row;
 };
 
 // The entry of `entries` at list position `position4` / 4.
