@@ -389,20 +389,32 @@ void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& cou
 {
     // The lanes past the last pair take the first; they are not applied.
     std::fill( m_pairs + n, m_pairs + n + 3, m_pairs[0] );
-    const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
+    const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles, m_contact[0].radius };
     // Whole groups of four with no test for lanes past the last pair, then the rest.
-    const auto applyAll = [&]<bool REPORTS>( auto materialsOf )
+    const auto applyAll = [&]<bool REPORTS>( auto materialsOf ) __attribute__( ( always_inline ) )
     {
-        int first = 0;
-        for ( ; first + 4 <= n; first += 4 )
+        const auto applyWith = [&]<bool EQUAL_RADII>() __attribute__( ( always_inline ) )
         {
-            const ListPair* lanes = m_pairs + first;
-            ApplyContactLanes<REPORTS>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+            int first = 0;
+            for ( ; first + 4 <= n; first += 4 )
+            {
+                const ListPair* lanes = m_pairs + first;
+                ApplyContactLanes<REPORTS, EQUAL_RADII>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+            }
+            if ( first < n )
+            {
+                const ListPair* lanes = m_pairs + first;
+                ApplyContactLanes<REPORTS, EQUAL_RADII>( cell, lanes, n - first, materialsOf( lanes ), pairs,
+                                                         count );
+            }
+        };
+        if ( m_radii == Radii::Equal )
+        {
+            applyWith.template operator()<true>();
         }
-        if ( first < n )
+        else
         {
-            const ListPair* lanes = m_pairs + first;
-            ApplyContactLanes<REPORTS>( cell, lanes, n - first, materialsOf( lanes ), pairs, count );
+            applyWith.template operator()<false>();
         }
     };
     if ( m_oneMaterial )
