@@ -15,13 +15,13 @@
 namespace fluidtest
 {
 
-// Two list positions of one cell, the lower first, each held times four: the entry of an array by
+// Two list positions of one cell, row below column, each held times four: the entry of an array by
 // list position whose entries are a multiple of four bytes long is then found by a scaled index,
 // with no shift.
 struct ListPair
 {
-    uint16_t row;
     uint16_t column;
+    uint16_t row;
 };
 
 // The entry of `entries` at list position `position4` / 4.
@@ -96,13 +96,14 @@ struct ContactLaneCell
     TrivialFluidMergeInfo* const* accumulators;
     const uint16_t* list; // the particle's index
     const TrivialFluidParticle* particles;
+    float radius; // every entry's contact radius, where all are equal
 };
 
 // Pair i of [0, n) (1 <= n <= 4) joins the list positions of lanes[i].row < lanes[i].column of the
 // cell as ApplyContact does; the owners of particles decide whether a reported pair is held by one
 // body. Lanes past n hold any valid pair and are dropped. Without REPORTS, no pair is reported: the
-// table asks for none of them.
-template <bool REPORTS>
+// table asks for none of them. With EQUAL_RADII, every contact radius is cell.radius.
+template <bool REPORTS, bool EQUAL_RADII>
 [[gnu::always_inline]] inline void ApplyContactLanes( const ContactLaneCell& cell, const ListPair* lanes,
                                                       int n, const ContactLaneMaterials& materials,
                                                       LiquidPair* pairs, int32_t& count )
@@ -122,7 +123,8 @@ template <bool REPORTS>
     const __m128 dx = _mm_sub_ps( mx, vx );
     const __m128 dy = _mm_sub_ps( my, vy );
     const __m128 d = _mm_sqrt_ps( _mm_add_ps( _mm_mul_ps( dx, dx ), _mm_mul_ps( dy, dy ) ) );
-    const __m128 reach = _mm_add_ps( vRadius, mRadius );
+    const __m128 reach =
+        EQUAL_RADII ? _mm_set1_ps( cell.radius + cell.radius ) : _mm_add_ps( vRadius, mRadius );
     const __m128 overlap = _mm_sub_ps( materials.radii, d );
     const __m128 f =
         _mm_mul_ps( _mm_sub_ps( _mm_set1_ps( 1.0f ), _mm_div_ps( d, reach ) ), _mm_set1_ps( 10000.0f ) );

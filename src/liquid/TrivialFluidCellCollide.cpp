@@ -343,19 +343,29 @@ template <int WORDS> void TrivialFluidCellCollide::ResolveWords( LiquidPair* pai
     // the positions above j, bit k of word w standing for position 64 w + k. The rows of word
     // `diagonalWord` mask that word by `above`, which moves one bit a row, skip the words before it
     // and take the words after it whole.
+    // A pair is written as one 32-bit word, the column in its low half: the pair of the first bit of
+    // a row's word plus four times the bit's index.
+    static_assert( std::endian::native == std::endian::little );
+    const auto asWord = []( int row, int column ) __attribute__( ( always_inline ) )
+    {
+        return std::bit_cast<uint32_t>( ListPair{ .column = uint16_t( 4 * column ), .row = uint16_t( 4 * row ) } );
+    };
     const auto resolveRows = [&]<int diagonalWord>( std::integral_constant<int, diagonalWord> )
         __attribute__( ( always_inline ) )
     {
         uint64_t above = ~uint64_t( 1 );
-        const int end = std::min( rows, 64 * ( diagonalWord + 1 ) );
+        // The row walk counts in pairs of the row's first column.
+        const uint32_t end = asWord( std::min( rows, 64 * ( diagonalWord + 1 ) ), 0 );
         uint64_t* row = m_hits + HIT_WORDS * 64 * diagonalWord;
-        for ( int j = 64 * diagonalWord; j < end; ++j, above <<= 1, row += HIT_WORDS )
+        for ( uint32_t rowFirst = asWord( 64 * diagonalWord, 0 ); rowFirst < end;
+              rowFirst += asWord( 1, 0 ), above <<= 1, row += HIT_WORDS )
         {
             const auto take = [&]( int word, uint64_t bits ) __attribute__( ( always_inline ) )
             {
+                const uint32_t first = rowFirst + asWord( 0, 64 * word );
                 for ( ; bits != 0; bits &= bits - 1 )
                 {
-                    *next++ = { uint16_t( 4 * j ), uint16_t( 4 * ( word * 64 + std::countr_zero( bits ) ) ) };
+                    *next++ = std::bit_cast<ListPair>( first + 4 * uint32_t( std::countr_zero( bits ) ) );
                 }
             };
             take( diagonalWord, row[diagonalWord] & above );
@@ -389,20 +399,32 @@ void TrivialFluidCellCollide::ApplyPairs( int n, LiquidPair* pairs, int32_t& cou
 {
     // The lanes past the last pair take the first; they are not applied.
     std::fill( m_pairs + n, m_pairs + n + 3, m_pairs[0] );
-    const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles };
+    const ContactLaneCell cell{ m_contact, m_accumulator, m_list, m_particles, m_contact[0].radius };
     // Whole groups of four with no test for lanes past the last pair, then the rest.
-    const auto applyAll = [&]<bool REPORTS>( auto materialsOf )
+    const auto applyAll = [&]<bool REPORTS>( auto materialsOf ) __attribute__( ( always_inline ) )
     {
-        int first = 0;
-        for ( ; first + 4 <= n; first += 4 )
+        const auto applyWith = [&]<bool EQUAL_RADII>() __attribute__( ( always_inline ) )
         {
-            const ListPair* lanes = m_pairs + first;
-            ApplyContactLanes<REPORTS>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+            int first = 0;
+            for ( ; first + 4 <= n; first += 4 )
+            {
+                const ListPair* lanes = m_pairs + first;
+                ApplyContactLanes<REPORTS, EQUAL_RADII>( cell, lanes, 4, materialsOf( lanes ), pairs, count );
+            }
+            if ( first < n )
+            {
+                const ListPair* lanes = m_pairs + first;
+                ApplyContactLanes<REPORTS, EQUAL_RADII>( cell, lanes, n - first, materialsOf( lanes ), pairs,
+                                                         count );
+            }
+        };
+        if ( m_radii == Radii::Equal )
+        {
+            applyWith.template operator()<true>();
         }
-        if ( first < n )
+        else
         {
-            const ListPair* lanes = m_pairs + first;
-            ApplyContactLanes<REPORTS>( cell, lanes, n - first, materialsOf( lanes ), pairs, count );
+            applyWith.template operator()<false>();
         }
     };
     if ( m_oneMaterial )
