@@ -108,13 +108,10 @@ LiquidMaterialRules::LiquidMaterialRules( const LiquidUpdateInput& input, math::
 {
 }
 
-void LiquidMaterialRules::apply( const LiquidRuleParticle& rp )
+void LiquidMaterialRules::applyOther( const LiquidRuleParticle& rp )
 {
     switch ( rp.p.type )
     {
-    case TFP_WATER:
-        water( rp );
-        break;
     case TFP_MAGMA:
         magma( rp );
         break;

@@ -38,8 +38,15 @@ public:
     {
         return p.type == TFP_WATER && waterOnlyCalms( p, surplus );
     }
-    // The rest of the particle's rule, after ruleDone returned false.
-    void apply( const LiquidRuleParticle& rp );
+    // The rest of the particle's rule, after ruleDone returned false. Water goes straight to its
+    // rule.
+    void apply( const LiquidRuleParticle& rp )
+    {
+        if ( rp.p.type == TFP_WATER )
+            water( rp );
+        else
+            applyOther( rp );
+    }
     // The largest wall intrusion q that every rule treats as no wall at all.
     float quietIntrusion() const;
 
@@ -47,6 +54,7 @@ private:
     static constexpr uint32_t CALM_FROZEN = 60; // water this calm freezes
     static constexpr uint32_t CALM_MAX = 63;
 
+    void applyOther( const LiquidRuleParticle& rp );
     // Counts the water particle's calm steps (reset when it is restless); true when that is all its
     // rule does: free, not boiling, touching neither magnetic material nor ice, no freezing
     // suspended, not calm enough to freeze and not splashing.

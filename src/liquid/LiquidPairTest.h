@@ -64,10 +64,10 @@ void HitTestUnit( LiquidGrid& grid, int unit, int rowBlocks, bool vectorised,
                   const TrivialFluidParticle* particles, const TrivialFluidGridInfo* gridInfo,
                   const PairTestSums& sums );
 
-// Folds one class's accumulator into the particle as if the other class's were all zero, and
-// resets it. Adding the zero record would change no bit: a sum that starts at +0 is never -0, so adding
-// +0 to it or to the particle's value with it keeps the value, and the largest pressure, at least
-// +0, already bounds the other class's +0.
+// Folds one class's accumulator into the particle where the other class's is all zero, and resets
+// it. The zero record would change no bit: a sum that starts at +0 is never -0, so adding +0 to it,
+// or to the particle's value with it, keeps it, and the largest pressure, at least +0, already
+// bounds the other class's +0.
 inline void MergeOneClass( TrivialFluidParticle& p, TrivialFluidMergeInfo& a )
 {
     p.accel = p.accel + a.push;
