@@ -157,8 +157,8 @@ void TrivialFluidCellCollide::Bin( Axis ax, Axis ay )
         // Bins are below 256, so the 16-bit product is the whole product.
         const __m128i bin = _mm_add_epi32( _mm_mullo_epi16( ay.binsOf( y ), _mm_set1_epi32( stride ) ),
                                            _mm_add_epi32( ax.binsOf( x ), _mm_set1_epi32( 1 ) ) );
-        const __m128i bytes = _mm_packus_epi16( _mm_packs_epi32( bin, bin ), bin );
-        const int32_t four = _mm_cvtsi128_si32( bytes );
+        const __m128i words = _mm_packs_epi32( bin, bin );
+        const int32_t four = _mm_cvtsi128_si32( _mm_packus_epi16( words, words ) );
         std::memcpy( binOf + k, &four, sizeof( four ) );
     }
     // Bin b counted in start b + 2, then start b + 1 made where it begins; the sort moves that on to
