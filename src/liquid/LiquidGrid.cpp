@@ -87,7 +87,8 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
         if ( low == high ) [[likely]]
         {
             // Most particles lie inside one cell.
-            const size_t cell = size_t( range.minY * cellsX + range.minX );
+            // Cell indices are never negative: the corner's words read unsigned.
+            const size_t cell = size_t( low >> 16 ) * size_t( cellsX ) + ( low & 0xffffu );
             enter( counts[cell], lists + cell * listLength, i );
             continue;
         }
