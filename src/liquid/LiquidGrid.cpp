@@ -61,15 +61,20 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
     // Held in locals: the stores into the lists would otherwise make the compiler reload them.
     int32_t* const counts = m_cellCounts.data();
     uint16_t* const lists = m_cellLists.data();
-    const int cellsX = m_cellsX;
-    const size_t rowLength = size_t( cellsX ) * CELL_LIST_LENGTH;
+    const ptrdiff_t cellsX = m_cellsX;
+    // GCC builds each product by the constant list length from shifts and adds; a stride it
+    // cannot see takes one multiply.
+    size_t listLength = CELL_LIST_LENGTH;
+    asm( "" : "+r"( listLength ) );
+    const size_t rowLength = size_t( cellsX ) * listLength;
     // Counts particle i in a cell and stores it while the cell has room. A particle's cells may
     // be entered in any order: each list only grows in particle order.
     const auto enter = []( int32_t& count, uint16_t* list, int i )
     {
-        if ( count < CELL_CAPACITY )
-            list[count] = uint16_t( i );
-        ++count;
+        const uint32_t entered = uint32_t( count );
+        if ( entered < uint32_t( CELL_CAPACITY ) )
+            list[entered] = uint16_t( i );
+        count = int32_t( entered + 1 );
     };
     bool tallRange = false;
     for ( int i = 0; i < liveCount; ++i )
@@ -79,20 +84,22 @@ void LiquidGrid::calcGrid( const TrivialFluidGridInfo* gridInfo, int liveCount )
         uint32_t high;
         std::memcpy( &low, &range.minX, sizeof( low ) );
         std::memcpy( &high, &range.maxX, sizeof( high ) );
-        const int first = range.minY * cellsX + range.minX;
-        if ( low == high )
+        if ( low == high ) [[likely]]
         {
             // Most particles lie inside one cell.
-            enter( counts[first], lists + size_t( first ) * CELL_LIST_LENGTH, i );
+            // Cell indices are never negative: the corner's words read unsigned.
+            const size_t cell = size_t( low >> 16 ) * size_t( cellsX ) + ( low & 0xffffu );
+            enter( counts[cell], lists + cell * listLength, i );
             continue;
         }
+        const ptrdiff_t first = range.minY * cellsX + range.minX;
         const int columns = range.maxX - range.minX;
         const int rows = range.maxY - range.minY;
         if ( uint32_t( columns | rows ) <= 1u )
         {
             // Nearly all others in two or four; an empty range has a negative side.
             int32_t* const count = counts + first;
-            uint16_t* const list = lists + size_t( first ) * CELL_LIST_LENGTH;
+            uint16_t* const list = lists + size_t( first ) * listLength;
             enter( count[0], list, i );
             if ( columns != 0 )
                 enter( count[1], list + CELL_LIST_LENGTH, i );

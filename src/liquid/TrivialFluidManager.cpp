@@ -105,19 +105,22 @@ void TrivialFluidManager::removeParticles()
 {
     const auto removed = [this]( int i )
     { return ( m_particles[size_t( i )].flags & TrivialFluidParticle::FLAG_REMOVE ) != 0; };
-    // Whether any of the four particles from i is removed: one test for a run of kept ones.
+    // Whether any of the RUN particles from i is removed: one test for a run of kept ones.
+    constexpr int RUN = 8;
     const auto anyRemoved = [this]( int i )
     {
         const TrivialFluidParticle* p = &m_particles[size_t( i )];
-        return ( ( p[0].flags | p[1].flags | p[2].flags | p[3].flags ) &
-                 TrivialFluidParticle::FLAG_REMOVE ) != 0;
+        uint32_t flags = 0;
+        for ( int k = 0; k < RUN; ++k )
+            flags |= p[k].flags;
+        return ( flags & TrivialFluidParticle::FLAG_REMOVE ) != 0;
     };
     int i = 0;
     int j = m_liveCount - m_removedCount - 1;
     while ( i <= j )
     {
-        while ( i + 4 <= j && !anyRemoved( i ) )
-            i += 4;
+        while ( i + RUN <= j && !anyRemoved( i ) )
+            i += RUN;
         while ( i < j && !removed( i ) )
             ++i;
         while ( i <= j && removed( j ) )

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace fluidtest
 {
@@ -72,36 +74,42 @@ struct FluidVertex
 };
 static_assert( sizeof( FluidVertex ) == 48 );
 
-// The four corners of a particle's quad, lower left first and counter-clockwise, each vertex
-// written as three four-lane stores: corner position, colour, and the corner's texture
-// coordinates with the particle's noise. reach holds -h, -h, h, h.
+// The four corners of a particle's quad, lower left first and counter-clockwise. Each vertex is
+// the corner's position and the colour as four-lane stores, then its texture coordinates as the
+// corner's and the particle's noise, two eight-byte stores. corners holds each corner's offset
+// from the centre with its depth lanes 0 and 1.
 [[gnu::always_inline]] inline void PutFluidQuad( FluidVertex* out, const TrivialFluidParticle& p,
-                                                 __m128 reach, __m128 colour )
+                                                 const __m128 ( &corners )[4], __m128 colour )
 {
-    // x - h, y - h, x + h, y + h
-    const __m128 bounds = _mm_add_ps( _mm_setr_ps( p.pos.x, p.pos.y, p.pos.x, p.pos.y ), reach );
-    const __m128 depth = _mm_setr_ps( 0.0f, 1.0f, 0.0f, 1.0f );
-    // 0, 0, noise x, noise y: the corners' coordinates fill the low lanes by a bitwise or.
-    const __m128 noise = _mm_loadh_pi( _mm_setzero_ps(), reinterpret_cast<const __m64*>( &p.noise ) );
-    const __m128 positions[4] = { _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 0 ) ),
-                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 1, 2 ) ),
-                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 2 ) ),
-                                  _mm_shuffle_ps( bounds, depth, _MM_SHUFFLE( 1, 0, 3, 0 ) ) };
-    const __m128 texcoords[4] = { noise, _mm_or_ps( noise, _mm_setr_ps( 1.0f, 0.0f, 0.0f, 0.0f ) ),
-                                  _mm_or_ps( noise, _mm_setr_ps( 1.0f, 1.0f, 0.0f, 0.0f ) ),
-                                  _mm_or_ps( noise, _mm_setr_ps( 0.0f, 1.0f, 0.0f, 0.0f ) ) };
+    // x, y, 0, 0
+    const __m128 centre = _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double*>( &p.pos ) ) );
+    // Read once: the stores might otherwise alias it.
+    uint64_t noise;
+    std::memcpy( &noise, &p.noise, sizeof( noise ) );
+    static constexpr float CORNER_TEXCOORDS[4][2] = {
+        { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } };
     for ( int k = 0; k < 4; ++k )
     {
-        _mm_storeu_ps( out[k].position, positions[k] );
+        _mm_storeu_ps( out[k].position, _mm_add_ps( centre, corners[k] ) );
         _mm_storeu_ps( out[k].colour, colour );
-        _mm_storeu_ps( out[k].texcoord, texcoords[k] );
+        std::memcpy( out[k].texcoord, CORNER_TEXCOORDS[k], sizeof( CORNER_TEXCOORDS[k] ) );
+        std::memcpy( out[k].texcoord + 2, &noise, sizeof( noise ) );
     }
 }
 
-// std::clamp to [0, 1] in a lane: NaN and -0 pass unchanged, as there.
-[[gnu::always_inline]] inline __m128 Clamp01Lane( __m128 value )
+// A fluid vertex's colour: the material's first colour word, the particle's speed times 3 clamped
+// to [0, 1] as std::clamp does (NaN and -0 pass unchanged), a hundredth of its temperature, and 0.
+// colour holds the word and three zeros.
+[[gnu::always_inline]] inline __m128 FluidColour( const TrivialFluidParticle& p, __m128 colour )
 {
-    return _mm_min_ss( _mm_set_ss( 1.0f ), _mm_max_ss( _mm_setzero_ps(), value ) );
+    const __m128 loaded = _mm_unpacklo_ps( _mm_load_ss( &p.avgSpeed ), _mm_load_ss( &p.temperature ) );
+    const __m128 scaled = _mm_mul_ps( loaded, _mm_setr_ps( 3.0f, 0.01f, 0.0f, 0.0f ) );
+    // The other lanes' bounds pass every value: max and min give their second operand for NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const __m128 clamped = _mm_min_ps( _mm_setr_ps( 1.0f, inf, inf, inf ),
+                                       _mm_max_ps( _mm_setr_ps( 0.0f, -inf, -inf, -inf ), scaled ) );
+    // Moved up a lane, below the colour word.
+    return _mm_or_ps( _mm_castsi128_ps( _mm_slli_si128( _mm_castps_si128( clamped ), 4 ) ), colour );
 }
 
 constexpr int GENERATE_PRIORITY = 4;
@@ -132,35 +140,66 @@ const MaterialWord* ColourWords( const TrivialFluidParticle& p )
 }
 
 // What a chunk draws of each material, looked up once per chunk: the drawer it reaches, its first
-// colour word and its quad's reach from the centre. Slots past the materials are drawn by no one;
-// the last slot is the ice carrier marked as water.
-struct DrawnMaterial
-{
-    __m128 reach; // -h, -h, h, h
-    float colour;
-    DrawnAs kind;
-};
-
+// colour word and its quad's corners from the centre. Slots past the materials are drawn by no
+// one; the last slot is the ice carrier marked as water.
 constexpr int CARRIER_AS_WATER = TrivialFluidManager::TYPE_COUNT_SLOTS;
 static_assert( TFP_TYPE_COUNT <= TrivialFluidManager::TYPE_COUNT_SLOTS );
 
-void FillDrawnMaterials( DrawnMaterial ( &materials )[CARRIER_AS_WATER + 1] )
+struct DrawnMaterials
 {
-    for ( int slot = 0; slot <= CARRIER_AS_WATER; ++slot )
+    static constexpr int SLOTS = CARRIER_AS_WATER + 1;
+
+    static constexpr uint32_t NO_QUAD = ~0u;
+
+    // What a fluid quad of the slot writes besides the particle's own values.
+    struct Quad
     {
-        DrawnMaterial& material = materials[slot];
-        material = { _mm_setzero_ps(), 0.0f, DrawnAs::NOTHING };
-        const int type = slot == CARRIER_AS_WATER ? int( TFP_ICE_CARRIER ) : slot;
-        if ( type >= int( TFP_TYPE_COUNT ) )
-            continue;
-        const float h = g_tfp_database[type].radius() * 1.3f * 2.0f;
-        const int colourType = slot == CARRIER_AS_WATER ? int( TFP_WATER ) : type;
-        const float colour = g_tfp_database[colourType].word[MaterialRecord::COLOR].f;
-        material.reach = _mm_setr_ps( -h, -h, h, h );
-        material.colour = colour;
-        material.kind = colour == KIND_ROCK || colour == KIND_VAPOUR ? DrawnAs::OTHER : DrawnAs::FLUID;
+        __m128 corners[4]; // -h, -h, 0, 1, then counter-clockwise
+        __m128 colour;     // the first colour word, 0, 0, 0
+    };
+    Quad quads[SLOTS];
+    DrawnAs kind[SLOTS];
+    // FLAG_DRAWN where a drawn particle of the material is a fluid quad whatever its state: one
+    // test of a particle's flags finds them. 0 for the ice carrier, which its state may draw
+    // as water.
+    uint32_t fluidWhenDrawn[SLOTS];
+
+    DrawnMaterials()
+    {
+        for ( int slot = 0; slot < SLOTS; ++slot )
+        {
+            const int type = slot == CARRIER_AS_WATER ? int( TFP_ICE_CARRIER ) : slot;
+            const int colourType = slot == CARRIER_AS_WATER ? int( TFP_WATER ) : type;
+            const bool material = type < int( TFP_TYPE_COUNT );
+            const float h = material ? g_tfp_database[type].radius() * 1.3f * 2.0f : 0.0f;
+            const float word = material ? g_tfp_database[colourType].word[MaterialRecord::COLOR].f : 0.0f;
+            quads[slot] = { { _mm_setr_ps( -h, -h, 0.0f, 1.0f ), _mm_setr_ps( h, -h, 0.0f, 1.0f ),
+                              _mm_setr_ps( h, h, 0.0f, 1.0f ), _mm_setr_ps( -h, h, 0.0f, 1.0f ) },
+                            _mm_set_ss( word ) };
+            kind[slot] = !material                                  ? DrawnAs::NOTHING
+                         : word == KIND_ROCK || word == KIND_VAPOUR ? DrawnAs::OTHER
+                                                                    : DrawnAs::FLUID;
+            fluidWhenDrawn[slot] = kind[slot] == DrawnAs::FLUID && slot != int( TFP_ICE_CARRIER )
+                                       ? TrivialFluidParticle::FLAG_DRAWN
+                                       : 0u;
+        }
     }
-}
+
+    // The slot of the fluid quad of a particle of a material in range that fluidWhenDrawn does not
+    // find, or NO_QUAD when it draws none; a drawn rock or vapour particle sets others. Out of the
+    // loop, which then holds no register for it.
+    [[gnu::noinline]] uint32_t otherFluidSlot( const TrivialFluidParticle& p, bool& others ) const
+    {
+        if ( ( p.flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 )
+            return NO_QUAD;
+        const int slot =
+            p.type == TFP_ICE_CARRIER && ( p.state & DRAW_AS_WATER ) != 0 ? CARRIER_AS_WATER : p.type;
+        if ( kind[slot] == DrawnAs::FLUID )
+            return uint32_t( slot );
+        others = others || kind[slot] == DrawnAs::OTHER;
+        return NO_QUAD;
+    }
+};
 
 // Puts a rock or vapour particle into its drawers.
 void PutOther( const TrivialFluidParticle& p, RockDrawer& rock, RockDecoDrawer& deco, VaporDrawer& vapour )
@@ -259,11 +298,11 @@ void TrivialFluidManager::generateChunk( LiquidJobRecord& record )
     const FluidVertex* const quadLimit = fluidStore + std::max( fluidArray.getCapacity() - 3, 0 );
     FluidVertex* const start = fluidStore + m_generateBase + 4 * first;
     FluidVertex* out = start;
-    DrawnMaterial materials[CARRIER_AS_WATER + 1];
-    FillDrawnMaterials( materials );
+    const DrawnMaterials materials;
     int32_t counts[TYPE_COUNT_SLOTS] = {};
     bool others = false;
-    const auto visit = [&]( const TrivialFluidParticle* p, const TrivialFluidParticle* end )
+    // Only a chunk whose quad slots pass the store's end tests each quad against it.
+    const auto visit = [&]( auto limited, const TrivialFluidParticle* p, const TrivialFluidParticle* end )
     {
         for ( ; p < end; ++p )
         {
@@ -271,30 +310,34 @@ void TrivialFluidManager::generateChunk( LiquidJobRecord& record )
             if ( type >= uint32_t( TYPE_COUNT_SLOTS ) )
                 continue;
             ++counts[type];
-            if ( ( p->flags & TrivialFluidParticle::FLAG_DRAWN ) == 0 )
-                continue;
-            const bool asWater = type == uint32_t( TFP_ICE_CARRIER ) && ( p->state & DRAW_AS_WATER ) != 0;
-            const DrawnMaterial& material = materials[asWater ? CARRIER_AS_WATER : type];
-            if ( material.kind != DrawnAs::FLUID )
+            uint32_t slot = type;
+            if ( ( p->flags & materials.fluidWhenDrawn[type] ) == 0 )
             {
-                others = others || material.kind == DrawnAs::OTHER;
-                continue;
+                slot = materials.otherFluidSlot( *p, others );
+                if ( slot == DrawnMaterials::NO_QUAD )
+                    continue;
             }
-            if ( out >= quadLimit )
+            if ( decltype( limited )::value && out >= quadLimit )
                 continue;
-            const __m128 speed = Clamp01Lane( _mm_mul_ss( _mm_load_ss( &p->avgSpeed ), _mm_set_ss( 3.0f ) ) );
-            const __m128 heat = _mm_mul_ss( _mm_load_ss( &p->temperature ), _mm_set_ss( 0.01f ) );
-            PutFluidQuad( out, *p, material.reach,
-                          _mm_movelh_ps( _mm_unpacklo_ps( _mm_set_ss( material.colour ), speed ), heat ) );
+            const DrawnMaterials::Quad& quad = materials.quads[slot];
+            PutFluidQuad( out, *p, quad.corners, FluidColour( *p, quad.colour ) );
             out += 4;
         }
     };
-    // The ordinals of the chunk are at most two runs of indices: live particles, then appended ones.
-    const int live = m_liveCount - m_removedCount;
-    const TrivialFluidParticle* const particles = m_particles.data();
-    visit( particles + first, particles + std::min( last, live ) );
-    visit( particles + particleInUse( std::max( first, live ) ),
-           particles + particleInUse( std::max( last, live ) ) );
+    const auto visitRuns = [&]( auto limited )
+    {
+        // The ordinals of the chunk are at most two runs of indices: live particles, then appended
+        // ones.
+        const int live = m_liveCount - m_removedCount;
+        const TrivialFluidParticle* const particles = m_particles.data();
+        visit( limited, particles + first, particles + std::min( last, live ) );
+        visit( limited, particles + particleInUse( std::max( first, live ) ),
+               particles + particleInUse( std::max( last, live ) ) );
+    };
+    if ( int64_t( m_generateBase ) + 4 * int64_t( last ) <= fluidArray.getCapacity() )
+        visitRuns( std::false_type{} );
+    else
+        visitRuns( std::true_type{} );
     std::copy( std::begin( counts ), std::end( counts ), chunk.typeCount );
     chunk.vertices = int( out - start );
     chunk.othersDrawn = others;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace
@@ -126,6 +129,49 @@ TEST( LiquidGenerate, AFluidParticleBecomesFourRecordsOfItsCorners )
     for ( int v = 0; v < 8; ++v )
         for ( int f = 0; f < 12; ++f )
             EXPECT_EQ( Word( fluid, v, f ), want[v][f] ) << "vertex " << v << " word " << f;
+}
+
+TEST( LiquidGenerate, TheSpeedLaneIsClampedAsStdClampAndTheHeatLanePassesAnyTemperature )
+{
+    // NaN and -0 pass the clamp unchanged; the heat lane is the plain product.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float avgSpeed;
+        float temperature;
+    } cases[] = {
+        { -0.0f, -0.0f }, { nan, nan }, { inf, inf }, { -inf, -inf }, { -2.0f, 1e30f }, { 0.2f, -273.0f },
+    };
+    GenerateScene scene;
+    for ( const auto& c : cases )
+    {
+        TrivialFluidParticle& p = scene.put( TFP_WATER, DRAWN );
+        p.avgSpeed = c.avgSpeed;
+        p.temperature = c.temperature;
+    }
+    scene.manager().generate();
+
+    const auto bits = []( float value )
+    {
+        uint32_t word = 0;
+        std::memcpy( &word, &value, sizeof( word ) );
+        return word;
+    };
+    ASSERT_EQ( scene.fluid()->size(), 4 * int( std::size( cases ) ) );
+    for ( size_t k = 0; k < std::size( cases ); ++k )
+    {
+        const float speed = std::clamp( 3.0f * cases[k].avgSpeed, 0.0f, 1.0f );
+        const float heat = cases[k].temperature * 0.01f;
+        for ( int v = 0; v < 4; ++v )
+        {
+            const int vertex = int( k ) * 4 + v;
+            EXPECT_EQ( bits( Word( scene.fluid(), vertex, 4 ) ), bits( 0.25f ) ) << "case " << k;
+            EXPECT_EQ( bits( Word( scene.fluid(), vertex, 5 ) ), bits( speed ) ) << "case " << k;
+            EXPECT_EQ( bits( Word( scene.fluid(), vertex, 6 ) ), bits( heat ) ) << "case " << k;
+            EXPECT_EQ( bits( Word( scene.fluid(), vertex, 7 ) ), 0u ) << "case " << k;
+        }
+    }
 }
 
 TEST( LiquidGenerate, EachParticleInUseIsCountedAndTheDrawnOnesReachTheirKindsDrawer )
