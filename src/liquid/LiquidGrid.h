@@ -17,18 +17,17 @@
 namespace fluidtest
 {
 
-// Whether all lanes of both vectors hold finite numbers, with one mask for the eight: x * 0 is 0
-// for a finite x and NaN for an infinity or NaN.
+// Whether all lanes of both vectors hold finite numbers, with one compare for the eight: x - x is 0
+// for a finite x and NaN for an infinity or NaN, and the unordered compare finds a NaN in either.
 inline bool AllLanesFinite( __m128 a, __m128 b )
 {
-    const __m128 zeros = _mm_add_ps( _mm_mul_ps( a, _mm_setzero_ps() ), _mm_mul_ps( b, _mm_setzero_ps() ) );
-    return _mm_movemask_ps( _mm_cmpunord_ps( zeros, zeros ) ) == 0;
+    return _mm_movemask_ps( _mm_cmpunord_ps( _mm_sub_ps( a, a ), _mm_sub_ps( b, b ) ) ) == 0;
 }
 
 // Whether all four lanes hold finite numbers.
 inline bool AllLanesFinite( __m128 values )
 {
-    const __m128 zeros = _mm_mul_ps( values, _mm_setzero_ps() );
+    const __m128 zeros = _mm_sub_ps( values, values );
     return _mm_movemask_ps( _mm_cmpunord_ps( zeros, zeros ) ) == 0;
 }
 
@@ -162,8 +161,10 @@ public:
         const __m128 reach = _mm_xor_ps( _mm_set1_ps( r ), _mm_setr_ps( -0.0f, -0.0f, 0.0f, 0.0f ) );
         const __m128 scaled = _mm_mul_ps( _mm_add_ps( d, reach ), m_invCellSize );
         const __m128 cell = _mm_min_ps( _mm_max_ps( scaled, m_firstCell ), m_lastCell );
-        // Both counts are at most 0x7fff, so the saturating pack keeps every value.
-        const __m128i packed = _mm_packs_epi32( _mm_cvttps_epi32( cell ), _mm_setzero_si128() );
+        // Both counts are at most 0x7fff, so the saturating pack keeps every value; the low four
+        // words, stored, come from the first operand.
+        const __m128i cells = _mm_cvttps_epi32( cell );
+        const __m128i packed = _mm_packs_epi32( cells, cells );
         TrivialFluidGridInfo range;
         _mm_storel_epi64( reinterpret_cast<__m128i*>( &range ), packed );
         return range;

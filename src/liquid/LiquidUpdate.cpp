@@ -26,15 +26,23 @@ constexpr float SPEED_CAP_RELAXATION = 0.02f;
 constexpr float AVG_SPEED_SMOOTHING = 0.05f;
 constexpr float RADIUS_BIAS_GROWTH = 0.0025f;
 constexpr float RADIUS_BIAS_SHRINK = 0.01f;
+constexpr float RADIUS_BIAS_RATES[2] = { RADIUS_BIAS_SHRINK, RADIUS_BIAS_GROWTH }; // by whether it grows
 constexpr float LIFE_DECAY = 0.01f;
 constexpr float LIFE_SPEED_WEIGHT = 0.1f;
 
-// std::clamp( v, 0, 1 ) by minss and maxss, without branches: with the bound as the first operand,
-// NaN and -0 come out as they went in.
+// std::clamp( v, 0, 1 ) as the compares of minss and maxss with the bound first: NaN and -0 come
+// out as they went in. Plain compares let the compiler store a bound that most particles reach
+// without the scalar moving through an integer register.
 float Clamp01( float v )
 {
-    const __m128 atMostOne = _mm_min_ss( _mm_set_ss( 1.0f ), _mm_set_ss( v ) );
-    return _mm_cvtss_f32( _mm_max_ss( _mm_setzero_ps(), atMostOne ) );
+    const float atMostOne = 1.0f < v ? 1.0f : v;
+    return 0.0f > atMostOne ? 0.0f : atMostOne;
+}
+
+// Whether v is neither infinite nor NaN: v - v is 0 then, and NaN otherwise.
+bool IsFinite( float v )
+{
+    return !std::isnan( v - v );
 }
 
 // The length of the step held as x, y, x, y, by the square root without the library's error path
@@ -63,15 +71,36 @@ math::v2 ToV2( __m128 pair )
     return { _mm_cvtss_f32( pair ), _mm_cvtss_f32( _mm_shuffle_ps( pair, pair, 1 ) ) };
 }
 
-// Position, previous position, gathered push and radius bias all finite, tested eight lanes at
-// once: pos and prevPos are the first four words of the particle, accel the next two.
-bool StateIsFinite( const P& p )
+// Lanes 0, 1, 0, 1 or 2, 3, 2, 3 of v, by one shuffle that keeps v.
+__m128 LowPair( __m128 v )
 {
-    const __m128 positions = _mm_loadu_ps( &p.pos.x );
-    const __m128 accel = _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i*>( &p.accel ) ) );
-    // The bias broadcast from the register the integration reads it into, not moved through an
-    // integer register to clear the upper lanes.
-    return AllLanesFinite( positions, _mm_movelh_ps( accel, _mm_set1_ps( p.radiusBias ) ) );
+    return _mm_castsi128_ps( _mm_shuffle_epi32( _mm_castps_si128( v ), 0x44 ) );
+}
+
+__m128 HighPair( __m128 v )
+{
+    return _mm_castsi128_ps( _mm_shuffle_epi32( _mm_castps_si128( v ), 0xee ) );
+}
+
+// The particle's first four words, pos and prevPos, and the next two, accel, loaded once for the
+// state test and the integration.
+struct LoadedState
+{
+    __m128 positions; // pos.x, pos.y, prevPos.x, prevPos.y
+    __m128 accel;     // accel.x, accel.y, 0, 0
+};
+
+LoadedState LoadState( const P& p )
+{
+    return { _mm_loadu_ps( &p.pos.x ), _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double*>( &p.accel ) ) ) };
+}
+
+// Position, previous position, gathered push and radius bias all finite, tested eight lanes at
+// once: the push's two lanes and the bias twice.
+bool StateIsFinite( const LoadedState& state, float radiusBias )
+{
+    const __m128 pushAndBias = _mm_shuffle_ps( state.accel, _mm_set_ss( radiusBias ), _MM_SHUFFLE( 0, 0, 1, 0 ) );
+    return AllLanesFinite( state.positions, pushAndBias );
 }
 
 // The world's bounds as IsOutside tests them: min x, min y, -max x, -max y.
@@ -93,20 +122,23 @@ bool IsOutside( __m128 pos, __m128 limits )
 constexpr uint8_t REMOVED_OUTSIDE = 1; // outside the world or at the end of its lifetime
 constexpr uint8_t THINNED = 2;         // by the type-wise limit
 
-// The material values the integration reads, copied per job: a record of eight words is found
-// by a shift, where the material table's records need a multiply. The fixed particles' radius
-// bias, rarely read, stays in the table.
+// The material values the integration reads, copied per job: a record of 16 words is found by a
+// shift, where the material table's records need a multiply. The fixed particles' radius bias,
+// rarely read, stays in the table.
 struct IntegrationMaterial
 {
-    math::v2 gravity; // with GRAVITY_SCALE applied; x is -0, which adds nothing even to -0
+    __m128 gravity; // x, y, x, y with GRAVITY_SCALE applied; x is -0, which adds nothing even to -0
     float radius;
     float velocityRandomness;
     float damping;
     float maxVelocity;
     float lifeDecr;
     float radiusBiasFactor;
+    uint32_t ownContact; // the material's bit in contactTypes
+    uint8_t removal;     // REMOVED_OUTSIDE and THINNED
+    uint8_t padding[19];
 };
-static_assert( sizeof( IntegrationMaterial ) == 32 );
+static_assert( sizeof( IntegrationMaterial ) == 64 );
 
 // The per-job constants of the integration, copied out of the input so that the writes to the
 // particles need not reload them.
@@ -120,9 +152,8 @@ struct Integration
     __m128 dt2; // in every lane
     LiquidWalls walls;
     __m128 worldLimits; // min x, min y, -max x, -max y
-    IntegrationMaterial materials[TFP_TYPE_COUNT];
+    const IntegrationMaterial* materials; // TFP_TYPE_COUNT records
     float fractions[TFP_TYPE_COUNT];
-    uint8_t removal[TFP_TYPE_COUNT];
 };
 
 // A particle whose state is no longer finite is removed before it can spread to its neighbours
@@ -141,28 +172,30 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     if ( k.pendingMerge[0] != nullptr )
         MergeHitTest( p, k.pendingMerge, i );
     p.forward = i;
-    if ( !StateIsFinite( p ) )
+    const LoadedState state = LoadState( p );
+    const float radiusBias = p.radiusBias;
+    if ( !StateIsFinite( state, radiusBias ) )
     {
         Discard( p, range );
         return;
     }
     assert( p.type >= 0 && p.type < TFP_TYPE_COUNT );
-    // A copy, read once: the compiler no longer finds the record again after each call.
-    const IntegrationMaterial m = k.materials[p.type];
-    const float rc = m.radius + p.radiusBias;
-    const __m128 pos0 = LoadPair( p.pos );
-    const __m128 prevPos = LoadPair( p.prevPos );
-    const bool owned = p.owner != nullptr;
-    const bool integrated = !owned && ( p.flags & P::FLAG_FIXED ) == 0;
+    // Found once: the fields are read where they are needed, most as operands in memory.
+    const IntegrationMaterial& m = k.materials[p.type];
+    const float rc = m.radius + radiusBias;
+    const __m128 pos0 = LowPair( state.positions );
+    const __m128 prevPos = HighPair( state.positions );
+    // Neither owned nor fixed: one test of the pointer's bits and the flag together.
+    const bool integrated = ( reinterpret_cast<uintptr_t>( p.owner ) | ( p.flags & P::FLAG_FIXED ) ) == 0;
 
     // Gravity and damping against the current velocity, held in a register unless the wall needs
     // them.
-    const __m128 external = _mm_add_ps( LoadPair( p.accel ), LoadPair( m.gravity ) );
+    const __m128 external = _mm_add_ps( LowPair( state.accel ), m.gravity );
     const float damping = ( p.noise.x + RANDOMNESS_CENTRE ) * m.velocityRandomness + m.damping;
     __m128 accel = _mm_add_ps( external, _mm_mul_ps( _mm_sub_ps( prevPos, pos0 ), _mm_set1_ps( damping * k.invDt ) ) );
 
     // Walls.
-    const float surplus = p.pressure - p.radiusBias;
+    const float surplus = p.pressure - radiusBias;
     __m128 outward = _mm_setzero_ps();
     const bool sampled = k.walls.mayReach( pos0, rc );
     float q = FarIntrusion( rc );
@@ -179,7 +212,8 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
     __m128 pos = pos0;
     if ( integrated )
     {
-        const float limit = std::max( p.speedCap * m.maxVelocity, 0.0f );
+        const float scaledCap = p.speedCap * m.maxVelocity;
+        const float limit = 0.0f > scaledCap ? 0.0f : scaledCap;
         p.speedCap += ( 1.0f - p.speedCap ) * SPEED_CAP_RELAXATION;
         __m128 step = _mm_add_ps( _mm_sub_ps( pos0, prevPos ), _mm_mul_ps( accel, k.dt2 ) );
         const float length = Length( step );
@@ -197,16 +231,15 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
 
     // Lifetime, world bounds and type-wise limit.
     p.lifetime = Clamp01( p.lifetime + p.lifetimeRate - m.lifeDecr );
-    const uint8_t removal = k.removal[p.type];
-    if ( removal != 0 )
+    if ( m.removal != 0 )
     {
-        if ( ( removal & REMOVED_OUTSIDE ) != 0 && !owned )
+        if ( ( m.removal & REMOVED_OUTSIDE ) != 0 && p.owner == nullptr )
         {
             const bool outside = IsOutside( pos, k.worldLimits );
             if ( outside || !( p.lifetime > 0.0f ) )
                 p.flags |= P::FLAG_REMOVE;
         }
-        if ( ( removal & THINNED ) != 0 && p.ownerSlot == nullptr &&
+        if ( ( m.removal & THINNED ) != 0 && p.ownerSlot == nullptr &&
              Uniform01( random.next() ) < k.fractions[p.type] )
             p.flags |= P::FLAG_REMOVE;
     }
@@ -225,11 +258,10 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
         }
         StorePair( p.prevPos, prev );
         const float target = m.radiusBiasFactor * p.pressure;
-        p.radiusBias +=
-            ( target - p.radiusBias ) * ( target > p.radiusBias ? RADIUS_BIAS_GROWTH : RADIUS_BIAS_SHRINK );
+        p.radiusBias = radiusBias + ( target - radiusBias ) * RADIUS_BIAS_RATES[target > radiusBias];
         // 2 to the power of the type when the particle touched its own material, else 0: exact for
         // the types below 32.
-        const float ownContact = float( p.contactTypes & ( 1u << p.type ) );
+        const float ownContact = float( p.contactTypes & m.ownContact );
         p.life = Clamp01( p.life - LIFE_DECAY + p.pressure + LIFE_SPEED_WEIGHT * p.avgSpeed + ownContact );
         if ( !( p.life > 0.0f ) )
             p.flags |= P::FLAG_REMOVE;
@@ -250,7 +282,7 @@ void UpdateParticle( const Integration& k, LiquidMaterialRules& rules, math::Ran
 
     // The integrated position is finite, tested above.
     const float radius = m.radius + p.radiusBias;
-    if ( !std::isfinite( radius ) )
+    if ( !IsFinite( radius ) )
     {
         Discard( p, range );
         return;
@@ -292,6 +324,7 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
 {
     output.rockCandidateCount = 0;
     LiquidMaterialRules rules( input, random, output );
+    IntegrationMaterial materials[TFP_TYPE_COUNT];
     Integration k{ .particles = input.particles,
                    .gridInfo = input.gridInfo,
                    .pendingMerge = input.pendingMerge,
@@ -302,22 +335,24 @@ void UpdateParticleRange( const LiquidUpdateInput& input, math::Rand1Sequence& r
                                              std::min( 0.0f, rules.quietIntrusion() ) ),
                    .worldLimits = WorldLimits( input.worldOffset,
                                                input.worldOffset + math::v2{ input.worldWidth, input.worldHeight } ),
-                   .materials = {},
-                   .fractions = {},
-                   .removal = {} };
+                   .materials = materials,
+                   .fractions = {} };
     RemovalFractions( input.typeCountPrev, k.fractions );
     for ( int t = 0; t < TFP_TYPE_COUNT; ++t )
     {
         const MaterialRecord& m = g_tfp_database[t];
-        k.materials[t] = { { -0.0f, m.gravity() * GRAVITY_SCALE },
+        const float gravity = m.gravity() * GRAVITY_SCALE;
+        materials[t] = { _mm_setr_ps( -0.0f, gravity, -0.0f, gravity ),
                            m.radius(),
                            m.velocityRandomness(),
                            m.damping(),
                            m.maxVelocity(),
                            m.lifeDecr(),
-                           m.radiusBiasFactor() };
-        k.removal[t] = uint8_t( ( m.autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
-                                ( k.fractions[t] > 0.0f ? THINNED : 0 ) );
+                           m.radiusBiasFactor(),
+                           1u << t,
+                           uint8_t( ( m.autoRemove() != 0 ? REMOVED_OUTSIDE : 0 ) |
+                                    ( k.fractions[t] > 0.0f ? THINNED : 0 ) ),
+                           {} };
     }
     const int end = input.end;
     for ( int i = input.begin; i < end; ++i )
