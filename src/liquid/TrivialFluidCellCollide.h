@@ -110,7 +110,7 @@ private:
     static constexpr int BIN_COUNT = MAX_BINS * ( MAX_BINS + 1 ) + 1;
     // Bin b holds sorted entries [start b, start b + 1); past the last bin, a row of empty bins.
     uint16_t m_binStart[BIN_COUNT + MAX_BINS + 3] = {};
-    static_assert( ( BIN_COUNT + 1 + 7 ) / 8 * 8 <= BIN_COUNT + MAX_BINS + 3, "the running sum's last step" );
+    static_assert( ( BIN_COUNT + 2 + 7 ) / 8 * 8 <= BIN_COUNT + MAX_BINS + 3, "the running sum's last step" );
     // Constant tables, read relative to the object so that no register holds their address: the
     // mark of list position k in word k / 64 of its row, and the lowest lane of a four-lane mask.
     std::array<uint64_t, CAPACITY> m_markBit = []

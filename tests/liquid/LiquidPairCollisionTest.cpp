@@ -302,6 +302,38 @@ TEST( LiquidPairTestEquivalence, RadiiThatAreNoNumbersAmongEqualOnesTouchNothing
     ExpectSameResults( scenes[0], scenes[1], 500 );
 }
 
+// Positions that turned into no number or an infinite one after the grid was built, each in a
+// cell among others, touch nothing in either test, whichever bin they fall in.
+TEST( LiquidPairTestEquivalence, PositionsThatAreNoNumbersOrInfiniteTouchNothing )
+{
+    MaterialTableGuard table;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A finite coordinate keeps the particle's own.
+    const math::v2 broken[] = { { nan, 0.0f }, { 0.0f, nan }, { inf, 0.0f }, { -inf, -inf }, { inf, -inf } };
+    std::array<LiquidScene, 2> scenes{ LiquidScene( 6, 5 ), LiquidScene( 6, 5 ) };
+    for ( LiquidScene& scene : scenes )
+    {
+        FillRandomScene( scene, 7, 1500 );
+        for ( size_t i = 0; i < scene.particles.size(); i += 11 )
+        {
+            const math::v2 b = broken[i % std::size( broken )];
+            TrivialFluidParticle& p = scene.particles[i];
+            p.pos = { std::isfinite( b.x ) ? p.pos.x : b.x, std::isfinite( b.y ) ? p.pos.y : b.y };
+        }
+    }
+    scenes[0].runAll( false );
+    scenes[1].runAll( true );
+    ExpectSameResults( scenes[0], scenes[1], 500 );
+    for ( size_t i = 0; i < scenes[1].particles.size(); i += 11 )
+    {
+        for ( const auto& sums : scenes[1].classSums )
+        {
+            EXPECT_EQ( sums[i].touchedTypes, 0u ) << i;
+        }
+    }
+}
+
 TEST( LiquidMerge, FoldsBothClassesIntoTheParticlesAndResetsThem )
 {
     MaterialTableGuard table;
