@@ -32,9 +32,9 @@ float WorldDistance( const LiquidWallBound::Field& field, float stored )
 void LiquidWallBound::clear()
 {
     m_pos = _mm_setzero_ps();
-    m_w2f = _mm_setzero_ps();
-    m_lastCell = _mm_setzero_ps();
-    m_squaresX = 1;
+    m_w2s = _mm_setzero_ps();
+    m_lastSquare = _mm_setzero_ps();
+    m_strides = _mm_setr_epi16( 1, 1, 0, 0, 0, 0, 0, 0 );
     m_bounds.assign( 1, std::numeric_limits<float>::infinity() );
 }
 
@@ -52,19 +52,27 @@ void LiquidWallBound::refresh( const Field* field )
     }
     const int width = field->width();
     const int height = field->height();
-    m_pos = _mm_setr_ps( field->pos().x, field->pos().y, 0.0f, 0.0f );
-    m_w2f = _mm_setr_ps( field->w2f().x, field->w2f().y, 0.0f, 0.0f );
-    m_lastCell = _mm_setr_ps( float( width - 1 ), float( height - 1 ), 0.0f, 0.0f );
-    m_squaresX = ( ( width - 1 ) >> SQUARE_SHIFT ) + 1;
+    const int squaresX = ( ( width - 1 ) >> SQUARE_SHIFT ) + 1;
     const int squaresY = ( ( height - 1 ) >> SQUARE_SHIFT ) + 1;
-    m_bounds.resize( std::size_t( m_squaresX ) * std::size_t( squaresY ) );
+    const math::v2 w2s = field->w2f() * SQUARE_SCALE;
+    if ( squaresX > MAX_SQUARES || squaresY > MAX_SQUARES || w2s.x / SQUARE_SCALE != field->w2f().x ||
+         w2s.y / SQUARE_SCALE != field->w2f().y )
+    {
+        clear();
+        return;
+    }
+    m_pos = _mm_setr_ps( field->pos().x, field->pos().y, 0.0f, 0.0f );
+    m_w2s = _mm_setr_ps( w2s.x, w2s.y, 0.0f, 0.0f );
+    m_lastSquare = _mm_setr_ps( float( squaresX - 1 ), float( squaresY - 1 ), 0.0f, 0.0f );
+    m_strides = _mm_setr_epi16( 1, int16_t( squaresX ), 0, 0, 0, 0, 0, 0 );
+    m_bounds.resize( std::size_t( squaresX ) * std::size_t( squaresY ) );
     const unsigned char* cells = field->cells();
     const int pitch = field->pitch();
     const int side = 1 << SQUARE_SHIFT;
     for ( int j = 0; j < squaresY; ++j )
     {
         const int yEnd = std::min( ( j + 1 ) * side, height - 1 );
-        for ( int i = 0; i < m_squaresX; ++i )
+        for ( int i = 0; i < squaresX; ++i )
         {
             const int xEnd = std::min( ( i + 1 ) * side, width - 1 );
             unsigned char lo = 255;
@@ -78,7 +86,7 @@ void LiquidWallBound::refresh( const Field* field )
             // Whichever way the scale points, one end of the cells' range bounds the mix.
             const float bound = std::max( WorldDistance( *field, float( hi ) + MIX_MARGIN ),
                                           WorldDistance( *field, float( lo ) - MIX_MARGIN ) );
-            m_bounds[std::size_t( i + j * m_squaresX )] =
+            m_bounds[std::size_t( i + j * squaresX )] =
                 std::isfinite( bound ) ? bound : std::numeric_limits<float>::infinity();
         }
     }

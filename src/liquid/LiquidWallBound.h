@@ -2,6 +2,8 @@
 // An upper bound of the wall distance over squares of 4 x 4 cells of the 8-bit wall field, so that
 // the update can skip the sample of a particle that no wall reaches. A sample reads the cells x0
 // and x0 + 1 (clamped) of its lower cell x0 on each axis: the bound of x0's square covers them.
+// A field of more than 32767 squares on an axis, or of a scale whose quarter is not exact, gets
+// no bound, and every particle samples it.
 
 #include "core/maths/Vector.h"
 
@@ -22,6 +24,7 @@ public:
     using Field = MappedDistanceFieldAllocatable<unsigned char>;
 
     static constexpr int SQUARE_SHIFT = 2; // squares of 4 x 4 cells
+    static constexpr float SQUARE_SCALE = 1.0f / float( 1 << SQUARE_SHIFT );
 
     // Rebuilds the bounds when field is another field or has changed since the last build. Null
     // leaves no bound. Allocates only when the number of squares grows.
@@ -31,10 +34,10 @@ public:
     // to the particles need not reload them.
     struct Lookup
     {
-        __m128 pos; // field position, world to field scale and last cell in lanes x and y
-        __m128 w2f;
-        __m128 lastCell;
-        int squaresX;
+        __m128 pos; // field position, world to square scale and last square in lanes x and y
+        __m128 w2s;
+        __m128 lastSquare;
+        __m128i strides; // 16-bit words 1 and squaresX, then 0
         const float* bounds;
 
         float atMost( math::v2 p ) const { return atMost( _mm_setr_ps( p.x, p.y, 0.0f, 0.0f ) ); }
@@ -43,21 +46,21 @@ public:
         // asks it for most particles.
         float atMost( __m128 p ) const
         {
-            // Half a cell in the lanes read only: unlike a broadcast constant, the compiler takes
-            // it from memory as it is, not from a scalar spread per call.
-            const __m128 half = _mm_setr_ps( 0.5f, 0.5f, 0.0f, 0.0f );
-            const __m128 f = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( p, pos ), w2f ), half );
-            // The sample's lower cell of f, clamped to 0 .. last: NaN gives 0.
-            const __m128i cell = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( f, _mm_setzero_ps() ), lastCell ) );
-            const __m128i square = _mm_srai_epi32( cell, SQUARE_SHIFT );
-            const int x = _mm_cvtsi128_si32( square );
-            const int y = _mm_cvtsi128_si32( _mm_shuffle_epi32( square, 1 ) );
-            return bounds[std::size_t( x + y * squaresX )];
+            // The field position less half a cell, a quarter of it in squares, in the lanes read
+            // only: unlike a broadcast constant, the compiler takes it from memory as it is.
+            const __m128 halfCell = _mm_setr_ps( 0.125f, 0.125f, 0.0f, 0.0f );
+            // The scale by a quarter is exact, so the square found is that of the sample's lower
+            // cell, cell >> 2, clamped to 0 .. last: NaN gives 0.
+            const __m128 s = _mm_sub_ps( _mm_mul_ps( _mm_sub_ps( p, pos ), w2s ), halfCell );
+            const __m128i square = _mm_cvttps_epi32( _mm_min_ps( _mm_max_ps( s, _mm_setzero_ps() ), lastSquare ) );
+            // x + y * squaresX by one multiply-add of 16-bit words: both fit, and so does the sum.
+            const __m128i words = _mm_packs_epi32( square, square );
+            return bounds[uint32_t( _mm_cvtsi128_si32( _mm_madd_epi16( words, strides ) ) )];
         }
     };
 
     // Valid until the next refresh.
-    Lookup lookup() const { return { m_pos, m_w2f, m_lastCell, m_squaresX, m_bounds.data() }; }
+    Lookup lookup() const { return { m_pos, m_w2s, m_lastSquare, m_strides, m_bounds.data() }; }
 
     // At least field->pickMappedVal( p ) for any p of the field last refreshed; +infinity where
     // nothing is known.
@@ -67,12 +70,14 @@ private:
     // Leaves one square of +infinity, which every position then finds.
     void clear();
 
+    static constexpr int MAX_SQUARES = 0x7fff; // on each axis, for the 16-bit index multiply
+
     uint64_t m_revision = 0; // of the field the bounds were built from; 0 for none
-    // Field position, world to field scale and last cell (width - 1, height - 1) in lanes x and y.
+    // Field position, world to square scale and last square in lanes x and y.
     __m128 m_pos = _mm_setzero_ps();
-    __m128 m_w2f = _mm_setzero_ps();
-    __m128 m_lastCell = _mm_setzero_ps();
-    int m_squaresX = 1;
+    __m128 m_w2s = _mm_setzero_ps();
+    __m128 m_lastSquare = _mm_setzero_ps();
+    __m128i m_strides = _mm_setr_epi16( 1, 1, 0, 0, 0, 0, 0, 0 );
     // World distance, square (i, j) at i + j x squaresX.
     std::vector<float> m_bounds{ std::numeric_limits<float>::infinity() };
 };

@@ -122,6 +122,18 @@ TEST( LiquidWallBound, FollowsEveryWriteToTheField )
     const Field empty( 0, 4, false );
     bound.refresh( &empty );
     EXPECT_EQ( bound.atMost( { 8.0f, 8.0f } ), infinity );
+
+    // More squares on an axis than the 16-bit index takes, or a scale not exactly quartered.
+    auto wide = std::make_unique<Field>( 4 * 0x7fff + 1, 1, false );
+    wide->clear( 0.0f );
+    wide->setMapping( { 0.0f, 0.0f }, { float( wide->width() ), 1.0f } );
+    bound.refresh( wide.get() );
+    EXPECT_EQ( bound.atMost( { 4.0f * 0x7fff, 0.5f } ), infinity );
+    auto fine = std::make_unique<Field>( 4, 4, false );
+    fine->clear( 0.0f );
+    fine->setMapping( { 0.0f, 0.0f }, { 4.0f * 3.2e37f, 4.0f * 3.2e37f } );
+    bound.refresh( fine.get() );
+    EXPECT_EQ( bound.atMost( { 1.0e38f, 1.0e38f } ), infinity );
 }
 
 } // namespace
