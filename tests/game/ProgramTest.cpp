@@ -204,6 +204,17 @@ TEST_F( ProgramTest, RunsItsFramesInAnOpenGlWindow )
     EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
 }
 
+// SDL's offscreen driver, asked for by name, gives an OpenGL context without any display.
+TEST_F( ProgramTest, RunsItsFramesOnTheOffscreenDriverWhenAskedFor )
+{
+    Pack( { { "scripts/modules.gm", "print(\"started\");\n" } } );
+    const ChildRun_s run = Start( { "Device=gl", "QuitAfterFrames=20" },
+                                  { "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen",
+                                    "ASAN_OPTIONS=detect_leaks=0" } );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", kLastLine } ) );
+}
+
 // A start script that cannot be loaded or compiled leaves nothing that could ever show: after
 // its own message the program says so and ends with status 1.
 TEST_F( ProgramTest, StartScriptThatCannotRunEndsTheProgram )

@@ -154,7 +154,11 @@ bool GlDevice_c::Initialise()
 
 bool GlDevice_c::StartGlew( GfxWindow_c& window )
 {
-    if ( glewInit() == GLEW_OK && GLEW_VERSION_2_0 && GLEW_EXT_framebuffer_object )
+    // glewInit loads the context's functions before it looks for a GLX display; a context made
+    // through EGL (SDL's offscreen driver) has none, and needs none.
+    const GLenum started = glewInit();
+    const bool loaded = started == GLEW_OK || started == GLEW_ERROR_NO_GLX_DISPLAY;
+    if ( loaded && GLEW_VERSION_2_0 && GLEW_EXT_framebuffer_object )
         return true;
     window.ShowErrorBox(
         "Error starting OpenGL.  Minimum of OpenGL 2.0 and EXT_framebuffer_object required.  "
