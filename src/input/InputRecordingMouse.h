@@ -6,11 +6,12 @@
 //   mouse item, 16 bytes, written whenever the mouse differs from the one last written (the
 //   first with the first recorded frame):
 //     frame    uint32  the controller frames recorded before it: every recorded controller's
-//                      frame counts, idle or not, as every frame played counts on playback
+//                      frame counts, idle or not, as every frame played counts on playback;
+//                      counts past 2^32 - 1 are written as 2^32 - 1
 //     buttons  uint32  bit 0 left, bit 1 middle, bit 2 right; the other bits zero
 //     x, y     int32   window pixels
-// Playback takes, before it plays controller frame n (counted from 0), every item whose frame is
-// at most n, in file order, so the last of them is the mouse of that frame. A file that is
+// When playback plays controller frame n (counted from 0), it takes every item whose frame is at
+// most n, in file order, so the last of them is the mouse of that frame. A file that is
 // missing or lacks the header leaves the mouse live; an item cut short ends the items (the mouse
 // taken last stays); played coordinates are kept within -kMouseRange..kMouseRange. Main thread
 // only.
