@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Smoke run of the demo level: the program (by default the sanitizer build's) runs on its own
-# Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin)
-# played back, from a scratch data folder holding the build's pack and ".syscache/demo_playback".
-# The session ends with recorded mouse clicks on the developer window: its pause box, then its
-# ship button. Once the liquid is paused, with the sparks of the last shots in the air, it saves
+# Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin and
+# its mouse file demo_input.bin.mouse) played back, from a scratch data folder holding the
+# build's pack and ".syscache/demo_playback". The session ends with recorded mouse clicks on the
+# developer window: its pause box, then its ship button. Once the liquid is paused, with the sparks of the last shots in the air, it saves
 # a picture of the window to OUT.png. Fails when the program does not end by itself with status
 # 0, its output holds a script error or a sanitizer report, a sound of the demo did not load (the
 # program runs on OpenAL Soft's null device), a texture did not load, or the clicks did not reach

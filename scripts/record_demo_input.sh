@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Records a short session of the demo level into data/data-win32/demo_input.bin: the program
-# runs on its own Xvfb display with a scratch data folder holding the build's pack and the file
-# ".syscache/demo_record", and xdotool plays the player: moves, shots, then with the mouse on the
-# developer window (shown with space) a click on its pause box and one on its ship button. The
-# recording counts frames, so the session is as many frames long as the program draws while it
-# plays; the smoke run (scripts/demo_smoke.sh) replays 400 frames of it with the sanitizer build,
-# which is what records it by default.
+# Records a short session of the demo level into data/data-win32/demo_input.bin and its mouse
+# file demo_input.bin.mouse: the program runs on its own Xvfb display with a scratch data folder
+# holding the build's pack and the file ".syscache/demo_record", and xdotool plays the player:
+# moves, shots, then with the mouse on the developer window (shown with space) a click on its
+# pause box and one on its ship button, and a last move. The recording counts frames, so the
+# session is as many frames long as the program draws while it plays; idle frames are kept only
+# when a frame with a key, a button or a stick held follows them, so the last move keeps the
+# frames of the last click. The smoke run (scripts/demo_smoke.sh) replays 400 frames of it with
+# the sanitizer build, which is what records it by default.
 # Usage: scripts/record_demo_input.sh [LANTERN]   (default build/asan/src/lantern)
 # Needs xvfb-run and xdotool.
 set -euo pipefail
@@ -46,11 +48,14 @@ LANTERN=$lantern LOG=$work/output.log LANTERN_DATA=$work HOME=$work/home XDG_DOC
   click 929 270
   hold a 1.0
   click 980 295
+  hold a 0.5
   xdotool mousemove --window "$window" 640 360
   sleep 1
   kill "$program"
   wait "$program" 2>/dev/null || true
 '
 grep "^developer window:" "$work/output.log" || true
-cp "$work/.syscache/demo_input.bin" "$root/data/data-win32/demo_input.bin"
-echo "$root/data/data-win32/demo_input.bin: $(stat -c %s "$root/data/data-win32/demo_input.bin") bytes"
+for file in demo_input.bin demo_input.bin.mouse; do
+  cp "$work/.syscache/$file" "$root/data/data-win32/$file"
+  echo "$root/data/data-win32/$file: $(stat -c %s "$root/data/data-win32/$file") bytes"
+done

@@ -1,12 +1,15 @@
-// Input recordings from outside bytes, played as a RAM-disk file until they end. Every frame
-// played must keep paired actions together, leave the unrecorded actions up, give finite axes
-// within -1..1 and a mouse within range; the playback must end within the frames the file can
-// hold, and a second playback must start with the same frame and mouse as the first.
+// Input recordings and their mouse files from outside bytes, played as RAM-disk files until they
+// end: the first two bytes give the recording's length (big-endian; all that is left when less is
+// left), the bytes after the recording are its mouse file. Every frame played must keep paired
+// actions together, leave the unrecorded actions up, give finite axes within -1..1 and a mouse
+// within range; the playback must end within the frames the recording can hold, and a second
+// playback must start with the same frame and mouse as the first.
 
 #include "input/InputRecording.h"
 #include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@ namespace
 {
 
 const char kPath[] = "memory:fuzz_record.bin";
+const char kMousePath[] = "memory:fuzz_record.bin.mouse";
 // Frames played of one input at most; idle runs beyond it are not followed to their end.
 constexpr long kMaxFrames = 1 << 16;
 
@@ -39,14 +43,16 @@ void Check( const input_recording::Frame_s& frame, const input_recording::Mouse_
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
-    if ( size > 1 << 16 )
+    if ( size < 2 || size > 1 << 16 )
         return 0;
+    const size_t recordingSize = std::min( size_t( data[0] << 8 | data[1] ), size - 2 );
     static kel::FileSystem_c& files = UnmappedFileSystem();
-    WriteWholeFile( files, kPath, data, size );
+    WriteWholeFile( files, kPath, data + 2, recordingSize );
+    WriteWholeFile( files, kMousePath, data + 2 + recordingSize, size - 2 - recordingSize );
     input_recording::Recording recording;
     recording.setName( kPath );
     // Each word is at most one frame item or an idle run of 65535 frames.
-    const long limit = long( size / 4 ) * 65535 + 1;
+    const long limit = long( recordingSize / 4 ) * 65535 + 1;
     input_recording::Frame_s first;
     const bool started = recording.play( first );
     if ( !started )

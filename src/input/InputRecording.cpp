@@ -21,16 +21,6 @@ constexpr int kLastOwnBit = 15;
 
 constexpr char kDefaultName[] = "keyrecord.bin";
 
-// A mouse item's first word: the mark and the buttons.
-constexpr uint32_t kMouseMark = 0xffff8000u;
-constexpr int kMouseButtons = 3;
-
-// Only a mouse item starts with a word whose halves are both non-zero.
-bool IsMouseWord( uint32_t word )
-{
-    return ( word >> 16 ) != 0 && ( word & 0xffffu ) != 0;
-}
-
 // Recorded axes as the game can see them: non-finite values become 0, the rest is kept within -1..1.
 float SaneAxis( uint32_t bits )
 {
@@ -97,7 +87,7 @@ void Recording::close()
     m_mode = kClosed;
     m_idleToPlay = 0;
     m_hasNextWord = false;
-    m_hasPlayedMouse = false;
+    m_mouse.close();
 }
 
 bool Recording::openFor( Mode_e mode )
@@ -107,9 +97,14 @@ bool Recording::openFor( Mode_e mode )
         return false;
     m_mode = mode;
     m_idleToWrite = 0;
-    m_hasWrittenMouse = false;
+    m_framesRecorded = 0;
     m_bufferFill = 0;
     m_bufferPos = 0;
+    m_framesPlayed = 0;
+    if ( mode == kWriting )
+        m_mouse.startWriting( m_name );
+    else
+        m_mouse.startReading( m_name );
     return true;
 }
 
@@ -117,10 +112,11 @@ void Recording::record( const Mouse_s& mouse, const Frame_s* frames, int count )
 {
     if ( m_mode != kWriting && !openFor( kWriting ) )
         return;
-    std::vector<unsigned char> bytes( kMaxMouseBytes + std::size_t( std::max( count, 0 ) ) * kMaxFrameBytes );
+    m_mouse.record( mouse, m_framesRecorded );
+    std::vector<unsigned char> bytes( std::size_t( std::max( count, 0 ) ) * kMaxFrameBytes );
     common::ByteArray out( bytes.data(), bytes.size() );
     out.BigEndianData();
-    std::size_t used = encodeMouse( mouse, out, 0 );
+    std::size_t used = 0;
     for ( int index = 0; index < count; ++index )
         used = encode( frames[index], out, used );
     if ( used == 0 )
@@ -138,25 +134,9 @@ std::size_t Recording::flushIdle( common::ByteArray& out, std::size_t offset )
     return offset;
 }
 
-std::size_t Recording::encodeMouse( const Mouse_s& mouse, common::ByteArray& out, std::size_t offset )
-{
-    if ( m_hasWrittenMouse && mouse == m_writtenMouse )
-        return offset;
-    offset = flushIdle( out, offset );
-    uint32_t first = kMouseMark;
-    for ( int button = 0; button < kMouseButtons; ++button )
-        if ( mouse.down[button] )
-            first |= 1u << button;
-    offset = out.write( offset, int( first ) );
-    offset = out.write( offset, mouse.x );
-    offset = out.write( offset, mouse.y );
-    m_writtenMouse = mouse;
-    m_hasWrittenMouse = true;
-    return offset;
-}
-
 std::size_t Recording::encode( const Frame_s& frame, common::ByteArray& out, std::size_t offset )
 {
+    ++m_framesRecorded;
     if ( m_idleToWrite < kMaxIdleRun && IsIdle( frame ) && PressuresWord( frame ) == 0 )
     {
         ++m_idleToWrite;
@@ -195,7 +175,10 @@ bool Recording::play( Frame_s& frame )
         m_hasNextWord = readWord( m_nextWord );
     }
     if ( playItem( frame ) )
+    {
+        m_mouse.play( m_framesPlayed++ );
         return true;
+    }
     close();
     return false;
 }
@@ -204,12 +187,6 @@ bool Recording::playItem( Frame_s& frame )
 {
     if ( m_idleToPlay == 0 )
     {
-        while ( m_hasNextWord && IsMouseWord( m_nextWord ) )
-        {
-            if ( !playMouse( m_nextWord ) )
-                return false;
-            m_hasNextWord = readWord( m_nextWord );
-        }
         if ( !m_hasNextWord )
             return false;
         const uint32_t first = m_nextWord;
@@ -234,20 +211,6 @@ bool Recording::playItem( Frame_s& frame )
     }
     frame = Frame_s();
     --m_idleToPlay;
-    return true;
-}
-
-bool Recording::playMouse( uint32_t first )
-{
-    uint32_t x = 0;
-    uint32_t y = 0;
-    if ( !readWord( x ) || !readWord( y ) )
-        return false;
-    for ( int button = 0; button < kMouseButtons; ++button )
-        m_playedMouse.down[button] = ( first & ( 1u << button ) ) != 0;
-    m_playedMouse.x = std::clamp( int( x ), -kMouseRange, kMouseRange );
-    m_playedMouse.y = std::clamp( int( y ), -kMouseRange, kMouseRange );
-    m_hasPlayedMouse = true;
     return true;
 }
 

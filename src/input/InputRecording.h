@@ -1,18 +1,16 @@
 #pragma once
-// Binary input recordings: what the controllers and the mouse do, frame by frame, as big-endian
-// 32-bit words in one file ("keyrecord.bin" unless renamed). Each recorded controller frame is a
-// 16-byte frame item (buttons word, axis 0, axis 1, pressures word) or is folded into a 4-byte
-// idle item (N << 16: N frames with nothing happening); the idle count is shared by all
-// controllers recorded, so a recording plays back only with the controllers in the order they
-// were recorded. A 12-byte mouse item (0xffff8000 with the buttons in bits 0..2, x, y) comes
-// before the controller items of a frame whenever the mouse differs from the one last written,
-// and first in every file. Its first word has both halves non-zero, which no idle item (lower
-// half zero) or frame item (upper half zero) has, so files without mouse items play as before
-// and leave the mouse live. The one file serves both directions and is reopened when the
-// direction changes. Main thread only.
+// Binary input recordings: what the controllers do, frame by frame, as big-endian 32-bit words in
+// one file ("keyrecord.bin" unless renamed). Each recorded controller frame is a 16-byte frame
+// item (buttons word, axis 0, axis 1, pressures word) or is folded into a 4-byte idle item
+// (N << 16: N frames with nothing happening); the idle count is shared by all controllers
+// recorded, so a recording plays back only with the controllers in the order they were recorded.
+// The file holds these two items only: the mouse travels in a file of its own beside it
+// (InputRecordingMouse.h), recorded and played with the controller frames. The one file serves
+// both directions and is reopened when the direction changes. Main thread only.
 
 #include "core/framework/File.h"
 #include "core/support/ByteArray.h"
+#include "input/InputRecordingMouse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +26,6 @@ constexpr int kPressureActions[4] = { 8, 10, 9, 11 };
 constexpr int kMaxIdleRun = 65535;
 // Bytes one controller frame can add to a recording: an idle item and a frame item.
 constexpr std::size_t kMaxFrameBytes = 20;
-// Bytes the mouse can add to a frame: an idle item and a mouse item.
-constexpr std::size_t kMaxMouseBytes = 16;
-// Played mouse positions are kept within -kMouseRange..kMouseRange.
-constexpr int kMouseRange = 1 << 16;
 
 // One controller frame as a recording carries it.
 struct Frame_s
@@ -39,15 +33,6 @@ struct Frame_s
     bool down[kActionCount] = {};
     uint8_t pressure[kActionCount] = {}; // only those of kPressureActions travel
     float axis[2] = {};                  // left up-down, left left-right
-};
-
-// The mouse as the scripts and the developer window read it.
-struct Mouse_s
-{
-    int x = 0; // window pixels
-    int y = 0;
-    bool down[3] = {}; // left, middle, right
-    bool operator==( const Mouse_s& ) const = default;
 };
 
 // Bit k (k = 0..9) for action k or action k + 32 down; bits 10..15 for actions 10..15.
@@ -68,22 +53,23 @@ public:
     Recording( const Recording& ) = delete;
     Recording& operator=( const Recording& ) = delete;
 
-    // Closes the file, then takes at most kNameCapacity - 1 characters of name.
+    // Closes the files, then takes at most kNameCapacity - 1 characters of name.
     void setName( const char* name );
     const char* name() const { return m_name; }
 
-    // Records the mouse when it changed, then the frames of count controllers, in order, with one
-    // write and a flush. The file is opened for writing (a new file, idle count 0) unless it
-    // already is.
+    // Records the frames of count controllers, in order, with one write and a flush, and the mouse
+    // into the mouse file when it changed. The files are opened for writing (new files, idle and
+    // frame counts 0) unless they already are.
     void record( const Mouse_s& mouse, const Frame_s* frames, int count );
 
-    // The next recorded frame of one controller. The file is opened for reading from its start
-    // unless it already is. False once the recording is used up (also for a file that cannot be
-    // opened or holds no complete item); the file is then closed, so the next call starts the
-    // playback again. Axes are finite and within -1..1.
+    // The next recorded frame of one controller, and the mouse recorded with it. The files are
+    // opened for reading from their start unless they already are. False once the recording is
+    // used up (also for a file that cannot be opened or holds no complete item); the files are
+    // then closed, so the next call starts the playback again. Axes are finite and within -1..1.
     bool play( Frame_s& frame );
-    // The mouse of the last mouse item played; null before the playback meets one and once it ends.
-    const Mouse_s* playedMouse() const { return m_hasPlayedMouse ? &m_playedMouse : nullptr; }
+    // The mouse of the frame played last; null without a mouse file, before its first item and
+    // once the playback ends.
+    const Mouse_s* playedMouse() const { return m_mouse.playedMouse(); }
 
 private:
     enum Mode_e
@@ -95,32 +81,28 @@ private:
 
     void close();
     bool openFor( Mode_e mode );
-    // Append the items of the mouse and of one controller frame to out at offset; the new offset.
-    std::size_t encodeMouse( const Mouse_s& mouse, common::ByteArray& out, std::size_t offset );
+    // Appends the items of one controller frame to out at offset; the new offset.
     std::size_t encode( const Frame_s& frame, common::ByteArray& out, std::size_t offset );
     // Writes the pending idle run, if any.
     std::size_t flushIdle( common::ByteArray& out, std::size_t offset );
     // The next word of the file being read; false when fewer than four bytes are left.
     bool readWord( uint32_t& word );
     bool playItem( Frame_s& frame );
-    // Reads the rest of a mouse item whose first word is given.
-    bool playMouse( uint32_t first );
 
     char m_name[kNameCapacity];
     framework::File m_file;
     Mode_e m_mode = kClosed;
-    int m_idleToWrite = 0; // idle frames recorded but not yet written
-    Mouse_s m_writtenMouse;
-    bool m_hasWrittenMouse = false; // false until the file being written holds a mouse item
+    int m_idleToWrite = 0;         // idle frames recorded but not yet written
+    uint64_t m_framesRecorded = 0; // controller frames recorded into the file being written
 
     unsigned char m_buffer[20]; // bytes read ahead from the file
     std::size_t m_bufferFill = 0;
     std::size_t m_bufferPos = 0;
-    int m_idleToPlay = 0;       // idle frames of the current idle item still to play
-    uint32_t m_nextWord = 0;    // the next item's first word, read ahead
-    bool m_hasNextWord = false; // false once the file has no further item
-    Mouse_s m_playedMouse;
-    bool m_hasPlayedMouse = false;
+    int m_idleToPlay = 0;        // idle frames of the current idle item still to play
+    uint32_t m_nextWord = 0;     // the next item's first word, read ahead
+    bool m_hasNextWord = false;  // false once the file has no further item
+    uint64_t m_framesPlayed = 0; // controller frames played from the file being read
+    MouseRecording m_mouse;
 };
 
 // The recording the script controllers use.

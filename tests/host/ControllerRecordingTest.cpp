@@ -185,10 +185,9 @@ TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
-    // The mouse item (at 0, 0, no button down) and START's frame item.
-    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\xff\xff\x80\0", 4 ) + std::string( 8, '\0' ) +
-                                                     std::string( "\0\0\x80\0", 4 ) +
-                                                     std::string( 12, '\0' ) );
+    // START's frame item; the mouse (at 0, 0, no button down) from the first frame on beside it.
+    EXPECT_EQ( Read( "data-win32/session.bin" ), std::string( "\0\0\x80\0", 4 ) + std::string( 12, '\0' ) );
+    EXPECT_EQ( Read( "data-win32/session.bin.mouse" ), "MOUS" + std::string( 16, '\0' ) );
     EXPECT_EQ( Read( "keyrecord.txt" ), "32768, 0.000000, 0.000000, " );
 
     EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 1 );
@@ -206,7 +205,7 @@ TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
     m_keyboard->down = { kKeyReturn };
     Frame();
     ASSERT_EQ( RunScript( "Z.RecPlaybackBin( odd ); Z.RecPlaybackBin( {} );" ), "" );
-    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 12u + 16u ) << "the mouse and one frame item";
+    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u ) << "one frame item";
     m_keyboard->down.clear();
     Frame();
     EXPECT_EQ( Evaluate( "Z.SetPlaybackBin( odd )" ).GetInt(), 1 );

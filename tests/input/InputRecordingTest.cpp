@@ -1,7 +1,7 @@
-// Binary input recordings and their text form in a fresh data folder: the golden bytes of frame,
-// idle and mouse items, playback item by item (the last one included), the idle cap, interleaved
-// controllers, the mouse, damaged files, the file's reuse in both directions and the text form's
-// lines.
+// Binary input recordings and their text form in a fresh data folder: the golden bytes of frame
+// and idle items whatever the mouse does, playback item by item (the last one included), the idle
+// cap, interleaved controllers, the mouse file beside the recording and its frames, damaged files,
+// the files' reuse in both directions and the text form's lines.
 
 #include "input/InputRecording.h"
 #include "input/InputRecordingText.h"
@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,8 +27,6 @@ using input_recording::Recording;
 
 constexpr int kStart = 15;
 constexpr int kShipFire = 35;
-// A mouse item's first word with no button down.
-constexpr uint32_t kStillMouse = 0xffff8000;
 
 Frame_s Holding( std::initializer_list<int> actions, float axis0 = 0.0f, float axis1 = 0.0f )
 {
@@ -73,6 +72,13 @@ protected:
             m_recording.record( Mouse_s(), &frame, 1 );
     }
     std::string File() { return Read( "data-win32/rec.bin" ); }
+    std::string MouseFile() { return Read( "data-win32/rec.bin.mouse" ); }
+    // The mouse as the playback has it, or nothing for the live one.
+    std::optional<Mouse_s> PlayedMouse()
+    {
+        const Mouse_s* mouse = m_recording.playedMouse();
+        return mouse != nullptr ? std::optional<Mouse_s>( *mouse ) : std::nullopt;
+    }
     // Plays count frames, which must all be there.
     std::vector<Frame_s> Play( int count )
     {
@@ -119,8 +125,7 @@ TEST_F( InputRecordingTest, IdleRunThenStartThenFireGoldenBytesAndPlayback )
     Record( start );
     Record( Holding( { kShipFire } ) );
 
-    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 100u << 16, 0x8000, 0xbf000000, 0x3f800000, 0x44332211,
-                                0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { 100u << 16, 0x8000, 0xbf000000, 0x3f800000, 0x44332211, 0x8, 0, 0, 0 } ) );
 
     for ( const Frame_s& frame : Play( 100 ) )
         EXPECT_TRUE( Down( frame ).empty() );
@@ -140,7 +145,7 @@ TEST_F( InputRecordingTest, IdleRunsStopAtTheCap )
 {
     Record( Frame_s(), 65536 );
     Record( Holding( { kStart } ) );
-    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 0xffff0000, 0, 0, 0, 0, 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { 0xffff0000, 0, 0, 0, 0, 0x8000, 0, 0, 0 } ) );
 
     int idle = 0;
     Frame_s frame;
@@ -152,27 +157,30 @@ TEST_F( InputRecordingTest, IdleRunsStopAtTheCap )
 
 TEST_F( InputRecordingTest, ControllersInterleaveAndPlayOnlyInTheirOrder )
 {
-    // Player 0 idles while player 1 moves; the idle count is shared by both.
+    // Player 0 idles while player 1 moves; the idle count is shared by both. The mouse moves in
+    // the third frame, after four controller frames.
     const Frame_s frames[][2] = {
         { Frame_s(), Holding( { 36 }, 0.25f ) },
         { Frame_s(), Frame_s() },
         { Holding( { kStart } ), Frame_s() },
         { Holding( { kShipFire } ), Holding( { 36 } ) },
     };
-    for ( const auto& pair : frames )
-        m_recording.record( Mouse_s(), pair, 2 );
-    EXPECT_EQ( File(),
-               Words( { kStillMouse, 0,   0, 1u << 16, 0x10, 0x3e800000, 0, 0, 2u << 16, 0x8000, 0, 0, 0,
-                        1u << 16,    0x8, 0, 0,        0,    0x10,       0, 0, 0 } ) );
+    const Mouse_s mice[] = { Mouse_s(), Mouse_s(), Mouse_s{ 3, 4 }, Mouse_s{ 3, 4 } };
+    for ( int frame = 0; frame < 4; ++frame )
+        m_recording.record( mice[frame], frames[frame], 2 );
+    EXPECT_EQ( File(), Words( { 1u << 16, 0x10, 0x3e800000, 0, 0, 2u << 16, 0x8000, 0, 0, 0, 1u << 16, 0x8, 0,
+                                0, 0, 0x10, 0, 0, 0 } ) );
+    EXPECT_EQ( MouseFile(), "MOUS" + Words( { 0, 0, 0, 0, 4, 0, 3, 4 } ) );
 
-    for ( const auto& pair : frames )
+    for ( int frame = 0; frame < 4; ++frame )
     {
-        for ( const Frame_s& recorded : pair )
+        for ( const Frame_s& recorded : frames[frame] )
         {
             Frame_s played;
             ASSERT_TRUE( m_recording.play( played ) );
             EXPECT_EQ( input_recording::ButtonsWord( played ), input_recording::ButtonsWord( recorded ) );
             EXPECT_EQ( played.axis[0], recorded.axis[0] );
+            EXPECT_EQ( PlayedMouse(), mice[frame] ) << "frame " << frame;
         }
     }
     EXPECT_TRUE( PlayEnds() );
@@ -187,7 +195,41 @@ TEST_F( InputRecordingTest, ControllersInterleaveAndPlayOnlyInTheirOrder )
     EXPECT_EQ( Down( second ), ( std::vector<int>{ 4, 36 } ) );
 }
 
-TEST_F( InputRecordingTest, TheMouseIsWrittenWhenItChangesAndPlaysBeforeItsFrame )
+TEST_F( InputRecordingTest, IdleFramesAndAFrameGiveTheSameBytesWhateverTheMouseDoes )
+{
+    for ( const bool moving : { false, true } )
+    {
+        // The mouse of frame index: moving and clicking every frame, or still.
+        auto mouse = [moving]( int index ) {
+            return moving ? Mouse_s{ index, 2 * index, { index % 2 == 1, false, index % 3 == 0 } }
+                          : Mouse_s();
+        };
+        m_recording.setName( "rec.bin" );
+        for ( int index = 0; index < 100; ++index )
+        {
+            const Frame_s idle;
+            m_recording.record( mouse( index ), &idle, 1 );
+        }
+        EXPECT_EQ( File(), "" ) << "moving " << moving << ": idle frames are written only before a frame";
+        const Frame_s start = Holding( { kStart } );
+        m_recording.record( mouse( 100 ), &start, 1 );
+        EXPECT_EQ( File(), Words( { 100u << 16, 0x8000, 0, 0, 0 } ) ) << "moving " << moving;
+        EXPECT_EQ( MouseFile().size(), 4u + 16u * ( moving ? 101u : 1u ) ) << "moving " << moving;
+
+        // Played back, the mouse of every frame comes with it.
+        for ( int index = 0; index <= 100; ++index )
+        {
+            Frame_s played;
+            ASSERT_TRUE( m_recording.play( played ) ) << "moving " << moving << " frame " << index;
+            EXPECT_EQ( Down( played ).empty(), index < 100 ) << "moving " << moving << " frame " << index;
+            EXPECT_EQ( PlayedMouse(), mouse( index ) ) << "moving " << moving << " frame " << index;
+        }
+        EXPECT_TRUE( PlayEnds() );
+        EXPECT_EQ( PlayedMouse(), std::nullopt ) << "the live mouse is back";
+    }
+}
+
+TEST_F( InputRecordingTest, TheMouseIsWrittenWhenItChangesWithTheFramesBeforeIt )
 {
     const Mouse_s still{ 5, 7 };
     const Mouse_s pressed{ 5, 7, { true, false, true } };
@@ -198,49 +240,63 @@ TEST_F( InputRecordingTest, TheMouseIsWrittenWhenItChangesAndPlaysBeforeItsFrame
     m_recording.record( pressed, &idle, 1 );
     const Frame_s start = Holding( { kStart } );
     m_recording.record( still, &start, 1 );
-    EXPECT_EQ( File(), Words( { kStillMouse, 5, 7, 1u << 16, kStillMouse | 5, 5, 7, 2u << 16, kStillMouse, 5,
-                                7, 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { 3u << 16, 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( MouseFile(), "MOUS" + Words( { 0, 0, 5, 7, 1, 5, 5, 7, 3, 0, 5, 7 } ) );
 
     for ( const Mouse_s& expected : { still, pressed, pressed } )
     {
         Play( 1 );
-        ASSERT_NE( m_recording.playedMouse(), nullptr );
-        EXPECT_EQ( *m_recording.playedMouse(), expected );
+        EXPECT_EQ( PlayedMouse(), expected );
     }
     EXPECT_EQ( Down( Play( 1 )[0] ), std::vector<int>{ kStart } );
-    EXPECT_EQ( *m_recording.playedMouse(), still );
-    EXPECT_TRUE( PlayEnds() );
-    EXPECT_EQ( m_recording.playedMouse(), nullptr ) << "the live mouse is back";
+    EXPECT_EQ( PlayedMouse(), still );
 }
 
-TEST_F( InputRecordingTest, MouseItemsFromTheFile )
+TEST_F( InputRecordingTest, MouseFilesFromOutside )
 {
+    const Mouse_s held{ 1, 2, { true, false, false } };
+    const Mouse_s clamped{
+        input_recording::kMouseRange, -input_recording::kMouseRange, { false, true, false } };
     const struct
     {
         const char* what;
-        std::string bytes;
-        int frames;                   // played before the end
-        std::optional<Mouse_s> mouse; // while playing
+        std::optional<std::string> bytes; // the mouse file, if any
+        std::optional<Mouse_s> mouse[4];  // in the four frames played
     } cases[] = {
-        { "a file without mouse items", Words( { 0x8000, 0, 0, 0, 3u << 16 } ), 4, std::nullopt },
-        { "coordinates out of range", Words( { 0xffff8002, 0x7fffffff, 0x80000000, 0x8000, 0, 0, 0 } ), 1,
-          Mouse_s{ input_recording::kMouseRange, -input_recording::kMouseRange, { false, true, false } } },
-        { "a mouse item cut short", Words( { 0xffff8001, 1 } ), 0, std::nullopt },
-        { "a mouse item alone", Words( { 0xffff8001, 1, 2 } ), 0, std::nullopt },
+        { "no mouse file: the mouse stays live", std::nullopt, {} },
+        { "an empty file", "", {} },
+        { "no header", Words( { 0, 1, 1, 2 } ), {} },
+        { "an item from the second frame on",
+          "MOUS" + Words( { 1, 1, 1, 2 } ),
+          { std::nullopt, held, held, held } },
+        { "coordinates out of range and stray button bits",
+          "MOUS" + Words( { 0, 0xfffffffa, 0x7fffffff, 0x80000000 } ),
+          { clamped, clamped, clamped, clamped } },
+        { "an item cut short: the mouse taken last stays",
+          "MOUS" + Words( { 0, 1, 1, 2, 1, 0, 5 } ),
+          { held, held, held, held } },
+        { "items past the recording's end",
+          "MOUS" + Words( { 3, 1, 1, 2, 9, 0, 0, 0 } ),
+          { std::nullopt, std::nullopt, std::nullopt, held } },
+        { "frames out of order: taken when the first is reached",
+          "MOUS" + Words( { 2, 0, 9, 9, 0, 1, 1, 2 } ),
+          { std::nullopt, std::nullopt, held, held } },
     };
     for ( const auto& entry : cases )
     {
-        Write( "data-win32/rec.bin", entry.bytes );
+        Write( "data-win32/rec.bin", Words( { 3u << 16, 0x8000, 0, 0, 0 } ) );
+        std::remove( "data-win32/rec.bin.mouse" );
+        if ( entry.bytes )
+            Write( "data-win32/rec.bin.mouse", *entry.bytes );
         m_recording.setName( "rec.bin" );
-        for ( int frame = 0; frame < entry.frames; ++frame )
+        for ( int frame = 0; frame < 4; ++frame )
         {
             Frame_s played;
             EXPECT_TRUE( m_recording.play( played ) ) << entry.what << " frame " << frame;
-            const Mouse_s* mouse = m_recording.playedMouse();
-            EXPECT_EQ( mouse != nullptr ? std::optional<Mouse_s>( *mouse ) : std::nullopt, entry.mouse )
-                << entry.what;
+            EXPECT_EQ( PlayedMouse(), entry.mouse[frame] ) << entry.what << " frame " << frame;
         }
         EXPECT_TRUE( PlayEnds() ) << entry.what;
+        EXPECT_EQ( PlayedMouse(), std::nullopt ) << entry.what;
     }
 }
 
@@ -301,7 +357,7 @@ TEST_F( InputRecordingTest, OneFileServesBothDirections )
     // Recording while it is open for reading starts a new file, idle count 0.
     Record( Frame_s(), 2 );
     Record( Holding( { kShipFire } ) );
-    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 2u << 16, 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { 2u << 16, 0x8, 0, 0, 0 } ) );
     EXPECT_EQ( Play( 3 ).size(), 3u );
     EXPECT_TRUE( PlayEnds() );
 }
@@ -311,8 +367,9 @@ TEST_F( InputRecordingTest, RenamingClosesTheFileAndCapsTheName )
     Record( Holding( { kStart } ) );
     m_recording.setName( "other.bin" );
     Record( Holding( { kShipFire } ) );
-    EXPECT_EQ( File(), Words( { kStillMouse, 0, 0, 0x8000, 0, 0, 0 } ) );
-    EXPECT_EQ( Read( "data-win32/other.bin" ), Words( { kStillMouse, 0, 0, 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( File(), Words( { 0x8000, 0, 0, 0 } ) );
+    EXPECT_EQ( Read( "data-win32/other.bin" ), Words( { 0x8, 0, 0, 0 } ) );
+    EXPECT_EQ( Read( "data-win32/other.bin.mouse" ), "MOUS" + Words( { 0, 0, 0, 0 } ) );
 
     m_recording.setName( std::string( 2000, 'n' ).c_str() );
     EXPECT_EQ( std::string( m_recording.name() ), std::string( Recording::kNameCapacity - 1, 'n' ) );
