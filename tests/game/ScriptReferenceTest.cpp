@@ -7,8 +7,9 @@
 // The reference's entries are the backticked spans in the first cell of its table rows: "Z.Name(
 // ... )" or "g_NAME" outside a type's section, a method "Name( ... )" inside the section that a
 // heading "### Type `Name`" opens (a type name that two types share opens their sections in
-// registration order). Each row of the section "## Input actions" gives an action's number in its
-// first cell and its script names, backticked, in its second.
+// registration order). One row may give several forms of one call; a name in two rows is an error. Each row
+// of the section "## Input actions" gives an action's number in its first cell and its script names,
+// backticked, in its second.
 
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
@@ -188,15 +189,16 @@ Reference_s ParseReference( const std::string& text )
         }
         if ( !cells[0].starts_with( "`" ) )
             continue;
+        Names row; // the forms of one call share a row
         for ( const std::string& span : Backticked( cells[0] ) )
         {
             std::string name = span.substr( 0, span.find( '(' ) );
             name.erase( name.find_last_not_of( ' ' ) + 1 );
-            if ( !type.empty() )
-                name = type + "." + name;
+            row.insert( type.empty() ? name : type + "." + name );
+        }
+        for ( const std::string& name : row )
             if ( !reference.names.insert( name ).second )
                 reference.repeated.push_back( name );
-        }
     }
     return reference;
 }
