@@ -1,0 +1,272 @@
+// The script reference docs/script-reference.md against the machine as the program builds it:
+// every name the engine adds to the script machine beyond the standard libraries (the functions
+// of Z and of the other global tables, the global constants and the methods of every engine
+// type) is in the reference, and the reference names nothing else; its action table is the
+// game's action table.
+//
+// The reference's entries are the backticked spans in the first cell of its table rows: "Z.Name(
+// ... )" or "g_NAME" outside a type's section, a method "Name( ... )" inside the section that a
+// heading "### Type `Name`" opens (a type name that two types share opens their sections in
+// registration order). One row may give several forms of one call; a name in two rows is an error. Each row
+// of the section "## Input actions" gives an action's number in its first cell and its script names,
+// backticked, in its second.
+
+#include "game/Nimbus_App.h"
+#include "graphics/null/NullDevice.h"
+#include "graphics/null/NullWindow.h"
+#include "input/actions/GameActions.h"
+#include "script/gmMachine.h"
+#include "script/gmTableObject.h"
+#include "script/support/ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char kReferencePath[] = LANTERN_TESTS_DIR "/../docs/script-reference.md";
+
+using Names = std::set<std::string>;
+
+// The game's application with every script registration and no start script.
+class RegistrationsOnly_c : public Nimbus_App
+{
+public:
+    RegistrationsOnly_c() : Nimbus_App( 0, nullptr, LaunchSettings_s{} ) {}
+    void start_gm() override {}
+};
+
+std::string KeyText( gmMachine& machine, const gmTableNode& node )
+{
+    char buffer[256];
+    return gmTableKeyToVariable( node.m_key ).AsString( &machine, buffer, int( sizeof( buffer ) ) );
+}
+
+std::vector<std::string> Keys( gmMachine& machine, const gmTableObject& table )
+{
+    std::vector<std::string> keys;
+    int position = -2;
+    while ( const gmTableNode* node = table.GetNext( position ) )
+        keys.push_back( KeyText( machine, *node ) );
+    return keys;
+}
+
+// The name under which a type's section is found: its name, followed by " (n)" for the n-th
+// type of a name that an earlier type has.
+std::string SectionName( std::map<std::string, int>& seen, const std::string& name )
+{
+    const int count = ++seen[name];
+    return count == 1 ? name : name + " (" + std::to_string( count ) + ")";
+}
+
+// "Table.Name" for what the engine added to a global table, "Name" for another global it added,
+// and "Type.Method" for the methods of the types it registered.
+Names RegisteredNames()
+{
+    gmMachine standard;
+    gmInitLibsStandard( &standard );
+
+    std::unique_ptr<kel::NullWindow_c> window( kel::NullWindow_c::Create( "" ) );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    RegistrationsOnly_c app;
+    app.init();
+    gmMachine& machine = *app.GetMachine();
+
+    Names names;
+    int position = -2;
+    while ( const gmTableNode* global = machine.GetGlobals()->GetNext( position ) )
+    {
+        const std::string name = KeyText( machine, *global );
+        const gmVariable standardValue = standard.GetGlobals()->Get( &standard, name.c_str() );
+        const gmTableObject* table = global->m_value.GetTableObjectSafe();
+        if ( table == nullptr )
+        {
+            if ( standardValue.m_type == GM_NULL )
+                names.insert( name );
+            continue;
+        }
+        const gmTableObject* standardTable = standardValue.GetTableObjectSafe();
+        for ( const std::string& key : Keys( machine, *table ) )
+            if ( standardTable == nullptr || standardTable->Get( &standard, key.c_str() ).m_type == GM_NULL )
+                names.insert( name + "." + key );
+    }
+    std::map<std::string, int> seen;
+    for ( int type = standard.GetTypeCount(); type < machine.GetTypeCount(); ++type )
+    {
+        const std::string section = SectionName( seen, machine.GetTypeName( type ) );
+        for ( const std::string& method : Keys( machine, *machine.GetTypeTable( type ) ) )
+            names.insert( section + "." + method );
+    }
+    app.shutdown();
+    return names;
+}
+
+std::string ReadReference()
+{
+    std::ifstream file( kReferencePath );
+    EXPECT_TRUE( file.good() ) << kReferencePath;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The cells of a table row "| a | b |", without their outer blanks; empty for another line.
+std::vector<std::string> Cells( const std::string& line )
+{
+    std::vector<std::string> cells;
+    if ( line.empty() || line[0] != '|' )
+        return cells;
+    std::string cell;
+    for ( size_t i = 1; i < line.size(); ++i )
+    {
+        if ( line[i] != '|' )
+        {
+            cell += line[i];
+            continue;
+        }
+        const size_t first = cell.find_first_not_of( ' ' );
+        cells.push_back( first == std::string::npos
+                             ? ""
+                             : cell.substr( first, cell.find_last_not_of( ' ' ) - first + 1 ) );
+        cell.clear();
+    }
+    return cells;
+}
+
+// The texts between backticks.
+std::vector<std::string> Backticked( const std::string& text )
+{
+    std::vector<std::string> spans;
+    static const std::regex kSpan( "`([^`]*)`" );
+    for ( std::sregex_iterator it( text.begin(), text.end(), kSpan ), end; it != end; ++it )
+        spans.push_back( ( *it )[1] );
+    return spans;
+}
+
+struct Reference_s
+{
+    Names names;
+    std::vector<std::string> repeated;               // entries listed more than once
+    std::map<int, std::vector<std::string>> actions; // number: script names
+};
+
+Reference_s ParseReference( const std::string& text )
+{
+    static const std::regex kTypeHeading( "### Type `(\\w+)`.*" );
+    Reference_s reference;
+    std::map<std::string, int> seen;
+    std::string type;     // the open type section, or empty
+    bool actions = false; // in the action section
+    std::istringstream lines( text );
+    for ( std::string line; std::getline( lines, line ); )
+    {
+        std::smatch match;
+        if ( line.starts_with( "#" ) )
+        {
+            type = std::regex_match( line, match, kTypeHeading ) ? SectionName( seen, match[1] ) : "";
+            if ( line.starts_with( "## " ) )
+                actions = line == "## Input actions";
+            continue;
+        }
+        const std::vector<std::string> cells = Cells( line );
+        if ( cells.empty() )
+            continue;
+        if ( actions )
+        {
+            if ( cells.size() >= 2 && std::regex_match( cells[0], std::regex( "[0-9]+" ) ) )
+                reference.actions[std::stoi( cells[0] )] = Backticked( cells[1] );
+            continue;
+        }
+        if ( !cells[0].starts_with( "`" ) )
+            continue;
+        Names row; // the forms of one call share a row
+        for ( const std::string& span : Backticked( cells[0] ) )
+        {
+            std::string name = span.substr( 0, span.find( '(' ) );
+            name.erase( name.find_last_not_of( ' ' ) + 1 );
+            row.insert( type.empty() ? name : type + "." + name );
+        }
+        for ( const std::string& name : row )
+            if ( !reference.names.insert( name ).second )
+                reference.repeated.push_back( name );
+    }
+    return reference;
+}
+
+std::string Listed( const std::vector<std::string>& names )
+{
+    std::string text;
+    for ( const std::string& name : names )
+        text += "\n  " + name;
+    return text;
+}
+
+std::string Joined( const std::vector<std::string>& names )
+{
+    std::string text;
+    for ( const std::string& name : names )
+        text += ( text.empty() ? "" : " " ) + name;
+    return text;
+}
+
+std::vector<std::string> Difference( const Names& from, const Names& without )
+{
+    std::vector<std::string> names;
+    for ( const std::string& name : from )
+        if ( !without.contains( name ) )
+            names.push_back( name );
+    return names;
+}
+
+TEST( ScriptReferenceTest, NamesEveryRegisteredFunctionAndMethodAndNothingElse )
+{
+    const Names registered = RegisteredNames();
+    const Reference_s reference = ParseReference( ReadReference() );
+    ASSERT_GT( registered.size(), 1000u ) << "the full registration ran";
+    EXPECT_TRUE( registered.contains( "Z.NewSprite2D" ) && registered.contains( "Sprite2D.SetPos" ) );
+
+    const std::vector<std::string> missing = Difference( registered, reference.names );
+    const std::vector<std::string> unknown = Difference( reference.names, registered );
+    EXPECT_TRUE( missing.empty() ) << missing.size() << " registered names missing from " << kReferencePath
+                                   << ":" << Listed( missing );
+    EXPECT_TRUE( unknown.empty() ) << unknown.size() << " names in " << kReferencePath
+                                   << " that are not registered:" << Listed( unknown );
+    EXPECT_TRUE( reference.repeated.empty() ) << "listed more than once:" << Listed( reference.repeated );
+}
+
+TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
+{
+    const Reference_s reference = ParseReference( ReadReference() );
+    std::map<int, std::vector<std::string>> expected;
+    for ( int action = 0; action < framework::kActionCount; ++action )
+    {
+        const framework::GameActionNames_s& names = framework::g_gameActionNames[action];
+        expected[action].push_back( names.name );
+        if ( names.alias != nullptr )
+            expected[action].push_back( names.alias );
+    }
+    const int last = reference.actions.empty() ? 0 : reference.actions.rbegin()->first;
+    std::vector<std::string> differences;
+    for ( int action = 0; action <= std::max( int( framework::kActionCount ) - 1, last ); ++action )
+    {
+        const auto listed = reference.actions.find( action );
+        const std::string inReference = listed == reference.actions.end() ? "none" : Joined( listed->second );
+        const std::string inGame = expected.contains( action ) ? Joined( expected[action] ) : "none";
+        if ( inReference != inGame )
+            differences.push_back( std::to_string( action ) + ": the reference has " + inReference +
+                                   ", the game " + inGame );
+    }
+    EXPECT_TRUE( differences.empty() ) << "actions that differ:" << Listed( differences );
+}
+
+} // namespace
