@@ -1,6 +1,6 @@
-// Glyph files from outside bytes, read through the sprite font: every mapped record must lie
-// within the bytes, and looking up, measuring, wrapping and drawing text (the input's bytes as
-// character codes) must touch no memory the font does not own.
+// Glyph files from outside bytes, read through the sprite font: a refused header keeps no
+// glyphs, every mapped record must lie within the bytes, and looking up, measuring, wrapping and
+// drawing text (the input's bytes as character codes) must touch no memory the font does not own.
 
 #include "core/framework/FrameCount.h"
 #include "display/FontInfo.h"
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         return 0;
     if ( size != 0 )
         std::memcpy( bytes.data(), data, size );
-    font.readGlyphFile();
+    if ( !font.readGlyphFile().empty() && !font.m_glyphMap.empty() )
+        __builtin_trap(); // a refused header keeps no glyphs
 
     const unsigned char* end = font.m_fileBuffer.data() + size;
     for ( const auto& [code, record] : font.m_glyphMap )

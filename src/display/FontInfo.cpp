@@ -59,20 +59,27 @@ FontInfo::FontInfo( const char* name )
     {
         m_fileBuffer.binary();
         if ( m_fileBuffer.load( file.name + ".abc" ) == 0 )
-            readGlyphFile();
+            if ( const std::string fault = readGlyphFile(); !fault.empty() )
+                ReportRefusedGlyphFile( file.name + ".abc", fault );
         texture->load( file.name.c_str(), {}, 0, kTextureFormat, 0, kTextureFormat, kTextureType );
     }
     setTex( 0, texture );
 }
 
-void FontInfo::readGlyphFile()
+std::string FontInfo::readGlyphFile()
 {
     m_fileData = m_fileBuffer.size() != 0 ? m_fileBuffer.data() : nullptr;
-    const GlyphFileHeader header = ReadGlyphFileHeader( m_fileData, m_fileBuffer.size() );
+    GlyphFileHeader header = ReadGlyphFileHeader( m_fileData, m_fileBuffer.size() );
+    const std::string fault = GlyphFileHeaderFault( header );
+    if ( !fault.empty() )
+        header = {};
     m_lineHeight = ScaledHeight( header.fontHeight, m_fontScale );
     m_texWidth = header.texWidth;
     m_texHeight = header.texHeight;
-    m_glyphMap = MapGlyphRecords<GLYPH_ATTR4>( m_fileData, m_fileBuffer.size() );
+    m_glyphMap.clear();
+    if ( fault.empty() )
+        m_glyphMap = MapGlyphRecords<GLYPH_ATTR4>( m_fileData, m_fileBuffer.size() );
+    return fault;
 }
 
 void FontInfo::bind( bool keepState )

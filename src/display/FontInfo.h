@@ -37,8 +37,9 @@ public:
     static FileName ComposeFileName( std::string_view fontName );
 
     // Loads the glyph file (name + ".abc", its ".gz" copy first) and the texture (name + ".dds")
-    // of the composed name. A file that does not load gives no glyphs and zero sizes; a texture
-    // that does not load leaves slot 0 an empty texture; an over-long name loads neither.
+    // of the composed name. A file that does not load, or is refused (reported on standard
+    // error), gives no glyphs and zero sizes; a texture that does not load leaves slot 0 an
+    // empty texture; an over-long name loads neither.
     explicit FontInfo( const char* name );
 
     // Texturing on, the render state unless keepState, matrix 0 the model-view-projection,
@@ -47,8 +48,9 @@ public:
     void unbind( bool keepState ) override;
 
     // Takes the glyph file image in m_fileBuffer: the header's sizes and the glyph map, whose
-    // records all lie within the image.
-    void readGlyphFile();
+    // records all lie within the image. A header no font can have gives no glyphs and zero
+    // sizes; returns why, empty when the file was taken.
+    std::string readGlyphFile();
 
     // The record of code, else that of '#', else null: the character has no glyph.
     const GLYPH_ATTR4* getGlyph( wchar_t code ) const;

@@ -1,6 +1,7 @@
 #include "display/GM_Font.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace
@@ -91,6 +92,7 @@ template <class Char> int GetSize( const toklib::GL::Font& font, int& w, int& h,
     if ( text == nullptr || *text == 0 )
         return 1;
     int lines = 0;
+    long long height = 0;
     ForEachLine( text, true,
                  [&]( const std::basic_string<Char>& line )
                  {
@@ -98,9 +100,10 @@ template <class Char> int GetSize( const toklib::GL::Font& font, int& w, int& h,
                      int lineH = 0;
                      font.get_size( lineW, lineH, line.c_str() );
                      w = std::max( w, lineW );
-                     h += lineH;
+                     height += lineH;
                      ++lines;
                  } );
+    h = int( std::min<long long>( height, INT_MAX ) );
     return lines;
 }
 } // namespace

@@ -1,5 +1,10 @@
 #include "display/GlyphFile.h"
 
+#include "graphics/util/DDSLoader.h"
+
+#include <cstdio>
+#include <utility>
+
 namespace lumo2d
 {
 
@@ -60,6 +65,27 @@ GlyphRecordSpan LocateGlyphRecords( const unsigned char* data, std::size_t size 
         span.count = last < first ? 0 : Fitting( span.offset, last - first + 1, size );
     }
     return span;
+}
+
+std::string GlyphFileHeaderFault( const GlyphFileHeader& header )
+{
+    constexpr uint32_t kLargest = kel::DDSLoader_c::kMaxSide;
+    const std::pair<const char*, uint32_t> sizes[] = {
+        { "font height", header.fontHeight },
+        { "page width", header.texWidth },
+        { "page height", header.texHeight },
+    };
+    for ( const auto& [what, value] : sizes )
+        if ( value > kLargest )
+            return std::string( what ) + " " + std::to_string( value ) + " is above " +
+                   std::to_string( kLargest );
+    return {};
+}
+
+void ReportRefusedGlyphFile( const std::string& fileName, const std::string& fault )
+{
+    std::fprintf( stderr, "glyph file \"%s\" refused: %s; the font has no glyphs\n", fileName.c_str(),
+                  fault.c_str() );
 }
 
 uint32_t GlyphRecordCode( const unsigned char* record )

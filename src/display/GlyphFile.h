@@ -4,12 +4,14 @@
 // covering a range of consecutive codes (kGlyphLayoutRange). Two record views share the
 // container: tight sprite-font boxes with 8-bit offsets and sizes (below), and full-height
 // bitmap-text cells with a 16-bit x offset and width (ScreenTextFont.h). Only records lying
-// wholly within the bytes are read; any other layout code has no records.
+// wholly within the bytes are read; any other layout code has no records. A header whose font
+// height or page side no font has is refused: the font keeps no glyphs and zero sizes.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace lumo2d
 {
@@ -57,6 +59,12 @@ struct GlyphRecordSpan
 };
 
 GlyphFileHeader ReadGlyphFileHeader( const unsigned char* data, std::size_t size );
+// Why no font can have the header, or empty when one can: the font height and the page's width
+// and height are at most the largest texture side, as a page is one texture and no line is
+// taller than its page.
+std::string GlyphFileHeaderFault( const GlyphFileHeader& header );
+// Says on standard error that the glyph file of that name was refused for fault.
+void ReportRefusedGlyphFile( const std::string& fileName, const std::string& fault );
 GlyphRecordSpan LocateGlyphRecords( const unsigned char* data, std::size_t size );
 // The code a record of a coded file carries.
 uint32_t GlyphRecordCode( const unsigned char* record );

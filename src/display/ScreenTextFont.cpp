@@ -12,6 +12,8 @@
 #include "render/zon/VramManager.h"
 #include "script/text/WideText.h"
 
+#include <algorithm>
+
 namespace toklib::GL
 {
 
@@ -25,6 +27,8 @@ constexpr int kTextureFormat = 17;
 constexpr int kTextureType = 3;
 constexpr uint32_t kFallbackCode = '#';
 constexpr const char* kVertexStage = "lib/zon/default.vpo";
+// A text's width is held within +-2^30, so that a place minus it is still an int.
+constexpr long long kWidestText = 1ll << 30;
 
 // The two fragment stages linked with the default vertex stage; null while a stage is missing.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> s_program;
@@ -75,12 +79,18 @@ Font::Font( const char* name )
     file_buffer.binary();
     if ( file_buffer.load( base + ".abc" ) == 0 && file_buffer.size() != 0 )
     {
-        file_data = file_buffer.data();
-        const lumo2d::GlyphFileHeader header = lumo2d::ReadGlyphFileHeader( file_data, file_buffer.size() );
-        font_height = header.fontHeight;
-        tex_width = header.texWidth;
-        tex_height = header.texHeight;
-        glyph_map = lumo2d::MapGlyphRecords<GLYPH_ATTR4>( file_data, file_buffer.size() );
+        const lumo2d::GlyphFileHeader header =
+            lumo2d::ReadGlyphFileHeader( file_buffer.data(), file_buffer.size() );
+        if ( const std::string fault = lumo2d::GlyphFileHeaderFault( header ); !fault.empty() )
+            lumo2d::ReportRefusedGlyphFile( base + ".abc", fault );
+        else
+        {
+            file_data = file_buffer.data();
+            font_height = header.fontHeight;
+            tex_width = header.texWidth;
+            tex_height = header.texHeight;
+            glyph_map = lumo2d::MapGlyphRecords<GLYPH_ATTR4>( file_data, file_buffer.size() );
+        }
     }
     texture = common::StrongHandle<zon::Texture2DObject>(
         new zon::Texture2DObject( zon::DefaultVramManager::Get() ) );
@@ -109,10 +119,11 @@ const Font::GLYPH_ATTR4* Font::getGlyph( wchar_t code ) const
 
 void Font::get_size( int& w, int& h, const wchar_t* text ) const
 {
-    w = 0;
+    long long width = 0;
     for ( const wchar_t* c = text; c != nullptr && *c != 0; ++c )
         if ( const GLYPH_ATTR4* glyph = getGlyph( *c ) )
-            w += glyph->x_offset + glyph->advance;
+            width += glyph->x_offset + glyph->advance;
+    w = int( std::clamp( width, -kWidestText, kWidestText ) );
     h = int( font_height ) + 1;
 }
 
@@ -137,7 +148,7 @@ int Font::get_width( const char* text ) const
 void Font::draw( std::vector<Vert>& out, const wchar_t* text, float x, float y, float z, float r, float g,
                  float b, float a ) const
 {
-    int pen = int( x );
+    long long pen = static_cast<long long>( x );
     const float top = float( int( y ) );
     const float bottom = top + float( font_height ) + 1.0f;
     // Texture coordinates pulled in to texel (size - 1) / size.
@@ -148,7 +159,7 @@ void Font::draw( std::vector<Vert>& out, const wchar_t* text, float x, float y, 
         const GLYPH_ATTR4* glyph = getGlyph( *c );
         if ( glyph == nullptr )
             continue;
-        const int left = pen + glyph->x_offset;
+        const long long left = pen + glyph->x_offset;
         const float l = float( left );
         const float rt = float( left + glyph->width + 1 );
         const float ul = glyph->u_left * uScale;
@@ -240,7 +251,7 @@ void Font::draw( const wchar_t* text, float x, float y, float z ) const
         return;
     const math::v4 colour = wrap->getQuad().getColour();
     std::vector<Vert> quad;
-    int pen = int( x );
+    long long pen = static_cast<long long>( x );
     for ( const wchar_t* c = text; c != nullptr && *c != 0; ++c )
     {
         const GLYPH_ATTR4* glyph = getGlyph( *c );

@@ -36,17 +36,11 @@ void gmLog::LogEntry( const char* format, ... )
     {
         Reset();
     }
-    Entry* entry;
-    try
+    Entry* entry = NewEntry( text, size_t( length ) );
+    if ( entry == nullptr )
     {
-        entry = static_cast<Entry*>(
-            m_memory.AllocBytes( (unsigned int)( offsetof( Entry, m_text ) + size_t( length ) + 1 ), 8 ) );
+        return;
     }
-    catch ( const std::bad_alloc& )
-    {
-        return; // out of memory, the entry is dropped
-    }
-    std::memcpy( entry->m_text, text, size_t( length ) + 1 );
     entry->m_next = nullptr;
     if ( m_last != nullptr )
     {
@@ -57,6 +51,40 @@ void gmLog::LogEntry( const char* format, ... )
         m_first = entry;
     }
     m_last = entry;
+}
+
+gmLog::Entry* gmLog::NewEntry( const char* text, size_t length )
+{
+    Entry* entry;
+    try
+    {
+        entry = static_cast<Entry*>(
+            m_memory.AllocBytes( (unsigned int)( offsetof( Entry, m_text ) + length + 1 ), 8 ) );
+    }
+    catch ( const std::bad_alloc& )
+    {
+        entry = reinterpret_cast<Entry*>( m_outOfMemory );
+        if ( Holds( entry ) )
+        {
+            return nullptr;
+        }
+        text = OUT_OF_MEMORY;
+        length = sizeof( OUT_OF_MEMORY ) - 1;
+    }
+    std::memcpy( entry->m_text, text, length + 1 );
+    return entry;
+}
+
+bool gmLog::Holds( const Entry* entry ) const
+{
+    for ( const Entry* held = m_first; held != nullptr; held = held->m_next )
+    {
+        if ( held == entry )
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 const char* gmLog::GetEntry( bool& first )

@@ -1,8 +1,12 @@
 // The machine's message log: formatted text entries, each ending in "\n", kept in order in a
-// chained block allocator and read back with GetEntry.
+// chained block allocator and read back with GetEntry. An entry whose memory cannot be had is
+// logged as "out of memory" from room the log keeps for it, so that running out of memory is
+// never lost; while that entry is in the log, further entries that find no memory are dropped.
 #pragma once
 
 #include "script/gmMemChain.h"
+
+#include <cstddef>
 
 class gmLog
 {
@@ -28,10 +32,18 @@ private:
         Entry* m_next;   // next entry in order
         char m_text[1];  // NUL-terminated, allocated to length
     };
+    static constexpr char OUT_OF_MEMORY[] = "out of memory\n";
+
+    // A new entry holding text (length characters and a NUL) from the block allocator; without
+    // memory for it, the kept entry holding "out of memory", or null when that one is in the log.
+    Entry* NewEntry( const char* text, size_t length );
+    bool Holds( const Entry* entry ) const;
 
     gmMemChain m_memory;          // entry storage
     Entry* m_first = nullptr;     // oldest entry
     Entry* m_last = nullptr;      // newest entry
     Entry* m_cursor = nullptr;    // next entry GetEntry returns
     unsigned int m_memLimit = 0;  // 0: no limit
+    // Room for the kept "out of memory" entry.
+    alignas( Entry ) unsigned char m_outOfMemory[offsetof( Entry, m_text ) + sizeof( OUT_OF_MEMORY )];
 };

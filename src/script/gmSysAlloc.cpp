@@ -9,7 +9,8 @@
 
 namespace
 {
-int s_allowed = -1; // allocations left before the scheduled failure, -1 for none
+int s_allowed = -1;     // allocations left before the scheduled failure, -1 for none
+bool s_lasting = false; // the failure repeats until turned off
 
 // Blocks of at least this size start on a huge-page boundary and ask for huge pages, so that
 // touching them takes a page fault per 2 MiB instead of one per 4 KiB page.
@@ -26,10 +27,17 @@ void* Checked( void* memory )
 
 void FailWhenDue()
 {
-    if ( s_allowed >= 0 && s_allowed-- == 0 )
+    if ( s_allowed < 0 )
     {
-        throw std::bad_alloc();
+        return;
     }
+    if ( s_allowed > 0 )
+    {
+        --s_allowed;
+        return;
+    }
+    s_allowed = s_lasting ? 0 : -1;
+    throw std::bad_alloc();
 }
 
 // A block of at least HUGE_PAGE_BYTES in whole huge pages; null when the C library has none.
@@ -79,9 +87,10 @@ void* gmSysRealloc( void* memory, size_t bytes )
     return moved;
 }
 
-void gmFailAllocationAfter( int a_allowed )
+void gmFailAllocationAfter( int a_allowed, bool a_lasting )
 {
     s_allowed = a_allowed;
+    s_lasting = a_lasting;
 }
 
 bool gmAllocationFailurePending()

@@ -13,8 +13,9 @@ void* gmSysAllocZeroed( size_t bytes );
 // Grows or shrinks a block; on failure the block stays as it was.
 void* gmSysRealloc( void* memory, size_t bytes );
 
-// Test hook: after a_allowed more allocations the next one fails, once; -1 (the default) turns
-// the failure off. Checking it costs one compare per heap block.
-void gmFailAllocationAfter( int a_allowed );
+// Test hook: after a_allowed more allocations the next one fails, once, or with a_lasting every
+// one from then on, as when memory is used up; -1 (the default) turns the failure off. Checking
+// it costs one compare per heap block.
+void gmFailAllocationAfter( int a_allowed, bool a_lasting = false );
 // Whether a scheduled failure is still waiting to happen.
 bool gmAllocationFailurePending();

@@ -83,6 +83,24 @@ TEST_F( FontInfoTest, MissingOrOverLongNamesLoadNoGlyphs )
     }
 }
 
+TEST_F( FontInfoTest, APageSideNoFontHasIsRefusedWithTheFileNamed )
+{
+    std::string bytes = RangeGlyphFile( 16, 'a', 'c' );
+    const uint32_t width = 0x80000000;
+    std::memcpy( bytes.data() + 8, &width, sizeof( width ) );
+    testing::internal::CaptureStderr();
+    const FontHandle font = Font( "menu_48", bytes );
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE( errors.find( "glyph file \"menu_Sdf.abc\" refused: page width 2147483648 is above 16384; "
+                            "the font has no glyphs\n" ),
+               std::string::npos )
+        << errors;
+    EXPECT_TRUE( font->m_glyphMap.empty() );
+    EXPECT_EQ( font->m_lineHeight, 0 );
+    EXPECT_EQ( font->m_texWidth, 0u );
+    EXPECT_EQ( font->getStrSize( L"abc", -1 ).x, 0.0f );
+}
+
 TEST_F( FontInfoTest, MissingCodesUseHashOrHaveNoGlyph )
 {
     const FontHandle withHash = Font( "hash", CodedGlyphFile( 16, { { 'a', 10 }, { '#', 30 } } ) );

@@ -8,6 +8,8 @@
 #include "script/text/WStringBinding.h"
 #include "script/text/WideText.h"
 
+#include <climits>
+
 namespace
 {
 
@@ -98,6 +100,15 @@ TEST_F( GM_FontTest, GetSizeMeasuresEveryLineAndCountsAFinalEmptyOne )
         EXPECT_EQ( h, c.h ) << c.text;
         EXPECT_EQ( font->getSize( w, h, lumo2d::Widen( c.text ).c_str() ), c.lines ) << c.text;
     }
+
+    // 140,001 lines of the tallest font, 16,385 pixels each, pass the int range: the height is
+    // held at its largest.
+    Write( "data-win32/tall.abc", CellGlyphFile( 16384, { { 'a' } } ) );
+    const common::StrongHandle<GM_Font> tall( new GM_Font( "tall" ) );
+    int w = -1;
+    int h = -1;
+    EXPECT_EQ( tall->getSize( w, h, std::string( 140000, '\n' ).c_str() ), 140001 );
+    EXPECT_EQ( h, INT_MAX );
 }
 
 TEST( GM_FontShadowTest, ShadowPassesSitBothSidesOfTheText )

@@ -1,8 +1,9 @@
-// The glyph-file container: both record layouts, duplicate codes, and files whose header
-// claims more than their bytes hold.
+// The glyph-file container: both record layouts, duplicate codes, files whose header claims
+// more than their bytes hold, and headers with sizes no font has.
 
 #include "GlyphFileBytes.h"
 #include "display/ScreenTextFont.h"
+#include "graphics/util/DDSLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,29 @@ TEST( GlyphFileTest, RecordsPastTheBytesOrAnUnknownLayoutGiveNoGlyphs )
             EXPECT_LE( reinterpret_cast<const unsigned char*>( record + 1 ), exact.data() + exact.size() )
                 << c.what;
     }
+}
+
+TEST( GlyphFileTest, AFontHeightOrPageSideAboveTheLargestTextureSideIsRefused )
+{
+    using lumo2d::kGlyphLayoutRange;
+    const uint32_t largest = kel::DDSLoader_c::kMaxSide;
+    struct Case
+    {
+        lumo2d::GlyphFileHeader header;
+        std::string fault;
+    };
+    const Case cases[] = {
+        { { kGlyphLayoutRange, 16, 256, 128 }, "" },
+        { { kGlyphLayoutRange, largest, largest, largest }, "" },
+        { {}, "" }, // the header of bytes too short to hold one
+        { { kGlyphLayoutRange, 0x7fffffff, 256, 128 }, "font height 2147483647 is above 16384" },
+        { { kGlyphLayoutRange, largest + 1, 256, 128 }, "font height 16385 is above 16384" },
+        { { kGlyphLayoutRange, 16, largest + 1, 128 }, "page width 16385 is above 16384" },
+        { { kGlyphLayoutRange, 16, 256, 0xffffffff }, "page height 4294967295 is above 16384" },
+    };
+    for ( const Case& c : cases )
+        EXPECT_EQ( lumo2d::GlyphFileHeaderFault( c.header ), c.fault )
+            << c.header.fontHeight << " " << c.header.texWidth << " " << c.header.texHeight;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Bitmap text: glyph cells and their texture coordinates, measuring, line placement and
-// alignment, the '#' stand-in, damaged files, the shared programs' lifetime and long texts.
+// alignment, the '#' stand-in, damaged and refused files, the shared programs' lifetime and long
+// texts.
 
 #include "ScreenTextFontTestFixture.h"
 
@@ -121,6 +122,41 @@ TEST_F( ScreenTextFontTest, DamagedOrMissingFilesGiveFontsThatDrawNothing )
         EXPECT_TRUE( out.empty() );
         EXPECT_EQ( font->get_width( L"AB" ), 0 );
     }
+}
+
+TEST_F( ScreenTextFontTest, AFontHeightNoFontHasIsRefusedWithTheFileNamed )
+{
+    testing::internal::CaptureStderr();
+    const auto tall = Load( "tall", CellGlyphFile( 0x7fffffff, { { 'A' }, { '#' } } ) );
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE( errors.find( "glyph file \"tall.abc\" refused: font height 2147483647 is above 16384; "
+                            "the font has no glyphs\n" ),
+               std::string::npos )
+        << errors;
+    EXPECT_TRUE( tall->glyph_map.empty() );
+    EXPECT_EQ( tall->file_data, nullptr );
+    int w = -1;
+    int h = -1;
+    tall->get_size( w, h, L"AB" );
+    EXPECT_EQ( w, 0 );
+    EXPECT_EQ( h, 1 );
+    std::vector<Font::Vert> out;
+    tall->draw( out, L"AB", 0, 0, 0, 1, 1, 1, 1 );
+    EXPECT_TRUE( out.empty() );
+}
+
+// 40,000 cells of 65,534 pixels pass the int range: the width is held at 2^30, and the cells are
+// placed in full.
+TEST_F( ScreenTextFontTest, LongTextsOfWideCellsMeasureAndDrawWithoutOverflow )
+{
+    const auto wide = Load( "wide", CellGlyphFile( 15, { { 'W', 32767, 100, 32767 } } ) );
+    const std::wstring text( 40000, L'W' );
+    EXPECT_EQ( wide->get_width( text.c_str() ), 1 << 30 );
+    EXPECT_EQ( wide->get_width( ( L"-" + text ).c_str() ), 1 << 30 ) << "'-' has no cell";
+    std::vector<Font::Vert> out;
+    wide->draw( out, text.c_str(), 0, 0, 0, 1, 1, 1, 1 );
+    ASSERT_EQ( out.size(), 4u * 40000 );
+    EXPECT_EQ( out.back().x, float( 39999ll * 65534 + 32767 + 101 ) ); // the last cell's right edge
 }
 
 TEST_F( ScreenTextFontTest, TheLastFontReleasesTheSharedProgramsAndTheNextMakesThemAgain )

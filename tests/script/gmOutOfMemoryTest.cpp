@@ -83,4 +83,25 @@ TEST( gmOutOfMemory, EveryFailedAllocationEndsCleanly )
     EXPECT_GT( failures, 10 );
 }
 
+// Memory used up while a thread keeps tables without end: from some allocation on every one
+// fails, the log's own included. The thread stops, and its "out of memory" is in the log.
+TEST( gmOutOfMemory, UsedUpMemoryStillLogsOutOfMemory )
+{
+    gmMachine machine;
+    ASSERT_EQ( machine.ExecuteString(
+                   "global kept = {};"
+                   "global keep = function() { local n = 0; while ( 1 ) { kept[n] = {}; n += 1; } };",
+                   nullptr, true ),
+               0 );
+    const gmVariable keep = machine.GetGlobals()->Get( &machine, "keep" );
+    ASSERT_EQ( LogText( machine ), "" );
+    machine.GetLog().ResetAndFreeMemory(); // its entry needs memory too
+    gmFailAllocationAfter( 1000, true );
+    machine.CreateThread( gmVariable::s_null, keep, nullptr );
+    machine.Execute( 17 );
+    gmFailAllocationAfter( -1 );
+    EXPECT_EQ( LogText( machine ), "out of memory\n" );
+    EXPECT_GT( machine.GetGlobals()->Get( &machine, "kept" ).GetTableObjectSafe()->Count(), 100 );
+}
+
 } // namespace

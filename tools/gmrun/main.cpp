@@ -2,9 +2,9 @@
 // gmrun FILE.gmm            run a compiled library
 // gmrun --compile FILE.gm OUT.gmm   write a compiled library
 // Runs the machine, advancing its clock 17 ms per step, until every thread has finished. print
-// goes to standard output; compile errors (as "FILE.gm(LINE): message"), script errors and call
-// stacks go to standard error and make the exit status 1. --help prints the usage; a wrong use
-// prints it on standard error with status 2.
+// goes to standard output; compile errors (as "FILE.gm(LINE): message"), a library that does not
+// load (as "FILE.gmm: message"), script errors and call stacks go to standard error and make the
+// exit status 1. --help prints the usage; a wrong use prints it on standard error with status 2.
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +73,22 @@ void FlushCompileLog( gmMachine& a_machine, const char* a_path )
         else
             std::fputs( entry, stderr );
     }
+    a_machine.GetLog().Reset();
+}
+
+// Writes the log of a library at path that did not load to standard error, each entry after
+// "path: ", and empties the log. A library refused without an entry has no function to run.
+void FlushLibraryLog( gmMachine& a_machine, const char* a_path )
+{
+    bool any = false;
+    bool first = true;
+    while ( const char* entry = a_machine.GetLog().GetEntry( first ) )
+    {
+        std::fprintf( stderr, "%s: %s", a_path, entry );
+        any = true;
+    }
+    if ( !any )
+        std::fprintf( stderr, "%s: the library has no function to run\n", a_path );
     a_machine.GetLog().Reset();
 }
 
@@ -170,7 +186,7 @@ int Run( const char* a_path )
         gmStreamBufferStatic stream( bytes.data(), int( bytes.size() ) );
         if ( !machine.ExecuteLib( stream, nullptr, true, a_path ) )
         {
-            FlushLog( machine );
+            FlushLibraryLog( machine, a_path );
             return 1;
         }
     }

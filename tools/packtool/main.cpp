@@ -2,12 +2,12 @@
 //   packtool [--plain | --short-entries] [--whole] DATA_DIR... OUT_DIR
 // writes OUT_DIR/lantern.pkiosx and OUT_DIR/lantern.pkdosx holding every file below each DATA_DIR
 // under its path relative to that DATA_DIR, apart from dot-files and dot-folders; a path found in
-// two folders is refused. By default the
+// two folders, or a folder given twice, is refused. By default the
 // index has 16-byte entries and each file is a zlib stream when that is smaller; --plain
 // stores every file as it is, --short-entries writes 12-byte entries (files stored as they
 // are) and --whole compresses the data file as one zlib stream. --help prints the usage;
-// a wrong use, or data folders holding no file, status 2; a file that cannot be read or
-// packed, status 1.
+// a wrong use (a folder given twice among them), or data folders holding no file, status 2; a
+// file that cannot be read or packed, or an output folder that cannot be made, status 1.
 
 #include "core/file/PackBuilder.h"
 
@@ -70,6 +70,19 @@ bool ListFiles( const fs::path& folder, std::vector<std::string>& paths )
     return true;
 }
 
+// The second naming of a folder that two arguments name (the same folder, however spelt), or null.
+const char* FolderGivenTwice( const std::vector<const char*>& folders )
+{
+    for ( std::size_t i = 1; i < folders.size(); ++i )
+        for ( std::size_t j = 0; j < i; ++j )
+        {
+            std::error_code error;
+            if ( fs::equivalent( folders[j], folders[i], error ) )
+                return folders[i];
+        }
+    return nullptr;
+}
+
 bool ReadFile( const fs::path& path, std::vector<char>& bytes )
 {
     std::ifstream file( path, std::ios::binary );
@@ -105,6 +118,11 @@ int main( int argc, char** argv )
         return Usage();
     const fs::path outFolder( folders.back() );
     folders.pop_back();
+    if ( const char* twice = FolderGivenTwice( folders ) )
+    {
+        std::fprintf( stderr, "packtool: the data folder '%s' is given twice\n", twice );
+        return 2;
+    }
 
     PackBuilder_c builder( form );
     std::size_t fileCount = 0;
@@ -139,10 +157,15 @@ int main( int argc, char** argv )
     }
     std::error_code error;
     fs::create_directories( outFolder, error );
-    if ( error || !builder.Write( ( outFolder / "lantern" ).c_str() ) )
+    if ( error )
     {
-        std::fprintf( stderr, "packtool: %s\n",
-                      error ? error.message().c_str() : builder.GetError().c_str() );
+        std::fprintf( stderr, "packtool: cannot make the output folder '%s': %s\n", outFolder.c_str(),
+                      error.message().c_str() );
+        return 1;
+    }
+    if ( !builder.Write( ( outFolder / "lantern" ).c_str() ) )
+    {
+        std::fprintf( stderr, "packtool: %s\n", builder.GetError().c_str() );
         return 1;
     }
     std::printf( "packtool: %zu files into %s\n", fileCount, outFolder.c_str() );

@@ -2,11 +2,16 @@
 
 #include "core/common/String.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kel
@@ -16,6 +21,26 @@ namespace os
 
 namespace
 {
+
+// A temporary file's name: the target's, this mark, and mkostemp's six random letters or digits.
+constexpr char kTemporaryMark[] = ".tmp.";
+constexpr char kTemporaryRandom[] = "XXXXXX";
+constexpr size_t kTemporarySuffixLength = sizeof( kTemporaryMark ) - 1 + sizeof( kTemporaryRandom ) - 1;
+
+bool IsTemporaryName( const char* name )
+{
+    const size_t length = std::strlen( name );
+    if ( length <= kTemporarySuffixLength )
+        return false;
+    const char* suffix = name + length - kTemporarySuffixLength;
+    const char* random = suffix + sizeof( kTemporaryMark ) - 1;
+    return std::strncmp( suffix, kTemporaryMark, sizeof( kTemporaryMark ) - 1 ) == 0 &&
+           std::all_of( random, name + length,
+                        []( char c ) {
+                            return ( c >= '0' && c <= '9' ) || ( c >= 'A' && c <= 'Z' ) ||
+                                   ( c >= 'a' && c <= 'z' );
+                        } );
+}
 
 bool WriteAll( int descriptor, const unsigned char* data, s64 length )
 {
@@ -55,10 +80,13 @@ bool WriteFileAtomically( const char* path, const void* data, s64 length )
         return false;
     const String_c target( path );
     // Created new and exclusively, so no other writer can open, lock or empty it.
-    std::string temporary = std::string( path ) + ".tmp.XXXXXX";
+    std::string temporary = std::string( path ) + kTemporaryMark + kTemporaryRandom;
     const int descriptor = mkostemp( temporary.data(), O_CLOEXEC );
     if ( descriptor < 0 )
         return false;
+    // Tells RemoveStaleTemporaryFiles that the file is being written. Where the folder's file
+    // system has no such locks the write goes on without one.
+    flock( descriptor, LOCK_EX | LOCK_NB );
     const bool replaced = WriteAll( descriptor, static_cast<const unsigned char*>( data ), length ) &&
                           fsync( descriptor ) == 0 && rename( temporary.c_str(), target.c_str() ) == 0;
     if ( !replaced )
@@ -66,6 +94,35 @@ bool WriteFileAtomically( const char* path, const void* data, s64 length )
     if ( close( descriptor ) != 0 || !replaced )
         return false;
     return SyncParentFolder( target );
+}
+
+void RemoveStaleTemporaryFiles( const char* folder )
+{
+    const int folderDescriptor = open( folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC );
+    if ( folderDescriptor < 0 )
+        return;
+    DIR* entries = fdopendir( folderDescriptor );
+    if ( !entries )
+    {
+        close( folderDescriptor );
+        return;
+    }
+    while ( const dirent* entry = readdir( entries ) )
+    {
+        if ( !IsTemporaryName( entry->d_name ) )
+            continue;
+        // Not through a link, and without waiting on a pipe.
+        const int descriptor =
+            openat( folderDescriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC );
+        if ( descriptor < 0 )
+            continue;
+        struct stat status;
+        if ( fstat( descriptor, &status ) == 0 && S_ISREG( status.st_mode ) &&
+             flock( descriptor, LOCK_EX | LOCK_NB ) == 0 )
+            unlinkat( folderDescriptor, entry->d_name, 0 );
+        close( descriptor );
+    }
+    closedir( entries );
 }
 
 } // namespace os

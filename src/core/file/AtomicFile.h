@@ -14,8 +14,14 @@ namespace os
 // path and forces the folder entry to the disk. Each call has its own temporary file, so
 // writers of the same path at once never disturb each other: the last rename wins, whole.
 // False when any step fails, a failed flush included. A failure before the rename leaves
-// the old file at path as it was and removes the temporary file.
+// the old file at path as it was and removes the temporary file. The writer holds its
+// temporary file locked (flock) until it closes it.
 bool WriteFileAtomically( const char* path, const void* data, s64 length );
+
+// Removes from folder the temporary files of writes whose process died before the rename:
+// regular files named as above (any name, ".tmp." and six letters or digits) that no writer
+// holds locked. Symbolic links, other entries and the folder's subfolders are left alone.
+void RemoveStaleTemporaryFiles( const char* folder );
 
 } // namespace os
 } // namespace kel

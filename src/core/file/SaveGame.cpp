@@ -5,6 +5,7 @@
 
 #include "core/config/ConfigSystem.h"
 #include "core/container/Vector.h"
+#include "core/file/AtomicFile.h"
 #include "core/file/CloudStorage.h"
 #include "core/file/FileSystem.h"
 #include "core/file/SaveGameApple.h"
@@ -116,6 +117,7 @@ int SaveGame_c::SetSaveGameRootFolder( const String_c& folder )
     m_rootFolder = folder;
     if ( folder[folder.length() - 1] != '/' )
         m_rootFolder += '/';
+    os::RemoveStaleTemporaryFiles( m_rootFolder.c_str() );
     return kSaveGameOk;
 }
 

@@ -4,11 +4,14 @@
 #include "core/file/SaveGameApple.h"
 #include "core/file/StringStream.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +236,70 @@ TEST_F( SaveGameTest, FailedSaveLeavesTheOldSaveWhole )
     EXPECT_EQ( m_store->Save( m_info, bigger.data(), 100 ), kSaveGameOk );
     EXPECT_EQ( ReadBytes( SavePath() ).size(), 120u );
     EXPECT_EQ( ReadBytes( stale ), Bytes_t( 5, 1 ) );
+}
+
+// A save killed mid-write leaves its temporary file. The store removes such files when it starts,
+// and nothing else: not one that a live save holds, not a name of another form, not a link or
+// what it leads to, not a folder or the files in it.
+TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingElse )
+{
+    namespace fs = std::filesystem;
+    const fs::path saves = ( m_temp / "saves" ).c_str();
+    const Bytes_t old = Payload( 16 );
+    SaveAndRead( old );
+    const pid_t killed = fork();
+    ASSERT_GE( killed, 0 );
+    if ( killed == 0 )
+    {
+        std::signal( SIGXFSZ, []( int ) { _exit( 9 ); } );
+        const rlimit small = { 30, 30 };
+        setrlimit( RLIMIT_FSIZE, &small );
+        const Bytes_t bigger = Payload( 100, 7 );
+        m_store->Save( m_info, bigger.data(), 100 );
+        _exit( 0 );
+    }
+    int status = 0;
+    ASSERT_EQ( waitpid( killed, &status, 0 ), killed );
+    ASSERT_TRUE( WIFEXITED( status ) && WEXITSTATUS( status ) == 9 ) << "killed inside its write";
+    ASSERT_TRUE( TemporaryFileLeft() );
+
+    const std::vector<std::string> others = { "PLAYER_SLOT.tmp.12345",
+                                              "PLAYER_SLOT.tmp.1234567",
+                                              "PLAYER_SLOT.tmp.12-456",
+                                              "PLAYER_SLOT.tmp_abcdef",
+                                              ".tmp.abcdef",
+                                              "notes.txt" };
+    for ( const std::string& name : others )
+        WriteBytes( ( saves / name ).c_str(), Bytes_t( 5, 1 ) );
+    WriteBytes( ( saves / "x.tmp.000000" ).c_str(), Bytes_t( 5, 1 ) ); // another stale one
+    fs::create_directories( saves / "folder.tmp.abcdef" );
+    WriteBytes( ( saves / "folder.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ).c_str(), Bytes_t( 5, 1 ) );
+    WriteBytes( m_temp / "outside.tmp.abcdef", Bytes_t( 5, 1 ) );
+    fs::create_symlink( ( m_temp / "outside.tmp.abcdef" ).c_str(), saves / "link.tmp.abcdef" );
+    const fs::path live = saves / "PLAYER_SLOT.tmp.LiVe00";
+    WriteBytes( live.c_str(), Bytes_t( 5, 1 ) );
+    const int liveWriter = open( live.c_str(), O_RDONLY | O_CLOEXEC );
+    ASSERT_EQ( flock( liveWriter, LOCK_EX ), 0 );
+
+    SaveGame_c::Destroy();
+    m_store = SaveGame_c::Create();
+    ASSERT_EQ( m_store->SetSaveGameRootFolder( m_temp / "saves" ), kSaveGameOk );
+    close( liveWriter );
+
+    std::vector<std::string> left;
+    for ( const auto& entry : fs::directory_iterator( saves ) )
+        left.push_back( entry.path().filename().string() );
+    std::vector<std::string> expected = others;
+    expected.insert( expected.end(),
+                     { "PLAYER_SLOT", "folder.tmp.abcdef", "link.tmp.abcdef", "PLAYER_SLOT.tmp.LiVe00" } );
+    std::sort( left.begin(), left.end() );
+    std::sort( expected.begin(), expected.end() );
+    EXPECT_EQ( left, expected );
+    EXPECT_TRUE( fs::exists( saves / "folder.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ) );
+    EXPECT_EQ( ReadBytes( m_temp / "outside.tmp.abcdef" ), Bytes_t( 5, 1 ) );
+    Bytes_t buffer( 16 );
+    EXPECT_EQ( m_store->Load( m_info, buffer.data(), 16 ), kSaveGameOk );
+    EXPECT_EQ( buffer, old );
 }
 
 TEST( SaveGameDateTest, PacksUnpacksAndOrdersDates )

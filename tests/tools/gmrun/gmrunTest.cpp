@@ -123,13 +123,18 @@ TEST_F( gmrunTest, DamagedLibraryIsRefused )
     {
         const char* m_name;
         std::string m_bytes;
+        std::string m_message; // after the file's path
     };
     std::string badMagic = image;
     badMagic[3] = '1';
+    // "gml0", no flags, the empty string table at 20, no source, a function count of 0 at 24.
+    const std::string noFunction( "gml0\0\0\0\0\x14\0\0\0\0\0\0\0\x18\0\0\0\0\0\0\0\0\0\0\0", 28 );
+    const std::string damagedMessage = ": Error loading library\n";
     const Damage_s damages[] = {
-        { "cut inside the function table", image.substr( 0, image.size() - 6 ) },
-        { "header cut short", image.substr( 0, 12 ) },
-        { "wrong magic", badMagic },
+        { "cut inside the function table", image.substr( 0, image.size() - 6 ), damagedMessage },
+        { "header cut short", image.substr( 0, 12 ), damagedMessage },
+        { "wrong magic", badMagic, damagedMessage },
+        { "no function", noFunction, ": the library has no function to run\n" },
     };
     for ( const Damage_s& damage : damages )
     {
@@ -138,7 +143,7 @@ TEST_F( gmrunTest, DamagedLibraryIsRefused )
         ChildRun_s run = Gmrun( { damaged.string() } );
         EXPECT_NE( run.status, 0 ) << damage.m_name;
         EXPECT_EQ( run.output, "" ) << damage.m_name;
-        EXPECT_EQ( run.errors, "Error loading library\n" ) << damage.m_name;
+        EXPECT_EQ( run.errors, damaged.string() + damage.m_message ) << damage.m_name;
     }
 }
 

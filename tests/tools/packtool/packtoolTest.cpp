@@ -72,8 +72,9 @@ TEST( packtoolTest, PacksSeveralFoldersAndRefusesAPathFoundInTwo )
     EXPECT_FALSE( fs::exists( folder / "pack2" ) );
 }
 
-// --help succeeds; a wrong use and data folders without a single file are refused with status 2
-// and write nothing; a data folder that cannot be listed is named.
+// --help succeeds; a wrong use (a data folder given twice among them) and data folders without a
+// single file are refused with status 2 and write nothing; a data folder that cannot be listed and
+// an output folder that cannot be made are named.
 TEST( packtoolTest, UsageAndRefusals )
 {
     ScratchFolder_c folder;
@@ -83,6 +84,11 @@ TEST( packtoolTest, UsageAndRefusals )
 
     fs::create_directories( folder / "empty" / "sub" );
     WriteWholeFile( folder / "empty" / ".gitkeep", "" );
+    const std::string data = ( folder / "data" ).string();
+    fs::create_directories( data );
+    WriteWholeFile( folder / "data" / "readme.txt", "text\n" );
+    WriteWholeFile( folder / "plain", "not a folder\n" );
+    const std::string underPlain = ( folder / "plain" / "pack" ).string();
     struct Case_s
     {
         std::vector<std::string> arguments;
@@ -96,6 +102,15 @@ TEST( packtoolTest, UsageAndRefusals )
         { { ( folder / "none" ).string(), ( folder / "pack" ).string() },
           1,
           "'" + ( folder / "none" ).string() + "'" },
+        { { data, data, ( folder / "pack" ).string() },
+          2,
+          "packtool: the data folder '" + data + "' is given twice\n" },
+        { { data, ( folder / "empty" ).string(), data + "/.", ( folder / "pack" ).string() },
+          2,
+          "packtool: the data folder '" + data + "/.' is given twice\n" },
+        { { data, underPlain },
+          1,
+          "packtool: cannot make the output folder '" + underPlain + "': Not a directory\n" },
     };
     for ( const Case_s& c : cases )
     {
