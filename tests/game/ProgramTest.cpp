@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -340,13 +339,16 @@ TEST_F( ProgramTest, HelpPrintsTheUsageAndDoesNotStart )
     }
 }
 
-// Whether the process has a handler of its own for the signal.
-bool CatchesSignal( pid_t process, int signal )
+// Whether the child's standard output in folder (see SpawnChild) holds the line within a minute.
+bool HasPrinted( const fs::path& folder, const std::string& line )
 {
-    std::ifstream status( "/proc/" + std::to_string( process ) + "/status" );
-    for ( std::string line; std::getline( status, line ); )
-        if ( line.rfind( "SigCgt:", 0 ) == 0 )
-            return ( std::stoull( line.substr( 7 ), nullptr, 16 ) >> ( signal - 1 ) & 1 ) != 0;
+    for ( int tries = 0; tries < 6000; ++tries )
+    {
+        const std::vector<std::string> lines = Lines( ReadWholeFile( folder / "stdout.txt" ) );
+        if ( std::find( lines.begin(), lines.end(), line ) != lines.end() )
+            return true;
+        std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+    }
     return false;
 }
 
@@ -376,10 +378,8 @@ TEST_F( ProgramTest, InterruptAndTerminateQuitAHeadlessRun )
                        std::find( command.begin(), command.end(), LANTERN_PROGRAM ) );
         const pid_t child = SpawnChild( command, m_folder.Path() );
         ASSERT_NE( child, 0 );
-        // Until its handlers are in place the signal would kill it outright.
-        for ( int tries = 0; tries < 6000 && !CatchesSignal( child, signal ); ++tries )
-            std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
-        std::this_thread::sleep_for( std::chrono::milliseconds( 500 ) ); // into the frames
+        // The start script prints in the first frame, when the handlers are long in place.
+        EXPECT_TRUE( HasPrinted( m_folder.Path(), "started" ) ) << signal;
         kill( child, signal );
         if ( !HasEnded( child ) )
         {

@@ -78,9 +78,9 @@ TEST( DemoPictureGlTest, TheDemoLevelDrawsItsWallsLiquidAndShip )
         GTEST_SKIP() << "xwd or xvfb-run is missing (scripts/setup.sh installs them)";
     const std::filesystem::path shot = folder.Path() / "shot.ppm";
     const std::filesystem::path later = folder.Path() / "later.ppm";
-    // Time for the program to start under the sanitizers before the shot.
+    // The shots wait for the level's lines of counts of steps 225 and 450, however slowly it runs.
     const ChildRun_s run = RunChild(
-        { LANTERN_SCREENSHOT_SCRIPT, shot.string(), LANTERN_PROGRAM, "8", later.string() }, folder.Path() );
+        { LANTERN_SCREENSHOT_SCRIPT, shot.string(), LANTERN_PROGRAM, "225", later.string() }, folder.Path() );
     ASSERT_EQ( run.status, 0 ) << run.errors;
     Picture_s picture;
     Picture_s laterPicture;

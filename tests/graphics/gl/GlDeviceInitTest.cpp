@@ -38,7 +38,7 @@ public:
     GfxDeviceContext_c* m_deviceContext = nullptr;
 };
 
-class GlDeviceInitTest : public ::testing::Test
+class GlDeviceInitTest : public DisplayTestContext
 {
 protected:
     void SetUp() override

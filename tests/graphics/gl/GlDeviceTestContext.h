@@ -31,7 +31,7 @@ inline constexpr char kTexturePixelSource[] =
     "uniform sampler2D _picture;\n"
     "void main() { gl_FragColor = texture2D( _picture, vec2( 0.5 ) ); }\n";
 
-class GlDeviceTestContext : public ::testing::Test
+class GlDeviceTestContext : public DisplayTestContext
 {
 protected:
     class Device_c : public kel::GlDevice_c

@@ -82,7 +82,8 @@ protected:
 
     void TearDown() override
     {
-        glDeleteProgram( m_program );
+        if ( m_program != 0 )
+            glDeleteProgram( m_program );
         GlObjectTestContext::TearDown();
     }
 

@@ -1,19 +1,18 @@
 #pragma once
 // A hidden SDL window with a current OpenGL compatibility context and GLEW's entry points, for
-// tests that talk to the driver directly. Tests skip when no X display is reachable.
+// tests that talk to the driver directly. Tests end before their set-up when no X display is
+// reachable (DisplayTestContext).
 
 #include "DisplayRequired.h"
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-class GlTestContext : public ::testing::Test
+class GlTestContext : public DisplayTestContext
 {
 protected:
     void SetUp() override
     {
-        if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
-            LANTERN_NO_DISPLAY( SDL_GetError() );
         SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
         SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
         m_window = SDL_CreateWindow( "test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );
@@ -29,7 +28,6 @@ protected:
             SDL_GL_DeleteContext( m_context );
         if ( m_window )
             SDL_DestroyWindow( m_window );
-        SDL_QuitSubSystem( SDL_INIT_VIDEO );
     }
 
     SDL_Window* m_window = nullptr;

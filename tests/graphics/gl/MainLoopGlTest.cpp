@@ -60,12 +60,12 @@ public:
     }
 };
 
-TEST( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour )
+using MainLoopGlTest = DisplayTestContext;
+
+TEST_F( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour )
 {
     ScratchFolder_c folder;
     Engine_c::Create()->Initialise( 0, nullptr ); // with its file and resource systems
-    PackFile_c pack( LANTERN_DATA_PACK, false );
-    FileSystem_c::Get()->Mount( "/", &pack, true );
     String_c error;
     SdlWindow_c* window = SdlWindow_c::Create( false, folder.Path().c_str(), error );
     if ( !window )
@@ -73,6 +73,8 @@ TEST( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour
         Engine_c::Destroy();
         LANTERN_NO_DISPLAY( error.c_str() );
     }
+    PackFile_c pack( LANTERN_DATA_PACK, false );
+    FileSystem_c::Get()->Mount( "/", &pack, true );
     Device_c* device = new Device_c; // from here on the engine owns what is made
     ASSERT_TRUE( device->Initialise() );
     device->RegisterSystem( false );

@@ -23,7 +23,7 @@
 namespace
 {
 
-class SdlWindowTest : public ::testing::Test
+class SdlWindowTest : public DisplayTestContext
 {
 protected:
     void SetUp() override

@@ -21,7 +21,7 @@
 namespace
 {
 
-class SdlInputXTestTest : public ::testing::Test
+class SdlInputXTestTest : public DisplayTestContext
 {
 protected:
     void SetUp() override
@@ -37,7 +37,6 @@ protected:
             GTEST_SKIP() << "no XTest";
         // SDL drops a click that comes just after the window took the focus.
         SDL_SetHint( SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1" );
-        ASSERT_EQ( SDL_InitSubSystem( SDL_INIT_VIDEO ), 0 ) << SDL_GetError();
         m_window = SDL_CreateWindow( "input", 40, 40, 320, 200, SDL_WINDOW_SHOWN );
         ASSERT_NE( m_window, nullptr ) << SDL_GetError();
         m_system = kel::SdlInputSystem_c::Create();
@@ -63,8 +62,6 @@ protected:
         delete m_system;
         if ( m_window )
             SDL_DestroyWindow( m_window );
-        if ( m_window || SDL_WasInit( SDL_INIT_VIDEO ) )
-            SDL_QuitSubSystem( SDL_INIT_VIDEO );
         if ( m_display )
             XCloseDisplay( m_display );
     }
