@@ -51,6 +51,9 @@ cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thre
   ctest --output-on-failure -j"$jobs" -L threads --timeout 600)
 
 step "libFuzzer targets"
+# The targets report every leak: none loads the graphics drivers the GL tests' suppressions are
+# for, and the suppression of SDL would hide a surface a target leaks.
+export LSAN_OPTIONS=""
 fuzz="$root/build/asan/fuzz"
 names=()
 for target in "$fuzz"/fuzz_*; do

@@ -46,7 +46,7 @@ const script_call_fuzz::ScriptType kTypes[] = {
       { "Load", "SetNameVector4", "SetNameMatrix", "SetNameTexture" } },
     { "FragmentProgram", "Z.NewFragmentProgram( Z.NewVramManager(), 0, 0, 0 )",
       { "Load", "SetNameVector4", "SetNameMatrix", "SetNameTexture" } },
-    { "NBufferedVertexArray", "Z.NewNBufferedVertexArray( 0, \"POSITION_4F\", 0, Z.NewVramManager() )",
+    { "NBufferedVertexArray", "Z.NewNBufferedVertexArray( 0, \"POSITION_4F\", 16, Z.NewVramManager() )",
       { "Begin", "End", "BeginRead", "EndRead", "Clear", "Size", "At", "PushBack", "GetBoundingBox",
         "RenderPoints", "RenderLines", "RenderLineLoop", "RenderLineStrip", "RenderTriangles",
         "RenderTriangleStrip", "RenderTriangleFan", "RenderQuads", "RenderQuadStrip", "RenderPolygon" } },

@@ -8,7 +8,8 @@
 //                block the name byte indexes, so that targets with more methods reach them all
 //   operation 2: v<global> = null;
 //   operation 3: the collector runs a full cycle.
-// Each call runs as a script of its own, so a refused call does not end the sequence. After
+// Each call runs as a script of its own, so a refused call does not end the sequence; the thread
+// a refused call leaves blocked is killed, so that no input keeps what an earlier one made. After
 // every call the target's check looks at each global.
 
 #include "graphics/null/NullDevice.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <span>
 #include <string>
@@ -52,11 +55,31 @@ inline std::string Global( int index )
     return "v" + std::to_string( index % kGlobals );
 }
 
+// Kills every live thread. A thread that raised a script exception stays blocked with its stack
+// (and what the stack holds) until it is killed; killing a thread may start others, its cleanups.
+inline void KillThreads( gmMachine& machine )
+{
+    std::vector<int> ids;
+    while ( machine.GetThreadCount() > 0 )
+    {
+        ids.clear();
+        machine.ForEachThread(
+            []( gmThread* thread, void* list )
+            {
+                static_cast<std::vector<int>*>( list )->push_back( thread->GetId() );
+                return true;
+            },
+            &ids );
+        for ( int id : ids )
+            machine.KillThread( id );
+    }
+}
+
 inline void Run( gmMachine& machine, const std::string& script )
 {
     machine.ExecuteString( script.c_str(), nullptr, true );
     machine.GetLog().Reset();
-    machine.KillExceptionThreads();
+    KillThreads( machine );
 }
 
 // The methods of a type, the common ones first.
@@ -78,19 +101,38 @@ inline std::vector<std::string> MethodGlobals( std::span<const ScriptType> types
     return names;
 }
 
+// Stops the target with the machine's log when the setup of a type did not give every method.
+[[noreturn]] inline void SetupFailed( gmMachine& machine, const ScriptType& type, const std::string& global )
+{
+    std::fprintf( stderr, "script call fuzz: the setup of %s (%s) left %s without a method\n", type.name,
+                  type.make, global.c_str() );
+    bool first = true;
+    while ( const char* entry = machine.GetLog().GetEntry( first ) )
+        std::fputs( entry, stderr );
+    std::abort();
+}
+
+// Makes one of each type and keeps its methods in their globals.
 inline gmMachine* MakeMachine( const Target& target )
 {
     gmMachine* machine = new gmMachine();
     gmBindStandardLibraries( machine );
     target.registerBindings( *machine );
-    std::string script;
     for ( const ScriptType& type : target.types )
     {
-        script += std::string( "global o = " ) + type.make + ";\n";
+        std::string script = std::string( "global o = " ) + type.make + ";\n";
         for ( const char* method : Methods( type ) )
             script += std::string( "global " ) + type.name + "_" + method + " = o." + method + ";\n";
+        machine->ExecuteString( ( script + "global o = null;" ).c_str(), nullptr, true );
+        for ( const char* method : Methods( type ) )
+        {
+            const std::string global = std::string( type.name ) + "_" + method;
+            if ( machine->GetGlobals()->Get( machine, global.c_str() ).m_type != GM_FUNCTION )
+                SetupFailed( *machine, type, global );
+        }
+        machine->GetLog().Reset();
+        KillThreads( *machine );
     }
-    machine->ExecuteString( ( script + "global o = null;" ).c_str(), nullptr, true );
     return machine;
 }
 
