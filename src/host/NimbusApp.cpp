@@ -152,7 +152,10 @@ void NimbusApp::executeBands()
         GM_Profiler::start( *m_machine, band.profilerName, false );
         m_machine->Execute( band.deltaMilliseconds, band.lowest, band.highest );
         if ( &band == &kExecutionBands[3] )
+        {
+            gmCheckStartScript( m_machine );
             gmCheckErrors( m_machine, true );
+        }
         GM_Profiler::stop( *m_machine, band.profilerName );
     }
 }

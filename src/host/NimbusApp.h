@@ -3,7 +3,8 @@
 // registers the engine's script bindings and the start script's thread at start, runs the
 // script threads in four priority bands every frame (only the first advances the script
 // clock, by 17 ms, and steps the collector) and stops the program when a band left an
-// entry in the machine's log. _nimbus_app points to the one instance. Main thread only.
+// entry in the machine's log or an error stopped the start script's own thread. _nimbus_app
+// points to the one instance. Main thread only.
 
 #include "host/app/kel_App.h"
 
@@ -35,8 +36,8 @@ public:
     // outlive it. Always true.
     bool shutdown() override;
     void reshape( int width, int height ) override;
-    // Controllers and developer input, the four script bands with the log check, sound, then the
-    // developer GUI's end of frame.
+    // Controllers and developer input, the four script bands with the start script and log
+    // checks, sound, then the developer GUI's end of frame.
     void draw() override;
 
     // The game's own script registrations, after every engine registration.

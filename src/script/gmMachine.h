@@ -101,7 +101,7 @@ public:
         gmuint m_mask;    // run-mode mask given to threads of the group
     };
 
-    static gmMachineCallback s_machineCallback;   // null; nothing in this system sets it
+    static gmMachineCallback s_machineCallback;   // null, or the host's watch of its start script
     static gmPrintCallback s_printCallback;       // text sink of print
     // The host's dump of the current thread's call stack, run by natives that report a fault
     // they cannot raise (the vector4 operators); null until the host installs one.

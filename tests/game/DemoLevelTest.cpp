@@ -1,6 +1,7 @@
 // The demo data as shipped: the program runs the demo level headless for a few frames with no
 // script error, no texture that did not load and nothing printed every frame; its liquid steps
-// once a frame and holds the level's materials and bodies, and it saves as it quits.
+// once a frame and holds the level's materials and bodies, and it saves as it quits. The level's
+// absorber removes the water that reaches it.
 
 #include "ChildProcess.h"
 
@@ -17,17 +18,38 @@
 namespace
 {
 
+namespace fs = std::filesystem;
+
 constexpr int kFrames = 30;
+
+// Runs the program headless on the data folder for at most frames frames, with the test folder
+// as its home.
+ChildRun_s RunLevel( const ScratchFolder_c& folder, const fs::path& data, int frames )
+{
+    fs::create_directories( folder / "home" );
+    return RunChild( { "env", "-C", folder.Path().string(), "LANTERN_DATA=" + data.string(),
+                       "HOME=" + ( folder / "home" ).string(), "XDG_DOCUMENTS_DIR=", "timeout", "300",
+                       LANTERN_PROGRAM, "Device=null", "ScriptPrint=1",
+                       "QuitAfterFrames=" + std::to_string( frames ) },
+                     folder.Path() );
+}
+
+// The particle count of the level's count line for the step ("liquid step <n>: particles <count>,
+// ..."); -1 when there is none.
+int ParticlesAtStep( const std::string& output, int step )
+{
+    const std::string start = "liquid step " + std::to_string( step ) + ": particles ";
+    std::istringstream lines( output );
+    for ( std::string line; std::getline( lines, line ); )
+        if ( line.rfind( start, 0 ) == 0 )
+            return std::atoi( line.c_str() + start.size() );
+    return -1;
+}
 
 TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
 {
     ScratchFolder_c folder;
-    std::filesystem::create_directories( folder / "home" );
-    const ChildRun_s run = RunChild( { "env", "-C", folder.Path().string(), "LANTERN_DATA=" LANTERN_DEMO_DATA,
-                                       "HOME=" + ( folder / "home" ).string(),
-                                       "XDG_DOCUMENTS_DIR=", "timeout", "300", LANTERN_PROGRAM, "Device=null",
-                                       "ScriptPrint=1", "QuitAfterFrames=" + std::to_string( kFrames ) },
-                                     folder.Path() );
+    const ChildRun_s run = RunLevel( folder, LANTERN_DEMO_DATA, kFrames );
     ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
     EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
     // The null device loads the level's textures too: nothing reports a texture that did not load.
@@ -49,11 +71,61 @@ TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
     const int last = std::atoi( steps[1].c_str() + std::strlen( "liquid step " ) );
     EXPECT_TRUE( last == kFrames - 1 || last == kFrames ) << "one step a frame: " << steps[1];
     EXPECT_NE( run.output.find( "auto-save: saved at frame " ), std::string::npos ) << run.output;
-    // Water (1), lava (3), ice (4), the emitter (10) and the rock (17).
-    for ( const char* material : { " 1:", " 3:", " 4:", " 10:", " 17:" } )
+    // Water (1), lava (3), ice (4), the absorber (8), the emitter (10) and the rock (17).
+    for ( const char* material : { " 1:", " 3:", " 4:", " 8:", " 10:", " 17:" } )
         EXPECT_NE( steps[1].find( material ), std::string::npos ) << material << " in " << steps[1];
     // Only a few lines in all.
     EXPECT_LT( std::count( run.output.begin(), run.output.end(), '\n' ), 10 ) << run.output;
+}
+
+// The level's own scripts under a start script of the test's: with the emitter off, a column of
+// water poured onto the absorber is for the most part gone 225 steps later. Without a screen the
+// walls, which the GPU makes, are missing and the water falls freely, so nothing else removes it.
+TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
+{
+    ScratchFolder_c folder;
+    const fs::path data = folder / "data";
+    const fs::path source = LANTERN_SOURCE_DATA;
+    fs::create_directories( data / "scripts" );
+    for ( const fs::directory_entry& entry : fs::directory_iterator( source ) )
+        if ( entry.path().filename() != "scripts" )
+            fs::create_directory_symlink( entry.path(), data / entry.path().filename() );
+    for ( const char* script : { "liquid_materials.gm", "demo_level.gm" } )
+        fs::create_symlink( source / "scripts" / script, data / "scripts" / script );
+    constexpr int kPoured = 3 * 21;
+    WriteWholeFile( data / "scripts" / "modules.gm", R"(
+        system.Compile( "/apphome/scripts/liquid_materials.gm", false, 0, 1 );
+        system.Compile( "/apphome/scripts/demo_level.gm", false, 0, 1 );
+        DemoLevel.emitter.SetEmission( 0 );
+        local at = DemoLevel.absorber.GetParticlePos( 0 );
+        local x;
+        local y;
+        for ( y = -140; y <= 0; y += 7 )
+        {
+            for ( x = -7; x <= 7; x += 7 )
+            {
+                DemoLevel.liquid.PutParticle( at + vector3( x, y, 0 ), vector3( 0, 0, 0 ), LiquidMaterial.Water,
+                    null, 20.0 );
+            }
+        }
+        setThreadPriority( thread( function()
+        {
+            while( DemoLevel.step < 225 )
+            {
+                DemoLevel.Step();
+                yield();
+            }
+            Z.ApplicationQuit();
+        } ), 10 );
+    )" );
+    const ChildRun_s run = RunLevel( folder, data, 300 );
+    ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
+    EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
+    const int poured = ParticlesAtStep( run.output, 1 );
+    const int later = ParticlesAtStep( run.output, 225 );
+    ASSERT_GT( poured, kPoured ) << run.output;
+    ASSERT_GT( later, 0 ) << run.output;
+    EXPECT_GE( poured - later, kPoured / 2 ) << run.output;
 }
 
 } // namespace

@@ -254,6 +254,77 @@ TEST_F( ProgramTest, StartScriptThatCannotRunEndsTheProgram )
     }
 }
 
+// The lines of standard error that tell of a script thread stopped by the failure
+// ("gm: thread N: " + failure).
+long ThreadFailures( const std::vector<std::string>& errors, const std::string& failure )
+{
+    return std::count_if( errors.begin(), errors.end(),
+                          [&]( const std::string& line ) {
+                              return line.rfind( "gm: thread ", 0 ) == 0 && line.ends_with( ": " + failure );
+                          } );
+}
+
+// A start script that an error stops before it ends leaves the game half made (a hidden window
+// that nothing would show): after the error's own message the program says so and ends with
+// status 1, once the frame's other threads have run.
+TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
+{
+    struct Case_s
+    {
+        const char* name;
+        const char* script;
+        std::vector<std::string> output; // the whole standard output
+        const char* failure;             // the operator failure told on standard error, or null
+    };
+    const Case_s cases[] = {
+        { "operator",
+          "print( \"before\" );\nlocal s = \"abc\" + table();\nprint( \"not reached\" );\n",
+          { "before" },
+          "no operator add for string and table" },
+        { "bound function",
+          "thread( function() { print( \"frame \" + Z.FrameCount() ); } );\n"
+          "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n",
+          { "frame 0", "GM: expecting param 4 (n) as float or int" },
+          nullptr },
+        { "after a sleep",
+          "sleep( 0.034 );\nprint( \"awake \" + Z.FrameCount() );\nlocal t = table() - 1;\n",
+          { "awake 2" },
+          "no operator sub for table and int" },
+    };
+    for ( const Case_s& c : cases )
+    {
+        const ChildRun_s run = RunScript( c.script );
+        EXPECT_EQ( run.status, 1 ) << c.name;
+        EXPECT_EQ( Lines( run.output ), c.output ) << c.name;
+        const std::vector<std::string> errors = Lines( run.errors );
+        ASSERT_FALSE( errors.empty() ) << c.name;
+        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
+            << c.name;
+        if ( c.failure )
+            EXPECT_EQ( ThreadFailures( errors, c.failure ), 1 ) << c.name << ":\n" << run.errors;
+    }
+}
+
+// An operator failure in a thread that the start script started, while it runs or after it has
+// ended, is told on standard error and stops only that thread: the game goes on.
+TEST_F( ProgramTest, ErrorsOutsideTheStartScriptStopOnlyTheirThread )
+{
+    const ChildRun_s run = RunScript( R"(
+        thread( function() { local s = "abc" + table(); print( "not reached" ); } );
+        sleep( 0.034 );
+        thread( function() { yield(); local t = table() - 1; print( "not reached" ); } );
+        thread( function() { while( Z.FrameCount() < 4 ) { yield(); } print( "ran on" ); Z.ApplicationQuit(); } );
+        print( "started" );
+    )" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", "ran on", kLastLine } ) );
+    const std::vector<std::string> errors = Lines( run.errors );
+    for ( const char* failure :
+          { "no operator add for string and table", "no operator sub for table and int" } )
+        EXPECT_EQ( ThreadFailures( errors, failure ), 1 ) << failure << " in:\n" << run.errors;
+    EXPECT_EQ( run.errors.find( "could not be run" ), std::string::npos ) << run.errors;
+}
+
 // A file with a syntax error that the start script compiles without stopping is reported
 // with its path, and the program runs on; the same file compiled with stop on error ends
 // the program with a failure status.

@@ -30,6 +30,35 @@ constexpr int kLibraryNameChars = 256; // the written library's name, NUL includ
 // compiled leaves nothing to run, so it ends the program.
 int s_startThreadId = 0; // 0: none (thread ids start at 1)
 std::string s_startScriptPath;
+// The thread that runs the start script, until it ends (0: none), and whether an error stopped
+// it: a start script cut short leaves the game half made, so that too ends the program.
+int s_startScriptThreadId = 0;
+bool s_startScriptStopped = false;
+
+// Watches the start script's thread: an exception in it stops it for good; once it has ended,
+// the watch is over.
+bool WatchStartScript( gmMachine*, gmMachineCommand command, const void* context )
+{
+    if ( s_startScriptThreadId == 0 || ( command != MC_THREAD_EXCEPTION && command != MC_THREAD_DESTROY ) ||
+         static_cast<const gmThread*>( context )->GetId() != s_startScriptThreadId )
+        return false;
+    if ( command == MC_THREAD_EXCEPTION )
+        s_startScriptStopped = true;
+    else
+    {
+        s_startScriptThreadId = 0;
+        if ( !s_startScriptStopped )
+            gmMachine::s_machineCallback = nullptr;
+    }
+    return false;
+}
+
+[[noreturn]] void StartScriptCouldNotRun()
+{
+    std::fflush( stdout );
+    std::fprintf( stderr, "lantern: the start script %s could not be run\n", s_startScriptPath.c_str() );
+    gmHaltExit();
+}
 
 // A raw string literal holding text: back quotes, with each back quote inside doubled.
 std::string RawStringLiteral( const char* text )
@@ -44,8 +73,9 @@ std::string RawStringLiteral( const char* text )
     return literal + "`";
 }
 
-// Compiles text into a library, writes it as path + "m" and runs it; the error count.
-int CompileToLibrary( gmMachine* machine, const char* path, const char* text )
+// Compiles text into a library, writes it as path + "m" and runs it in the thread *threadId
+// names; the error count.
+int CompileToLibrary( gmMachine* machine, const char* path, const char* text, int* threadId )
 {
     gmStreamBufferDynamic image;
     if ( machine->CompileStringToLib( text, image ) != 0 )
@@ -59,7 +89,7 @@ int CompileToLibrary( gmMachine* machine, const char* path, const char* text )
     if ( out.open( libraryName, "wb" ) )
         out.write( image.GetData(), 1, size_t( image.GetSize() ) );
     gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
-    return machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+    return machine->ExecuteLib( stream, threadId, true, path ) ? 0 : 1;
 }
 
 bool IntFlag( gmThread* thread, int index )
@@ -70,12 +100,12 @@ bool IntFlag( gmThread* thread, int index )
 
 // Runs gmCompile on path with the machine's debug flag cleared.
 bool CompileWithoutDebug( gmThread* thread, const char* path, bool toLibrary, bool stopOnError,
-                          gmFunctionObject** function )
+                          gmFunctionObject** function, int* threadId = nullptr )
 {
     gmMachine* machine = thread->GetMachine();
     const bool debug = machine->GetDebugMode();
     machine->SetDebugMode( false );
-    const bool compiled = gmCompile( machine, path, toLibrary, stopOnError, function );
+    const bool compiled = gmCompile( machine, path, toLibrary, stopOnError, function, threadId );
     machine->SetDebugMode( debug );
     return compiled;
 }
@@ -91,14 +121,25 @@ void gmStart( gmMachine* machine, const char* path )
 {
     char text[kStartTextChars];
     s_startScriptPath = path ? path : kStartScriptPath;
+    s_startScriptThreadId = 0;
+    s_startScriptStopped = false;
+    gmMachine::s_machineCallback = WatchStartScript;
     const std::string literal = RawStringLiteral( s_startScriptPath.c_str() );
     std::snprintf( text, sizeof( text ), "system.Compile( %s, false);\n", literal.c_str() );
     machine->ExecuteString( text, &s_startThreadId, false, nullptr, nullptr );
     gmCheckErrors( machine, true );
 }
 
+void gmCheckStartScript( gmMachine* machine )
+{
+    if ( !s_startScriptStopped )
+        return;
+    gmCheckErrors( machine, false );
+    StartScriptCouldNotRun();
+}
+
 bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopOnError,
-                gmFunctionObject** function )
+                gmFunctionObject** function, int* threadId )
 {
     std::vector<char> text;
     if ( !nimbus_io::ReadWholeFile( path, text ) )
@@ -110,16 +151,16 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
     const int firstEntry = machine->GetLog().GetEntryCount();
     int errors = 0;
     if ( toLibrary )
-        errors = CompileToLibrary( machine, path, text.data() );
+        errors = CompileToLibrary( machine, path, text.data(), threadId );
     else if ( std::strstr( path, ".gmm" ) )
     {
         gmStreamBufferStatic stream( text.data(), int( text.size() - 1 ) );
-        errors = machine->ExecuteLib( stream, nullptr, true, path ) ? 0 : 1;
+        errors = machine->ExecuteLib( stream, threadId, true, path ) ? 0 : 1;
     }
     else if ( function )
         *function = machine->CompileStringToFunction( text.data(), &errors, path );
     else
-        errors = machine->ExecuteString( text.data(), nullptr, true, path );
+        errors = machine->ExecuteString( text.data(), threadId, true, path );
     if ( errors <= 0 )
         return true;
     const std::string prefix = std::string( path ) + " ";
@@ -134,18 +175,16 @@ int gmfCompile( gmThread* thread )
     if ( !args.string( 0, "path", path ) || !gmNestedRun::Allowed( thread, "system.Compile" ) )
         return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 3 );
+    const bool startScript = thread->GetId() == s_startThreadId;
     bool compiled = false;
     {
         // The file runs at once, and a file may compile itself.
         const gmNestedRun nested( thread );
-        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr );
+        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr,
+                                        startScript ? &s_startScriptThreadId : nullptr );
     }
-    if ( !compiled && thread->GetId() == s_startThreadId )
-    {
-        std::fflush( stdout );
-        std::fprintf( stderr, "lantern: the start script %s could not be run\n", s_startScriptPath.c_str() );
-        gmHaltExit();
-    }
+    if ( !compiled && startScript )
+        StartScriptCouldNotRun();
     thread->PushInt( compiled ? 1 : 0 );
     return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
 }

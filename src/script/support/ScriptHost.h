@@ -23,14 +23,20 @@ void gmInitLibsStandard( gmMachine* machine );
 // Compiles the start text for path (the start script when null) into a thread at the
 // default priority that first runs in the next Execute of its band; a start text that
 // does not compile stops the program, and so does a start script that the start text cannot
-// load or compile (after its messages, one line on standard error, status 1).
+// load or compile (after its messages, one line on standard error, status 1). From here on the
+// machine's callback watches the start script's thread until it ends (gmCheckStartScript).
 void gmStart( gmMachine* machine, const char* path );
+// Once an error has stopped the start script's own thread (not the threads it started), prints
+// the pending log entries and ends the program as for a start script that cannot be compiled.
+// Called at the end of each frame's bands, so the frame's other threads run first.
+void gmCheckStartScript( gmMachine* machine );
 // Loads path: a compiled library when toLibrary is false and the path contains ".gmm",
 // else source text, which is compiled and run at once, compiled into *function when
 // function is given, or, with toLibrary, compiled into a library written next to the
-// source as path + "m" and run. A missing file prints "Error loading %s\n" and fails.
+// source as path + "m" and run. A file that runs gets a thread of its own, whose id goes to
+// *threadId when given. A missing file prints "Error loading %s\n" and fails.
 bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopOnError,
-                gmFunctionObject** function );
+                gmFunctionObject** function, int* threadId = nullptr );
 
 // system.Compile( path, ignored, [to library], [stop on error] ): int 1 on success, else 0.
 // A path that is not a string, or a compile nested gmNestedRun::MAX_DEPTH deep, is a script
