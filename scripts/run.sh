@@ -3,7 +3,7 @@
 # packtool in the release tree and runs the program on the demo data (data/, packed by the
 # build into build/release/data-pack). Extra arguments go to the program (name=value
 # settings). Without a display it runs under xvfb-run and stops by itself after 300 frames
-# (about five seconds).
+# (about half a minute with software OpenGL).
 # The benchmarks are built on demand in the same tree: cmake --build build/release --target liquid_bench
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -78,9 +78,10 @@ TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
     EXPECT_LT( std::count( run.output.begin(), run.output.end(), '\n' ), 10 ) << run.output;
 }
 
-// The level's own scripts under a start script of the test's: with the emitter off, a column of
-// water poured onto the absorber is for the most part gone 225 steps later. Without a screen the
-// walls, which the GPU makes, are missing and the water falls freely, so nothing else removes it.
+// The level's own scripts under a start script of the test's: with the emitter off, most of a
+// column of water poured onto the absorber is absorbed within 225 steps. Without a screen the
+// walls, which the GPU makes, are missing and the water falls freely past the absorber; what it
+// misses leaves the level, and the level removes it.
 TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
 {
     ScratchFolder_c folder;
@@ -110,11 +111,14 @@ TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
         }
         setThreadPriority( thread( function()
         {
+            local absorbed = 0;
             while( DemoLevel.step < 225 )
             {
                 DemoLevel.Step();
+                absorbed += DemoLevel.absorber.GetAbsorbedCount();
                 yield();
             }
+            print( "absorbed " + absorbed );
             Z.ApplicationQuit();
         } ), 10 );
     )" );
@@ -123,8 +127,11 @@ TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
     EXPECT_EQ( run.errors.find( "gm:" ), std::string::npos ) << run.errors;
     const int poured = ParticlesAtStep( run.output, 1 );
     const int later = ParticlesAtStep( run.output, 225 );
+    const size_t absorbed = run.output.find( "absorbed " );
     ASSERT_GT( poured, kPoured ) << run.output;
     ASSERT_GT( later, 0 ) << run.output;
+    ASSERT_NE( absorbed, std::string::npos ) << run.output;
+    EXPECT_GE( std::atoi( run.output.c_str() + absorbed + std::strlen( "absorbed " ) ), kPoured / 2 ) << run.output;
     EXPECT_GE( poured - later, kPoured / 2 ) << run.output;
 }
 
