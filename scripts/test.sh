@@ -31,13 +31,16 @@ cmake --build "$root/build/asan" -j"$jobs"
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"
 # A test that needs a display and cannot open one fails here instead of skipping.
 export LANTERN_REQUIRE_DISPLAY=1
+# Locals live on a heap frame that is poisoned when their function returns, so a write through a
+# pointer to a returned frame is reported instead of landing in a later call's stack.
+export ASAN_OPTIONS=detect_stack_use_after_return=1
 (cd "$root/build/asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -LE gl)
 # Full-screen switches wait a moment for the X server to answer, and synthesized X input drives
 # the display's one pointer and keyboard, so both run alone, after the rest. Leaks are checked by
 # the headless run: with the GL driver's threads alive, the leak checker's own thread crashes at
 # exit now and then, failing a test that passed. On a loaded machine SDL now and then cannot
 # reach the X server ("x11 not available"): the tests that failed run once more, alone, by name.
-(cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
+(cd "$root/build/asan" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
   { ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' ||
     bash '$root/scripts/rerun_failed_tests.sh'; } &&
   ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
@@ -52,8 +55,10 @@ cmake --build "$root/build/tsan" -j"$jobs" --target core_thread_tests field_thre
 
 step "libFuzzer targets"
 # The targets report every leak: none loads the graphics drivers the GL tests' suppressions are
-# for, and the suppression of SDL would hide a surface a target leaks.
+# for, and the suppression of SDL would hide a surface a target leaks. They run without the
+# tests' use-after-return check, whose heap frames would slow every input.
 export LSAN_OPTIONS=""
+unset ASAN_OPTIONS
 fuzz="$root/build/asan/fuzz"
 names=()
 for target in "$fuzz"/fuzz_*; do

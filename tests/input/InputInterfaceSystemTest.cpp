@@ -82,13 +82,16 @@ protected:
         m_input.Update( 1.0f / 60.0f );
         m_layer.Update( 1.0f / 60.0f );
     }
-    Caller_c* Add( const InputFilter_s& filter, int* deleted = nullptr, void* owner = nullptr )
+    // A caller on the layer; a counted one adds its deletion to m_deletedCount.
+    Caller_c* Add( const InputFilter_s& filter, bool counted = false, void* owner = nullptr )
     {
-        Caller_c* caller = new Caller_c( owner ? owner : this, filter, deleted );
+        Caller_c* caller = new Caller_c( owner ? owner : this, filter, counted ? &m_deletedCount : nullptr );
         EXPECT_TRUE( m_layer.AddCaller( caller ) );
         return caller;
     }
 
+    // Callers deleted so far. Declared first, so it outlives the callers that m_layer deletes.
+    int m_deletedCount = 0;
     InputSystem_c m_input;
     FakeKeyboard_c* keyboard = new FakeKeyboard_c;
     FakeMouse_c* mouse = new FakeMouse_c;
@@ -190,9 +193,8 @@ TEST_F( InputInterfaceSystemTest, ReAddingARemovedCallerRevivesIt )
 {
     m_layer.SetCurrentLayer( kInputLayer0 );
     int owner = 0;
-    int deleted = 0;
-    Caller_c* kept = Add( Filter( kInputDeviceKeyboard ), &deleted, &owner );
-    Add( Filter( kInputDeviceMouse ), &deleted, &owner );
+    Caller_c* kept = Add( Filter( kInputDeviceKeyboard ), true, &owner );
+    Add( Filter( kInputDeviceMouse ), true, &owner );
     Frame();
 
     int calls = 0;
@@ -201,14 +203,14 @@ TEST_F( InputInterfaceSystemTest, ReAddingARemovedCallerRevivesIt )
     keyboard->down = { 30 };
     Frame();
     EXPECT_EQ( calls, 0 );   // removed callers get nothing
-    EXPECT_EQ( deleted, 2 ); // and are deleted at the end of the update
+    EXPECT_EQ( m_deletedCount, 2 ); // and are deleted at the end of the update
 
-    kept = Add( Filter( kInputDeviceKeyboard ), &deleted, &owner );
+    kept = Add( Filter( kInputDeviceKeyboard ), true, &owner );
     Frame();
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayer0 );
-    Add( Filter( kInputDeviceKeyboard ), &deleted, &owner ); // its twin
+    Add( Filter( kInputDeviceKeyboard ), true, &owner ); // its twin
     Frame();
-    EXPECT_EQ( deleted, 3 ); // the twin, not the caller it matched
+    EXPECT_EQ( m_deletedCount, 3 ); // the twin, not the caller it matched
     keyboard->down = {};
     Frame();
     EXPECT_EQ( kept->seen, ( std::vector<Seen_s>{ { kInputDeviceKeyboard, kInputEventUp, 30, 0.0f } } ) );
@@ -235,8 +237,7 @@ TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
 
     m_input.SetAutotestTouchpad( &touchpad );
     m_layer.SetCurrentLayer( kInputLayer0 );
-    int deleted = 0;
-    Caller_c* inside = Add( touch, &deleted );
+    Caller_c* inside = Add( touch, true );
     TouchElement_c* element = m_layer.AddTouchElement( inside, 0, 0, 10, 10, false, 0 );
     ASSERT_NE( element, nullptr );
     EXPECT_EQ( element->GetRectangle().GetPosition().x, 5.0f );
@@ -260,7 +261,7 @@ TEST_F( InputInterfaceSystemTest, TouchCallersGetTheRecordsOfTheirElements )
     Frame();
     EXPECT_EQ( calls, 1 );
     EXPECT_TRUE( elsewhere->seen.empty() );
-    EXPECT_EQ( deleted, 1 ); // marked removed by the element's removal, deleted by the update
+    EXPECT_EQ( m_deletedCount, 1 ); // marked removed by the element's removal, deleted by the update
     EXPECT_EQ( m_input.GetTouchElementCollection().GetNumberOfTouchElements(), 1 );
     m_input.SetAutotestTouchpad( nullptr );
 }
@@ -270,7 +271,7 @@ TEST_F( InputInterfaceSystemTest, DisablingAnOwnersCallbacksTakesTheirElementsOu
     Touchpad_c touchpad;
     m_input.SetAutotestTouchpad( &touchpad );
     int owner = 0;
-    Caller_c* caller = Add( Filter( kInputDeviceTouch ), nullptr, &owner );
+    Caller_c* caller = Add( Filter( kInputDeviceTouch ), false, &owner );
     TouchElement_c* element = m_layer.AddTouchElement( caller, 0, 0, 10, 10, true, 0 );
     InputInterfaceSystem_c::DisableCallbacks( &owner );
     EXPECT_FALSE( caller->IsEnabled() );
