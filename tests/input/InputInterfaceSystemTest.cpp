@@ -202,7 +202,7 @@ TEST_F( InputInterfaceSystemTest, ReAddingARemovedCallerRevivesIt )
     InputInterfaceSystem_c::RemoveCallbacks( &owner, kInputLayerAll );
     keyboard->down = { 30 };
     Frame();
-    EXPECT_EQ( calls, 0 );   // removed callers get nothing
+    EXPECT_EQ( calls, 0 );          // removed callers get nothing
     EXPECT_EQ( m_deletedCount, 2 ); // and are deleted at the end of the update
 
     kept = Add( Filter( kInputDeviceKeyboard ), true, &owner );
