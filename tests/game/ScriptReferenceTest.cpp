@@ -11,6 +11,7 @@
 // of the section "## Input actions" gives an action's number in its first cell and its script names,
 // backticked, in its second.
 
+#include "MarkdownTable.h"
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
@@ -120,39 +121,6 @@ std::string ReadReference()
     return text.str();
 }
 
-// The cells of a table row "| a | b |", without their outer blanks; empty for another line.
-std::vector<std::string> Cells( const std::string& line )
-{
-    std::vector<std::string> cells;
-    if ( line.empty() || line[0] != '|' )
-        return cells;
-    std::string cell;
-    for ( size_t i = 1; i < line.size(); ++i )
-    {
-        if ( line[i] != '|' )
-        {
-            cell += line[i];
-            continue;
-        }
-        const size_t first = cell.find_first_not_of( ' ' );
-        cells.push_back( first == std::string::npos
-                             ? ""
-                             : cell.substr( first, cell.find_last_not_of( ' ' ) - first + 1 ) );
-        cell.clear();
-    }
-    return cells;
-}
-
-// The texts between backticks.
-std::vector<std::string> Backticked( const std::string& text )
-{
-    std::vector<std::string> spans;
-    static const std::regex kSpan( "`([^`]*)`" );
-    for ( std::sregex_iterator it( text.begin(), text.end(), kSpan ), end; it != end; ++it )
-        spans.push_back( ( *it )[1] );
-    return spans;
-}
-
 struct Reference_s
 {
     Names names;
@@ -178,7 +146,7 @@ Reference_s ParseReference( const std::string& text )
                 actions = line == "## Input actions";
             continue;
         }
-        const std::vector<std::string> cells = Cells( line );
+        const std::vector<std::string> cells = MarkdownCells( line );
         if ( cells.empty() )
             continue;
         if ( actions )
