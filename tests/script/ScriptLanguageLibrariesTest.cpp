@@ -11,13 +11,12 @@
 
 #include "MarkdownTable.h"
 #include "ScratchFolder.h"
+#include "ScriptNameLists.h"
 #include "script/gmMachine.h"
-#include "script/gmTableObject.h"
 #include "script/libs/gmStandardLibraries.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,51 +26,34 @@ namespace
 
 const char kPagePath[] = LANTERN_TESTS_DIR "/../docs/script-language.md";
 
-using Names = std::set<std::string>;
-
-std::string KeyText( gmMachine& machine, const gmTableNode& node )
-{
-    char buffer[256];
-    return gmTableKeyToVariable( node.m_key ).AsString( &machine, buffer, int( sizeof( buffer ) ) );
-}
-
-std::vector<std::string> Keys( gmMachine& machine, const gmTableObject& table )
-{
-    std::vector<std::string> keys;
-    int position = -2;
-    while ( const gmTableNode* node = table.GetNext( position ) )
-        keys.push_back( KeyText( machine, *node ) );
-    return keys;
-}
-
-Names RegisteredNames()
+ScriptNames RegisteredNames()
 {
     gmMachine machine;
     gmBindStandardLibraries( &machine );
-    Names names;
+    ScriptNames names;
     int position = -2;
     while ( const gmTableNode* global = machine.GetGlobals()->GetNext( position ) )
     {
-        const std::string name = KeyText( machine, *global );
+        const std::string name = TableKeyText( machine, *global );
         const gmTableObject* table = global->m_value.GetTableObjectSafe();
         if ( table == nullptr )
         {
             names.insert( name );
             continue;
         }
-        for ( const std::string& key : Keys( machine, *table ) )
+        for ( const std::string& key : TableKeys( machine, *table ) )
             names.insert( name + "." + key );
     }
     for ( int type = 0; type < machine.GetTypeCount(); ++type )
         if ( const gmTableObject* methods = machine.GetTypeTable( type ) )
-            for ( const std::string& method : Keys( machine, *methods ) )
+            for ( const std::string& method : TableKeys( machine, *methods ) )
                 names.insert( std::string( machine.GetTypeName( type ) ) + "." + method );
     return names;
 }
 
 struct Listed_s
 {
-    Names names;
+    ScriptNames names;
     std::vector<std::string> repeated; // entries listed more than once
 };
 
@@ -93,11 +75,10 @@ Listed_s ParseList( const std::string& page )
         const std::vector<std::string> cells = MarkdownCells( line );
         if ( !inList || cells.empty() || !cells[0].starts_with( "`" ) )
             continue;
-        Names row; // the forms of one call share a row
+        ScriptNames row; // the forms of one call share a row
         for ( const std::string& span : Backticked( cells[0] ) )
         {
-            std::string name = span.substr( 0, span.find( '(' ) );
-            name.erase( name.find_last_not_of( ' ' ) + 1 );
+            const std::string name = CallName( span );
             if ( types.empty() )
                 row.insert( name );
             for ( const std::string& type : types )
@@ -110,37 +91,14 @@ Listed_s ParseList( const std::string& page )
     return listed;
 }
 
-std::string Lines( const std::vector<std::string>& names )
-{
-    std::string text;
-    for ( const std::string& name : names )
-        text += "\n  " + name;
-    return text;
-}
-
-std::vector<std::string> Difference( const Names& from, const Names& without )
-{
-    std::vector<std::string> names;
-    for ( const std::string& name : from )
-        if ( !without.contains( name ) )
-            names.push_back( name );
-    return names;
-}
-
 TEST( ScriptLanguageLibrariesTest, ListsEveryRegisteredFunctionAndMethodAndNothingElse )
 {
-    const Names registered = RegisteredNames();
+    const ScriptNames registered = RegisteredNames();
     const Listed_s listed = ParseList( ReadWholeFile( kPagePath ) );
     EXPECT_TRUE( registered.contains( "sqrt" ) && registered.contains( "system.DoFile" ) &&
                  registered.contains( "string.Left" ) && registered.contains( "vector.x" ) );
 
-    const std::vector<std::string> missing = Difference( registered, listed.names );
-    const std::vector<std::string> unknown = Difference( listed.names, registered );
-    EXPECT_TRUE( missing.empty() ) << missing.size() << " registered names missing from " << kPagePath << ":"
-                                   << Lines( missing );
-    EXPECT_TRUE( unknown.empty() ) << unknown.size() << " names in " << kPagePath
-                                   << " that are not registered:" << Lines( unknown );
-    EXPECT_TRUE( listed.repeated.empty() ) << "listed more than once:" << Lines( listed.repeated );
+    ExpectSameNames( registered, listed.names, listed.repeated, kPagePath );
 }
 
 } // namespace
