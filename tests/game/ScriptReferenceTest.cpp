@@ -11,6 +11,8 @@
 // of the section "## Input actions" gives an action's number in its first cell and its script names,
 // backticked, in its second.
 
+#include "MarkdownTable.h"
+#include "ScriptNameLists.h"
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
@@ -46,21 +48,6 @@ public:
     void start_gm() override {}
 };
 
-std::string KeyText( gmMachine& machine, const gmTableNode& node )
-{
-    char buffer[256];
-    return gmTableKeyToVariable( node.m_key ).AsString( &machine, buffer, int( sizeof( buffer ) ) );
-}
-
-std::vector<std::string> Keys( gmMachine& machine, const gmTableObject& table )
-{
-    std::vector<std::string> keys;
-    int position = -2;
-    while ( const gmTableNode* node = table.GetNext( position ) )
-        keys.push_back( KeyText( machine, *node ) );
-    return keys;
-}
-
 // The name under which a type's section is found: its name, followed by " (n)" for the n-th
 // type of a name that an earlier type has.
 std::string SectionName( std::map<std::string, int>& seen, const std::string& name )
@@ -86,7 +73,7 @@ Names RegisteredNames()
     int position = -2;
     while ( const gmTableNode* global = machine.GetGlobals()->GetNext( position ) )
     {
-        const std::string name = KeyText( machine, *global );
+        const std::string name = TableKeyText( machine, *global );
         const gmVariable standardValue = standard.GetGlobals()->Get( &standard, name.c_str() );
         const gmTableObject* table = global->m_value.GetTableObjectSafe();
         if ( table == nullptr )
@@ -96,7 +83,7 @@ Names RegisteredNames()
             continue;
         }
         const gmTableObject* standardTable = standardValue.GetTableObjectSafe();
-        for ( const std::string& key : Keys( machine, *table ) )
+        for ( const std::string& key : TableKeys( machine, *table ) )
             if ( standardTable == nullptr || standardTable->Get( &standard, key.c_str() ).m_type == GM_NULL )
                 names.insert( name + "." + key );
     }
@@ -104,7 +91,7 @@ Names RegisteredNames()
     for ( int type = standard.GetTypeCount(); type < machine.GetTypeCount(); ++type )
     {
         const std::string section = SectionName( seen, machine.GetTypeName( type ) );
-        for ( const std::string& method : Keys( machine, *machine.GetTypeTable( type ) ) )
+        for ( const std::string& method : TableKeys( machine, *machine.GetTypeTable( type ) ) )
             names.insert( section + "." + method );
     }
     app.shutdown();
@@ -118,39 +105,6 @@ std::string ReadReference()
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The cells of a table row "| a | b |", without their outer blanks; empty for another line.
-std::vector<std::string> Cells( const std::string& line )
-{
-    std::vector<std::string> cells;
-    if ( line.empty() || line[0] != '|' )
-        return cells;
-    std::string cell;
-    for ( size_t i = 1; i < line.size(); ++i )
-    {
-        if ( line[i] != '|' )
-        {
-            cell += line[i];
-            continue;
-        }
-        const size_t first = cell.find_first_not_of( ' ' );
-        cells.push_back( first == std::string::npos
-                             ? ""
-                             : cell.substr( first, cell.find_last_not_of( ' ' ) - first + 1 ) );
-        cell.clear();
-    }
-    return cells;
-}
-
-// The texts between backticks.
-std::vector<std::string> Backticked( const std::string& text )
-{
-    std::vector<std::string> spans;
-    static const std::regex kSpan( "`([^`]*)`" );
-    for ( std::sregex_iterator it( text.begin(), text.end(), kSpan ), end; it != end; ++it )
-        spans.push_back( ( *it )[1] );
-    return spans;
 }
 
 struct Reference_s
@@ -178,7 +132,7 @@ Reference_s ParseReference( const std::string& text )
                 actions = line == "## Input actions";
             continue;
         }
-        const std::vector<std::string> cells = Cells( line );
+        const std::vector<std::string> cells = MarkdownCells( line );
         if ( cells.empty() )
             continue;
         if ( actions )
@@ -192,8 +146,7 @@ Reference_s ParseReference( const std::string& text )
         Names row; // the forms of one call share a row
         for ( const std::string& span : Backticked( cells[0] ) )
         {
-            std::string name = span.substr( 0, span.find( '(' ) );
-            name.erase( name.find_last_not_of( ' ' ) + 1 );
+            const std::string name = CallName( span );
             row.insert( type.empty() ? name : type + "." + name );
         }
         for ( const std::string& name : row )
@@ -201,14 +154,6 @@ Reference_s ParseReference( const std::string& text )
                 reference.repeated.push_back( name );
     }
     return reference;
-}
-
-std::string Listed( const std::vector<std::string>& names )
-{
-    std::string text;
-    for ( const std::string& name : names )
-        text += "\n  " + name;
-    return text;
 }
 
 std::string Joined( const std::vector<std::string>& names )
@@ -219,15 +164,6 @@ std::string Joined( const std::vector<std::string>& names )
     return text;
 }
 
-std::vector<std::string> Difference( const Names& from, const Names& without )
-{
-    std::vector<std::string> names;
-    for ( const std::string& name : from )
-        if ( !without.contains( name ) )
-            names.push_back( name );
-    return names;
-}
-
 TEST( ScriptReferenceTest, NamesEveryRegisteredFunctionAndMethodAndNothingElse )
 {
     const Names registered = RegisteredNames();
@@ -235,13 +171,7 @@ TEST( ScriptReferenceTest, NamesEveryRegisteredFunctionAndMethodAndNothingElse )
     ASSERT_GT( registered.size(), 1000u ) << "the full registration ran";
     EXPECT_TRUE( registered.contains( "Z.NewSprite2D" ) && registered.contains( "Sprite2D.SetPos" ) );
 
-    const std::vector<std::string> missing = Difference( registered, reference.names );
-    const std::vector<std::string> unknown = Difference( reference.names, registered );
-    EXPECT_TRUE( missing.empty() ) << missing.size() << " registered names missing from " << kReferencePath
-                                   << ":" << Listed( missing );
-    EXPECT_TRUE( unknown.empty() ) << unknown.size() << " names in " << kReferencePath
-                                   << " that are not registered:" << Listed( unknown );
-    EXPECT_TRUE( reference.repeated.empty() ) << "listed more than once:" << Listed( reference.repeated );
+    ExpectSameNames( registered, reference.names, reference.repeated, kReferencePath );
 }
 
 TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
@@ -266,7 +196,7 @@ TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
             differences.push_back( std::to_string( action ) + ": the reference has " + inReference +
                                    ", the game " + inGame );
     }
-    EXPECT_TRUE( differences.empty() ) << "actions that differ:" << Listed( differences );
+    EXPECT_TRUE( differences.empty() ) << "actions that differ:" << NameLines( differences );
 }
 
 } // namespace
