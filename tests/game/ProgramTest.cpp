@@ -110,6 +110,7 @@ protected:
 };
 
 const char* const kLastLine = "falling off the end of main now...";
+const char* const kCouldNotRun = "lantern: the start script /apphome/scripts/modules.gm could not be run";
 
 TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
 {
@@ -254,8 +255,7 @@ TEST_F( ProgramTest, StartScriptThatCannotRunEndsTheProgram )
         // The audio libraries may say something of their own first.
         const std::vector<std::string> errors = Lines( run.errors );
         ASSERT_FALSE( errors.empty() ) << c.name;
-        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
-            << c.name;
+        EXPECT_EQ( errors.back(), kCouldNotRun ) << c.name;
     }
 }
 
@@ -269,17 +269,30 @@ long ThreadFailures( const std::vector<std::string>& errors, const std::string& 
                           } );
 }
 
+// The compiled library of the script text, as system.Compile loads it from a ".gmm" file.
+std::string CompiledLibrary( const char* text )
+{
+    gmMachine machine;
+    gmStreamBufferDynamic image;
+    EXPECT_EQ( machine.CompileStringToLib( text, image ), 0 ) << text;
+    return std::string( reinterpret_cast<const char*>( image.GetData() ), size_t( image.GetSize() ) );
+}
+
 // A start script that an error stops before it ends leaves the game half made (a hidden window
 // that nothing would show): after the error's own message the program says so and ends with
-// status 1, once the frame's other threads have run.
+// status 1, once the frame's other threads have run, without saving the game. The top level of
+// a file or text that the start script runs is part of it: an error there stops the start
+// script where it ran the file.
 TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
 {
+    const std::string saveGame = "global SaveGame = function() { print( \"saved\" ); };\n";
     struct Case_s
     {
         const char* name;
         const char* script;
         std::vector<std::string> output; // the whole standard output
         const char* failure;             // the operator failure told on standard error, or null
+        std::vector<std::pair<std::string, std::string>> files = {}; // packed beside the script
     };
     const Case_s cases[] = {
         { "operator",
@@ -295,78 +308,36 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
           "sleep( 0.034 );\nprint( \"awake \" + Z.FrameCount() );\nlocal t = table() - 1;\n",
           { "awake 2" },
           "no operator sub for table and int" },
-    };
-    for ( const Case_s& c : cases )
-    {
-        const ChildRun_s run = RunScript( c.script );
-        EXPECT_EQ( run.status, 1 ) << c.name;
-        EXPECT_EQ( Lines( run.output ), c.output ) << c.name;
-        const std::vector<std::string> errors = Lines( run.errors );
-        ASSERT_FALSE( errors.empty() ) << c.name;
-        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
-            << c.name;
-        if ( c.failure )
-            EXPECT_EQ( ThreadFailures( errors, c.failure ), 1 ) << c.name << ":\n" << run.errors;
-    }
-}
-
-// The compiled library of the script text, as system.Compile loads it from a ".gmm" file.
-std::string CompiledLibrary( const char* text )
-{
-    gmMachine machine;
-    gmStreamBufferDynamic image;
-    EXPECT_EQ( machine.CompileStringToLib( text, image ), 0 ) << text;
-    return std::string( reinterpret_cast<const char*>( image.GetData() ), size_t( image.GetSize() ) );
-}
-
-// The top level of a file or text that the start script runs is part of the start script: an
-// error there stops the start script where it ran the file, and the program ends as above,
-// without saving the game.
-TEST_F( ProgramTest, ErrorsInTheTopLevelOfFilesTheStartScriptRunsEndTheProgram )
-{
-    const std::string start = "global SaveGame = function() { print( \"saved\" ); };\n"
-                              "print( \"before\" );\n";
-    struct Case_s
-    {
-        const char* name;
-        std::string script;                                     // after start
-        std::vector<std::pair<std::string, std::string>> files; // packed beside the start script
-        std::vector<std::string> output;                        // the whole standard output
-        const char* failure; // the operator failure told on standard error, or null
-    };
-    const Case_s cases[] = {
         { "source file",
           "system.Compile( \"/apphome/scripts/other.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
-          { { "scripts/other.gm", "local x = \"S\" - 1;\nprint( \"not reached\" );\n" } },
-          { "before" },
-          "no operator sub for string and int" },
+          {},
+          "no operator sub for string and int",
+          { { "scripts/other.gm", "local x = \"S\" - 1;\nprint( \"not reached\" );\n" } } },
         { "library compiled by a compiled file",
           "system.Compile( \"/apphome/scripts/outer.gm\", false );\nprint( \"not reached\" );\n",
+          {},
+          "no operator mul for table and int",
           { { "scripts/outer.gm", "system.Compile( \"/apphome/scripts/lib.gmm\", false );\n"
                                   "print( \"not reached\" );\n" },
-            { "scripts/lib.gmm", CompiledLibrary( "local x = table() * 2;" ) } },
-          { "before" },
-          "no operator mul for table and int" },
+            { "scripts/lib.gmm", CompiledLibrary( "local x = table() * 2;" ) } } },
         { "doString text",
           "doString( \"local x = table() / 2;\" );\nprint( \"not reached\" );\n",
           {},
-          { "before" },
           "no operator div for table and int" },
         { "bound function in a file",
           "system.Compile( \"/apphome/scripts/other.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
-          { { "scripts/other.gm", "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n" } },
-          { "before", "GM: expecting param 4 (n) as float or int" },
-          nullptr },
+          { "GM: expecting param 4 (n) as float or int" },
+          nullptr,
+          { { "scripts/other.gm", "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n" } } },
     };
     for ( const Case_s& c : cases )
     {
-        const ChildRun_s run = RunScript( start + c.script, c.files );
+        const ChildRun_s run = RunScript( saveGame + c.script, c.files );
         EXPECT_EQ( run.status, 1 ) << c.name;
         EXPECT_EQ( Lines( run.output ), c.output ) << c.name;
         const std::vector<std::string> errors = Lines( run.errors );
         ASSERT_FALSE( errors.empty() ) << c.name;
-        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
-            << c.name;
+        EXPECT_EQ( errors.back(), kCouldNotRun ) << c.name;
         if ( c.failure )
             EXPECT_EQ( ThreadFailures( errors, c.failure ), 1 ) << c.name << ":\n" << run.errors;
     }
@@ -423,7 +394,7 @@ TEST_F( ProgramTest, CompileErrorsInScriptFiles )
     EXPECT_EQ( lines[2], lines[0] );
     const std::vector<std::string> errors = Lines( run.errors );
     ASSERT_FALSE( errors.empty() );
-    EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" );
+    EXPECT_EQ( errors.back(), kCouldNotRun );
 }
 
 // A bound function's error is printed at the end of the frame's bands and ends the program
