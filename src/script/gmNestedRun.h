@@ -4,7 +4,9 @@
 // Like a thread inside Sys_Execute, such a thread must not be killed, reset or blocked from
 // outside until the run returns: its interpreter state is on the native stack. Scopes nest, at
 // most MAX_DEPTH deep so that scripts cannot exhaust the native stack; the innermost one is per
-// operating-system thread, as machines are.
+// operating-system thread, as machines are. A run of a compiled text's or library's top level
+// (system.Compile, system.DoFile, doString) also names the thread that runs it, so that the host's
+// machine callback can count that top level as part of its caller: see TopLevelCaller.
 #pragma once
 
 #include "script/gmMachine.h"
@@ -14,9 +16,11 @@ class gmNestedRun
 public:
     static const int MAX_DEPTH = 64;
 
-    explicit gmNestedRun( gmThread* suspended )
+    // topLevelThreadId: for the run of a top level, where the run writes its thread's id.
+    explicit gmNestedRun( gmThread* suspended, const int* topLevelThreadId = nullptr )
         : m_suspended( suspended ), m_outer( s_innermost ),
-          m_depth( s_innermost != nullptr ? s_innermost->m_depth + 1 : 1 )
+          m_depth( s_innermost != nullptr ? s_innermost->m_depth + 1 : 1 ),
+          m_topLevelThreadId( topLevelThreadId )
     {
         s_innermost = this;
     }
@@ -57,10 +61,43 @@ public:
         return false;
     }
 
+    // The thread whose native is running thread's top level at once, or null.
+    static const gmThread* TopLevelCaller( const gmThread* thread )
+    {
+        const gmNestedRun* scope = TopLevelScope( thread );
+        return scope != nullptr ? scope->m_suspended : nullptr;
+    }
+
+    // Makes the run of thread's top level, while it is open, stop its caller: see CallerStops.
+    static void StopTopLevelCaller( const gmThread* thread )
+    {
+        if ( gmNestedRun* scope = TopLevelScope( thread ) )
+        {
+            scope->m_callerStops = true;
+        }
+    }
+
+    // Whether the native must return an exception to its caller once the run is over.
+    bool CallerStops() const { return m_callerStops; }
+
 private:
-    gmThread* m_suspended; // the thread whose native started the run
-    gmNestedRun* m_outer;  // enclosing scope, or null
-    int m_depth;           // scopes open, this one included
+    static gmNestedRun* TopLevelScope( const gmThread* thread )
+    {
+        for ( gmNestedRun* scope = s_innermost; scope != nullptr; scope = scope->m_outer )
+        {
+            if ( scope->m_topLevelThreadId != nullptr && *scope->m_topLevelThreadId == thread->GetId() )
+            {
+                return scope;
+            }
+        }
+        return nullptr;
+    }
+
+    gmThread* m_suspended;         // the thread whose native started the run
+    gmNestedRun* m_outer;          // enclosing scope, or null
+    int m_depth;                   // scopes open, this one included
+    const int* m_topLevelThreadId; // the top level's thread id, 0 until it has one; or null
+    bool m_callerStops = false;
 
     static inline thread_local gmNestedRun* s_innermost = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "ChildProcess.h"
 #include "core/file/PackBuilder.h"
+#include "script/gmMachine.h"
+#include "script/gmStreamBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +93,13 @@ protected:
         return command;
     }
 
-    // Runs the start script; the run must end by itself, with no sanitizer report.
-    ChildRun_s RunScript( const std::string& script )
+    // Runs the start script, packed with the other files (pack path, text); the run must end by
+    // itself, with no sanitizer report.
+    ChildRun_s RunScript( const std::string& script,
+                          std::vector<std::pair<std::string, std::string>> files = {} )
     {
-        Pack( { { "scripts/modules.gm", script } } );
+        files.emplace_back( "scripts/modules.gm", script );
+        Pack( files );
         const ChildRun_s run = Start();
         EXPECT_EQ( run.errors.find( "Sanitizer" ), std::string::npos ) << run.errors;
         EXPECT_EQ( run.errors.find( "runtime error" ), std::string::npos ) << run.errors;
@@ -105,6 +110,7 @@ protected:
 };
 
 const char* const kLastLine = "falling off the end of main now...";
+const char* const kCouldNotRun = "lantern: the start script /apphome/scripts/modules.gm could not be run";
 
 TEST_F( ProgramTest, QuitFromScriptShutsDownInOrder )
 {
@@ -249,8 +255,7 @@ TEST_F( ProgramTest, StartScriptThatCannotRunEndsTheProgram )
         // The audio libraries may say something of their own first.
         const std::vector<std::string> errors = Lines( run.errors );
         ASSERT_FALSE( errors.empty() ) << c.name;
-        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
-            << c.name;
+        EXPECT_EQ( errors.back(), kCouldNotRun ) << c.name;
     }
 }
 
@@ -264,17 +269,30 @@ long ThreadFailures( const std::vector<std::string>& errors, const std::string& 
                           } );
 }
 
+// The compiled library of the script text, as system.Compile loads it from a ".gmm" file.
+std::string CompiledLibrary( const char* text )
+{
+    gmMachine machine;
+    gmStreamBufferDynamic image;
+    EXPECT_EQ( machine.CompileStringToLib( text, image ), 0 ) << text;
+    return std::string( reinterpret_cast<const char*>( image.GetData() ), size_t( image.GetSize() ) );
+}
+
 // A start script that an error stops before it ends leaves the game half made (a hidden window
 // that nothing would show): after the error's own message the program says so and ends with
-// status 1, once the frame's other threads have run.
+// status 1, once the frame's other threads have run, without saving the game. The top level of
+// a file or text that the start script runs is part of it: an error there stops the start
+// script where it ran the file.
 TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
 {
+    const std::string saveGame = "global SaveGame = function() { print( \"saved\" ); };\n";
     struct Case_s
     {
         const char* name;
         const char* script;
         std::vector<std::string> output; // the whole standard output
         const char* failure;             // the operator failure told on standard error, or null
+        std::vector<std::pair<std::string, std::string>> files = {}; // packed beside the script
     };
     const Case_s cases[] = {
         { "operator",
@@ -290,44 +308,75 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
           "sleep( 0.034 );\nprint( \"awake \" + Z.FrameCount() );\nlocal t = table() - 1;\n",
           { "awake 2" },
           "no operator sub for table and int" },
+        { "source file",
+          "system.Compile( \"/apphome/scripts/other.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
+          {},
+          "no operator sub for string and int",
+          { { "scripts/other.gm", "local x = \"S\" - 1;\nprint( \"not reached\" );\n" } } },
+        { "library compiled by a compiled file",
+          "system.Compile( \"/apphome/scripts/outer.gm\", false );\nprint( \"not reached\" );\n",
+          {},
+          "no operator mul for table and int",
+          { { "scripts/outer.gm", "system.Compile( \"/apphome/scripts/lib.gmm\", false );\n"
+                                  "print( \"not reached\" );\n" },
+            { "scripts/lib.gmm", CompiledLibrary( "local x = table() * 2;" ) } } },
+        { "doString text",
+          "doString( \"local x = table() / 2;\" );\nprint( \"not reached\" );\n",
+          {},
+          "no operator div for table and int" },
+        { "bound function in a file",
+          "system.Compile( \"/apphome/scripts/other.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
+          { "GM: expecting param 4 (n) as float or int" },
+          nullptr,
+          { { "scripts/other.gm", "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n" } } },
     };
     for ( const Case_s& c : cases )
     {
-        const ChildRun_s run = RunScript( c.script );
+        const ChildRun_s run = RunScript( saveGame + c.script, c.files );
         EXPECT_EQ( run.status, 1 ) << c.name;
         EXPECT_EQ( Lines( run.output ), c.output ) << c.name;
         const std::vector<std::string> errors = Lines( run.errors );
         ASSERT_FALSE( errors.empty() ) << c.name;
-        EXPECT_EQ( errors.back(), "lantern: the start script /apphome/scripts/modules.gm could not be run" )
-            << c.name;
+        EXPECT_EQ( errors.back(), kCouldNotRun ) << c.name;
         if ( c.failure )
             EXPECT_EQ( ThreadFailures( errors, c.failure ), 1 ) << c.name << ":\n" << run.errors;
     }
 }
 
-// An operator failure in a thread that the start script started, while it runs or after it has
-// ended, is told on standard error and stops only that thread: the game goes on.
+// An operator failure in a thread that the start script or a file it compiled started, while
+// the start script runs or after it has ended, or in a file compiled by such a thread, is told on
+// standard error and stops only that thread: the game goes on.
 TEST_F( ProgramTest, ErrorsOutsideTheStartScriptStopOnlyTheirThread )
 {
-    const ChildRun_s run = RunScript( R"(
+    const ChildRun_s run = RunScript(
+        R"(
+        system.Compile( "/apphome/scripts/starter.gm", false, 0, 1 );
         thread( function() { local s = "abc" + table(); print( "not reached" ); } );
         sleep( 0.034 );
         thread( function() { yield(); local t = table() - 1; print( "not reached" ); } );
-        thread( function() { while( Z.FrameCount() < 4 ) { yield(); } print( "ran on" ); Z.ApplicationQuit(); } );
+        thread( function()
+        {
+            while( Z.FrameCount() < 4 ) { yield(); }
+            print( "compiled " + system.Compile( "/apphome/scripts/late.gm", false, 0, 1 ) );
+            Z.ApplicationQuit();
+        } );
         print( "started" );
-    )" );
+    )",
+        { { "scripts/starter.gm", "thread( function() { yield(); local m = 1 * table(); } );\n" },
+          { "scripts/late.gm", "local d = \"late\" / 2;\nprint( \"not reached\" );\n" } } );
     EXPECT_EQ( run.status, 0 ) << run.errors;
-    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", "ran on", kLastLine } ) );
+    EXPECT_EQ( Lines( run.output ), ( std::vector<std::string>{ "started", "compiled 1", kLastLine } ) );
     const std::vector<std::string> errors = Lines( run.errors );
     for ( const char* failure :
-          { "no operator add for string and table", "no operator sub for table and int" } )
+          { "no operator add for string and table", "no operator sub for table and int",
+            "no operator mul for int and table", "no operator div for string and int" } )
         EXPECT_EQ( ThreadFailures( errors, failure ), 1 ) << failure << " in:\n" << run.errors;
     EXPECT_EQ( run.errors.find( "could not be run" ), std::string::npos ) << run.errors;
 }
 
 // A file with a syntax error that the start script compiles without stopping is reported
-// with its path, and the program runs on; the same file compiled with stop on error ends
-// the program with a failure status.
+// with its path, and the program runs on; the same file compiled with stop on error stops the
+// start script, which ends the program.
 TEST_F( ProgramTest, CompileErrorsInScriptFiles )
 {
     Pack( { { "scripts/modules.gm", R"(
@@ -337,12 +386,15 @@ TEST_F( ProgramTest, CompileErrorsInScriptFiles )
     )" },
             { "scripts/bad.gm", "x = 1;\ny = ;\n" } } );
     const ChildRun_s run = Start();
-    EXPECT_NE( run.status, 0 );
+    EXPECT_EQ( run.status, 1 );
     const std::vector<std::string> lines = Lines( run.output );
     ASSERT_EQ( lines.size(), 3u ) << run.output;
     EXPECT_EQ( lines[0].rfind( "GM: /apphome/scripts/bad.gm error (2) ", 0 ), 0u ) << lines[0];
     EXPECT_EQ( lines[1], "first 0" );
     EXPECT_EQ( lines[2], lines[0] );
+    const std::vector<std::string> errors = Lines( run.errors );
+    ASSERT_FALSE( errors.empty() );
+    EXPECT_EQ( errors.back(), kCouldNotRun );
 }
 
 // A bound function's error is printed at the end of the frame's bands and ends the program

@@ -167,7 +167,7 @@ int gmfSysTime( gmThread* thread )
 // [SECTION] Running text, printing and values
 
 // doString( text, [run now = 1], [this] ): the new thread's id; compile errors raise an
-// exception and stay in the log.
+// exception and stay in the log, and so does a run of the text that stops its caller (gmNestedRun).
 int gmfDoString( gmThread* thread )
 {
     if ( !gmCheckParamType( thread, 0, GM_STRING, "string" ) || !gmNestedRun::Allowed( thread, "doString" ) )
@@ -179,12 +179,14 @@ int gmfDoString( gmThread* thread )
     gmVariable thisValue = thread->Param( 2 );
     int threadId = 0;
     int errors;
+    bool callerStops;
     {
-        gmNestedRun nested( thread );
+        gmNestedRun nested( thread, &threadId );
         errors = thread->GetMachine()->ExecuteString( thread->ParamString( 0 ), &threadId, now, nullptr,
                                                       &thisValue );
+        callerStops = nested.CallerStops();
     }
-    if ( errors != 0 )
+    if ( errors != 0 || callerStops )
     {
         return GM_EXCEPTION;
     }

@@ -76,7 +76,8 @@ ReadResult ReadWholeFile( const char* path, std::vector<char>& text )
 }
 
 // system.DoFile( path, [now = 1], [this] ): compiles the file and starts it on a new thread, run
-// at once unless now is int 0. Result: the thread id; compile errors raise an exception.
+// at once unless now is int 0. Result: the thread id; compile errors raise an exception, and so
+// does a run of the file that stops its caller (gmNestedRun).
 int gmfDoFile( gmThread* thread )
 {
     if ( !CheckString( thread, 0 ) || !gmNestedRun::Allowed( thread, "DoFile" ) )
@@ -101,11 +102,13 @@ int gmfDoFile( gmThread* thread )
     gmVariable thisValue = thread->Param( 2 );
     int threadId = 0;
     int errors;
+    bool callerStops;
     {
-        gmNestedRun nested( thread );
+        gmNestedRun nested( thread, &threadId );
         errors = thread->GetMachine()->ExecuteString( text.data(), &threadId, now, path, &thisValue );
+        callerStops = nested.CallerStops();
     }
-    if ( errors != 0 )
+    if ( errors != 0 || callerStops )
     {
         return GM_EXCEPTION;
     }

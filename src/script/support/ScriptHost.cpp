@@ -10,6 +10,7 @@
 #include "script/support/ScriptArgs.h"
 #include "script/support/ScriptErrors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,24 +31,50 @@ constexpr int kLibraryNameChars = 256; // the written library's name, NUL includ
 // compiled leaves nothing to run, so it ends the program.
 int s_startThreadId = 0; // 0: none (thread ids start at 1)
 std::string s_startScriptPath;
-// The thread that runs the start script, until it ends (0: none), and whether an error stopped
-// it: a start script cut short leaves the game half made, so that too ends the program.
-int s_startScriptThreadId = 0;
+// The threads that make up the start script, each until it ends: the start text's, the start
+// script's, and the one of each top level that such a thread runs (system.Compile,
+// system.DoFile, doString); and whether an error stopped one of them: a start script cut short
+// leaves the game half made, so that ends the program.
+std::vector<int> s_startScriptThreads;
 bool s_startScriptStopped = false;
 
-// Watches the start script's thread: an exception in it stops it for good; once it has ended,
-// the watch is over.
+std::vector<int>::iterator FindStartScriptThread( const gmThread* thread )
+{
+    return std::find( s_startScriptThreads.begin(), s_startScriptThreads.end(), thread->GetId() );
+}
+
+bool IsStartScriptThread( const gmThread* thread )
+{
+    return FindStartScriptThread( thread ) != s_startScriptThreads.end();
+}
+
+// Watches the start script's threads: a top level that one of them runs joins them; an exception
+// in one stops the start script for good, and the native that is running it at once stops its
+// caller too; once they have all ended, the watch is over.
 bool WatchStartScript( gmMachine*, gmMachineCommand command, const void* context )
 {
-    if ( s_startScriptThreadId == 0 || ( command != MC_THREAD_EXCEPTION && command != MC_THREAD_DESTROY ) ||
-         static_cast<const gmThread*>( context )->GetId() != s_startScriptThreadId )
+    if ( command == MC_COLLECT_GARBAGE )
+        return false;
+    const gmThread* thread = static_cast<const gmThread*>( context );
+    if ( command == MC_THREAD_CREATE )
+    {
+        const gmThread* caller = gmNestedRun::TopLevelCaller( thread );
+        if ( caller != nullptr && IsStartScriptThread( caller ) )
+            s_startScriptThreads.push_back( thread->GetId() );
+        return false;
+    }
+    const auto watched = FindStartScriptThread( thread );
+    if ( watched == s_startScriptThreads.end() )
         return false;
     if ( command == MC_THREAD_EXCEPTION )
+    {
         s_startScriptStopped = true;
+        gmNestedRun::StopTopLevelCaller( thread );
+    }
     else
     {
-        s_startScriptThreadId = 0;
-        if ( !s_startScriptStopped )
+        s_startScriptThreads.erase( watched );
+        if ( s_startScriptThreads.empty() && !s_startScriptStopped )
             gmMachine::s_machineCallback = nullptr;
     }
     return false;
@@ -121,13 +148,14 @@ void gmStart( gmMachine* machine, const char* path )
 {
     char text[kStartTextChars];
     s_startScriptPath = path ? path : kStartScriptPath;
-    s_startScriptThreadId = 0;
+    s_startScriptThreads.clear();
     s_startScriptStopped = false;
-    gmMachine::s_machineCallback = WatchStartScript;
     const std::string literal = RawStringLiteral( s_startScriptPath.c_str() );
     std::snprintf( text, sizeof( text ), "system.Compile( %s, false);\n", literal.c_str() );
     machine->ExecuteString( text, &s_startThreadId, false, nullptr, nullptr );
     gmCheckErrors( machine, true );
+    s_startScriptThreads.push_back( s_startThreadId );
+    gmMachine::s_machineCallback = WatchStartScript;
 }
 
 void gmCheckStartScript( gmMachine* machine )
@@ -175,18 +203,22 @@ int gmfCompile( gmThread* thread )
     if ( !args.string( 0, "path", path ) || !gmNestedRun::Allowed( thread, "system.Compile" ) )
         return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 3 );
-    const bool startScript = thread->GetId() == s_startThreadId;
+    // In the start script, a file that does not compile stops the start script, which then ends
+    // the program as one that cannot be run, instead of ending it here.
+    const bool stopHere = stopOnError && !IsStartScriptThread( thread );
+    int threadId = 0;
     bool compiled = false;
+    bool callerStops = false;
     {
         // The file runs at once, and a file may compile itself.
-        const gmNestedRun nested( thread );
-        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopOnError, nullptr,
-                                        startScript ? &s_startScriptThreadId : nullptr );
+        gmNestedRun nested( thread, &threadId );
+        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopHere, nullptr, &threadId );
+        callerStops = nested.CallerStops();
     }
-    if ( !compiled && startScript )
+    if ( !compiled && thread->GetId() == s_startThreadId )
         StartScriptCouldNotRun();
     thread->PushInt( compiled ? 1 : 0 );
-    return !compiled && stopOnError ? GM_EXCEPTION : GM_OK;
+    return callerStops || ( !compiled && stopOnError ) ? GM_EXCEPTION : GM_OK;
 }
 
 int gmfCompileAsFunction( gmThread* thread )

@@ -24,11 +24,12 @@ void gmInitLibsStandard( gmMachine* machine );
 // default priority that first runs in the next Execute of its band; a start text that
 // does not compile stops the program, and so does a start script that the start text cannot
 // load or compile (after its messages, one line on standard error, status 1). From here on the
-// machine's callback watches the start script's thread until it ends (gmCheckStartScript).
+// machine's callback watches the start script until it ends: its own thread and the top level of
+// each file or text that it runs, and that those run in turn (gmCheckStartScript).
 void gmStart( gmMachine* machine, const char* path );
-// Once an error has stopped the start script's own thread (not the threads it started), prints
-// the pending log entries and ends the program as for a start script that cannot be compiled.
-// Called at the end of each frame's bands, so the frame's other threads run first.
+// Once an error has stopped the start script (one of its watched threads, not the threads they
+// started), prints the pending log entries and ends the program as for a start script that cannot
+// be compiled. Called at the end of each frame's bands, so the frame's other threads run first.
 void gmCheckStartScript( gmMachine* machine );
 // Loads path: a compiled library when toLibrary is false and the path contains ".gmm",
 // else source text, which is compiled and run at once, compiled into *function when
@@ -40,7 +41,8 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
 
 // system.Compile( path, ignored, [to library], [stop on error] ): int 1 on success, else 0.
 // A path that is not a string, or a compile nested gmNestedRun::MAX_DEPTH deep, is a script
-// error.
+// error. In the start script, stop on error stops the start script rather than the program, and
+// an error that stops the file's top level while it runs stops the caller too.
 int gmfCompile( gmThread* thread );
 // system.CompileAsFunction( path, ignored, [stop on error] ): the compiled function or null; a
 // path that is not a string is a script error.
