@@ -379,22 +379,30 @@ TEST_F( ProgramTest, ErrorsOutsideTheStartScriptStopOnlyTheirThread )
 // start script, which ends the program.
 TEST_F( ProgramTest, CompileErrorsInScriptFiles )
 {
-    Pack( { { "scripts/modules.gm", R"(
-        print( "first " + system.Compile( "/apphome/scripts/bad.gm", false ) );
-        system.Compile( "/apphome/scripts/bad.gm", false, 0, 1 );
-        print( "not reached" );
-    )" },
-            { "scripts/bad.gm", "x = 1;\ny = ;\n" } } );
-    const ChildRun_s run = Start();
-    EXPECT_EQ( run.status, 1 );
-    const std::vector<std::string> lines = Lines( run.output );
-    ASSERT_EQ( lines.size(), 3u ) << run.output;
-    EXPECT_EQ( lines[0].rfind( "GM: /apphome/scripts/bad.gm error (2) ", 0 ), 0u ) << lines[0];
-    EXPECT_EQ( lines[1], "first 0" );
-    EXPECT_EQ( lines[2], lines[0] );
-    const std::vector<std::string> errors = Lines( run.errors );
-    ASSERT_FALSE( errors.empty() );
-    EXPECT_EQ( errors.back(), kCouldNotRun );
+    // The same file compiled without, then with stop on error.
+    const char* const stoppingCompiles[] = {
+        R"(system.Compile( "/apphome/scripts/bad.gm", false, 0, 1 );)",
+        R"(system.CompileAsFunction( "/apphome/scripts/bad.gm", false, 1 );)",
+    };
+    for ( const char* stoppingCompile : stoppingCompiles )
+    {
+        Pack( { { "scripts/modules.gm", std::string( R"(
+            print( "first " + system.Compile( "/apphome/scripts/bad.gm", false ) );
+            )" ) + stoppingCompile + R"(
+            print( "not reached" );
+        )" },
+                { "scripts/bad.gm", "x = 1;\ny = ;\n" } } );
+        const ChildRun_s run = Start();
+        EXPECT_EQ( run.status, 1 ) << stoppingCompile;
+        const std::vector<std::string> lines = Lines( run.output );
+        ASSERT_EQ( lines.size(), 3u ) << run.output;
+        EXPECT_EQ( lines[0].rfind( "GM: /apphome/scripts/bad.gm error (2) ", 0 ), 0u ) << lines[0];
+        EXPECT_EQ( lines[1], "first 0" );
+        EXPECT_EQ( lines[2], lines[0] );
+        const std::vector<std::string> errors = Lines( run.errors );
+        ASSERT_FALSE( errors.empty() ) << stoppingCompile;
+        EXPECT_EQ( errors.back(), kCouldNotRun ) << stoppingCompile;
+    }
 }
 
 // A bound function's error is printed at the end of the frame's bands and ends the program

@@ -228,8 +228,10 @@ int gmfCompileAsFunction( gmThread* thread )
     if ( !args.string( 0, "path", path ) )
         return GM_EXCEPTION;
     const bool stopOnError = IntFlag( thread, 2 );
+    // As in gmfCompile: the start script is stopped, not the program.
+    const bool stopHere = stopOnError && !IsStartScriptThread( thread );
     gmFunctionObject* function = nullptr;
-    if ( CompileWithoutDebug( thread, path, false, stopOnError, &function ) && function )
+    if ( CompileWithoutDebug( thread, path, false, stopHere, &function ) && function )
     {
         thread->PushFunction( function );
         return GM_OK;
