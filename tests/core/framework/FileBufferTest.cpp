@@ -79,7 +79,14 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
     Write( "data-win32/tail.txt", "plain tail" );
     Write( "data-win32/tail.txt.gz", whole + "junk" );
     Write( "data-common/empty.txt.gz", "" );
-    // A copy past the limit is refused by its length, before it is read.
+    // Copies past the limit: one inflating to a byte more, one longer itself (refused unread).
+    Write( "data-win32/bomb.txt", "defused" );
+    gzFile bomb = gzopen( "data-win32/bomb.txt.gz", "wb" );
+    const std::string zeros( 1 << 20, '\0' );
+    for ( std::size_t left = framework::kMaxInflatedBytes; left > 0; left -= zeros.size() )
+        gzwrite( bomb, zeros.data(), unsigned( zeros.size() ) );
+    gzwrite( bomb, "!", 1 );
+    gzclose( bomb );
     Write( "data-win32/huge.txt", "small" );
     Write( "data-win32/huge.txt.gz", "" );
     std::filesystem::resize_file( "data-win32/huge.txt.gz", framework::kMaxInflatedBytes + 1 );
@@ -108,6 +115,9 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
         { "tail.txt", 0, "plain tail",
           "data-win32/tail.txt.gz: gzip copy not used (bytes after the last gzip member); reading "
           "data-win32/tail.txt instead\n" },
+        { "bomb.txt", 0, "defused",
+          "data-win32/bomb.txt.gz: gzip copy not used (more than 64 MiB inflated); reading "
+          "data-win32/bomb.txt instead\n" },
         { "huge.txt", 0, "small",
           "data-win32/huge.txt.gz: gzip copy not used (more than 64 MiB compressed); reading "
           "data-win32/huge.txt instead\n" },

@@ -13,30 +13,18 @@ namespace
 
 using framework::GzipFault;
 
-// A gzip member of text, or of count zero bytes when text is empty and count is given.
-std::string Gzip( const std::string& text, std::size_t zeros = 0 )
+// One gzip member of text.
+std::string Gzip( const std::string& text )
 {
     z_stream stream = {};
     EXPECT_EQ( deflateInit2( &stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY ), Z_OK );
-    const std::vector<unsigned char> zeroBlock( 1 << 20 );
-    std::string out;
-    unsigned char piece[1 << 16];
-    auto pump = [&]( const unsigned char* bytes, std::size_t length, int flush )
-    {
-        stream.next_in = const_cast<Bytef*>( bytes );
-        stream.avail_in = uInt( length );
-        do
-        {
-            stream.next_out = piece;
-            stream.avail_out = sizeof( piece );
-            deflate( &stream, flush );
-            out.append( reinterpret_cast<char*>( piece ), sizeof( piece ) - stream.avail_out );
-        } while ( stream.avail_out == 0 );
-    };
-    for ( ; zeros > zeroBlock.size(); zeros -= zeroBlock.size() )
-        pump( zeroBlock.data(), zeroBlock.size(), Z_NO_FLUSH );
-    pump( zeroBlock.data(), zeros, Z_NO_FLUSH );
-    pump( reinterpret_cast<const unsigned char*>( text.data() ), text.size(), Z_FINISH );
+    std::string out( deflateBound( &stream, uLong( text.size() ) ) + 32, '\0' );
+    stream.next_in = reinterpret_cast<Bytef*>( const_cast<char*>( text.data() ) );
+    stream.avail_in = uInt( text.size() );
+    stream.next_out = reinterpret_cast<Bytef*>( out.data() );
+    stream.avail_out = uInt( out.size() );
+    EXPECT_EQ( deflate( &stream, Z_FINISH ), Z_STREAM_END );
+    out.resize( stream.total_out );
     deflateEnd( &stream );
     return out;
 }
@@ -113,7 +101,8 @@ TEST( GzipInflate, AcceptsWholeImagesOnly )
 
 TEST( GzipInflate, RefusesOutputPastTheLimitBeforeTakingMemory )
 {
-    const std::string big = Gzip( "", 200000 ); // past the first 64 KiB block
+    const std::string big = Gzip( std::string( 200000, '\0' ) );    // past the first 64 KiB block
+    const std::string blocks = Gzip( std::string( 2 << 16, 'x' ) ); // ends with a block
     const std::string two = Gzip( "abc" ) + Gzip( "de" );
     const struct
     {
@@ -124,6 +113,8 @@ TEST( GzipInflate, RefusesOutputPastTheLimitBeforeTakingMemory )
     } cases[] = {
         { "at the limit", big, 200000, GzipFault::kNone },
         { "one past", big, 199999, GzipFault::kTooLarge },
+        { "whole blocks at the limit", blocks, 2 << 16, GzipFault::kNone },
+        { "whole blocks one past", blocks, ( 2 << 16 ) - 1, GzipFault::kTooLarge },
         { "members at the limit", two, 5, GzipFault::kNone },
         { "second member past", two, 4, GzipFault::kTooLarge },
         { "nothing allowed", two, 0, GzipFault::kTooLarge },
@@ -136,10 +127,6 @@ TEST( GzipInflate, RefusesOutputPastTheLimitBeforeTakingMemory )
     }
     EXPECT_EQ( Inflate( big, 200000 ).text, std::string( 200000, '\0' ) );
 
-    // The real limit: 64 MiB and one byte more is refused without an output block.
-    const Inflated huge = Inflate( Gzip( "!", framework::kMaxInflatedBytes ) );
-    EXPECT_EQ( huge.fault, GzipFault::kTooLarge );
-    EXPECT_EQ( huge.outputs, 0 );
     EXPECT_EQ( framework::GzipFaultText( GzipFault::kTooLarge ), "more than 64 MiB inflated" );
     EXPECT_EQ( framework::GzipFaultText( GzipFault::kTooLarge, 1000 ), "more than 1000 bytes inflated" );
 
