@@ -1,25 +1,94 @@
 // Gzip images from outside bytes, as the file buffer reads the ".gz" copy of every file before
 // the file itself. Only a whole image is taken: one taken must be refused when its last byte is
-// cut off or a byte follows it.
+// cut off, when a byte follows it, or when the limit is one byte short of its output.
+//
+// zlib is not instrumented, so coverage cannot tell one deflate stream from another, and a byte
+// mutation of an image seldom leaves a whole one. The custom mutator mostly inflates the input,
+// mutates the inflated bytes and deflates them again (level and strategy picked by the seed), so
+// runs keep reaching output past the first 64 KiB block and past the limit.
 
 #include "core/framework/GzipInflate.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
+
+extern "C" size_t LLVMFuzzerMutate( uint8_t* data, size_t size, size_t maxSize );
+
+namespace
+{
+
+using framework::GzipFault;
+
+// Far below the real limit, which keeps runs short; the code past it is the same.
+constexpr std::size_t kLimit = std::size_t( 256 ) << 10;
+// The mutator inflates up to twice the limit, so mutants land on both sides of it.
+constexpr std::size_t kMutationLimit = 2 * kLimit;
+
+GzipFault Inflate( const uint8_t* data, size_t size, std::vector<unsigned char>& out, std::size_t limit )
+{
+    const framework::GzipOutput output = [&]( std::size_t bytes )
+    {
+        out.resize( bytes );
+        return out.data();
+    };
+    return framework::InflateGzip( data, size, output, limit );
+}
+
+// plain as one gzip member in out; false when it does not fit in maxSize bytes.
+bool Deflate( const std::vector<unsigned char>& plain, size_t maxSize, unsigned seed,
+              std::vector<unsigned char>& out )
+{
+    static const int kStrategies[] = { Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED };
+    z_stream stream = {};
+    if ( deflateInit2( &stream, int( seed % 10 ), Z_DEFLATED, 16 + MAX_WBITS, 8,
+                       kStrategies[seed / 10 % 5] ) != Z_OK )
+        return false;
+    out.resize( maxSize );
+    stream.next_in = const_cast<Bytef*>( plain.data() );
+    stream.avail_in = uInt( plain.size() );
+    stream.next_out = out.data();
+    stream.avail_out = uInt( out.size() );
+    const bool finished = deflate( &stream, Z_FINISH ) == Z_STREAM_END;
+    out.resize( stream.total_out );
+    deflateEnd( &stream );
+    return finished;
+}
+
+} // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator( uint8_t* data, size_t size, size_t maxSize, unsigned int seed )
+{
+    std::minstd_rand random( seed );
+    std::vector<unsigned char> plain;
+    // One mutation in four works on the image's own bytes: its framing, members and trailer.
+    if ( random() % 4 == 0 || Inflate( data, size, plain, kMutationLimit ) != GzipFault::kNone )
+        return LLVMFuzzerMutate( data, size, maxSize );
+    // Room to double, so the output can pass a block or the limit in a few steps.
+    const size_t plainSize = plain.size();
+    plain.resize( std::clamp<size_t>( 2 * plainSize, 64, kMutationLimit ) );
+    plain.resize( LLVMFuzzerMutate( plain.data(), plainSize, plain.size() ) );
+    std::vector<unsigned char> image;
+    if ( !Deflate( plain, maxSize, unsigned( random() ), image ) )
+        return LLVMFuzzerMutate( data, size, maxSize );
+    std::copy( image.begin(), image.end(), data );
+    return image.size();
+}
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
-    // Deflate packs about a thousand bytes into one: larger inputs would inflate past the
-    // fuzzer's memory.
-    if ( size > 1 << 16 )
-        return 0;
     std::vector<unsigned char> out;
-    if ( !framework::InflateGzip( data, size, out ) )
+    if ( Inflate( data, size, out, kLimit ) != GzipFault::kNone )
         return 0;
+    std::vector<unsigned char> again;
     std::vector<unsigned char> extended( data, data + size );
     extended.push_back( 0 );
-    if ( framework::InflateGzip( data, size - 1, out ) ||
-         framework::InflateGzip( extended.data(), extended.size(), out ) )
+    if ( ( !out.empty() && Inflate( data, size, again, out.size() - 1 ) != GzipFault::kTooLarge ) ||
+         Inflate( data, size - 1, again, kLimit ) == GzipFault::kNone ||
+         Inflate( extended.data(), extended.size(), again, kLimit ) == GzipFault::kNone )
         __builtin_trap();
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "core/framework/FileBuffer.h"
 
+#include "core/framework/DataPath.h"
 #include "core/framework/File.h"
 #include "core/framework/GzipInflate.h"
 
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace common
 {
@@ -36,6 +37,47 @@ bool ReadWhole( framework::File& file, FileBuffer::Bytes& bytes, bool binary )
     if ( !binary )
         bytes[count - 1] = 0;
     return true;
+}
+
+// Inflates the open gzip copy into bytes, with a zero byte added for text; empty on success,
+// else why the copy was refused.
+std::string InflateCopy( framework::File& copy, FileBuffer::Bytes& bytes, bool binary )
+{
+    const kel::s64 length = copy.bytesize();
+    if ( length > kel::s64( framework::kMaxInflatedBytes ) )
+        return "more than " + std::to_string( framework::kMaxInflatedBytes >> 20 ) + " MiB compressed";
+    FileBuffer::Bytes packed;
+    if ( length < 0 || ( length > 0 && !ReadWhole( copy, packed, true ) ) )
+        return "cannot be read";
+    const framework::GzipOutput output = [&]( std::size_t size ) -> unsigned char*
+    {
+        const std::size_t count = size + ( binary ? 0 : 1 );
+        bytes.allocate( count );
+        if ( bytes.count() != count )
+            return nullptr;
+        if ( !binary )
+            bytes[size] = 0;
+        return bytes.data();
+    };
+    const framework::GzipFault fault = framework::InflateGzip( packed.data(), packed.count(), output );
+    return fault == framework::GzipFault::kNone ? "" : framework::GzipFaultText( fault );
+}
+
+// One line for a gzip copy refused for fault, naming the plain file read in its place.
+void ReportRefusedCopy( const std::string& name, const std::string& fault )
+{
+    const std::string suffix = ".gz";
+    const bool suffixed = name.size() > suffix.size() &&
+                          name.compare( name.size() - suffix.size(), suffix.size(), suffix ) == 0;
+    const std::string plain = suffixed ? name.substr( 0, name.size() - suffix.size() ) : name;
+    const std::string copyPath = framework::MakeDataPath( name );
+    const std::string plainPath = framework::MakeDataPath( plain );
+    if ( framework::File::exists( plain.c_str() ) )
+        std::fprintf( stderr, "%s: gzip copy not used (%s); reading %s instead\n", copyPath.c_str(),
+                      fault.c_str(), plainPath.c_str() );
+    else
+        std::fprintf( stderr, "%s: gzip copy not used (%s), and there is no %s to read instead\n",
+                      copyPath.c_str(), fault.c_str(), plainPath.c_str() );
 }
 
 } // namespace
@@ -138,21 +180,10 @@ void FileBuffer::default_gzip_loader( bool& loaded, const std::string& name, Byt
     framework::File file;
     if ( !file.open( name.c_str(), "rb" ) )
         return;
-    Bytes packed;
-    if ( !ReadWhole( file, packed, true ) )
-        return;
-    std::vector<unsigned char> inflated;
-    if ( !framework::InflateGzip( packed.data(), packed.count(), inflated ) )
-        return;
-    const std::size_t count = inflated.size() + ( binary ? 0 : 1 );
-    bytes.allocate( count );
-    if ( bytes.count() != count )
-        return;
-    if ( !inflated.empty() )
-        std::memcpy( bytes.data(), inflated.data(), inflated.size() );
-    if ( !binary )
-        bytes[count - 1] = 0;
-    loaded = true;
+    const std::string fault = InflateCopy( file, bytes, binary );
+    loaded = fault.empty();
+    if ( !loaded )
+        ReportRefusedCopy( name, fault );
 }
 
 void FileBuffer::failed( const char*, const char* )

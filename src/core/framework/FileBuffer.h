@@ -52,8 +52,11 @@ public:
     static void EnableAutoGZip( GzipLoader loader );
     // Puts back the hook that loads nothing.
     static void DisableAutoGZip();
-    // The application's hook: inflates the gzip file name into bytes. A file that is not a
-    // whole gzip image loads nothing, so the caller falls back to the uncompressed file.
+    // The application's hook: inflates the gzip file name (the plain file's name + ".gz") into
+    // bytes. A copy that is not a whole gzip image, or inflates past
+    // framework::kMaxInflatedBytes, loads nothing, so the caller falls back to the plain file;
+    // one line on standard error names the copy, why it was refused and whether the plain file
+    // is there to be read instead.
     static void default_gzip_loader( bool& loaded, const std::string& name, Bytes& bytes, bool binary );
 
 private:

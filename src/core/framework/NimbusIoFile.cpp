@@ -74,8 +74,9 @@ bool File::open( const char* path, const char* mode )
         if ( IsReadOnlyMode( mode ) && framework::File::exists( ( name + ".gz" ).c_str() ) )
         {
             common::FileBuffer buffer;
-            if ( buffer.load( name ) == 0 && ( m_copy = buffer.bytes() ).count() == buffer.size() )
+            if ( buffer.load( name ) == 0 )
             {
+                m_copy.swap( buffer.bytes() );
                 m_position = 0;
                 m_source = kByteCopy;
                 return true;

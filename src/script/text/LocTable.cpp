@@ -101,10 +101,13 @@ std::vector<LocTableRow> ReadLocTable( const unsigned char* bytes, size_t size, 
     return rows;
 }
 
-std::wstring StripQuotes( const std::wstring& cell )
+std::wstring StripQuotes( std::wstring cell )
 {
     if ( cell.size() >= 2 && cell.front() == L'"' && cell.back() == L'"' )
-        return cell.substr( 1, cell.size() - 2 );
+    {
+        cell.pop_back();
+        cell.erase( 0, 1 );
+    }
     return cell;
 }
 } // namespace lumo2d

@@ -20,5 +20,5 @@ using LocTableRow = std::vector<std::wstring>;
 std::vector<LocTableRow> ReadLocTable( const unsigned char* bytes, size_t size, bool numbered );
 
 // A cell of two or more characters between double quotes loses them; nothing else is unescaped.
-std::wstring StripQuotes( const std::wstring& cell );
+std::wstring StripQuotes( std::wstring cell );
 } // namespace lumo2d

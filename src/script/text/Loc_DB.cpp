@@ -12,17 +12,28 @@ common::StrongHandle<Loc_DB> s_mainDB;
 
 bool Loc_DB::load( const std::string& name, bool numbered )
 {
-    std::vector<char> bytes;
-    if ( !nimbus_io::ReadWholeFile( ( framework::DataPathCommonPrefix() + name ).c_str(), bytes ) )
-        return false;
-    loadTable( reinterpret_cast<const unsigned char*>( bytes.data() ), bytes.size(), numbered );
+    std::vector<lumo2d::LocTableRow> rows;
+    {
+        // The file's bytes go before the texts are filed.
+        std::vector<char> bytes;
+        if ( !nimbus_io::ReadWholeFile( ( framework::DataPathCommonPrefix() + name ).c_str(), bytes ) )
+            return false;
+        rows = lumo2d::ReadLocTable( reinterpret_cast<const unsigned char*>( bytes.data() ), bytes.size(),
+                                     numbered );
+    }
+    addRows( std::move( rows ), numbered );
     return true;
 }
 
 void Loc_DB::loadTable( const unsigned char* bytes, size_t size, bool numbered )
 {
+    addRows( lumo2d::ReadLocTable( bytes, size, numbered ), numbered );
+}
+
+void Loc_DB::addRows( std::vector<lumo2d::LocTableRow> rows, bool numbered )
+{
     int lineNumber = 0;
-    for ( const lumo2d::LocTableRow& row : lumo2d::ReadLocTable( bytes, size, numbered ) )
+    for ( lumo2d::LocTableRow& row : rows )
     {
         const std::string key = numbered ? std::to_string( lineNumber++ ) : lumo2d::Narrow( row[0] );
         for ( size_t column = 0; column < row.size(); ++column )
@@ -32,7 +43,7 @@ void Loc_DB::loadTable( const unsigned char* bytes, size_t size, bool numbered )
             const size_t index = numbered || column == 0 ? column : column - 3;
             if ( m_languages.size() <= index )
                 m_languages.resize( index + 1 );
-            m_languages[index][key] = lumo2d::StripQuotes( row[column] );
+            m_languages[index][key] = lumo2d::StripQuotes( std::move( row[column] ) );
         }
     }
 }
@@ -91,7 +102,7 @@ bool TextCellLoader::load( const std::string& path )
     for ( lumo2d::LocTableRow& row : lumo2d::ReadLocTable( units, bytes.size(), false ) )
     {
         for ( std::wstring& cell : row )
-            cell = lumo2d::StripQuotes( cell );
+            cell = lumo2d::StripQuotes( std::move( cell ) );
         lines.push_back( std::move( row ) );
     }
     return true;

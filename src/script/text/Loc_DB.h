@@ -8,6 +8,7 @@
 
 #include "core/support/StrongHandle.h"
 #include "core/support/StrongHandledObject.h"
+#include "script/text/LocTable.h"
 
 #include <cstddef>
 #include <map>
@@ -38,6 +39,8 @@ public:
     static void ReleaseMainDB();
 
 private:
+    // Files the rows' cells, which are moved out.
+    void addRows( std::vector<lumo2d::LocTableRow> rows, bool numbered );
     const std::map<std::string, std::wstring>* language( int language ) const;
 
     std::vector<std::map<std::string, std::wstring>> m_languages;

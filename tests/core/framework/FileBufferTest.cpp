@@ -2,11 +2,10 @@
 
 #include "FileFixture.h"
 
-#include "core/framework/DataPath.h"
 #include "core/framework/GzipInflate.h"
 
 #include <cstring>
-#include <vector>
+#include <filesystem>
 
 namespace
 {
@@ -71,9 +70,26 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
     Write( "data-win32/stray.txt", "real" );
     Write( "data-win32/stray.txt.gz", "not gzip data" );
     Write( "data-win32/lonely.txt.gz", "not gzip either" );
-    std::string cut = Read( "data-win32/both.txt.gz" );
+    const std::string whole = Read( "data-win32/both.txt.gz" );
     Write( "data-win32/cut.txt", "whole" );
-    Write( "data-win32/cut.txt.gz", cut.substr( 0, cut.size() - 6 ) );
+    Write( "data-win32/cut.txt.gz", whole.substr( 0, whole.size() - 6 ) );
+    std::string badCrc = whole;
+    badCrc[badCrc.size() - 8] ^= 1;
+    Write( "data-win32/crc.txt.gz", badCrc );
+    Write( "data-win32/tail.txt", "plain tail" );
+    Write( "data-win32/tail.txt.gz", whole + "junk" );
+    Write( "data-common/empty.txt.gz", "" );
+    // Copies past the limit: one inflating to a byte more, one longer itself (refused unread).
+    Write( "data-win32/bomb.txt", "defused" );
+    gzFile bomb = gzopen( "data-win32/bomb.txt.gz", "wb" );
+    const std::string zeros( 1 << 20, '\0' );
+    for ( std::size_t left = framework::kMaxInflatedBytes; left > 0; left -= zeros.size() )
+        gzwrite( bomb, zeros.data(), unsigned( zeros.size() ) );
+    gzwrite( bomb, "!", 1 );
+    gzclose( bomb );
+    Write( "data-win32/huge.txt", "small" );
+    Write( "data-win32/huge.txt.gz", "" );
+    std::filesystem::resize_file( "data-win32/huge.txt.gz", framework::kMaxInflatedBytes + 1 );
 
     FileBuffer buffer;
     // Without the hook ".gz" copies are not looked at.
@@ -87,17 +103,41 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
         const char* name;
         int result;
         const char* want;
+        const char* line; // on standard error
     } cases[] = {
-        { "both.txt", 0, "from the gzip copy" },
-        { "gzonly.txt", 0, "only compressed" },
-        { "stray.txt", 0, "real" }, // a ".gz" that is not gzip: the file itself
-        { "cut.txt", 0, "whole" },  // truncated gzip: the file itself
-        { "lonely.txt", -1, "" },   // never the raw ".gz" bytes
+        { "both.txt", 0, "from the gzip copy", "" },
+        { "gzonly.txt", 0, "only compressed", "" },
+        { "stray.txt", 0, "real",
+          "data-win32/stray.txt.gz: gzip copy not used (not a gzip stream); reading data-win32/stray.txt "
+          "instead\n" },
+        { "cut.txt", 0, "whole",
+          "data-win32/cut.txt.gz: gzip copy not used (truncated); reading data-win32/cut.txt instead\n" },
+        { "tail.txt", 0, "plain tail",
+          "data-win32/tail.txt.gz: gzip copy not used (bytes after the last gzip member); reading "
+          "data-win32/tail.txt instead\n" },
+        { "bomb.txt", 0, "defused",
+          "data-win32/bomb.txt.gz: gzip copy not used (more than 64 MiB inflated); reading "
+          "data-win32/bomb.txt instead\n" },
+        { "huge.txt", 0, "small",
+          "data-win32/huge.txt.gz: gzip copy not used (more than 64 MiB compressed); reading "
+          "data-win32/huge.txt instead\n" },
+        // Never the raw ".gz" bytes.
+        { "lonely.txt", -1, "",
+          "data-win32/lonely.txt.gz: gzip copy not used (not a gzip stream), and there is no "
+          "data-win32/lonely.txt to read instead\n" },
+        { "crc.txt", -1, "",
+          "data-win32/crc.txt.gz: gzip copy not used (bad checksum), and there is no data-win32/crc.txt to "
+          "read instead\n" },
+        { "/datacom/empty.txt", -1, "",
+          "data-common/empty.txt.gz: gzip copy not used (not a gzip stream), and there is no "
+          "data-common/empty.txt to read instead\n" },
     };
     for ( const auto& c : cases )
     {
         FileBuffer fresh;
+        testing::internal::CaptureStderr();
         EXPECT_EQ( fresh.load( c.name ), c.result ) << c.name;
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.line ) << c.name;
         EXPECT_EQ( Bytes( fresh ), c.want ) << c.name;
     }
     buffer.text();
@@ -132,54 +172,6 @@ TEST_F( FileBufferTest, SavesBinaryAndText )
     FileBuffer loaded;
     ASSERT_EQ( loaded.load( "/apphome/round.bin" ), 0 );
     EXPECT_EQ( Bytes( loaded ), std::string( "text\0x", 6 ) );
-}
-
-TEST( GzipInflate, AcceptsWholeImagesOnly )
-{
-    auto compress = []( const std::string& text )
-    {
-        z_stream stream = {};
-        EXPECT_EQ( deflateInit2( &stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY ), Z_OK );
-        std::string out( deflateBound( &stream, uLong( text.size() ) ) + 32, '\0' );
-        stream.next_in = reinterpret_cast<Bytef*>( const_cast<char*>( text.data() ) );
-        stream.avail_in = uInt( text.size() );
-        stream.next_out = reinterpret_cast<Bytef*>( out.data() );
-        stream.avail_out = uInt( out.size() );
-        EXPECT_EQ( deflate( &stream, Z_FINISH ), Z_STREAM_END );
-        out.resize( stream.total_out );
-        deflateEnd( &stream );
-        return out;
-    };
-    auto expand = []( const std::string& image, std::string& text )
-    {
-        std::vector<unsigned char> out;
-        const bool ok = framework::InflateGzip( reinterpret_cast<const unsigned char*>( image.data() ),
-                                                image.size(), out );
-        text.assign( out.begin(), out.end() );
-        return ok;
-    };
-
-    // Larger than the first output block, so the output grows.
-    std::string big;
-    for ( int i = 0; i < 40000; ++i )
-        big += std::to_string( i * 7919 % 1000 );
-    const std::string one = compress( big );
-    const std::string two = compress( "second member" );
-    std::string text;
-    ASSERT_TRUE( expand( one, text ) );
-    EXPECT_EQ( text, big );
-    ASSERT_TRUE( expand( one + two, text ) );
-    EXPECT_EQ( text, big + "second member" );
-    ASSERT_TRUE( expand( compress( "" ), text ) );
-    EXPECT_EQ( text, "" );
-
-    EXPECT_FALSE( expand( one.substr( 0, one.size() - 1 ), text ) ); // trailer cut
-    EXPECT_FALSE( expand( one.substr( 0, one.size() / 2 ), text ) ); // data cut
-    EXPECT_FALSE( expand( one + "junk", text ) );
-    std::string damaged = two;
-    damaged[damaged.size() - 5] ^= 1; // checksum
-    EXPECT_FALSE( expand( damaged, text ) );
-    EXPECT_FALSE( expand( "", text ) );
 }
 
 } // namespace
