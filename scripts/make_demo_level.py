@@ -27,6 +27,16 @@ TEXTS = [
     ("DEMO_HINT", "Move: WASD or left stick  Fire: mouse or shoulder  Tools: space or back",
      "Bouger : ZQSD ou stick gauche  Tirer : souris ou gâchette  Outils : espace ou retour"),
     ("DEMO_RUNS", "Runs", "Parties"),
+    # The names that Z.GetMouseStringName and Z.GetGamepadStringName read from the main table;
+    # the program puts the number into %d.
+    ("MOUSE_LEFT_BUTTON", "Left mouse button", "Bouton gauche de la souris"),
+    ("MOUSE_RIGHT_BUTTON", "Right mouse button", "Bouton droit de la souris"),
+    ("MOUSE_MIDDLE_BUTTON", "Middle mouse button", "Bouton central de la souris"),
+    ("JOYPAD_BUTTON", "Button %d", "Bouton %d"),
+    ("JOYPAD_HAT", "Hat %d", "Croix %d"),
+    ("JOYPAD_AXIS_NEGATIVE", "Axis %d -", "Axe %d -"),
+    ("JOYPAD_AXIS_POSITIVE", "Axis %d +", "Axe %d +"),
+    ("BUTTON_UNDEFINED", "Undefined", "Non défini"),
 ]
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the program on the demo data under its own Xvfb display and saves a PNG of the window.
+# Runs the program on the demo data (or on LANTERN_DATA's level) under its own Xvfb display and
+# saves a PNG of the window.
 # Usage: scripts/screenshot.sh [OUT.png [LANTERN [STEP [LATER.png]]]]
 #   OUT.png  where the picture goes (default build/screenshot.png; the README's picture is
 #            docs/screenshot.png, updated only when named here)

@@ -1,7 +1,8 @@
 // The demo data as shipped: the program runs the demo level headless for a few frames with no
 // script error, no texture that did not load and nothing printed every frame; its liquid steps
 // once a frame and holds the level's materials and bodies, and it saves as it quits. The level's
-// absorber removes the water that reaches it.
+// absorber removes the water that reaches it. Its text table names the mouse buttons and gamepad
+// inputs in the level's language.
 
 #include "ChildProcess.h"
 
@@ -32,6 +33,23 @@ ChildRun_s RunLevel( const ScratchFolder_c& folder, const fs::path& data, int fr
                        LANTERN_PROGRAM, "Device=null", "ScriptPrint=1",
                        "QuitAfterFrames=" + std::to_string( frames ) },
                      folder.Path() );
+}
+
+// A data folder in the test folder with the demo data's folders and scripts, linked, and start
+// as its start script.
+fs::path DemoDataWithStartScript( const ScratchFolder_c& folder, const std::string& start )
+{
+    const fs::path data = folder / "data";
+    const fs::path source = LANTERN_SOURCE_DATA;
+    fs::create_directories( data / "scripts" );
+    for ( const fs::directory_entry& entry : fs::directory_iterator( source ) )
+        if ( entry.path().filename() != "scripts" )
+            fs::create_directory_symlink( entry.path(), data / entry.path().filename() );
+    for ( const fs::directory_entry& entry : fs::directory_iterator( source / "scripts" ) )
+        if ( entry.path().filename() != "modules.gm" )
+            fs::create_symlink( entry.path(), data / "scripts" / entry.path().filename() );
+    WriteWholeFile( data / "scripts" / "modules.gm", start );
+    return data;
 }
 
 // The particle count of the level's count line for the step ("liquid step <n>: particles <count>,
@@ -85,16 +103,8 @@ TEST( DemoLevelTest, LiquidStepsOnceAFrameWithTheLevelsMaterials )
 TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
 {
     ScratchFolder_c folder;
-    const fs::path data = folder / "data";
-    const fs::path source = LANTERN_SOURCE_DATA;
-    fs::create_directories( data / "scripts" );
-    for ( const fs::directory_entry& entry : fs::directory_iterator( source ) )
-        if ( entry.path().filename() != "scripts" )
-            fs::create_directory_symlink( entry.path(), data / entry.path().filename() );
-    for ( const char* script : { "liquid_materials.gm", "demo_level.gm" } )
-        fs::create_symlink( source / "scripts" / script, data / "scripts" / script );
     constexpr int kPoured = 3 * 21;
-    WriteWholeFile( data / "scripts" / "modules.gm", R"(
+    const fs::path data = DemoDataWithStartScript( folder, R"(
         system.Compile( "/apphome/scripts/liquid_materials.gm", false, 0, 1 );
         system.Compile( "/apphome/scripts/demo_level.gm", false, 0, 1 );
         DemoLevel.emitter.SetEmission( 0 );
@@ -133,6 +143,46 @@ TEST( DemoLevelTest, AbsorberRemovesTheWaterThatReachesIt )
     ASSERT_NE( absorbed, std::string::npos ) << run.output;
     EXPECT_GE( std::atoi( run.output.c_str() + absorbed + std::strlen( "absorbed " ) ), kPoured / 2 ) << run.output;
     EXPECT_GE( poured - later, kPoured / 2 ) << run.output;
+}
+
+// The demo's own start script, then the names of inputs: the level's language and text table
+// give each input a name in words.
+TEST( DemoLevelTest, NamesMouseAndGamepadInputsInItsLanguage )
+{
+    struct Case_s
+    {
+        const char* call;
+        const char* name;
+    };
+    const Case_s cases[] = {
+        { "Z.GetMouseStringName( 0 )", "Left mouse button" },
+        { "Z.GetMouseStringName( 1 )", "Right mouse button" },
+        { "Z.GetMouseStringName( 2 )", "Middle mouse button" },
+        { "Z.GetGamepadStringName( 0 )", "Button 1" },
+        { "Z.GetGamepadStringName( 20 )", "Button 1" },
+        { "Z.GetGamepadStringName( 148 )", "Hat 0" },
+        { "Z.GetGamepadStringName( 164 )", "Axis 0 -" },
+        { "Z.GetGamepadStringName( 165 )", "Axis 0 +" },
+        { "Z.GetGamepadStringName( 180 )", "Undefined" },
+    };
+    std::string start = ReadWholeFile( fs::path( LANTERN_SOURCE_DATA ) / "scripts" / "modules.gm" );
+    for ( const Case_s& c : cases )
+        start += std::string( "\nprint( \"name: \" + " ) + c.call + ".String() );";
+    start += "\nZ.ApplicationQuit();\n";
+    ScratchFolder_c folder;
+    const ChildRun_s run = RunLevel( folder, DemoDataWithStartScript( folder, start ), kFrames );
+    ASSERT_EQ( run.status, 0 ) << run.output << run.errors;
+    std::vector<std::string> names;
+    std::istringstream lines( run.output );
+    for ( std::string line; std::getline( lines, line ); )
+        if ( line.rfind( "name: ", 0 ) == 0 )
+            names.push_back( line.substr( std::strlen( "name: " ) ) );
+    ASSERT_EQ( names.size(), std::size( cases ) ) << run.output;
+    for ( size_t i = 0; i < names.size(); ++i )
+    {
+        names[i].erase( names[i].find_last_not_of( ' ' ) + 1 );
+        EXPECT_EQ( names[i], cases[i].name ) << cases[i].call;
+    }
 }
 
 } // namespace

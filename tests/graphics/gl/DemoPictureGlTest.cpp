@@ -3,61 +3,15 @@
 // of two shots of the same run.
 
 #include "ChildProcess.h"
+#include "LevelPicture.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace
 {
-
-using Rgb_t = std::array<int, 3>;
-
-// An 8-bit binary PPM: width, height and the pixels, rows from the top.
-struct Picture_s
-{
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    // The colour at a point given in the script's units: 1920 x 1080 from the bottom left.
-    Rgb_t At( int x, int y ) const
-    {
-        const int column = x * width / 1920;
-        const int row = height - 1 - y * height / 1080;
-        const unsigned char* p = &rgb[( size_t( row ) * size_t( width ) + size_t( column ) ) * 3];
-        return { p[0], p[1], p[2] };
-    }
-};
-
-// Each channel within tolerance.
-bool Near( const Rgb_t& actual, const Rgb_t& expected, int tolerance )
-{
-    for ( int channel = 0; channel < 3; ++channel )
-        if ( std::abs( actual[channel] - expected[channel] ) > tolerance )
-            return false;
-    return true;
-}
-
-bool ReadPpm( const std::filesystem::path& path, Picture_s& picture )
-{
-    std::ifstream file( path, std::ios::binary );
-    std::string magic;
-    int maximum = 0;
-    file >> magic >> picture.width >> picture.height >> maximum;
-    file.get();
-    if ( !file || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0 )
-        return false;
-    picture.rgb.resize( size_t( picture.width ) * size_t( picture.height ) * 3 );
-    file.read( reinterpret_cast<char*>( picture.rgb.data() ), std::streamsize( picture.rgb.size() ) );
-    return bool( file );
-}
 
 // The level's colours: the ground the picture clears to, the walls' texture colour and the ship's
 // hull (tile 5 of the demo sprite sheet).
@@ -65,16 +19,10 @@ constexpr Rgb_t kGround = { 20, 25, 46 };
 constexpr Rgb_t kWall = { 200, 120, 90 };
 constexpr Rgb_t kHull = { 50, 90, 230 };
 
-// A point of the level (1792 x 1008, y downwards) in the picture's units.
-Rgb_t LevelAt( const Picture_s& picture, int x, int y )
-{
-    return picture.At( x * 1920 / 1792, 1080 - y * 1080 / 1008 );
-}
-
 TEST( DemoPictureGlTest, TheDemoLevelDrawsItsWallsLiquidAndShip )
 {
     ScratchFolder_c folder;
-    if ( RunChild( { "sh", "-c", "command -v xwd && command -v xvfb-run" }, folder.Path() ).status != 0 )
+    if ( !HasScreenshotTools( folder.Path() ) )
         GTEST_SKIP() << "xwd or xvfb-run is missing (scripts/setup.sh installs them)";
     const std::filesystem::path shot = folder.Path() / "shot.ppm";
     const std::filesystem::path later = folder.Path() / "later.ppm";
