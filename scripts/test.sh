@@ -4,7 +4,7 @@
 #      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer, then a
 #      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png);
 #   2. the threading tests under ThreadSanitizer;
-#   3. every libFuzzer target over its seed corpus plus a short bounded run.
+#   3. every libFuzzer target over its seed corpus (and dictionary, if any) plus a short bounded run.
 # The benchmarks and the libFuzzer targets are built with the first build, whose libraries carry
 # the fuzzers' coverage instrumentation; the benchmarks keep compiling there but are not run (the
 # release tree of scripts/run.sh holds the ones to run by hand).
@@ -68,13 +68,15 @@ done
 logs="$fuzz/logs"
 rm -rf "$logs"; mkdir -p "$logs"
 
-# Runs one target over a copy of its seed corpus; its output goes to its log, and its one
-# summary line (or, when it fails, the tail of its log) to <log>.report.
+# Runs one target over a copy of its seed corpus, with its dictionary fuzz/corpus/<name>.dict when
+# it has one; its output goes to its log, and its one summary line (or, when it fails, the tail of
+# its log) to <log>.report.
 fuzz_one() {
-  local name=$1 seconds=$2 log="$logs/$1.log" work
+  local name=$1 seconds=$2 log="$logs/$1.log" work dict=()
   work=$(mktemp -d)
   if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name"/. "$work"/; fi
-  if "$fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
+  if [ -f "$root/fuzz/corpus/$name.dict" ]; then dict=(-dict="$root/fuzz/corpus/$name.dict"); fi
+  if "$fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 "${dict[@]}" \
        -artifact_prefix="$logs/$name-" "$work" >"$log" 2>&1; then
     echo "-- fuzz $name: ok, $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1)" >"$log.report"
   else

@@ -20,8 +20,9 @@ namespace
 
 const char kPath[] = "memory:fuzz_record.bin";
 const char kMousePath[] = "memory:fuzz_record.bin.mouse";
-// Frames played of one input at most; idle runs beyond it are not followed to their end.
-constexpr long kMaxFrames = 1 << 16;
+// Frames played of one input at most. One idle word holds up to 65535 frames, all alike: playing
+// them to the end ran about a dozen inputs a second and reached nothing more.
+constexpr long kMaxFrames = 256;
 
 void Check( const input_recording::Frame_s& frame, const input_recording::Mouse_s* mouse )
 {

@@ -1,5 +1,5 @@
 // Script calls on one vertex array, chosen by outside bytes, on the null device. The first two
-// bytes pick the format and a capacity of 0 to 15; then every three bytes make one call (an
+// bytes pick the format and a capacity of 1 to 16; then every three bytes make one call (an
 // operation and two argument bytes) with arguments of right and wrong types, run as a script
 // of its own so that a refused call does not end the sequence. No call may write or read
 // outside the store, and the count stays within the capacity.

@@ -1,6 +1,7 @@
 #include "display/GmOffscreenBinding.h"
 
 #include "display/PreviewTexture.h"
+#include "render/textures/Format.h"
 #include "render/zon/StringToEnum.h"
 #include "script/support/ScriptArgs.h"
 
@@ -13,15 +14,10 @@ namespace
 
 constexpr const char* kClassName = "lumo2d::GmOffscreen";
 
-// A side of a target: an int above 0.
-bool Side( gmThread* thread, const ScriptArgs& args, int index, const char* name, int& value )
+// A side of a target: an int from 1 to the largest texture side.
+bool Side( const ScriptArgs& args, int index, const char* name, int& value )
 {
-    if ( !args.integer( index, name, value ) )
-        return false;
-    if ( value > 0 )
-        return true;
-    thread->LogException( "expecting param %d (%s) as int above 0", index, name );
-    return false;
+    return args.range( index, name, 1, textures::kMaxImageSide, value );
 }
 
 void LogCannotMake( gmThread* thread, const char* name, int width, int height )
@@ -107,8 +103,7 @@ int gmOffscreenResize( gmThread* thread )
     GmOffscreen* self = args.self<GmOffscreen>( kClassName );
     int width = 0;
     int height = 0;
-    if ( self == nullptr || !Side( thread, args, 0, "_Width", width ) ||
-         !Side( thread, args, 1, "_Height", height ) )
+    if ( self == nullptr || !Side( args, 0, "_Width", width ) || !Side( args, 1, "_Height", height ) )
         return GM_EXCEPTION;
     if ( !self->resize( width, height ) )
     {
@@ -130,8 +125,8 @@ template <> int StrongWrapper<GmOffscreen>::gmfNew( gmThread* thread )
     int width = 0;
     int height = 0;
     int zmode = 0;
-    if ( !args.string( 0, "_Name", name ) || !Side( thread, args, 1, "_Width", width ) ||
-         !Side( thread, args, 2, "_Height", height ) || !args.integer( 3, "_ZMode", zmode ) )
+    if ( !args.string( 0, "_Name", name ) || !Side( args, 1, "_Width", width ) ||
+         !Side( args, 2, "_Height", height ) || !args.integer( 3, "_ZMode", zmode ) )
         return GM_EXCEPTION;
     zon::VramManager* vram = args.object<zon::VramManager>( 4, "_Vram", "zon::VramManager" );
     if ( vram == nullptr )

@@ -43,6 +43,7 @@ public:
 
     // Levels of a full mip chain, ceil(log2(max side)) + 1, at most 13.
     static int CalculateMipCount( int width, int height );
+    // The two sizes below count bytes, and a count above INT64_MAX as INT64_MAX.
     // Bytes of one level; block formats count whole 4 x 4 blocks. 0 for formats without a size.
     static s64 GetMipLevelSize( int width, int height, int level, SurfaceFormat_e format );
     // Bytes of max(levels, 1) levels, each side halved per level; six faces for a cube, none for

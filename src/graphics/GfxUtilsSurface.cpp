@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace kel
 {
@@ -52,15 +53,30 @@ const D3DMapping_s kD3DFormats[] = {
 
 constexpr int kMaxMipCount = 13;
 
-// Bytes of one level of width x height; block formats count whole blocks, so a 6 x 6 DXT1
-// level is 2 x 2 blocks of 8 bytes.
+// a * b for a, b >= 0, or INT64_MAX when the product is larger.
+s64 SaturatedProduct( s64 a, s64 b )
+{
+    s64 product = 0;
+    return __builtin_mul_overflow( a, b, &product ) ? INT64_MAX : product;
+}
+
+// a + b for a, b >= 0, or INT64_MAX when the sum is larger.
+s64 SaturatedSum( s64 a, s64 b )
+{
+    s64 sum = 0;
+    return __builtin_add_overflow( a, b, &sum ) ? INT64_MAX : sum;
+}
+
+// Bytes of one level of width x height (sides of an int); block formats count whole blocks, so
+// a 6 x 6 DXT1 level is 2 x 2 blocks of 8 bytes. Every format's block is a whole number of
+// bytes, and two sides of an int multiply within an s64.
 s64 LevelBytes( s64 width, s64 height, SurfaceFormat_e format )
 {
     const s64 bits = GfxUtils_c::GetBitsPerPixel( format );
     const s64 block = GfxUtils_c::GetPixelBlockSize( format );
     const s64 blocksWide = ( std::max( width, block ) + block - 1 ) / block;
     const s64 blocksHigh = ( std::max( height, block ) + block - 1 ) / block;
-    return blocksWide * blocksHigh * block * block * bits / 8;
+    return SaturatedProduct( blocksWide * blocksHigh, block * block * bits / 8 );
 }
 } // namespace
 
@@ -127,14 +143,14 @@ s64 GfxUtils_c::GetSurfaceSize( int width, int height, int levels, SurfaceFormat
         if ( w <= block && h <= block )
         {
             // Every further level has the smallest size.
-            total += ( count - level ) * LevelBytes( w, h, format );
+            total = SaturatedSum( total, SaturatedProduct( count - level, LevelBytes( w, h, format ) ) );
             break;
         }
-        total += LevelBytes( w, h, format );
+        total = SaturatedSum( total, LevelBytes( w, h, format ) );
         w /= 2;
         h /= 2;
     }
-    return total * faces;
+    return SaturatedProduct( total, faces );
 }
 
 } // namespace kel

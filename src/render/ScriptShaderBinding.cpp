@@ -2,6 +2,7 @@
 
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
+#include "render/textures/Format.h"
 #include "script/support/ScriptArgs.h"
 
 #include <iterator>
@@ -48,7 +49,7 @@ int gmShaderLoadImage( gmThread* thread )
     return GM_OK;
 }
 
-// shader.CreateTexture( slot, flag, width, height )
+// shader.CreateTexture( slot, flag, width, height ): sides as Z.NewTexture takes them.
 int gmShaderCreateTexture( gmThread* thread )
 {
     SCRIPT_ARGS;
@@ -58,8 +59,8 @@ int gmShaderCreateTexture( gmThread* thread )
     int width = 0;
     int height = 0;
     if ( self == nullptr || !args.index( 0, "slot", Shader::kSlotCount, slot ) ||
-         !args.integer( 1, "flag", flag ) || !args.integer( 2, "width", width ) ||
-         !args.integer( 3, "height", height ) )
+         !args.integer( 1, "flag", flag ) || !args.range( 2, "width", 0, textures::kMaxImageSide, width ) ||
+         !args.range( 3, "height", 0, textures::kMaxImageSide, height ) )
         return GM_EXCEPTION;
     self->createTexture( slot, flag, width, height );
     return GM_OK;

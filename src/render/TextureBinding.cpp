@@ -364,12 +364,11 @@ template <> int StrongWrapper<Texture2DObject>::gmfNew( gmThread* thread )
     math::v4 mask = {};
     int width = kDefaultWidth;
     int height = kDefaultHeight;
-    constexpr int kSides = textures::kMaxImageSide + 1;
     if ( vram == nullptr || !args.string( 1, "path", path ) ||
          ( args.given( 3 ) && !args.number( 3, "bias", bias ) ) ||
          ( args.given( 6 ) && !args.vector( 6, "mask_param", mask ) ) ||
-         ( args.given( 7 ) && !args.index( 7, "width", kSides, width ) ) ||
-         ( args.given( 8 ) && !args.index( 8, "height", kSides, height ) ) )
+         ( args.given( 7 ) && !args.range( 7, "width", 0, textures::kMaxImageSide, width ) ) ||
+         ( args.given( 8 ) && !args.range( 8, "height", 0, textures::kMaxImageSide, height ) ) )
         return GM_EXCEPTION;
     thread->Push( gmVar_strongwrapper(
         thread->GetMachine(), MakeTexture( StrongHandle<zon::VramManager>( vram ), path, args.flag( 2 ), bias,

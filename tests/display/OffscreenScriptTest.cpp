@@ -91,15 +91,23 @@ TEST_F( OffscreenScriptTest, NewOffscreenRefusesBadArgumentsAndMakesNothing )
         const char* message;
     } cases[] = {
         { "Z.NewOffscreen( 7, 8, 8, 0, vram )", "expecting param 0 (_Name) as string" },
-        { "Z.NewOffscreen( \"a\", 0, 8, 0, vram )", "expecting param 1 (_Width) as int above 0" },
-        { "Z.NewOffscreen( \"a\", 8, -4, 0, vram )", "expecting param 2 (_Height) as int above 0" },
-        { "Z.NewOffscreen( \"a\", 8.5, 8, 0, vram )", "expecting param 1 (_Width) as int" },
+        { "Z.NewOffscreen( \"a\", 0, 8, 0, vram )", "expecting param 1 (_Width) as int from 1 to 16384" },
+        { "Z.NewOffscreen( \"a\", 8, -4, 0, vram )", "expecting param 2 (_Height) as int from 1 to 16384" },
+        { "Z.NewOffscreen( \"a\", 8.5, 8, 0, vram )", "expecting param 1 (_Width) as int from 1 to 16384" },
         { "Z.NewOffscreen( \"a\", 8, 8, \"depth\", vram )", "expecting param 3 (_ZMode) as int" },
         { "Z.NewOffscreen( \"a\", 8, 8, 0, 3 )", "Expecting param 4 (_Vram) as zon::VramManager" },
         { "Z.NewOffscreen( \"a\", 8, 8, 0 )", "Expecting param 4 (_Vram) as zon::VramManager" },
-        // Beyond what the device can allocate.
-        { "Z.NewOffscreen( \"huge\", 100000, 100000, 1, vram )",
-          "offscreen \"huge\" of 100000 x 100000: the device cannot make its colour texture" },
+        // Above the largest texture side, also where the byte count would pass an s64 or wrap to 0.
+        { "Z.NewOffscreen( \"a\", 16385, 1, 0, vram )", "expecting param 1 (_Width) as int from 1 to 16384" },
+        { "Z.NewOffscreen( \"a\", 1, 16385, 0, vram )",
+          "expecting param 2 (_Height) as int from 1 to 16384" },
+        { "Z.NewOffscreen( \"a\", 2147483647, 2147483647, 0, vram )",
+          "expecting param 1 (_Width) as int from 1 to 16384" },
+        { "Z.NewOffscreen( \"a\", 1073741824, 536870912, 0, vram )",
+          "expecting param 1 (_Width) as int from 1 to 16384" },
+        // Within the sides but beyond what the device can allocate.
+        { "Z.NewOffscreen( \"huge\", 16384, 16384, 1, vram )",
+          "offscreen \"huge\" of 16384 x 16384: the device cannot make its colour texture" },
     };
     for ( const auto& c : cases )
     {
@@ -107,6 +115,20 @@ TEST_F( OffscreenScriptTest, NewOffscreenRefusesBadArgumentsAndMakesNothing )
         ExpectErrorStops( std::string( "global o = " ) + c.call + ";", c.message );
         EXPECT_TRUE( Global( "o" ).IsNull() ) << c.call;
     }
+}
+
+TEST_F( OffscreenScriptTest, TheLargestTextureSideIsTakenWhereItFits )
+{
+    ASSERT_EQ(
+        RunScript( "global o = Z.NewOffscreen( \"edge\", 16384, 2, 0, vram ); global t = o.GetTexture();" ),
+        "" );
+    const auto* texture = static_cast<zon::Texture2DObject*>(
+        Global( "t" ).GetUserSafe( StrongWrapper<zon::Texture2DObject>::s_type_id ) );
+    ASSERT_NE( texture, nullptr );
+    EXPECT_EQ( texture->getWidth(), 16384u );
+    EXPECT_EQ( RunScript( "o.Resize( 3, 16384 );" ), "" );
+    EXPECT_EQ( texture->getWidth(), 3u );
+    EXPECT_EQ( texture->getHeight(), 16384u );
 }
 
 TEST_F( OffscreenScriptTest, ResizeReallocatesOnlyForANewSizeWhichEarlierTexturesSee )
@@ -136,11 +158,14 @@ TEST_F( OffscreenScriptTest, ResizeRefusalsKeepTheSize )
         const char* call;
         const char* message;
     } cases[] = {
-        { "o.Resize( 0, 8 );", "expecting param 0 (_Width) as int above 0" },
-        { "o.Resize( 8, -1 );", "expecting param 1 (_Height) as int above 0" },
-        { "o.Resize( 8 );", "expecting param 1 (_Height) as int" },
-        { "o.Resize( 100000, 100000 );",
-          "offscreen \"r\" of 100000 x 100000: the device cannot make its colour texture" },
+        { "o.Resize( 0, 8 );", "expecting param 0 (_Width) as int from 1 to 16384" },
+        { "o.Resize( 8, -1 );", "expecting param 1 (_Height) as int from 1 to 16384" },
+        { "o.Resize( 8 );", "expecting param 1 (_Height) as int from 1 to 16384" },
+        { "o.Resize( 16385, 8 );", "expecting param 0 (_Width) as int from 1 to 16384" },
+        { "o.Resize( 2147483647, 2147483647 );", "expecting param 0 (_Width) as int from 1 to 16384" },
+        { "o.Resize( 8, 536870912 );", "expecting param 1 (_Height) as int from 1 to 16384" },
+        { "o.Resize( 16384, 16384 );",
+          "offscreen \"r\" of 16384 x 16384: the device cannot make its colour texture" },
     };
     for ( const auto& c : cases )
     {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,8 @@ TEST_F( NullDeviceTest, TexturesRefuseWhatTheyCannotHold )
         { 4, 4, 1, kFormatD32, kTexture2d }, // a format without a size
         { 4, 4, 1, kFormatA8, 2 },
         { 1 << 15, 1 << 15, 1, kFormatA32B32G32R32F, kTexture2d }, // 16 GiB
+        { 1 << 30, 1 << 29, 1, kFormatA8R8G8B8, kTexture2d },      // 2 EiB, whose 2^64 bits wrap to 0
+        { INT_MAX, INT_MAX, 1, kFormatA8R8G8B8, kTexture2d },
     };
     for ( const Case_s& c : kCases )
     {

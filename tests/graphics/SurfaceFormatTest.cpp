@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 using namespace kel;
 
 namespace
@@ -116,4 +119,10 @@ TEST( SurfaceFormat, LevelAndSurfaceSizes )
     EXPECT_EQ( GfxUtils_c::GetSurfaceSize( 4, 4, 1 << 30, kFormatDxt1, kTexture2d ), s64( 8 ) << 30 );
     EXPECT_EQ( GfxUtils_c::GetSurfaceSize( 65536, 65536, 1, kFormatA32B32G32R32F, kTexture2d ), s64( 1 )
                                                                                                     << 36 );
+    // Bytes are counted without passing through a count of bits, and counts past an s64 stay at
+    // its largest value rather than wrapping.
+    EXPECT_EQ( GfxUtils_c::GetMipLevelSize( 1 << 30, 1 << 29, 0, kFormatA8R8G8B8 ), s64( 1 ) << 61 );
+    EXPECT_EQ( GfxUtils_c::GetSurfaceSize( INT_MAX, INT_MAX, 1, kFormatA32B32G32R32F, kTexture2d ),
+               INT64_MAX );
+    EXPECT_EQ( GfxUtils_c::GetSurfaceSize( INT_MAX, INT_MAX, 31, kFormatA8R8G8B8, kTextureCube ), INT64_MAX );
 }

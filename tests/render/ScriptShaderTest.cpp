@@ -207,6 +207,11 @@ TEST_F( ScriptShaderTest, VectorsTexturesAndStoredValues )
     EXPECT_EQ( Components( shader->getFragmentProgram()->Vec4.value ), ( std::vector<float>( 4, 1.0f ) ) );
     EXPECT_FALSE( shader->getVertexProgram()->MVP.explicitValue );
     RunScript( "s.Unbind();" );
+
+    // The largest texture side is taken.
+    EXPECT_EQ( RunScript( "s.CreateTexture( 3, 0, 16384, 2 );" ), "" );
+    ASSERT_TRUE( shader->getTexture( 3 ) );
+    EXPECT_EQ( shader->getTexture( 3 )->getWidth(), 16384u );
 }
 
 TEST_F( ScriptShaderTest, WrongArgumentsRaiseAndChangeNothing )
@@ -224,7 +229,11 @@ TEST_F( ScriptShaderTest, WrongArgumentsRaiseAndChangeNothing )
         { "s.LoadImage( 0, \"a\", 0, 0.0, 1, 3 );", "expecting param 5 (mask_param) as vector3 or vector4" },
         { "s.LoadImage( 7, \"a\" );", "expecting param 0 (slot) as int from 0 to 3" },
         { "s.LoadImage( 0, null );", "expecting param 1 (path) as string" },
-        { "s.CreateTexture( 0, 0, \"w\", 4 );", "expecting param 2 (width) as int" },
+        { "s.CreateTexture( 0, 0, \"w\", 4 );", "expecting param 2 (width) as int from 0 to 16384" },
+        { "s.CreateTexture( 0, 0, 16385, 4 );", "expecting param 2 (width) as int from 0 to 16384" },
+        { "s.CreateTexture( 0, 0, 4, 2147483647 );", "expecting param 3 (height) as int from 0 to 16384" },
+        { "s.CreateTexture( 0, 0, 1073741824, 536870912 );",
+          "expecting param 2 (width) as int from 0 to 16384" },
         { "s.SetVertVec( 0, 1 );", "expecting param 1 (vec) as vector3 or vector4" },
         { "s.SetFragVec( 9, vector3( 1, 1, 1 ) );", "expecting param 0 (slot) as int from 0 to 3" },
         { "s.BlendColor( 1 );", "expecting param 0 (color) as vector3 or vector4" },
@@ -236,6 +245,7 @@ TEST_F( ScriptShaderTest, WrongArgumentsRaiseAndChangeNothing )
     for ( const auto& c : cases )
         EXPECT_NE( RunScript( c.script ).find( c.message ), std::string::npos ) << c.script;
     const Shader* shader = Get( "s" );
+    EXPECT_FALSE( shader->getTexture( 0 ) );
     EXPECT_EQ( shader->getBlendMode(), 1 );
     EXPECT_EQ( shader->getPolygonOffsetFactor(), 0.0f );
     EXPECT_EQ( Components( shader->getVertexVector( 0 ) ), std::vector<float>( 4, 0.0f ) );

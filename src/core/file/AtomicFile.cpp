@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace kel
@@ -27,6 +28,9 @@ constexpr char kTemporaryMark[] = ".tmp.";
 constexpr char kTemporaryRandom[] = "XXXXXX";
 constexpr size_t kTemporarySuffixLength = sizeof( kTemporaryMark ) - 1 + sizeof( kTemporaryRandom ) - 1;
 
+// Seconds since its last write after which a temporary file no writer holds counts as left.
+constexpr time_t kStaleAfterSeconds = 60;
+
 bool IsTemporaryName( const char* name )
 {
     const size_t length = std::strlen( name );
@@ -40,6 +44,23 @@ bool IsTemporaryName( const char* name )
                             return ( c >= '0' && c <= '9' ) || ( c >= 'A' && c <= 'Z' ) ||
                                    ( c >= 'a' && c <= 'z' );
                         } );
+}
+
+// The name a temporary file's write was to replace.
+std::string_view TargetName( const char* temporaryName )
+{
+    return std::string_view( temporaryName, std::strlen( temporaryName ) - kTemporarySuffixLength );
+}
+
+// Whether the file was last written kStaleAfterSeconds ago or earlier; a time ahead of the
+// clock is not.
+bool IsStale( const struct stat& status )
+{
+    timespec now{};
+    clock_gettime( CLOCK_REALTIME, &now );
+    const time_t limit = now.tv_sec - kStaleAfterSeconds;
+    return status.st_mtim.tv_sec < limit ||
+           ( status.st_mtim.tv_sec == limit && status.st_mtim.tv_nsec <= now.tv_nsec );
 }
 
 bool WriteAll( int descriptor, const unsigned char* data, s64 length )
@@ -96,7 +117,7 @@ bool WriteFileAtomically( const char* path, const void* data, s64 length )
     return SyncParentFolder( target );
 }
 
-void RemoveStaleTemporaryFiles( const char* folder )
+void RemoveStaleTemporaryFiles( const char* folder, bool ( *isTarget )( std::string_view name ) )
 {
     const int folderDescriptor = open( folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC );
     if ( folderDescriptor < 0 )
@@ -109,7 +130,7 @@ void RemoveStaleTemporaryFiles( const char* folder )
     }
     while ( const dirent* entry = readdir( entries ) )
     {
-        if ( !IsTemporaryName( entry->d_name ) )
+        if ( !IsTemporaryName( entry->d_name ) || !isTarget( TargetName( entry->d_name ) ) )
             continue;
         // Not through a link, and without waiting on a pipe.
         const int descriptor =
@@ -117,7 +138,7 @@ void RemoveStaleTemporaryFiles( const char* folder )
         if ( descriptor < 0 )
             continue;
         struct stat status;
-        if ( fstat( descriptor, &status ) == 0 && S_ISREG( status.st_mode ) &&
+        if ( fstat( descriptor, &status ) == 0 && S_ISREG( status.st_mode ) && IsStale( status ) &&
              flock( descriptor, LOCK_EX | LOCK_NB ) == 0 )
             unlinkat( folderDescriptor, entry->d_name, 0 );
         close( descriptor );

@@ -4,6 +4,8 @@
 
 #include "core/common/Types.h"
 
+#include <string_view>
+
 namespace kel
 {
 namespace os
@@ -19,9 +21,11 @@ namespace os
 bool WriteFileAtomically( const char* path, const void* data, s64 length );
 
 // Removes from folder the temporary files of writes whose process died before the rename:
-// regular files named as above (any name, ".tmp." and six letters or digits) that no writer
-// holds locked. Symbolic links, other entries and the folder's subfolders are left alone.
-void RemoveStaleTemporaryFiles( const char* folder );
+// regular files named as above (a target name, ".tmp." and six letters or digits) whose target
+// name isTarget accepts, last written a minute ago or earlier (a writer in another process may
+// not have locked its new file yet) and held locked by no writer. Symbolic links, other entries
+// and the folder's subfolders are left alone.
+void RemoveStaleTemporaryFiles( const char* folder, bool ( *isTarget )( std::string_view name ) );
 
 } // namespace os
 } // namespace kel

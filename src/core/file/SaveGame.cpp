@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <zlib.h>
 
 namespace kel
@@ -56,6 +58,22 @@ void ClearBuffer( void* buffer, int length )
 {
     if ( length > 0 )
         std::memset( buffer, 0, size_t( length ) );
+}
+
+// Whether name is one that MakeFullFileName gives a save in the root folder: a profile, empty
+// or plain, and a plain file name joined by "_".
+bool IsSaveFileName( std::string_view name )
+{
+    for ( size_t split = name.find( '_' ); split != std::string_view::npos;
+          split = name.find( '_', split + 1 ) )
+    {
+        const std::string profile( name.substr( 0, split ) );
+        const std::string fileName( name.substr( split + 1 ) );
+        if ( ( profile.empty() || IsPlainFileName( profile.c_str() ) ) &&
+             IsPlainFileName( fileName.c_str() ) )
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -117,7 +135,7 @@ int SaveGame_c::SetSaveGameRootFolder( const String_c& folder )
     m_rootFolder = folder;
     if ( folder[folder.length() - 1] != '/' )
         m_rootFolder += '/';
-    os::RemoveStaleTemporaryFiles( m_rootFolder.c_str() );
+    os::RemoveStaleTemporaryFiles( m_rootFolder.c_str(), IsSaveFileName );
     return kSaveGameOk;
 }
 

@@ -45,8 +45,9 @@ public:
     SaveGame_c& operator=( const SaveGame_c& ) = delete;
 
     // Creates the folder with its parents and removes the temporary files that saves killed
-    // mid-write left in it; 0, or 4 (root unchanged) when it is not absolute or cannot be
-    // made. An empty folder clears the root, which stops all local saves and loads.
+    // mid-write left in it (those of names the store gives its saves, a minute old or older);
+    // 0, or 4 (root unchanged) when it is not absolute or cannot be made. An empty folder
+    // clears the root, which stops all local saves and loads.
     int SetSaveGameRootFolder( const String_c& folder );
     // The platform's folder for saves of the named game; empty when it has none.
     virtual String_c GetSaveGameDirectory( const String_c& name ) = 0;

@@ -11,16 +11,21 @@ bool ScriptArgs::integer( int index, const char* name, int& value ) const
     return true;
 }
 
-bool ScriptArgs::index( int index, const char* name, int count, int& value ) const
+bool ScriptArgs::range( int index, const char* name, int low, int high, int& value ) const
 {
-    if ( m_thread->ParamType( index ) == GM_INT && m_thread->Param( index ).GetInt() >= 0 &&
-         m_thread->Param( index ).GetInt() < count )
+    if ( m_thread->ParamType( index ) == GM_INT && m_thread->Param( index ).GetInt() >= low &&
+         m_thread->Param( index ).GetInt() <= high )
     {
         value = m_thread->Param( index ).GetInt();
         return true;
     }
-    m_thread->LogException( "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
+    m_thread->LogException( "expecting param %d (%s) as int from %d to %d", index, name, low, high );
     return false;
+}
+
+bool ScriptArgs::index( int index, const char* name, int count, int& value ) const
+{
+    return range( index, name, 0, count - 1, value );
 }
 
 bool ScriptArgs::number( int index, const char* name, float& value ) const

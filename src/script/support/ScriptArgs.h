@@ -32,7 +32,9 @@ public:
 
     // "expecting param %d (%s) as int".
     bool integer( int index, const char* name, int& value ) const;
-    // An int from 0 to count - 1; "expecting param %d (%s) as int from 0 to %d" otherwise.
+    // An int from low to high; "expecting param %d (%s) as int from %d to %d" otherwise.
+    bool range( int index, const char* name, int low, int high, int& value ) const;
+    // An int from 0 to count - 1, as range.
     bool index( int index, const char* name, int count, int& value ) const;
     // A float, or an int converted; "expecting param %d (%s) as float or int".
     bool number( int index, const char* name, float& value ) const;

@@ -13,7 +13,9 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace kel;
@@ -239,8 +241,10 @@ TEST_F( SaveGameTest, FailedSaveLeavesTheOldSaveWhole )
 }
 
 // A save killed mid-write leaves its temporary file. The store removes such files when it starts,
-// and nothing else: not one that a live save holds, not a name of another form, not a link or
-// what it leads to, not a folder or the files in it.
+// a minute after their last write, and nothing else: not one that a live save holds or that was
+// written less than a minute ago, not a temporary file of a name the store does not give its
+// saves, not a name of another form, not a link or what it leads to, not a folder or the files
+// in it.
 TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingElse )
 {
     namespace fs = std::filesystem;
@@ -268,18 +272,33 @@ TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingEls
                                               "PLAYER_SLOT.tmp.12-456",
                                               "PLAYER_SLOT.tmp_abcdef",
                                               ".tmp.abcdef",
-                                              "notes.txt" };
+                                              "notes.txt",
+                                              "notes.tmp.backup",
+                                              "photo.tmp.ABCDEF",
+                                              "PLAYER_SLOT.tmp.young0" };
     for ( const std::string& name : others )
         WriteBytes( ( saves / name ).c_str(), Bytes_t( 5, 1 ) );
-    WriteBytes( ( saves / "x.tmp.000000" ).c_str(), Bytes_t( 5, 1 ) ); // another stale one
-    fs::create_directories( saves / "folder.tmp.abcdef" );
-    WriteBytes( ( saves / "folder.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ).c_str(), Bytes_t( 5, 1 ) );
+    WriteBytes( ( saves / "_SLOT.tmp.000000" ).c_str(), Bytes_t( 5, 1 ) ); // another stale one
+    fs::create_directories( saves / "folder_SLOT.tmp.abcdef" );
+    WriteBytes( ( saves / "folder_SLOT.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ).c_str(), Bytes_t( 5, 1 ) );
     WriteBytes( m_temp / "outside.tmp.abcdef", Bytes_t( 5, 1 ) );
-    fs::create_symlink( ( m_temp / "outside.tmp.abcdef" ).c_str(), saves / "link.tmp.abcdef" );
+    fs::create_symlink( ( m_temp / "outside.tmp.abcdef" ).c_str(), saves / "link_SLOT.tmp.abcdef" );
     const fs::path live = saves / "PLAYER_SLOT.tmp.LiVe00";
     WriteBytes( live.c_str(), Bytes_t( 5, 1 ) );
     const int liveWriter = open( live.c_str(), O_RDONLY | O_CLOEXEC );
     ASSERT_EQ( flock( liveWriter, LOCK_EX ), 0 );
+
+    // Every entry last written 70 seconds ago, but the young one 50 seconds ago.
+    const auto writtenAgo = []( const fs::path& path, time_t seconds )
+    {
+        timespec now{};
+        clock_gettime( CLOCK_REALTIME, &now );
+        const timespec times[2] = { { now.tv_sec - seconds, 0 }, { now.tv_sec - seconds, 0 } };
+        ASSERT_EQ( utimensat( AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW ), 0 ) << path;
+    };
+    for ( const auto& entry : fs::recursive_directory_iterator( m_temp.c_str() ) )
+        writtenAgo( entry.path(), 70 );
+    writtenAgo( saves / "PLAYER_SLOT.tmp.young0", 50 );
 
     SaveGame_c::Destroy();
     m_store = SaveGame_c::Create();
@@ -290,12 +309,12 @@ TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingEls
     for ( const auto& entry : fs::directory_iterator( saves ) )
         left.push_back( entry.path().filename().string() );
     std::vector<std::string> expected = others;
-    expected.insert( expected.end(),
-                     { "PLAYER_SLOT", "folder.tmp.abcdef", "link.tmp.abcdef", "PLAYER_SLOT.tmp.LiVe00" } );
+    expected.insert( expected.end(), { "PLAYER_SLOT", "folder_SLOT.tmp.abcdef", "link_SLOT.tmp.abcdef",
+                                       "PLAYER_SLOT.tmp.LiVe00" } );
     std::sort( left.begin(), left.end() );
     std::sort( expected.begin(), expected.end() );
     EXPECT_EQ( left, expected );
-    EXPECT_TRUE( fs::exists( saves / "folder.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ) );
+    EXPECT_TRUE( fs::exists( saves / "folder_SLOT.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ) );
     EXPECT_EQ( ReadBytes( m_temp / "outside.tmp.abcdef" ), Bytes_t( 5, 1 ) );
     Bytes_t buffer( 16 );
     EXPECT_EQ( m_store->Load( m_info, buffer.data(), 16 ), kSaveGameOk );

@@ -3,6 +3,7 @@
 
 #include "GlWrapScriptTestContext.h"
 #include "display/GmOffscreenBinding.h"
+#include "render/textures/Format.h"
 
 #include <string>
 #include <vector>
@@ -65,17 +66,23 @@ TEST_F( OffscreenPreviewGlTest, DrawingBetweenBeginAndEndGoesIntoTheTargetAtItsV
     EXPECT_EQ( ReadPixel( 2, 2 ), kBlack );
 }
 
+// A side the device cannot take is refused: by the device, or by the argument check where it is
+// also above the largest side a script may ask for (16384, as much as llvmpipe takes).
 TEST_F( OffscreenPreviewGlTest, TargetsWiderThanTheDevicesTexturesAreRefused )
 {
     GLint maxSide = 0;
     glGetIntegerv( GL_MAX_TEXTURE_SIZE, &maxSide );
-    const std::string size = std::to_string( maxSide + 1 ) + ", 16";
-    ExpectErrorStops( "global o = Z.NewOffscreen( \"wide\", " + size + ", 1, vram );",
-                      "offscreen \"wide\" of " + std::to_string( maxSide + 1 ) +
-                          " x 16: the device cannot make its colour texture" );
+    const std::string side = std::to_string( maxSide + 1 );
+    const bool aboveEveryDevice = maxSide + 1 > textures::kMaxImageSide;
+    ExpectErrorStops( "global o = Z.NewOffscreen( \"wide\", " + side + ", 16, 1, vram );",
+                      aboveEveryDevice ? "expecting param 1 (_Width) as int from 1 to 16384"
+                                       : "offscreen \"wide\" of " + side +
+                                             " x 16: the device cannot make its colour texture" );
     EXPECT_TRUE( Global( "o" ).IsNull() );
     ASSERT_EQ( RunScript( "global o = Z.NewOffscreen( \"wide\", 16, 16, 1, vram );" ), "" );
-    ExpectErrorStops( "o.Resize( " + size + " );", "the device cannot make its colour texture" );
+    ExpectErrorStops( "o.Resize( " + side + ", 16 );",
+                      aboveEveryDevice ? "expecting param 0 (_Width) as int from 1 to 16384"
+                                       : "the device cannot make its colour texture" );
     EXPECT_EQ( RunScript( "global w = o.GetWidth();" ), "" );
     EXPECT_EQ( GlobalInt( "w" ), 16 );
 }
