@@ -20,14 +20,14 @@ bool Side( gmThread* thread, const ScriptArgs& args, int index, const char* name
         return false;
     if ( value > 0 )
         return true;
-    thread->LogException( "expecting param %d (%s) as int above 0", index, name );
+    LogCallError( thread, "expecting param %d (%s) as int above 0", index, name );
     return false;
 }
 
 void LogCannotMake( gmThread* thread, const char* name, int width, int height )
 {
-    thread->LogException( "offscreen \"%s\" of %d x %d: the device cannot make its colour texture", name,
-                          width, height );
+    LogCallError( thread, "offscreen \"%s\" of %d x %d: the device cannot make its colour texture", name,
+                  width, height );
 }
 
 // Z.PreviewTexture( texture [, x, y [, width, height]] )
@@ -46,7 +46,7 @@ int gmfPreviewTexture( gmThread* thread )
     if ( !lumo2d::PreviewTexture( common::StrongHandle<zon::Texture2DObject>( texture ), values[0], values[1],
                                   values[2], values[3] ) )
     {
-        thread->LogException( "PreviewTexture: a matrix or enable stack is full, nothing drawn" );
+        LogCallError( thread, "a matrix or enable stack is full, nothing drawn" );
         return GM_EXCEPTION;
     }
     return GM_OK;

@@ -19,7 +19,14 @@ bool ScriptArgs::index( int index, const char* name, int count, int& value ) con
         value = m_thread->Param( index ).GetInt();
         return true;
     }
-    m_thread->LogException( "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
+    return badIndex( index, name, count );
+}
+
+bool ScriptArgs::badIndex( int index, const char* name, int count ) const
+{
+    if ( count <= 0 )
+        return fail( "param %d (%s): nothing to index, the container is empty", index, name );
+    LogCallError( m_thread, "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
     return false;
 }
 
@@ -108,9 +115,7 @@ bool ScriptArgs::text( int index, const char* name, std::wstring& value ) const
 {
     if ( ScriptText( m_thread->Param( index ), value ) )
         return true;
-    m_thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as GM_WString", m_file,
-                            m_line, m_signature, index, name );
-    return false;
+    return fail( "Expecting param %d (%s) as GM_WString", index, name );
 }
 
 int ScriptArgs::optInteger( int index, int fallback ) const
@@ -138,6 +143,6 @@ bool ScriptArgs::flag( int index ) const
 
 bool ScriptArgs::fail( const char* format, int index, const char* name ) const
 {
-    m_thread->LogException( format, index, name );
+    LogCallError( m_thread, format, index, name );
     return false;
 }
