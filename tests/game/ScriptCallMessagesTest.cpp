@@ -5,6 +5,7 @@
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
+#include "script/ScriptRunner.h"
 #include "script/gmMachine.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,6 @@ public:
     RegistrationsOnly_c() : Nimbus_App( 0, nullptr, LaunchSettings_s{} ) {}
     void start_gm() override {}
 };
-
-// The log entries that running source leaves, joined; the threads it stopped are killed.
-std::string RunCall( gmMachine& machine, const std::string& source )
-{
-    machine.GetLog().Reset();
-    EXPECT_EQ( machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
-    std::string log;
-    bool first = true;
-    while ( const char* entry = machine.GetLog().GetEntry( first ) )
-        log += entry;
-    machine.GetLog().Reset();
-    machine.KillExceptionThreads();
-    return log;
-}
 
 TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
 {
@@ -67,8 +54,8 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
         { "system.Compile( null );", "system.Compile: expecting param 0 (path) as string" },
         // The bindings' own refusals.
         { "Z.swprintf( Z.NewWString( \"%1024d\" ), 5 );",
-          "Z.swprintf: the conversion \"%1024d\" of param 0 (format_string) has a width above the limit of "
-          "1023" },
+          "Z.swprintf: the conversion \"%1024d\" of param 0 (format_string)"
+          " has a width above the limit of 1023" },
         { "Z.NewBinaryStreamerMemory().PopArray( 4, 0 );",
           "BinaryStreamer.PopArray: Expecting param 1 (width) as int from 1 to 4" },
         { "local i = Z.NullSoundInstance(); local f = i.GetVolume; f();",
@@ -76,8 +63,8 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
         { "Z.Mouse( \"wheel\" );", "Z.Mouse: param 0 (command): no command is named \"wheel\"" },
         { "Z.SIMGUIButton( \"b\" );", "Z.SIMGUIButton: no open layout" },
         { "Z.HDRSliders( 1 );", "Z.HDRSliders: Expecting param 0 (layout) as SIMGUI::GM_Layout" },
-        { "local n = Z.NewVerletNode( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), 1 ); n.Zero(); n.SetPos( "
-          "vector3( 1, 1, 0 ) );",
+        { "local n = Z.NewVerletNode( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), 1 );"
+          " n.Zero(); n.SetPos( vector3( 1, 1, 0 ) );",
           "VerletNode.SetPos: Expecting param (node) as verlet::Node" },
         { "Z.NewAnimSkeleton().Create();", "AnimSkeleton.Create: the skeleton has no vertex buffer" },
         { "Z.NewTrivialSimpleBodyGroup( 4, 0 ).PopBody();",
@@ -85,8 +72,8 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
         { "Z.NewTrivialFluidManager().Update();",
           "TrivialFluidManager.Update: no GPU data: call InitVramStuff first" },
         { "Z.NewPolygon2d().PopVertex();", "Polygon2d.PopVertex: the polygon has no points" },
-        { "Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), 0, 0, Z.NewVramManager() "
-          ");",
+        { "Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), 0, 0,"
+          " Z.NewVramManager() );",
           "Z.NewMappedDistanceField: param 4 (scale) must be a number from 0.5 to 65536" },
         { "Z.NewScriptValueSerializer().Serialize( 3 );",
           "ScriptValueSerializer.Serialize: Expecting param 0 (input) as nimbus_misc::BinaryStreamer" },
@@ -96,7 +83,7 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
     };
     for ( const auto& c : cases )
     {
-        const std::string log = RunCall( machine, c.call );
+        const std::string log = RunScriptOn( machine, c.call );
         EXPECT_EQ( log, std::string( c.message ) + "\n" ) << c.call;
         for ( const char* build : { "/", ".cpp", ".h:", "gmThread", "*** error", "__" } )
             EXPECT_EQ( log.find( build ), std::string::npos ) << c.call << ": " << build;
