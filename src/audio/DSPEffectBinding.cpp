@@ -27,7 +27,7 @@ bool BusIdArg( gmThread* thread, int index, int& value )
         value = int( argument.GetFloat() );
         return true;
     }
-    thread->LogException( "expecting param %d (bus id) as int or float", index );
+    LogCallError( thread, "expecting param %d (bus id) as int or float", index );
     return false;
 }
 

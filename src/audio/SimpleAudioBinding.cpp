@@ -40,8 +40,7 @@ float OptNumber( gmThread* thread, int index, float fallback )
 // The method's instance. A Sound_Instance emptied by Zero acts as an instance without a voice
 // (empty stands in for it and *zeroed is set); `this` of another type logs the error and gives
 // null.
-Sound_Instance* Self( gmThread* thread, int line, const char* signature, Sound_Instance& empty,
-                      bool* zeroed = nullptr )
+Sound_Instance* Self( gmThread* thread, Sound_Instance& empty, bool* zeroed = nullptr )
 {
     const gmUserObject* self =
         thread->GetThis()->GetUserObjectSafe( StrongWrapper<Sound_Instance>::s_type_id );
@@ -51,14 +50,14 @@ Sound_Instance* Self( gmThread* thread, int line, const char* signature, Sound_I
             *zeroed = true;
         return &empty;
     }
-    return StrongWrapper<Sound_Instance>::GetThis( thread, __FILE__, line, signature, kInstanceClass );
+    return StrongWrapper<Sound_Instance>::GetThis( thread, kInstanceClass );
 }
 
 // Declares instance, the method's instance, returning GM_EXCEPTION when `this` is not one.
 #define INSTANCE_SELF                                                                                        \
     Sound_Instance empty;                                                                                    \
     [[maybe_unused]] bool zeroed = false;                                                                    \
-    Sound_Instance* instance = Self( thread, __LINE__, __PRETTY_FUNCTION__, empty, &zeroed );                \
+    Sound_Instance* instance = Self( thread, empty, &zeroed );                                               \
     if ( instance == nullptr )                                                                               \
     return GM_EXCEPTION
 

@@ -2,6 +2,7 @@
 
 #include "devtools/gm_simgui_internal.h"
 #include "script/gmThread.h"
+#include "script/support/ScriptCallError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,11 @@
 namespace SIMGUI::script
 {
 
-Layout* OpenLayout( gmThread* thread, const char* function )
+Layout* OpenLayout( gmThread* thread )
 {
     Layout* layout = Layout::GetCurrent();
     if ( layout == nullptr )
-        thread->LogException( "%s: no open layout", function );
+        LogCallError( thread, "no open layout" );
     return layout;
 }
 

@@ -10,9 +10,9 @@ namespace
 {
 
 // Runs action on the open layout, or raises the exception when none is open.
-template <class Action> int OnLayout( gmThread* thread, const char* function, Action action )
+template <class Action> int OnLayout( gmThread* thread, Action action )
 {
-    Layout* layout = OpenLayout( thread, function );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     action( *layout );
@@ -25,7 +25,7 @@ template <class Action> int OnLayout( gmThread* thread, const char* function, Ac
 // it otherwise.
 int gmfSameLine( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISameLine",
+    return OnLayout( thread,
                      []( Layout& layout )
                      {
                          if ( layout.flags & Layout::FLAG_VERTICAL )
@@ -44,53 +44,45 @@ int gmfSameLine( gmThread* thread )
 int gmfSetCursor( gmThread* thread )
 {
     return OnLayout(
-        thread, "SIMGUISetCursor",
-        [thread]( Layout& layout )
+        thread, [thread]( Layout& layout )
         { layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), LooseInt( thread->Param( 1 ), 0 ) ); } );
 }
 
 int gmfSetCursorX( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetCursorX",
-                     [thread]( Layout& layout )
+    return OnLayout( thread, [thread]( Layout& layout )
                      { layout.setCursor( LooseInt( thread->Param( 0 ), 0 ), layout.cursor_y ); } );
 }
 
 int gmfSetCursorY( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetCursorY",
-                     [thread]( Layout& layout )
+    return OnLayout( thread, [thread]( Layout& layout )
                      { layout.setCursor( layout.cursor_x, LooseInt( thread->Param( 0 ), 0 ) ); } );
 }
 
 int gmfGetCursorX( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetCursorX",
-                     [thread]( Layout& layout ) { thread->PushInt( layout.cursor_x ); } );
+    return OnLayout( thread, [thread]( Layout& layout ) { thread->PushInt( layout.cursor_x ); } );
 }
 
 int gmfGetCursorY( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetCursorY",
-                     [thread]( Layout& layout ) { thread->PushInt( layout.cursor_y ); } );
+    return OnLayout( thread, [thread]( Layout& layout ) { thread->PushInt( layout.cursor_y ); } );
 }
 
 int gmfGetLayoutWidth( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetLayoutWidth",
-                     [thread]( Layout& layout ) { thread->PushInt( layout.width ); } );
+    return OnLayout( thread, [thread]( Layout& layout ) { thread->PushInt( layout.width ); } );
 }
 
 int gmfGetLayoutHeight( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUIGetLayoutHeight",
-                     [thread]( Layout& layout ) { thread->PushInt( layout.height ); } );
+    return OnLayout( thread, [thread]( Layout& layout ) { thread->PushInt( layout.height ); } );
 }
 
 int gmfSetScrollFocusHere( gmThread* thread )
 {
-    return OnLayout( thread, "SIMGUISetScrollFocusHere",
-                     []( Layout& layout ) { layout.setScrollFocusHere(); } );
+    return OnLayout( thread, []( Layout& layout ) { layout.setScrollFocusHere(); } );
 }
 
 } // namespace SIMGUI::script

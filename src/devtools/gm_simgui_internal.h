@@ -7,8 +7,8 @@
 namespace SIMGUI::script
 {
 
-// The innermost open layout; null after logging "<function>: no open layout".
-Layout* OpenLayout( gmThread* thread, const char* function );
+// The innermost open layout; null after logging "no open layout".
+Layout* OpenLayout( gmThread* thread );
 // The identity of a name in layout: (layout, its index for the name).
 inline ID NameId( Layout& layout, const char* name )
 {

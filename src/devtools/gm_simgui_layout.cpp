@@ -37,12 +37,12 @@ void DestructLayout( gmMachine* machine, gmUserObject* object )
     StrongWrapper<GM_Layout>::s_gmGCDestructStrongHandleWrapper( machine, object );
 }
 
-GM_Layout* Self( gmThread* thread, int line, const char* signature )
+GM_Layout* Self( gmThread* thread )
 {
-    return ScriptArgs( thread, line, signature ).self<GM_Layout>( "SIMGUI::GM_Layout" );
+    return ScriptArgs( thread ).self<GM_Layout>( "SIMGUI::GM_Layout" );
 }
 #define LAYOUT_SELF                                                                                          \
-    GM_Layout* layout = Self( thread, __LINE__, __PRETTY_FUNCTION__ );                                       \
+    GM_Layout* layout = Self( thread );                                                                      \
     if ( layout == nullptr )                                                                                 \
     return GM_EXCEPTION
 
@@ -65,12 +65,12 @@ common::StrongHandle<GM_Layout> MakeLayout( gmThread* thread )
 }
 
 // flag set or cleared by argument 0.
-int SetFlag( gmThread* thread, int line, const char* signature, unsigned flag )
+int SetFlag( gmThread* thread, unsigned flag )
 {
-    GM_Layout* layout = Self( thread, line, signature );
+    GM_Layout* layout = Self( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
-    if ( ScriptArgs( thread, line, signature ).flag( 0 ) )
+    if ( ScriptArgs( thread ).flag( 0 ) )
         layout->flags |= flag;
     else
         layout->flags &= ~flag;
@@ -79,7 +79,7 @@ int SetFlag( gmThread* thread, int line, const char* signature, unsigned flag )
 #define FLAG_METHOD( function, flag )                                                                        \
     int function( gmThread* thread )                                                                         \
     {                                                                                                        \
-        return SetFlag( thread, __LINE__, __PRETTY_FUNCTION__, flag );                                       \
+        return SetFlag( thread, flag );                                                                      \
     }
 FLAG_METHOD( gmfEnableTitle, Layout::FLAG_TITLE )
 FLAG_METHOD( gmfEnableClip, Layout::FLAG_CLIP )
@@ -131,8 +131,8 @@ int gmfDraw( gmThread* thread )
     LAYOUT_SELF;
     if ( layout->open_count > 0 )
     {
-        thread->LogException( "Layout.Draw: \"%s\" is open already; a callback cannot draw its own layout",
-                              layout->name.c_str() );
+        LogCallError( thread, "\"%s\" is open already; a callback cannot draw its own layout",
+                      layout->name.c_str() );
         return GM_EXCEPTION;
     }
     const common::StrongHandle<GM_Layout> held( layout ); // the callback may drop every other handle

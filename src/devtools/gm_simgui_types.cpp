@@ -20,7 +20,7 @@ constexpr int kMaxDataArrayCount = 1 << 20;
 // colour := the x, y and z of a vector3 argument 0; any other value changes nothing.
 int SetColor( gmThread* thread, math::v4 SIMGUI::ColorSet::*colour )
 {
-    const ScriptArgs args( thread, __LINE__, __PRETTY_FUNCTION__ );
+    const ScriptArgs args( thread );
     GM_ColorSet* set = args.self<GM_ColorSet>( "SIMGUI::GM_ColorSet" );
     if ( set == nullptr )
         return GM_EXCEPTION;
@@ -57,7 +57,7 @@ int gmfDataArrayGUI( gmThread* thread )
 {
     SCRIPT_ARGS;
     Data_Array* array = args.self<Data_Array>( "Data_Array" );
-    if ( array == nullptr || SIMGUI::script::OpenLayout( thread, "DataArray.GUI" ) == nullptr )
+    if ( array == nullptr || SIMGUI::script::OpenLayout( thread ) == nullptr )
         return GM_EXCEPTION;
     const float lo = SIMGUI::script::LooseFloat( thread->Param( 0 ), 0.0f );
     const float hi = SIMGUI::script::LooseFloat( thread->Param( 1 ), 0.0f );

@@ -55,14 +55,14 @@ int gmfSliderXYZW( gmThread* thread )
     SCRIPT_ARGS;
     if ( thread->GetNumParams() != 2 && thread->GetNumParams() != 3 )
     {
-        thread->LogException( "expecting 2 or 3 params" );
+        LogCallError( thread, "expecting 2 or 3 params" );
         return GM_EXCEPTION;
     }
     math::v4 vec;
     const char* name = nullptr;
     if ( !args.vector( 0, "vec", vec ) || !args.string( 1, "name", name ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUISliderXYZW" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     const int width = LooseSize( thread->Param( 2 ), 150 );
@@ -88,7 +88,7 @@ int gmfColorDirect( gmThread* thread )
     SCRIPT_ARGS;
     if ( thread->GetNumParams() < 2 || thread->GetNumParams() > 5 )
     {
-        thread->LogException( "expecting 2 to 5 params" );
+        LogCallError( thread, "expecting 2 to 5 params" );
         return GM_EXCEPTION;
     }
     math::v4 colour;
@@ -97,7 +97,7 @@ int gmfColorDirect( gmThread* thread )
     if ( !args.vector( 0, "vec", colour ) || !args.string( 1, "name", name ) ||
          ( args.given( 2 ) && !args.number( 2, "_width", widthArg ) ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUIColorDirect" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     const int width = WidgetSize( widthArg );
@@ -134,7 +134,7 @@ int gmfInputColorHex( gmThread* thread )
     if ( !args.vector( 0, "vec", colour ) || !args.string( 1, "label", label ) ||
          !args.string( 2, "id", idName ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUIInputColorHex" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     math::v4 scaled = { colour.x * 255.0f, colour.y * 255.0f, colour.z * 255.0f, colour.w * 255.0f };

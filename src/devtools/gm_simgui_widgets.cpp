@@ -31,9 +31,9 @@ bool ParamCount( gmThread* thread, int lo, int hi )
     if ( count >= lo && count <= hi )
         return true;
     if ( hi == lo + 1 )
-        thread->LogException( "expecting %d or %d params", lo, hi );
+        LogCallError( thread, "expecting %d or %d params", lo, hi );
     else
-        thread->LogException( "expecting %d to %d params", lo, hi );
+        LogCallError( thread, "expecting %d to %d params", lo, hi );
     return false;
 }
 
@@ -62,7 +62,7 @@ int gmfSliderFloat( gmThread* thread )
          !args.number( 2, "limit_hi", hi ) || !args.string( 3, "name", name ) ||
          !OptNumber( args, 5, "_snap_step", 1.0f, snap ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUISliderFloat" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     slider( NameId( *layout, name ), value, lo, hi, name, LooseSize( thread->Param( 4 ), 600 ), snap, -1,
@@ -84,7 +84,7 @@ int gmfSliderInt( gmThread* thread )
     if ( !args.string( 3, "name", name ) || !OptNumber( args, 4, "_width", 600.0f, width ) ||
          !OptNumber( args, 5, "_snap_step", 1.0f, snap ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUISliderInt" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     int value = LooseInt( thread->Param( 0 ), 0 );
@@ -110,7 +110,7 @@ int gmfLogSlider( gmThread* thread )
     if ( !args.number( 0, "var", value ) || !args.number( 1, "limit_lo", lo ) ||
          !args.number( 2, "limit_hi", hi ) || !args.string( 3, "name", name ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUILogSlider" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     log_slider( NameId( *layout, name ), value, lo, hi, name, LooseSize( thread->Param( 4 ), 600 ) );
@@ -126,7 +126,7 @@ int gmfCheckBox( gmThread* thread )
     const char* name = nullptr;
     if ( !args.string( 1, "name", name ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUICheckBox" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     nimbus_input::KeyboardShortcut shortcut;
@@ -149,7 +149,7 @@ int gmfText( gmThread* thread )
     const char* text = nullptr;
     if ( !args.string( 0, "text", text ) )
         return GM_EXCEPTION;
-    if ( OpenLayout( thread, "SIMGUIText" ) == nullptr )
+    if ( OpenLayout( thread ) == nullptr )
         return GM_EXCEPTION;
     static_text( text );
     return GM_OK;
@@ -165,7 +165,7 @@ int gmfButton( gmThread* thread )
     const char* idName = label;
     if ( args.given( 1 ) && !args.string( 1, "id", idName ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUIButton" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     nimbus_input::KeyboardShortcut shortcut;
@@ -186,7 +186,7 @@ int gmfInputText( gmThread* thread )
     const char* name = nullptr;
     if ( !args.string( 0, "text", text ) || !args.string( 1, "name", name ) )
         return GM_EXCEPTION;
-    Layout* layout = OpenLayout( thread, "SIMGUIInputText" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     const size_t length = std::strlen( text );
@@ -205,7 +205,7 @@ int gmfTexture( gmThread* thread )
 {
     SCRIPT_ARGS;
     zon::Texture2DObject* texture = args.object<zon::Texture2DObject>( 0, "texture", "zon::Texture2DObject" );
-    if ( texture == nullptr || OpenLayout( thread, "SIMGUITexture" ) == nullptr )
+    if ( texture == nullptr || OpenLayout( thread ) == nullptr )
         return GM_EXCEPTION;
     static_texture( common::StrongHandle<zon::TextureObject>( texture ), LooseSize( thread->Param( 1 ), 0 ),
                     LooseSize( thread->Param( 2 ), 0 ), args.optInteger( 3, 0 ) != 0 );
@@ -214,7 +214,7 @@ int gmfTexture( gmThread* thread )
 
 int gmfSeparator( gmThread* thread )
 {
-    if ( OpenLayout( thread, "SIMGUISeparator" ) == nullptr )
+    if ( OpenLayout( thread ) == nullptr )
         return GM_EXCEPTION;
     separator();
     return GM_OK;
@@ -228,7 +228,7 @@ int gmfClearFocus( gmThread* )
 
 int gmfRequestFocusHere( gmThread* thread )
 {
-    Layout* layout = OpenLayout( thread, "SIMGUIRequestFocusHere" );
+    Layout* layout = OpenLayout( thread );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     layout->focusItemFocusRequest( -1 );

@@ -6,6 +6,7 @@
 #include "render/NBufferedVertexArrayBinding.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
+#include "script/support/ScriptCallError.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,7 +29,7 @@ const gmUserArray* ArrayArgument( gmThread* thread, int index, const char* name 
 {
     const auto* array = static_cast<const gmUserArray*>( thread->Param( index ).GetUserSafe( GM_ARRAY ) );
     if ( array == nullptr )
-        thread->LogException( "expecting param %d (%s) as array", index, name );
+        LogCallError( thread, "expecting param %d (%s) as array", index, name );
     return array;
 }
 
@@ -37,7 +38,7 @@ bool ColourCount( gmThread* thread, int count )
 {
     if ( count <= kColours )
         return true;
-    thread->LogException( "expecting max %d colors, received %d", kColours, count );
+    LogCallError( thread, "expecting max %d colors, received %d", kColours, count );
     return false;
 }
 
@@ -50,7 +51,7 @@ bool ReadColours( gmThread* thread, int index, const char* name, const gmUserArr
         const auto* colour = static_cast<const gmVector4*>( array.Get( i ).GetUserSafe( GM_VECTOR4 ) );
         if ( colour == nullptr )
         {
-            thread->LogException( "expecting param %d (%s) item %d as vector4", index, name, i );
+            LogCallError( thread, "expecting param %d (%s) item %d as vector4", index, name, i );
             return false;
         }
         colours[i][0] = colour->x;

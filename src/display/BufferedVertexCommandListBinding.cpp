@@ -4,6 +4,7 @@
 #include "display/BufferedVertexBinding.h"
 #include "display/SharedScriptMethods.h"
 #include "render/VramManagerBinding.h"
+#include "script/support/ScriptCallError.h"
 #include "terrain/PolygonTriangulatorBinding.h"
 
 #include <iterator>
@@ -37,8 +38,8 @@ int gmBufferedVertexCommandListAddCommandDirect( gmThread* thread )
     const int code = BufferedVertexCommandList::codeOf( command );
     if ( code >= BufferedVertexCommandList::kPrimitiveCodes )
     {
-        thread->LogException( "expecting param 0 (command) with a primitive code from 0 to %d, received %d",
-                              BufferedVertexCommandList::kPrimitiveCodes - 1, code );
+        LogCallError( thread, "expecting param 0 (command) with a primitive code from 0 to %d, received %d",
+                      BufferedVertexCommandList::kPrimitiveCodes - 1, code );
         return GM_EXCEPTION;
     }
     self->m_commands.push_back( { command } );

@@ -2,6 +2,7 @@
 
 #include "display/BufferedVertexBinding.h"
 #include "display/SimpleBindableBinding.h"
+#include "script/support/ScriptCallError.h"
 
 #include <iterator>
 
@@ -116,13 +117,13 @@ int gmBufferedVertexInfoGetBoundingBox( gmThread* thread )
     }
     else if ( self->m_buffers.empty() )
     {
-        thread->LogException( "the info has no vertex buffer" );
+        LogCallError( thread, "the info has no vertex buffer" );
         return GM_EXCEPTION;
     }
     const NBufferedVertexArray* array = self->m_buffers[size_t( frame )].array.get();
     if ( array == nullptr )
     {
-        thread->LogException( "vertex buffer %d has no array", frame );
+        LogCallError( thread, "vertex buffer %d has no array", frame );
         return GM_EXCEPTION;
     }
     const math::v4& box = array->getBoundingBox();
@@ -200,7 +201,7 @@ int LinkInfos( gmThread* thread, const ScriptArgs& args, const char* name )
     }
     if ( !Link( *self, other ) )
     {
-        thread->LogException( "param 0 (%s): the link would make the chain of infos a cycle", name );
+        LogCallError( thread, "param 0 (%s): the link would make the chain of infos a cycle", name );
         return GM_EXCEPTION;
     }
     return GM_OK;

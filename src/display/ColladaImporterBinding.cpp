@@ -129,7 +129,7 @@ gmUserArray* NewArrayIn( gmThread* thread, gmTableObject* table, const char* key
         count <= size_t( GM_USER_ARRAY_MAX_COUNT ) ? gmUserArray_Create( machine, int( count ) ) : nullptr;
     if ( array == nullptr )
     {
-        thread->LogException( "Collada.GetObjects: %zu items exceed the longest array", count );
+        LogCallError( thread, "%zu items exceed the longest array", count );
         return nullptr;
     }
     gmVariable value;
@@ -212,8 +212,7 @@ int gmfGetObjects( gmThread* thread )
                               : nullptr;
     if ( result == nullptr )
     {
-        thread->LogException( "Collada.GetObjects: %s: %zu nodes exceed the longest array", file,
-                              nodes.size() );
+        LogCallError( thread, "%s: %zu nodes exceed the longest array", file, nodes.size() );
         return GM_EXCEPTION;
     }
     // On the stack first, so that every table made below is reachable while it is filled.

@@ -3,6 +3,7 @@
 
 #include "render/zon/GlWrap.h"
 #include "script/gmThread.h"
+#include "script/support/ScriptCallError.h"
 
 namespace lumo2d
 {
@@ -21,7 +22,7 @@ inline bool ExpectParamCount( gmThread* thread, int first, int second )
     const int count = thread->GetNumParams();
     if ( count == first || count == second )
         return true;
-    thread->LogException( "expecting %d or %d params", first, second );
+    LogCallError( thread, "expecting %d or %d params", first, second );
     return false;
 }
 

@@ -26,8 +26,8 @@ bool CanPush( gmThread* thread, zon::GlWrap& wrap, zon::MatrixMode mode )
     const zon::TransformStack& stack = wrap.getStack( mode );
     if ( stack.getDepth() < stack.getCapacity() )
         return true;
-    thread->LogException( "the %s matrix stack is full (%d entries): push refused", StackName( mode ),
-                          stack.getCapacity() );
+    LogCallError( thread, "the %s matrix stack is full (%d entries): push refused", StackName( mode ),
+                  stack.getCapacity() );
     return false;
 }
 
@@ -36,7 +36,7 @@ bool CanPop( gmThread* thread, zon::GlWrap& wrap, zon::MatrixMode mode )
 {
     if ( wrap.getStack( mode ).getDepth() > 1 )
         return true;
-    thread->LogException( "the %s matrix stack holds one entry: pop refused", StackName( mode ) );
+    LogCallError( thread, "the %s matrix stack holds one entry: pop refused", StackName( mode ) );
     return false;
 }
 

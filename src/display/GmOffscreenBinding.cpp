@@ -22,8 +22,8 @@ bool Side( const ScriptArgs& args, int index, const char* name, int& value )
 
 void LogCannotMake( gmThread* thread, const char* name, int width, int height )
 {
-    thread->LogException( "offscreen \"%s\" of %d x %d: the device cannot make its colour texture", name,
-                          width, height );
+    LogCallError( thread, "offscreen \"%s\" of %d x %d: the device cannot make its colour texture", name,
+                  width, height );
 }
 
 // Z.PreviewTexture( texture [, x, y [, width, height]] )
@@ -42,7 +42,7 @@ int gmfPreviewTexture( gmThread* thread )
     if ( !lumo2d::PreviewTexture( common::StrongHandle<zon::Texture2DObject>( texture ), values[0], values[1],
                                   values[2], values[3] ) )
     {
-        thread->LogException( "PreviewTexture: a matrix or enable stack is full, nothing drawn" );
+        LogCallError( thread, "a matrix or enable stack is full, nothing drawn" );
         return GM_EXCEPTION;
     }
     return GM_OK;

@@ -1,7 +1,7 @@
 #pragma once
 // What the script methods shared by several display script types need: the native class name
 // each type's `this` message gives; BOUND_METHOD, which makes the bound function of one type
-// from one call of a shared method, with the argument checks (line and signature) of its own;
+// from one call of a shared method, with argument checks of its own;
 // and SELF_METHOD for the methods that check nothing but `this`.
 
 #include "script/support/ScriptArgs.h"

@@ -11,6 +11,7 @@
 #include "render/TextureBinding.h"
 #include "render/zon/StringToEnum.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 
 #include <type_traits>
 #include <utility>
@@ -125,13 +126,13 @@ template <class Info> int BlendMode( gmThread* thread, const ScriptArgs& args )
     {
         if ( count != 4 )
         {
-            thread->LogException( "expecting %d or %d params", 0, 4 );
+            LogCallError( thread, "expecting %d or %d params", 0, 4 );
             return GM_EXCEPTION;
         }
     }
     else if ( count != 2 && count != 4 )
     {
-        thread->LogException( "expected 2 or 4 parameters ...or 0" );
+        LogCallError( thread, "expecting 0, 2 or 4 params" );
         return GM_EXCEPTION;
     }
     static const char* const s_names[] = { "src", "dst", "src_alpha", "dst_alpha" };

@@ -237,10 +237,8 @@ int gmAddNode( gmThread* thread )
             self->addHierarchy( name, StrongHandle<SpriteHierarchy>( node ) );
         if ( !added )
         {
-            thread->LogException(
-                "*** error %s:%d\n*** error %s: param 1 (node) holds this node; a node cannot be "
-                "added under itself or its own subtree",
-                __FILE__, __LINE__, __PRETTY_FUNCTION__ );
+            LogCallError( thread, "param 1 (node) holds this node; a node cannot be "
+                                  "added under itself or its own subtree" );
             return GM_EXCEPTION;
         }
         thread->Push( Wrap( thread, added.get() ) );

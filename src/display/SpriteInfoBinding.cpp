@@ -3,6 +3,7 @@
 #include "display/SimpleBindableBinding.h"
 #include "display/Sprite2DBinding.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +24,7 @@ bool TileCount( gmThread* thread, int index, const char* name, uint32_t& value )
         value = uint32_t( thread->Param( index ).GetInt() );
         return true;
     }
-    thread->LogException( "expecting param %d (%s) as int from 1", index, name );
+    LogCallError( thread, "expecting param %d (%s) as int from 1", index, name );
     return false;
 }
 

@@ -36,9 +36,7 @@ int gmSpriteMngSetManager( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->setManager( common::StrongHandle<SpriteMng>( parent ) ) )
     {
-        thread->LogException(
-            "*** error %s:%d\n*** error %s: param 0 (ptr) is this manager or one drawn by it", __FILE__,
-            __LINE__, __PRETTY_FUNCTION__ );
+        LogCallError( thread, "param 0 (ptr) is this manager or one drawn by it" );
         return GM_EXCEPTION;
     }
     return GM_OK;

@@ -2,6 +2,7 @@
 
 #include "display/DrawableBinding.h"
 #include "script/gmTableObject.h"
+#include "script/support/ScriptCallError.h"
 
 #include <iterator>
 #include <optional>
@@ -26,7 +27,7 @@ int gmfVaFontSetParams( gmThread* thread )
     const int count = thread->GetNumParams();
     if ( count != 3 && count != 4 )
     {
-        thread->LogException( "expecting %d or %d params", 3, 4 );
+        LogCallError( thread, "expecting %d or %d params", 3, 4 );
         return GM_EXCEPTION;
     }
     VaFont* self = lumo2d::ScriptSelf<VaFont>( args, "ptr" );

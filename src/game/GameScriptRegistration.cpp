@@ -25,6 +25,7 @@
 #include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
 #include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptArgs.h"
 #include "softbody/AnimatedMeshBinding.h"
 #include "softbody/VerletBodyBinding.h"
 #include "softbody/verlet/VerletInit.h"
@@ -86,7 +87,7 @@ int PushOfPointsAndRadius( gmThread* thread, const char* radiusName,
                            Result ( *function )( v2, v2, v2, float ) )
 {
     gmfloat radius;
-    if ( !gmGetFloatParam( thread, 3, radiusName, radius ) )
+    if ( !ScriptArgs( thread ).number( 3, radiusName, radius ) )
         return GM_EXCEPTION;
     Push( thread, function( ParamV2( thread, 0 ), ParamV2( thread, 1 ), ParamV2( thread, 2 ), radius ) );
     return GM_OK;

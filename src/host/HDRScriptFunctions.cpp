@@ -119,8 +119,8 @@ int gmfHDREnd( gmThread* )
 // The panel inside the script's layout, then the record applied.
 int gmfHDRSliders( gmThread* thread )
 {
-    SIMGUI::GM_Layout* layout = StrongWrapper<SIMGUI::GM_Layout>::GetParam(
-        thread, 0, "layout", __FILE__, __LINE__, __PRETTY_FUNCTION__, "SIMGUI::GM_Layout" );
+    SIMGUI::GM_Layout* layout =
+        StrongWrapper<SIMGUI::GM_Layout>::GetParam( thread, 0, "layout", "SIMGUI::GM_Layout" );
     if ( layout == nullptr )
         return GM_EXCEPTION;
     lumo2d::DrawHDRSliders( *layout, g_hdr_params );
@@ -136,7 +136,7 @@ int gmfHDRSetParams( gmThread* thread )
         ReadParams( thread->GetMachine(), *argument.GetTableObjectSafe(), g_hdr_params );
     else if ( argument.m_type != GM_NULL )
     {
-        thread->LogException( "expecting param 0 (params) as table" );
+        LogCallError( thread, "expecting param 0 (params) as table" );
         return GM_EXCEPTION;
     }
     g_hdr_params.apply();

@@ -14,6 +14,7 @@
 #include "script/gmMachine.h"
 #include "script/gmThread.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 #include "script/support/ScriptHost.h"
 #include "script/text/LocalisedString.h"
 #include "script/text/WStringBinding.h"
@@ -160,7 +161,7 @@ int gmfSetClearColor( gmThread* thread )
         s_clearColor = *vector4;
     else
     {
-        thread->LogException( "expecting param %d (%s) as vector3 or vector4", 0, "color" );
+        LogCallError( thread, "expecting param %d (%s) as vector3 or vector4", 0, "color" );
         return GM_EXCEPTION;
     }
     return GM_OK;

@@ -14,6 +14,7 @@
 #include "script/gmThread.h"
 #include "script/libs/gmVector4.h"
 #include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptCallError.h"
 #include "script/support/ScriptValueSize.h"
 
 #include <cmath>
@@ -241,7 +242,7 @@ int gmfAngleTendsToWithLimits( gmThread* thread )
 int gmfVectorFromAngle( gmThread* thread )
 {
     float angle;
-    if ( !gmGetFloatParam( thread, 0, "angle", angle ) )
+    if ( !ScriptArgs( thread ).number( 0, "angle", angle ) )
         return GM_EXCEPTION;
     thread->PushVector( std::cos( angle ), std::sin( angle ), 0.0f );
     return GM_OK;
@@ -250,7 +251,7 @@ int gmfVectorFromAngle( gmThread* thread )
 int gmfVectorFromAngleUp( gmThread* thread )
 {
     float angle;
-    if ( !gmGetFloatParam( thread, 0, "angle", angle ) )
+    if ( !ScriptArgs( thread ).number( 0, "angle", angle ) )
         return GM_EXCEPTION;
     thread->PushVector( std::sin( angle ), -std::cos( angle ), 0.0f );
     return GM_OK;
@@ -259,7 +260,7 @@ int gmfVectorFromAngleUp( gmThread* thread )
 int gmfSign( gmThread* thread )
 {
     float value;
-    if ( !gmGetFloatParam( thread, 0, "value", value ) )
+    if ( !ScriptArgs( thread ).number( 0, "value", value ) )
         return GM_EXCEPTION;
     thread->PushInt( value >= 0.0f ? 1 : -1 );
     return GM_OK;
@@ -278,7 +279,7 @@ int gmfWrap( gmThread* thread )
 int gmfWrapTWICEPI( gmThread* thread )
 {
     float value;
-    if ( !gmGetFloatParam( thread, 0, "value", value ) )
+    if ( !ScriptArgs( thread ).number( 0, "value", value ) )
         return GM_EXCEPTION;
     thread->PushFloat( host_maths::WrapTwicePi( value ) );
     return GM_OK;
@@ -314,7 +315,7 @@ int PushLerp( gmThread* thread, float t )
     if ( a.IsNumber() )
     {
         float b;
-        if ( !gmGetFloatParam( thread, 1, "b", b ) )
+        if ( !ScriptArgs( thread ).number( 1, "b", b ) )
             return GM_EXCEPTION;
         const float from = thread->ParamFloat( 0 );
         thread->PushFloat( from + t * ( b - from ) );
@@ -332,7 +333,7 @@ int PushLerp( gmThread* thread, float t )
         const gmVector4* b = static_cast<const gmVector4*>( thread->ParamUser( 1, GM_VECTOR4 ) );
         if ( b == nullptr )
         {
-            thread->LogException( "expecting param %d (%s) as vector4", 1, "b" );
+            LogCallError( thread, "expecting param %d (%s) as vector4", 1, "b" );
             return GM_EXCEPTION;
         }
         thread->PushUser( gmVector4Alloc( thread, from->x + ( b->x - from->x ) * t,
@@ -349,11 +350,11 @@ int gmfLerp( gmThread* thread )
 
 int gmfLerpRangeClamp( gmThread* thread )
 {
+    SCRIPT_ARGS;
     float x;
     float low;
     float high;
-    if ( !gmGetFloatParam( thread, 2, "x", x ) || !gmGetFloatParam( thread, 3, "x_min", low ) ||
-         !gmGetFloatParam( thread, 4, "x_max", high ) )
+    if ( !args.number( 2, "x", x ) || !args.number( 3, "x_min", low ) || !args.number( 4, "x_max", high ) )
         return GM_EXCEPTION;
     return PushLerp( thread, host_maths::RangeFactor( x, low, high ) );
 }

@@ -3,6 +3,7 @@
 #include "host/ScriptValueSerializerVertexArray.h"
 #include "render/NBufferedVertexArrayBinding.h"
 #include "script/support/BinaryStreamerBinding.h"
+#include "script/support/ScriptCallError.h"
 
 #include <iterator>
 
@@ -28,14 +29,12 @@ bool gmGCTraceScriptValueSerializer( gmMachine*, gmUserObject* object, gmGarbage
 // Serialize( streamer ) reads a value; Serialize( streamer, value ) writes one.
 static int gmScriptValueSerializerSerialize( gmThread* thread )
 {
-    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis(
-        thread, __FILE__, __LINE__, __PRETTY_FUNCTION__, kClassName );
+    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis( thread, kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
     const bool writing = thread->GetNumParams() >= 2;
-    BinaryStreamer* streamer =
-        StrongWrapper<BinaryStreamer>::GetParam( thread, 0, writing ? "output" : "input", __FILE__, __LINE__,
-                                                 __PRETTY_FUNCTION__, "nimbus_misc::BinaryStreamer" );
+    BinaryStreamer* streamer = StrongWrapper<BinaryStreamer>::GetParam(
+        thread, 0, writing ? "output" : "input", "nimbus_misc::BinaryStreamer" );
     if ( streamer == nullptr )
         return GM_EXCEPTION;
     gmMachine& machine = *thread->GetMachine();
@@ -45,23 +44,20 @@ static int gmScriptValueSerializerSerialize( gmThread* thread )
         thread->Push( self->read( machine, *streamer ) );
     if ( self->error() == nullptr )
         return GM_OK;
-    thread->LogException( "*** error %s:%d\n*** error %s: %s", __FILE__, __LINE__, __PRETTY_FUNCTION__,
-                          self->error() );
+    LogCallError( thread, "%s", self->error() );
     return GM_EXCEPTION;
 }
 
 // Map( value ): the value's new code; 0 for a value that has no identity.
 static int gmScriptValueSerializerMap( gmThread* thread )
 {
-    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis(
-        thread, __FILE__, __LINE__, __PRETTY_FUNCTION__, kClassName );
+    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis( thread, kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
     const int code = self->mapPtr( thread->Param( 0 ) );
     if ( code < 0 )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: more than %d shared objects", __FILE__,
-                              __LINE__, __PRETTY_FUNCTION__, ScriptValueSerializer::kLastCode );
+        LogCallError( thread, "more than %d shared objects", ScriptValueSerializer::kLastCode );
         return GM_EXCEPTION;
     }
     thread->PushInt( code );
@@ -70,8 +66,7 @@ static int gmScriptValueSerializerMap( gmThread* thread )
 
 static int gmScriptValueSerializerClear( gmThread* thread )
 {
-    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis(
-        thread, __FILE__, __LINE__, __PRETTY_FUNCTION__, kClassName );
+    ScriptValueSerializer* self = StrongWrapper<ScriptValueSerializer>::GetThis( thread, kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->clear( *thread->GetMachine() );

@@ -57,9 +57,9 @@ struct Call_s
 };
 
 // Pushes one int of the action's record.
-template <class Read> int PushRecordInt( gmThread* thread, int line, const char* signature, Read read )
+template <class Read> int PushRecordInt( gmThread* thread, Read read )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     Call_s call;
     if ( !call.read( args ) )
         return GM_EXCEPTION;
@@ -70,7 +70,7 @@ template <class Read> int PushRecordInt( gmThread* thread, int line, const char*
 #define RECORD_INT( NAME, EXPRESSION )                                                                       \
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
-        return PushRecordInt( thread, __LINE__, __PRETTY_FUNCTION__,                                         \
+        return PushRecordInt( thread,                                                                        \
                               []( const Call_s& call, [[maybe_unused]] gmMachine& machine ) -> int           \
                               { return EXPRESSION; } );                                                      \
     }
@@ -134,9 +134,9 @@ void PushStick( gmThread* thread, const StickName_s& stick, float upDown, float 
     thread->PushVector( leftRight, stick.negated ? -upDown : upDown, 0.0f );
 }
 
-int Axis( gmThread* thread, int line, const char* signature, bool direct )
+int Axis( gmThread* thread, bool direct )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     GM_Controller* self = args.self<GM_Controller>( CLASS_NAME );
     const char* name = nullptr;
     if ( self == nullptr || !args.string( 0, "name", name ) )
@@ -168,11 +168,11 @@ int Axis( gmThread* thread, int line, const char* signature, bool direct )
 
 int gmfAxis( gmThread* thread )
 {
-    return Axis( thread, __LINE__, __PRETTY_FUNCTION__, false );
+    return Axis( thread, false );
 }
 int gmfDirectAxis( gmThread* thread )
 {
-    return Axis( thread, __LINE__, __PRETTY_FUNCTION__, true );
+    return Axis( thread, true );
 }
 
 // No motion sensors: a vector4 of zeros without an argument, else 0.0.
@@ -206,9 +206,9 @@ int gmfZeroAngle( gmThread* thread )
 // [SECTION] Devices and vibration
 
 // act( thread, args, this, its player controller ), or GM_EXCEPTION after logging a wrong `this`.
-template <class Act> int WithLive( gmThread* thread, int line, const char* signature, Act act )
+template <class Act> int WithLive( gmThread* thread, Act act )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     GM_Controller* self = args.self<GM_Controller>( CLASS_NAME );
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -218,7 +218,7 @@ template <class Act> int WithLive( gmThread* thread, int line, const char* signa
 #define LIVE_METHOD( NAME, BODY )                                                                            \
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
-        return WithLive( thread, __LINE__, __PRETTY_FUNCTION__,                                              \
+        return WithLive( thread,                                                                             \
                          []( [[maybe_unused]] gmThread* thread, [[maybe_unused]] const ScriptArgs& args,     \
                              [[maybe_unused]] GM_Controller& self,                                           \
                              [[maybe_unused]] framework::PS_Controller& live ) -> int { BODY } );            \
@@ -266,9 +266,9 @@ LIVE_METHOD( gmfIsConfigurableControllerRaw, {
 // [SECTION] Mappings
 
 // Pushes an array of the inputs that get gives for the named action.
-template <class Get> int PushMappings( gmThread* thread, int line, const char* signature, Get get )
+template <class Get> int PushMappings( gmThread* thread, Get get )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     Call_s call;
     if ( !call.read( args ) )
         return GM_EXCEPTION;
@@ -285,9 +285,8 @@ template <class Get> int PushMappings( gmThread* thread, int line, const char* s
 #define MAPPINGS_METHOD( NAME, GETTER )                                                                      \
     int NAME( gmThread* thread )                                                                             \
     {                                                                                                        \
-        return PushMappings( thread, __LINE__, __PRETTY_FUNCTION__,                                          \
-                             []( const framework::PS_Controller& live, int action,                           \
-                                 kel::Vector_c<kel::s32>& out ) { live.GETTER( action, out ); } );           \
+        return PushMappings( thread, []( const framework::PS_Controller& live, int action,                   \
+                                         kel::Vector_c<kel::s32>& out ) { live.GETTER( action, out ); } );   \
     }
 
 MAPPINGS_METHOD( gmfGetKeyboardMappings, getKeyboardMappings )
@@ -310,9 +309,9 @@ LIVE_METHOD( gmfStartMapping, {
 
 // [SECTION] ControllerUnion
 
-template <class Read> int UnionQuery( gmThread* thread, int line, const char* signature, Read read )
+template <class Read> int UnionQuery( gmThread* thread, Read read )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     const char* name = nullptr;
     if ( args.self<GM_Controller_Union>( UNION_CLASS_NAME ) == nullptr || !args.string( 0, "name", name ) )
         return GM_EXCEPTION;
@@ -326,13 +325,11 @@ template <class Read> int UnionQuery( gmThread* thread, int line, const char* si
 
 int gmfUnionDown( gmThread* thread )
 {
-    return UnionQuery( thread, __LINE__, __PRETTY_FUNCTION__,
-                       []( const framework::ButtonState& button ) { return button.down != 0; } );
+    return UnionQuery( thread, []( const framework::ButtonState& button ) { return button.down != 0; } );
 }
 int gmfUnionPressed( gmThread* thread )
 {
-    return UnionQuery( thread, __LINE__, __PRETTY_FUNCTION__,
-                       []( const framework::ButtonState& button ) { return button.pressed != 0; } );
+    return UnionQuery( thread, []( const framework::ButtonState& button ) { return button.pressed != 0; } );
 }
 
 } // namespace

@@ -32,18 +32,18 @@ int gmStageSetWallLayerTexture( gmThread* thread )
     return GM_OK;
 }
 
-// Logs the manager's own error with the method's line and signature.
-int Fail( gmThread* thread, int line, const char* signature, const char* message )
+// Logs the stage's own error.
+int Fail( gmThread* thread, const char* message )
 {
-    thread->LogException( "*** error %s:%d\n*** error %s: %s", __FILE__, line, signature, message );
+    LogCallError( thread, "%s", message );
     return GM_EXCEPTION;
 }
 
 // Runs act( stage, field ) on `this` and argument 0 as a field generated from offscreen renders;
 // the combined field of the liquid, and every other object, is refused.
-template <class Act> int WithOffscreenField( gmThread* thread, int line, const char* signature, Act act )
+template <class Act> int WithOffscreenField( gmThread* thread, Act act )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     Stage* self = args.self<Stage>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -53,51 +53,46 @@ template <class Act> int WithOffscreenField( gmThread* thread, int line, const c
         return GM_EXCEPTION;
     MappedOffscreenDistanceField* offscreen = field->getMappedOffscreenDistanceField();
     if ( offscreen == nullptr )
-        return Fail( thread, line, signature, "the field has no offscreen part" );
+        return Fail( thread, "the field has no offscreen part" );
     act( *self, *offscreen );
     return GM_OK;
 }
 
 // Runs a step of the current generation on `this`; a step refused for want of a BeginOffscreen
 // logs message.
-int GenerationStep( gmThread* thread, int line, const char* signature, bool ( Stage::*step )(),
-                    const char* message )
+int GenerationStep( gmThread* thread, bool ( Stage::*step )(), const char* message )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     Stage* self = args.self<Stage>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    return ( self->*step )() ? GM_OK : Fail( thread, line, signature, message );
+    return ( self->*step )() ? GM_OK : Fail( thread, message );
 }
 
 // stage.BeginOffscreen( dfield )
 int gmStageBeginOffscreen( gmThread* thread )
 {
     return WithOffscreenField(
-        thread, __LINE__, __PRETTY_FUNCTION__,
-        []( Stage& stage, MappedOffscreenDistanceField& field )
+        thread, []( Stage& stage, MappedOffscreenDistanceField& field )
         { stage.beginOffscreen( common::StrongHandle<MappedOffscreenDistanceField>( &field ) ); } );
 }
 
 // stage.EndOffscreen()
 int gmStageEndOffscreen( gmThread* thread )
 {
-    return GenerationStep( thread, __LINE__, __PRETTY_FUNCTION__, &Stage::endOffscreen,
-                           "EndOffscreen without BeginOffscreen" );
+    return GenerationStep( thread, &Stage::endOffscreen, "EndOffscreen without BeginOffscreen" );
 }
 
 // stage.Generate()
 int gmStageGenerate( gmThread* thread )
 {
-    return GenerationStep( thread, __LINE__, __PRETTY_FUNCTION__, &Stage::generate,
-                           "Generate without BeginOffscreen" );
+    return GenerationStep( thread, &Stage::generate, "Generate without BeginOffscreen" );
 }
 
 // stage.RenderDistanceField( dfield )
 int gmStageRenderDistanceField( gmThread* thread )
 {
-    return WithOffscreenField( thread, __LINE__, __PRETTY_FUNCTION__,
-                               []( Stage& stage, MappedOffscreenDistanceField& field )
+    return WithOffscreenField( thread, []( Stage& stage, MappedOffscreenDistanceField& field )
                                { stage.renderDistanceField( field ); } );
 }
 
@@ -111,7 +106,7 @@ int gmfLayeredWallsSetColor( gmThread* thread )
     const auto* colour = static_cast<const gmVector4*>( thread->Param( 1 ).GetUserSafe( GM_VECTOR4 ) );
     if ( colour == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as vector4", 1, "colour" );
+        LogCallError( thread, "expecting param %d (%s) as vector4", 1, "colour" );
         return GM_EXCEPTION;
     }
     float* row = fluidtest::g_LayeredWallsColor[index];

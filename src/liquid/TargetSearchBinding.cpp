@@ -4,6 +4,7 @@
 #include "liquid/TrivialFluidManager.h"
 #include "script/gmStringObject.h"
 #include "script/gmTableObject.h"
+#include "script/support/ScriptCallError.h"
 #include "terrain/ScriptVector2.h"
 
 #include <iterator>
@@ -28,9 +29,9 @@ bool TableArg( gmThread* thread, int index, const char* name, bool allowNull, gm
     table = thread->ParamTable( index );
     if ( table != nullptr || ( allowNull && thread->ParamType( index ) == GM_NULL ) )
         return true;
-    thread->LogException( allowNull ? "expecting param %d (%s) as table or null"
-                                    : "expecting param %d (%s) as table",
-                          index, name );
+    LogCallError( thread,
+                  allowNull ? "expecting param %d (%s) as table or null" : "expecting param %d (%s) as table",
+                  index, name );
     return false;
 }
 
@@ -61,10 +62,9 @@ bool ReadClosestWeightQuery( gmThread* thread, const ScriptArgs& args, ClosestWe
 }
 
 // Runs the query of `this`'s arguments; found tells whether a target was found.
-bool FindClosestWeight( gmThread* thread, int line, const char* signature,
-                        AutoTargetManager::FindClosestWeightResult& result, bool& found )
+bool FindClosestWeight( gmThread* thread, AutoTargetManager::FindClosestWeightResult& result, bool& found )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     AutoTargetManager* self = args.self<AutoTargetManager>( kClassName );
     ClosestWeightQuery q;
     if ( self == nullptr || !ReadClosestWeightQuery( thread, args, q ) )
@@ -87,7 +87,7 @@ int gmAdd( gmThread* thread )
     gmStringObject* key = thread->ParamStringObject( 1 );
     if ( key == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as string", 1, "key" );
+        LogCallError( thread, "expecting param %d (%s) as string", 1, "key" );
         return GM_EXCEPTION;
     }
     math::v2 pos;
@@ -166,7 +166,7 @@ int gmFindClosestWeight( gmThread* thread )
 {
     AutoTargetManager::FindClosestWeightResult result{};
     bool found = false;
-    if ( !FindClosestWeight( thread, __LINE__, __PRETTY_FUNCTION__, result, found ) )
+    if ( !FindClosestWeight( thread, result, found ) )
         return GM_EXCEPTION;
     if ( !found )
         return GM_OK;
@@ -187,7 +187,7 @@ int gmFindClosestWeightPos( gmThread* thread )
 {
     AutoTargetManager::FindClosestWeightResult result{};
     bool found = false;
-    if ( !FindClosestWeight( thread, __LINE__, __PRETTY_FUNCTION__, result, found ) )
+    if ( !FindClosestWeight( thread, result, found ) )
         return GM_EXCEPTION;
     if ( found )
         thread->PushVector( result.pos.x, result.pos.y, 0.0f );
@@ -237,10 +237,9 @@ bool TraceManager( gmMachine*, gmUserObject* object, gmGarbageCollector* collect
 
 // Z.RaySearchDistanceField... ( field[, liquid], start, dir, step, maxLen ); search runs the
 // march on the checked arguments.
-template <class Search>
-int RaySearch( gmThread* thread, int line, const char* signature, bool withLiquid, Search search )
+template <class Search> int RaySearch( gmThread* thread, bool withLiquid, Search search )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     const MappedDistanceField* field =
         args.object<MappedDistanceField>( 0, "dfield", "fluidtest::MappedDistanceField" );
     if ( field == nullptr )
@@ -264,7 +263,7 @@ int RaySearch( gmThread* thread, int line, const char* signature, bool withLiqui
 
 int gmfRaySearchDistanceField( gmThread* thread )
 {
-    return RaySearch( thread, __LINE__, __PRETTY_FUNCTION__, false,
+    return RaySearch( thread, false,
                       []( const MappedDistanceField& field, const TrivialFluidManager*, math::v2 start,
                           math::v2 dir, float step, float maxLen )
                       {
@@ -275,7 +274,7 @@ int gmfRaySearchDistanceField( gmThread* thread )
 
 int gmfRaySearchDistanceFieldIgnoreSoft( gmThread* thread )
 {
-    return RaySearch( thread, __LINE__, __PRETTY_FUNCTION__, true,
+    return RaySearch( thread, true,
                       []( const MappedDistanceField& field, const TrivialFluidManager* liquid, math::v2 start,
                           math::v2 dir, float step, float maxLen )
                       {
@@ -286,7 +285,7 @@ int gmfRaySearchDistanceFieldIgnoreSoft( gmThread* thread )
 
 int gmfRaySearchDistanceFieldIgnoreIceSoft( gmThread* thread )
 {
-    return RaySearch( thread, __LINE__, __PRETTY_FUNCTION__, true,
+    return RaySearch( thread, true,
                       []( const MappedDistanceField& field, const TrivialFluidManager* liquid, math::v2 start,
                           math::v2 dir, float step, float maxLen )
                       {

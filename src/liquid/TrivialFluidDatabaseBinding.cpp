@@ -102,7 +102,7 @@ const gmVector4* Vector4Param( gmThread* thread, int index, const char* name )
 {
     const auto* value = static_cast<const gmVector4*>( thread->Param( index ).GetUserSafe( GM_VECTOR4 ) );
     if ( value == nullptr )
-        thread->LogException( "expecting param %d (%s) as vector4", index, name );
+        LogCallError( thread, "expecting param %d (%s) as vector4", index, name );
     return value;
 }
 

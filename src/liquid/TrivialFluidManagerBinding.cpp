@@ -1,6 +1,7 @@
 #include "liquid/TrivialFluidManagerBinding.h"
 
 #include "liquid/TrivialFluidManagerBindingMethods.h"
+#include "script/support/ScriptCallError.h"
 
 #include <iterator>
 
@@ -10,13 +11,11 @@ namespace methods = fluidtest::manager_script;
 namespace fluidtest::manager_script
 {
 
-bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager,
-              const char* file )
+bool HasVram( gmThread* thread, const TrivialFluidManager& manager )
 {
     if ( manager.vram() != nullptr )
         return true;
-    thread->LogException( "*** error %s:%d\n*** error %s: no GPU data: call InitVramStuff first", file, line,
-                          signature );
+    LogCallError( thread, "no GPU data: call InitVramStuff first" );
     return false;
 }
 

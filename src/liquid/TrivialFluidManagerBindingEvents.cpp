@@ -3,6 +3,7 @@
 #include "liquid/TrivialFluidManagerBindingMethods.h"
 #include "script/gmTableObject.h"
 #include "script/support/CachedGlobalGmKeys.h"
+#include "script/support/ScriptCallError.h"
 
 namespace fluidtest::manager_script
 {
@@ -69,7 +70,7 @@ int ParticleEventGet( gmThread* thread )
         table = thread->Param( 1 ).GetTableObjectSafe();
         if ( table == nullptr )
         {
-            thread->LogException( "expecting param %d (%s) as table", 1, "table" );
+            LogCallError( thread, "expecting param %d (%s) as table", 1, "table" );
             return GM_EXCEPTION;
         }
         thread->PushTable( table );

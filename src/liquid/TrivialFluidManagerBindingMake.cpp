@@ -7,6 +7,7 @@
 #include "liquid/TrivialParticleAbsorber.h"
 #include "liquid/TrivialParticleEmitter.h"
 #include "liquid/TrivialRigidBody.h"
+#include "script/support/ScriptCallError.h"
 #include "terrain/PolygonBinding.h"
 
 namespace fluidtest::manager_script
@@ -26,10 +27,9 @@ template <class Body> int PushBody( gmThread* thread, const common::StrongHandle
 // An Enable method: `this`, then argument 0 as a body of the kind Kind (className in the message
 // otherwise); enable( args, manager, body ) reads the other arguments and re-arms the body, false
 // after an argument error.
-template <class Kind, class Enable>
-int EnableBody( gmThread* thread, int line, const char* signature, const char* className, Enable enable )
+template <class Kind, class Enable> int EnableBody( gmThread* thread, const char* className, Enable enable )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -39,8 +39,7 @@ int EnableBody( gmThread* thread, int line, const char* signature, const char* c
     Kind* kind = dynamic_cast<Kind*>( body );
     if ( kind == nullptr )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__, line,
-                              signature, 0, "body", className );
+        LogCallError( thread, "Expecting param %d (%s) as %s", 0, "body", className );
         return GM_EXCEPTION;
     }
     return enable( args, *self, *kind ) ? GM_OK : GM_EXCEPTION;
@@ -96,7 +95,7 @@ int MakeBullet( gmThread* thread )
 int EnableBullet( gmThread* thread )
 {
     return EnableBody<TrivialBullet>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet",
+        thread, "fluidtest::TrivialBullet",
         []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialBullet& bullet )
         {
             math::v2 pos;
@@ -126,7 +125,7 @@ int MakeParticleEmitter( gmThread* thread )
 int EnableParticleEmitter( gmThread* thread )
 {
     return EnableBody<TrivialParticleEmitter>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleEmitter",
+        thread, "fluidtest::TrivialParticleEmitter",
         []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialParticleEmitter& emitter )
         {
             math::v2 pos;
@@ -156,7 +155,7 @@ int MakeParticleAbsorber( gmThread* thread )
 int EnableParticleAbsorber( gmThread* thread )
 {
     return EnableBody<TrivialParticleAbsorber>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialParticleAbsorber",
+        thread, "fluidtest::TrivialParticleAbsorber",
         []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialParticleAbsorber& absorber )
         {
             math::v2 pos;
@@ -183,7 +182,7 @@ int MakeParticleRegulator( gmThread* thread )
 int EnableParticleRegulator( gmThread* thread )
 {
     return EnableBody<TrivialBullet>(
-        thread, __LINE__, __PRETTY_FUNCTION__, "fluidtest::TrivialBullet",
+        thread, "fluidtest::TrivialBullet",
         []( const ScriptArgs& args, TrivialFluidManager& manager, TrivialBullet& regulator )
         {
             math::v2 pos;

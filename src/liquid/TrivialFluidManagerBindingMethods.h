@@ -12,10 +12,8 @@ namespace fluidtest::manager_script
 inline constexpr char kClassName[] = "fluidtest::TrivialFluidManager";
 inline constexpr char kBodyClassName[] = "fluidtest::TrivialObject";
 
-// True when manager has its GPU data; otherwise logs that InitVramStuff must come first, with
-// the method's file, line and signature.
-bool HasVram( gmThread* thread, int line, const char* signature, const TrivialFluidManager& manager,
-              const char* file = __builtin_FILE() );
+// True when manager has its GPU data; otherwise logs that InitVramStuff must come first.
+bool HasVram( gmThread* thread, const TrivialFluidManager& manager );
 
 // GPU side, grid and wall fields.
 int InitVramStuff( gmThread* thread );

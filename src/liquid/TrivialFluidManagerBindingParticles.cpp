@@ -234,7 +234,7 @@ int Update( gmThread* thread )
 {
     SCRIPT_ARGS;
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    if ( self == nullptr || !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+    if ( self == nullptr || !HasVram( thread, *self ) )
         return GM_EXCEPTION;
     self->step( STEP_SECONDS );
     return GM_OK;

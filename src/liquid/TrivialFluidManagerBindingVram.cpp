@@ -4,6 +4,7 @@
 #include "liquid/TrivialFluidManagerBindingMethods.h"
 #include "render/TextureBinding.h"
 #include "render/VramManagerBinding.h"
+#include "script/support/ScriptCallError.h"
 #include "terrain/MappedDistanceFieldBinding.h"
 
 namespace fluidtest::manager_script
@@ -16,36 +17,34 @@ namespace
 constexpr int MAX_GRID_CELLS = 128;
 
 // `this` as a manager with its GPU data; null after the error.
-TrivialFluidManager* SelfWithVram( gmThread* thread, int line, const char* signature )
+TrivialFluidManager* SelfWithVram( gmThread* thread )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
-    return self != nullptr && HasVram( thread, line, signature, *self ) ? self : nullptr;
+    return self != nullptr && HasVram( thread, *self ) ? self : nullptr;
 }
 
 // `this` with its GPU data and the texture "ptr" argument; null after the error.
-TrivialFluidManager* WithTexture( gmThread* thread, int line, const char* signature,
-                                  common::StrongHandle<zon::Texture2DObject>& texture )
+TrivialFluidManager* WithTexture( gmThread* thread, common::StrongHandle<zon::Texture2DObject>& texture )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     zon::Texture2DObject* object =
         self == nullptr ? nullptr : args.object<zon::Texture2DObject>( 0, "ptr", "zon::Texture2DObject" );
-    if ( object == nullptr || !HasVram( thread, line, signature, *self ) )
+    if ( object == nullptr || !HasVram( thread, *self ) )
         return nullptr;
     texture = common::StrongHandle<zon::Texture2DObject>( object );
     return self;
 }
 
 // A render pass with a number "val", checked before `this`; calls pass with the value.
-int WithValue( gmThread* thread, int line, const char* signature,
-               void ( TrivialFluidManager::*pass )( float ) )
+int WithValue( gmThread* thread, void ( TrivialFluidManager::*pass )( float ) )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     float value = 0.0f;
     if ( !args.number( 0, "val", value ) )
         return GM_EXCEPTION;
-    TrivialFluidManager* self = SelfWithVram( thread, line, signature );
+    TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     ( self->*pass )( value );
@@ -54,10 +53,9 @@ int WithValue( gmThread* thread, int line, const char* signature,
 
 // Pushes a new script object of the drawer the getter returns.
 template <class Drawer>
-int PushDrawer( gmThread* thread, int line, const char* signature,
-                common::StrongHandle<Drawer> ( TrivialFluidManager::*getter )() const )
+int PushDrawer( gmThread* thread, common::StrongHandle<Drawer> ( TrivialFluidManager::*getter )() const )
 {
-    const TrivialFluidManager* self = SelfWithVram( thread, line, signature );
+    const TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), ( self->*getter )() ) );
@@ -81,14 +79,14 @@ int InitVramStuff( gmThread* thread )
     const int cellsY = LiquidGrid::CellsForSize( size.y );
     if ( cellsX < 1 || cellsY < 1 || cellsX > MAX_GRID_CELLS || cellsY > MAX_GRID_CELLS )
     {
-        thread->LogException( "expecting param %d (%s) as a size above 0 and up to %d per axis", 1, "_Size",
-                              int( float( MAX_GRID_CELLS ) * LiquidGrid::CELL_SIZE ) );
+        LogCallError( thread, "expecting param %d (%s) as a size above 0 and up to %d per axis", 1, "_Size",
+                      int( float( MAX_GRID_CELLS ) * LiquidGrid::CELL_SIZE ) );
         return GM_EXCEPTION;
     }
     if ( !self->initVramStuff( cellsX, cellsY, LiquidGrid::CELL_SIZE, offset,
                                common::StrongHandle<zon::VramManager>( vram ) ) )
     {
-        thread->LogException( "InitVramStuff: the liquid grid could not be allocated" );
+        LogCallError( thread, "the liquid grid could not be allocated" );
         return GM_EXCEPTION;
     }
     return GM_OK;
@@ -108,7 +106,7 @@ int ReleaseVramStuff( gmThread* thread )
 // manager.GetCombinedDistanceField(): the wall field the update samples, or null
 int GetCombinedDistanceField( gmThread* thread )
 {
-    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     const common::StrongHandle<MappedDistanceField> field( self->getCombinedDistanceField() );
@@ -119,7 +117,7 @@ int GetCombinedDistanceField( gmThread* thread )
 // manager.GetDistanceTexture(): null, the jump flooding gives no texture
 int GetDistanceTexture( gmThread* thread )
 {
-    const TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    const TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), self->getJumpFloodingTex() ) );
@@ -130,7 +128,7 @@ int GetDistanceTexture( gmThread* thread )
 int SetStaticWallTexture( gmThread* thread )
 {
     common::StrongHandle<zon::Texture2DObject> texture;
-    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    TrivialFluidManager* self = WithTexture( thread, texture );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->setStaticWallTex( texture );
@@ -141,7 +139,7 @@ int SetStaticWallTexture( gmThread* thread )
 int SetDynamicWallTexture( gmThread* thread )
 {
     common::StrongHandle<zon::Texture2DObject> texture;
-    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    TrivialFluidManager* self = WithTexture( thread, texture );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->setDynamicWallTex( texture );
@@ -154,8 +152,7 @@ int PickUserData( gmThread* thread )
     SCRIPT_ARGS;
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     math::v2 pos;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) ||
-         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+    if ( self == nullptr || !args.point( 0, "pos", pos ) || !HasVram( thread, *self ) )
         return GM_EXCEPTION;
     thread->PushInt( self->pickUserData( pos ) );
     return GM_OK;
@@ -194,7 +191,7 @@ int InitDistanceField( gmThread* thread )
     math::v2 origin;
     math::v2 size;
     if ( self == nullptr || !args.point( 0, "origin", origin ) || !args.point( 1, "size", size ) ||
-         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+         !HasVram( thread, *self ) )
         return GM_EXCEPTION;
     self->initDistanceField( origin, size );
     return GM_OK;
@@ -204,7 +201,7 @@ int InitDistanceField( gmThread* thread )
 // rebuilds
 int UpdateStaticWallTex( gmThread* thread )
 {
-    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->updateStaticWallTex();
@@ -217,8 +214,7 @@ int Render( gmThread* thread )
     SCRIPT_ARGS;
     TrivialFluidManager* self = args.self<TrivialFluidManager>( kClassName );
     int flags = 0;
-    if ( self == nullptr || !args.integer( 0, "flags", flags ) ||
-         !HasVram( thread, __LINE__, __PRETTY_FUNCTION__, *self ) )
+    if ( self == nullptr || !args.integer( 0, "flags", flags ) || !HasVram( thread, *self ) )
         return GM_EXCEPTION;
     self->getFluidDrawer()->setClearResample( ( flags & 512 ) != 0 );
     self->render();
@@ -228,7 +224,7 @@ int Render( gmThread* thread )
 // manager.RenderGlow()
 int RenderGlow( gmThread* thread )
 {
-    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->renderGlow();
@@ -238,26 +234,26 @@ int RenderGlow( gmThread* thread )
 // manager.RenderBack( val )
 int RenderBack( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderBack );
+    return WithValue( thread, &TrivialFluidManager::renderBack );
 }
 
 // manager.RenderRocks( val )
 int RenderRocks( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderRocks );
+    return WithValue( thread, &TrivialFluidManager::renderRocks );
 }
 
 // manager.RenderVapor( val )
 int RenderVapor( gmThread* thread )
 {
-    return WithValue( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::renderVapor );
+    return WithValue( thread, &TrivialFluidManager::renderVapor );
 }
 
 // manager.RenderHaze( ptr )
 int RenderHaze( gmThread* thread )
 {
     common::StrongHandle<zon::Texture2DObject> texture;
-    TrivialFluidManager* self = WithTexture( thread, __LINE__, __PRETTY_FUNCTION__, texture );
+    TrivialFluidManager* self = WithTexture( thread, texture );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->renderHaze( texture );
@@ -267,7 +263,7 @@ int RenderHaze( gmThread* thread )
 // manager.RenderDebug()
 int RenderDebug( gmThread* thread )
 {
-    TrivialFluidManager* self = SelfWithVram( thread, __LINE__, __PRETTY_FUNCTION__ );
+    TrivialFluidManager* self = SelfWithVram( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->renderDebug();
@@ -278,22 +274,22 @@ int RenderDebug( gmThread* thread )
 // script object sharing the drawer
 int GetFluidDrawer( gmThread* thread )
 {
-    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getFluidDrawer );
+    return PushDrawer( thread, &TrivialFluidManager::getFluidDrawer );
 }
 
 int GetRockDrawer( gmThread* thread )
 {
-    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getRockDrawer );
+    return PushDrawer( thread, &TrivialFluidManager::getRockDrawer );
 }
 
 int GetRockDecoDrawer( gmThread* thread )
 {
-    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getRockDecoDrawer );
+    return PushDrawer( thread, &TrivialFluidManager::getRockDecoDrawer );
 }
 
 int GetVaporDrawer( gmThread* thread )
 {
-    return PushDrawer( thread, __LINE__, __PRETTY_FUNCTION__, &TrivialFluidManager::getVaporDrawer );
+    return PushDrawer( thread, &TrivialFluidManager::getVaporDrawer );
 }
 
 // manager.GetWaitingDistanceFieldUpdate(): the hold counter of the wall-field rebuild

@@ -14,9 +14,9 @@ namespace
 
 const char kClassName[] = "fluidtest::TrivialSimpleBodyGroup";
 
-int Fail( gmThread* thread, int line, const char* signature, const char* message )
+int Fail( gmThread* thread, const char* message )
 {
-    thread->LogException( "*** error %s:%d\n*** error %s: %s", __FILE__, line, signature, message );
+    LogCallError( thread, "%s", message );
     return GM_EXCEPTION;
 }
 
@@ -128,7 +128,7 @@ int gmPopBody( gmThread* thread )
     if ( self == nullptr )
         return GM_EXCEPTION;
     if ( self->countBodies() == 0 )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "PopBody on a group without bodies" );
+        return Fail( thread, "the group has no bodies" );
     self->popBody();
     return GM_OK;
 }
@@ -242,7 +242,7 @@ int gmSetGmFuncDestroy( gmThread* thread )
     gmFunctionObject* function = thread->ParamFunction( 1 );
     if ( function == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as function", 1, "function" );
+        LogCallError( thread, "expecting param %d (%s) as function", 1, "function" );
         return GM_EXCEPTION;
     }
     self->setScriptDestroy( thread->GetMachine(), thread->Param( 0 ), function );

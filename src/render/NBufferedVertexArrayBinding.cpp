@@ -5,6 +5,7 @@
 #include "render/VramManagerBinding.h"
 #include "script/gmTableObject.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 
 #include <climits>
 #include <cstring>
@@ -26,20 +27,15 @@ const char kClassName[] = "lumo2d::NBufferedVertexArray";
 class Args
 {
 public:
-    Args( gmThread* thread, int line, const char* signature )
-        : m_thread( thread ), m_line( line ), m_signature( signature )
-    {
-    }
+    explicit Args( gmThread* thread ) : m_thread( thread ) {}
 
     NBufferedVertexArray* self() const
     {
-        return StrongWrapper<NBufferedVertexArray>::GetThis( m_thread, __FILE__, m_line, m_signature,
-                                                             kClassName );
+        return StrongWrapper<NBufferedVertexArray>::GetThis( m_thread, kClassName );
     }
     zon::VramManager* vram( int index, const char* name ) const
     {
-        return StrongWrapper<zon::VramManager>::GetParam( m_thread, index, name, __FILE__, m_line,
-                                                          m_signature, "zon::VramManager" );
+        return StrongWrapper<zon::VramManager>::GetParam( m_thread, index, name, "zon::VramManager" );
     }
     bool integer( int index, const char* name, int& value ) const
     {
@@ -78,16 +74,14 @@ private:
     }
     bool fail( const char* format, int index, const char* name ) const
     {
-        m_thread->LogException( format, index, name );
+        LogCallError( m_thread, format, index, name );
         return false;
     }
 
     gmThread* m_thread;
-    int m_line;              // of the bound function
-    const char* m_signature; // of the bound function
 };
 
-#define BOUND_ARGS const Args args( thread, __LINE__, __PRETTY_FUNCTION__ )
+#define BOUND_ARGS const Args args( thread )
 
 // [SECTION] Records as script values
 
@@ -131,13 +125,13 @@ template <class Visit> bool WithRecordOf( int preset, Visit&& visit )
     }
 }
 
-// True for a script layout; otherwise logs "Invalid fromat:" with the preset.
+// True for a script layout; otherwise logs that scripts cannot use the preset.
 bool ScriptLayout( gmThread* thread, int preset )
 {
     for ( const Format& format : kFormats )
         if ( format.preset == preset )
             return true;
-    thread->LogException( "Invalid fromat:%d", preset );
+    LogCallError( thread, "the array's vertex format (%d) is not one scripts can read or fill", preset );
     return false;
 }
 
@@ -276,8 +270,7 @@ int gmNBufferedVertexArrayPushBack( gmThread* thread )
                                  return false;
                              if ( self->pushBack( record ) )
                                  return true;
-                             thread->LogException( "PushBack: the array is full (%d vertices)",
-                                                   self->getCapacity() );
+                             LogCallError( thread, "the array is full (%d vertices)", self->getCapacity() );
                              return false;
                          } )
                ? GM_OK
@@ -313,9 +306,9 @@ template <> int StrongWrapper<NBufferedVertexArray>::gmfNew( gmThread* thread )
     if ( format == nullptr )
     {
         if ( name != nullptr )
-            thread->LogException( "Invalid format:%s", name );
+            LogCallError( thread, "param 1 (_Format): no vertex format is named \"%s\"", name );
         else
-            thread->LogException( "expecting param %d (%s) as string", 1, "_Format" );
+            LogCallError( thread, "expecting param %d (%s) as string", 1, "_Format" );
         return GM_EXCEPTION;
     }
     int capacity = 0;
@@ -324,7 +317,7 @@ template <> int StrongWrapper<NBufferedVertexArray>::gmfNew( gmThread* thread )
     const int largest = INT_MAX / VertexArraySpec::FormatSize( format->preset );
     if ( capacity <= 0 || capacity > largest )
     {
-        thread->LogException( "expecting param %d (%s) as int from 1 to %d", 2, "_Capacity", largest );
+        LogCallError( thread, "expecting param %d (%s) as int from 1 to %d", 2, "_Capacity", largest );
         return GM_EXCEPTION;
     }
     common::StrongHandle<NBufferedVertexArray> array( new NBufferedVertexArray(

@@ -1,7 +1,7 @@
 #include "render/OrthoViewBinding.h"
 
-#include "script/libs/gmBindArgs.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 
@@ -13,9 +13,9 @@ namespace
 
 const char kClassName[] = "lumo2d::OrthoView";
 
-lumo2d::OrthoView* Self( gmThread* thread, int line, const char* signature )
+lumo2d::OrthoView* Self( gmThread* thread )
 {
-    return StrongWrapper<lumo2d::OrthoView>::GetThis( thread, __FILE__, line, signature, kClassName );
+    return StrongWrapper<lumo2d::OrthoView>::GetThis( thread, kClassName );
 }
 
 // The raw integer word of argument index: a flag, or an unchecked integer.
@@ -53,7 +53,7 @@ bool GetPoint( gmThread* thread, int index, const char* name, v2& value )
         value = { vector->x, vector->y };
         return true;
     }
-    thread->LogException( "expecting param %d (%s) as vector3 or vector4", index, name );
+    LogCallError( thread, "expecting param %d (%s) as vector3 or vector4", index, name );
     return false;
 }
 
@@ -74,7 +74,7 @@ void Push( gmThread* thread, v2 v )
 // The bound methods. Each starts from `this` and returns GM_EXCEPTION when it is not an
 // OrthoView or a checked argument is of the wrong type.
 #define ORTHO_VIEW_SELF                                                                                      \
-    lumo2d::OrthoView* self = Self( thread, __LINE__, __PRETTY_FUNCTION__ );                                 \
+    lumo2d::OrthoView* self = Self( thread );                                                                \
     if ( self == nullptr )                                                                                   \
         return GM_EXCEPTION;                                                                                 \
     [[maybe_unused]] OrthoView& view = self->view()
@@ -133,7 +133,7 @@ template <void ( OrthoView::*set )( float )> int SetNumber( gmThread* thread, co
 {
     ORTHO_VIEW_SELF;
     gmfloat value = 0.0f;
-    if ( !gmGetFloatParam( thread, 0, name, value ) )
+    if ( !ScriptArgs( thread ).number( 0, name, value ) )
         return GM_EXCEPTION;
     ( view.*set )( value );
     return GM_OK;
@@ -154,7 +154,7 @@ template <void ( OrthoView::*set )( float, v2 )> int SetHalfExtent( gmThread* th
 {
     ORTHO_VIEW_SELF;
     gmfloat half = 0.0f;
-    if ( !gmGetFloatParam( thread, 0, "_Value0", half ) )
+    if ( !ScriptArgs( thread ).number( 0, "_Value0", half ) )
         return GM_EXCEPTION;
     ( view.*set )( half, RawPoint( thread, 1 ) );
     return GM_OK;
@@ -186,7 +186,7 @@ int gmOrthoViewIsVisible( gmThread* thread )
     ORTHO_VIEW_SELF;
     v2 position;
     gmfloat radius = 0.0f;
-    if ( !GetPoint( thread, 0, "_Pos", position ) || !gmGetFloatParam( thread, 1, "_Radius", radius ) )
+    if ( !GetPoint( thread, 0, "_Pos", position ) || !ScriptArgs( thread ).number( 1, "_Radius", radius ) )
         return GM_EXCEPTION;
     thread->PushInt( view.isVisible( position, radius ) ? 1 : 0 );
     return GM_OK;

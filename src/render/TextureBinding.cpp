@@ -33,17 +33,12 @@ StrongHandle<zon::FrameBufferObject> s_frameBuffer; // made on the first BindAsF
 zon::Viewport s_savedViewport;                      // of the last BindAsFramebuffer
 
 // `this` as a texture; "Expecting param (tex) as zon::Texture2DObject" otherwise.
-Texture2DObject* TextureThis( gmThread* thread, int line, const char* signature )
+Texture2DObject* TextureThis( gmThread* thread )
 {
-    auto* self = static_cast<Texture2DObject*>(
-        thread->GetThis()->GetUserSafe( StrongWrapper<Texture2DObject>::s_type_id ) );
-    if ( self == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", __FILE__, line,
-                              signature, "tex", kClassName );
-    return self;
+    return StrongWrapper<Texture2DObject>::GetThis( thread, kClassName, "tex" );
 }
 
-#define TEXTURE_THIS TextureThis( thread, __LINE__, __PRETTY_FUNCTION__ )
+#define TEXTURE_THIS TextureThis( thread )
 
 // [SECTION] Constructor
 
@@ -67,7 +62,7 @@ int gmfNewTextureFromTable( gmThread* thread, gmTableObject& table )
     const gmVariable pathValue = table.Get( machine, "path" );
     if ( pathValue.m_type != GM_STRING )
     {
-        thread->LogException( "expecting param %d (%s) as string", 0, "path" );
+        LogCallError( thread, "expecting param %d (%s) as string", 0, "path" );
         return GM_EXCEPTION;
     }
     auto nonZero = [&]( const char* key )
@@ -83,7 +78,7 @@ int gmfNewTextureFromTable( gmThread* thread, gmTableObject& table )
     const auto* mask = static_cast<const gmVector4*>( maskValue.GetUserSafe( GM_VECTOR4 ) );
     if ( !maskValue.IsNull() && mask == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as vector4", 0, "mask" );
+        LogCallError( thread, "expecting param %d (%s) as vector4", 0, "mask" );
         return GM_EXCEPTION;
     }
     const math::v4 maskVector = mask ? math::v4{ mask->x, mask->y, mask->z, mask->w } : math::v4{};

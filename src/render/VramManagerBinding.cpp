@@ -26,8 +26,7 @@ template <size_t N> int PushZeros( gmThread* thread, const char* const ( &keys )
 // manager.Clear()
 int gmVramManagerClear( gmThread* thread )
 {
-    VramManager* self = StrongWrapper<VramManager>::GetThis( thread, __FILE__, __LINE__, __PRETTY_FUNCTION__,
-                                                             "zon::VramManager" );
+    VramManager* self = StrongWrapper<VramManager>::GetThis( thread, "zon::VramManager" );
     if ( self == nullptr )
         return GM_EXCEPTION;
     self->freeAll();

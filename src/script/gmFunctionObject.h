@@ -63,6 +63,10 @@ public:
     const char* GetDebugName() const { return m_debugInfo != nullptr ? m_debugInfo->m_debugName : nullptr; }
     // Name of a parameter or local slot, or null.
     const char* GetSymbol( int slot ) const;
+    // The name a native was registered under, as scripts call it ("Z.NewTexture",
+    // "Texture.Resize", "print"); null for a script function.
+    const char* GetNativeName() const { return m_nativeName; }
+    void SetNativeName( const char* name ) { m_nativeName = name; } // the text of a permanent string
 
     // The interpreter's handler for each code word (gmFusedCode.h) and, per constant, the slot of
     // the machine's globals where the global it names was last found; made on the first run, null
@@ -89,6 +93,7 @@ private:
 
     gmCFunction m_native;                        // null for a script function
     gmFloatForm m_floatForm = nullptr;           // see GetFloatForm
+    const char* m_nativeName = nullptr;          // see GetNativeName
     gmFunctionDebugInfo* m_debugInfo = nullptr;  // null without debug information
     gmuint8* m_byteCode = nullptr;               // code words
     int m_byteCodeLength = 0;                    // bytes

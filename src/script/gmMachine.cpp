@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #if GM_DEBUG_GC
 #include "script/gmHeapChecker.h"
@@ -341,9 +342,7 @@ gmTableObject* gmMachine::RegisterLibrary( const gmFunctionEntry* entries, int c
     }
     for ( int index = 0; index < count; ++index )
     {
-        gmFunctionObject* function = AllocFunctionObject( entries[index].m_function );
-        function->m_userData = reinterpret_cast<gmptr>( entries[index].m_userData );
-        target->Set( this, entries[index].m_name, gmVariable( function ) );
+        target->Set( this, entries[index].m_name, gmVariable( AllocNative( entries[index], table ) ) );
     }
     return target;
 }
@@ -356,11 +355,20 @@ int gmMachine::RegisterTypeLibrary( int type, const gmFunctionEntry* entries, in
     }
     for ( int index = 0; index < count; ++index )
     {
-        gmFunctionObject* function = AllocFunctionObject( entries[index].m_function );
-        function->m_userData = reinterpret_cast<gmptr>( entries[index].m_userData );
+        gmFunctionObject* function = AllocNative( entries[index], m_types[type].m_name->GetString() );
         m_types[type].m_variables->Set( this, entries[index].m_name, gmVariable( function ) );
     }
     return 1;
+}
+
+gmFunctionObject* gmMachine::AllocNative( const gmFunctionEntry& entry, const char* scope )
+{
+    std::string name = scope != nullptr ? std::string( scope ) + "." + entry.m_name : entry.m_name;
+    const char* nativeName = AllocPermanantStringObject( name.c_str() )->GetString();
+    gmFunctionObject* function = AllocFunctionObject( entry.m_function );
+    function->m_userData = reinterpret_cast<gmptr>( entry.m_userData );
+    function->SetNativeName( nativeName );
+    return function;
 }
 
 // [SECTION] Objects and strings

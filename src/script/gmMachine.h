@@ -297,6 +297,9 @@ private:
     void ResetDefaults();
     void RegisterBuiltIns();
     void AllocateObject( gmObject* object, int bytes );
+    // The entry's native, named "scope.name" (the table or type it goes into) or "name" alone
+    // without a scope.
+    gmFunctionObject* AllocNative( const gmFunctionEntry& entry, const char* scope );
     void UnlinkString( const char* text, gmuint hash );
     gmFunctionObject* Compile( const char* source, const char* filename, int* errors );
     bool StartFunction( gmFunctionObject* function, int* threadId, bool now, gmVariable* thisValue );

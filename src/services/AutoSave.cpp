@@ -10,6 +10,7 @@
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
+#include "script/support/ScriptCallError.h"
 #include "services/FixedAnswers.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ gmUserArray* ArrayArgument( gmThread* thread )
 {
     auto* array = static_cast<gmUserArray*>( thread->Param( 0 ).GetUserSafe( GM_ARRAY ) );
     if ( array == nullptr )
-        thread->LogException( "expecting param 0 (values) as array" );
+        LogCallError( thread, "expecting param 0 (values) as array" );
     return array;
 }
 
@@ -91,8 +92,8 @@ int gmfSaveAsync( gmThread* thread )
         return GM_EXCEPTION;
     if ( array->m_count > kPayloadInts )
     {
-        thread->LogException( "expecting param 0 (values) as array of at most %d values, received %d",
-                              kPayloadInts, array->m_count );
+        LogCallError( thread, "expecting param 0 (values) as array of at most %d values, received %d",
+                      kPayloadInts, array->m_count );
         return GM_EXCEPTION;
     }
     ClearPayload();

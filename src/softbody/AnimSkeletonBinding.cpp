@@ -1,5 +1,6 @@
 #include "softbody/AnimSkeletonBinding.h"
 
+#include "script/support/ScriptCallError.h"
 #include "softbody/AnimatedMeshBindingCalls.h"
 
 #include <iterator>
@@ -121,15 +122,13 @@ int gmCreate( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->hasVertices() )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: the skeleton has no vertex buffer", __FILE__,
-                              __LINE__, __PRETTY_FUNCTION__ );
+        LogCallError( thread, "the skeleton has no vertex buffer" );
         return GM_EXCEPTION;
     }
     if ( !self->create() )
     {
-        thread->LogException(
-            "*** error %s:%d\n*** error %s: %d vertices are more than a skeleton binds (%d)", __FILE__,
-            __LINE__, __PRETTY_FUNCTION__, self->getVertexCount(), AnimSkeleton::kMaxBoundVertices );
+        LogCallError( thread, "%d vertices are more than a skeleton binds (%d)", self->getVertexCount(),
+                      AnimSkeleton::kMaxBoundVertices );
         return GM_EXCEPTION;
     }
     return GM_OK;
@@ -146,8 +145,7 @@ int gmScale( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->scale( centre, factor ) )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: the skeleton has no vertex buffer", __FILE__,
-                              __LINE__, __PRETTY_FUNCTION__ );
+        LogCallError( thread, "the skeleton has no vertex buffer" );
         return GM_EXCEPTION;
     }
     return GM_OK;

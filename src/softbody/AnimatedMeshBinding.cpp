@@ -1,5 +1,6 @@
 #include "softbody/AnimatedMeshBinding.h"
 
+#include "script/support/ScriptCallError.h"
 #include "softbody/AnimSkeletonBinding.h"
 #include "softbody/AnimatedMeshBindingCalls.h"
 
@@ -28,8 +29,7 @@ int gmSetSkeleton( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->setSkeleton( common::StrongHandle<AnimSkeleton>( skeleton ) ) )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: the skeleton has no vertex buffer", __FILE__,
-                              __LINE__, __PRETTY_FUNCTION__ );
+        LogCallError( thread, "the skeleton has no vertex buffer" );
         return GM_EXCEPTION;
     }
     return GM_OK;

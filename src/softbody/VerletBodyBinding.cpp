@@ -200,8 +200,7 @@ template <> int StrongWrapper<VerletBody>::gmfNew( gmThread* thread )
 {
     if ( VerletBodyMng::s_me == nullptr )
     {
-        thread->LogException( "*** error %s:%d\n*** error %s: no verlet body manager", __FILE__, __LINE__,
-                              __PRETTY_FUNCTION__ );
+        LogCallError( thread, "no verlet body manager" );
         return GM_EXCEPTION;
     }
     thread->Push(

@@ -42,9 +42,9 @@ void Push( gmThread* thread, int32_t value )
     thread->PushInt( value );
 }
 
-int Fail( gmThread* thread, int line, const char* signature, const char* message )
+int Fail( gmThread* thread, const char* message )
 {
-    thread->LogException( "*** error %s:%d\n*** error %s: %s", __FILE__, line, signature, message );
+    LogCallError( thread, "%s", message );
     return GM_EXCEPTION;
 }
 
@@ -223,14 +223,13 @@ template <> int StrongWrapper<MappedDistanceField>::gmfNew( gmThread* thread )
         return GM_EXCEPTION;
     const double n = Rounded( scale );
     if ( !( n >= 1.0 && n <= kMaxTargetSide ) )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "scale must be a number from 0.5 to 65536" );
+        return Fail( thread, "param 4 (scale) must be a number from 0.5 to 65536" );
     const double width = Rounded( size.x / scale );
     const double height = Rounded( size.y / scale );
     if ( !( width >= 1.0 && height >= 1.0 ) )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__,
-                     "size must round to at least one cell on each axis" );
+        return Fail( thread, "param 2 (size) must round to at least one cell on each axis" );
     if ( n * width > kMaxTargetSide || n * height > kMaxTargetSide )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "the field's offscreen target cannot be made" );
+        return Fail( thread, "the field's offscreen target cannot be made" );
     const common::StrongHandle<zon::VramManager> manager( vram );
     const bool withUserData = args.flag( 3 );
     const common::StrongHandle<MappedDistanceField> field =
@@ -239,7 +238,7 @@ template <> int StrongWrapper<MappedDistanceField>::gmfNew( gmThread* thread )
                   : MakeField<float>( int( width ), int( height ), withUserData, int( n ), manager, XY( pos ),
                                       XY( size ) );
     if ( !field )
-        return Fail( thread, __LINE__, __PRETTY_FUNCTION__, "the field's offscreen target cannot be made" );
+        return Fail( thread, "the field's offscreen target cannot be made" );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), field ) );
     return GM_OK;
 }

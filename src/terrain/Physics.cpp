@@ -96,9 +96,9 @@ float OptionalScale( gmThread* thread )
 
 // Z.InvalidDirV2( v, dir[, scale] ) with normalise, which leaves v when dir is no longer than
 // 1e-6; Z.InvalidDirByUnitV2( v, unitDir[, scale] ) without, taking dir as a unit vector.
-int InvalidDirBinding( gmThread* thread, int line, const char* signature, bool normalise )
+int InvalidDirBinding( gmThread* thread, bool normalise )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     math::v2 v;
     math::v2 dir;
     if ( !ReadV2( args, 0, "v", v ) || !ReadV2( args, 1, "dir", dir ) )
@@ -111,18 +111,18 @@ int InvalidDirBinding( gmThread* thread, int line, const char* signature, bool n
 
 int gmfInvalidDirV2( gmThread* thread )
 {
-    return InvalidDirBinding( thread, __LINE__, __PRETTY_FUNCTION__, true );
+    return InvalidDirBinding( thread, true );
 }
 
 int gmfInvalidDirByUnitV2( gmThread* thread )
 {
-    return InvalidDirBinding( thread, __LINE__, __PRETTY_FUNCTION__, false );
+    return InvalidDirBinding( thread, false );
 }
 
 // Z.CalcPushedVelocityV2[Zero]( posA, velA, posB, velB ); withZero pushes (0, 0, 0) for none.
-int PushedVelocityBinding( gmThread* thread, int line, const char* signature, bool withZero )
+int PushedVelocityBinding( gmThread* thread, bool withZero )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     math::v2 posA;
     math::v2 velA;
     math::v2 posB;
@@ -138,12 +138,12 @@ int PushedVelocityBinding( gmThread* thread, int line, const char* signature, bo
 
 int gmfCalcPushedVelocityV2( gmThread* thread )
 {
-    return PushedVelocityBinding( thread, __LINE__, __PRETTY_FUNCTION__, false );
+    return PushedVelocityBinding( thread, false );
 }
 
 int gmfCalcPushedVelocityV2Zero( gmThread* thread )
 {
-    return PushedVelocityBinding( thread, __LINE__, __PRETTY_FUNCTION__, true );
+    return PushedVelocityBinding( thread, true );
 }
 
 } // namespace

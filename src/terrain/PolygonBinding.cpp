@@ -22,12 +22,11 @@ void Push( gmThread* thread, v2 v )
 }
 
 // False, after logging, when the polygon has no points.
-bool NotEmpty( gmThread* thread, const Polygon2d& polygon, int line, const char* signature )
+bool NotEmpty( gmThread* thread, const Polygon2d& polygon )
 {
     if ( !polygon.empty() )
         return true;
-    thread->LogException( "*** error %s:%d\n*** error %s: the polygon has no points", __FILE__, line,
-                          signature );
+    LogCallError( thread, "the polygon has no points" );
     return false;
 }
 
@@ -38,7 +37,7 @@ bool NotEmpty( gmThread* thread, const Polygon2d& polygon, int line, const char*
     return GM_EXCEPTION
 
 #define POLYGON_NOT_EMPTY                                                                                    \
-    if ( !NotEmpty( thread, *self, __LINE__, __PRETTY_FUNCTION__ ) )                                         \
+    if ( !NotEmpty( thread, *self ) )                                                                        \
     return GM_EXCEPTION
 
 // A method that needs only `this`.
@@ -207,7 +206,7 @@ int gmPolygonSmooth( gmThread* thread )
         return GM_EXCEPTION;
     if ( passes > kMaxSmoothPasses )
     {
-        thread->LogException( "expecting param %d (%s) as int up to %d", 0, "passes", kMaxSmoothPasses );
+        LogCallError( thread, "expecting param %d (%s) as int up to %d", 0, "passes", kMaxSmoothPasses );
         return GM_EXCEPTION;
     }
     self->smooth( passes );

@@ -51,9 +51,9 @@ bool gmGCTracePolygonMakerMesh( gmMachine*, gmUserObject* object, gmGarbageColle
 }
 
 // Runs push( mesh ) on `this` as a mesh.
-template <class Push> int WithMesh( gmThread* thread, int line, const char* signature, Push push )
+template <class Push> int WithMesh( gmThread* thread, Push push )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     PolygonMakerMesh* self = args.self<PolygonMakerMesh>( kMeshClass );
     if ( self == nullptr )
         return GM_EXCEPTION;
@@ -64,30 +64,28 @@ template <class Push> int WithMesh( gmThread* thread, int line, const char* sign
 // mesh.GetPolygon()
 int gmMeshGetPolygon( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
-                     [thread]( const PolygonMakerMesh& mesh )
+    return WithMesh( thread, [thread]( const PolygonMakerMesh& mesh )
                      { thread->Push( gmVar_strongwrapper( thread->GetMachine(), mesh.polygon() ) ); } );
 }
 
 // mesh.GetPolygonTriangulator()
 int gmMeshGetPolygonTriangulator( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
-                     [thread]( const PolygonMakerMesh& mesh )
+    return WithMesh( thread, [thread]( const PolygonMakerMesh& mesh )
                      { thread->Push( gmVar_strongwrapper( thread->GetMachine(), mesh.triangulator() ) ); } );
 }
 
 // mesh.GetPolygonSurface()
 int gmMeshGetPolygonSurface( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithMesh( thread,
                      [thread]( const PolygonMakerMesh& mesh ) { thread->PushFloat( mesh.surface() ); } );
 }
 
 // mesh.GetColor()
 int gmMeshGetColor( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithMesh( thread,
                      [thread]( const PolygonMakerMesh& mesh )
                      {
                          const math::v4& colour = mesh.colour();
@@ -98,8 +96,7 @@ int gmMeshGetColor( gmThread* thread )
 // mesh.GetDisabled()
 int gmMeshGetDisabled( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
-                     [thread]( const PolygonMakerMesh& mesh )
+    return WithMesh( thread, [thread]( const PolygonMakerMesh& mesh )
                      { thread->PushInt( mesh.disabled() ? 1 : 0 ); } );
 }
 
@@ -118,15 +115,14 @@ int gmMeshSetDisabled( gmThread* thread )
 // mesh.GetParentWall()
 int gmMeshGetParentWall( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithMesh( thread,
                      [thread]( const PolygonMakerMesh& mesh ) { PushTable( thread, mesh.parentWall() ); } );
 }
 
 // mesh.GetParentPatternLayer()
 int gmMeshGetParentPatternLayer( gmThread* thread )
 {
-    return WithMesh( thread, __LINE__, __PRETTY_FUNCTION__,
-                     [thread]( const PolygonMakerMesh& mesh )
+    return WithMesh( thread, [thread]( const PolygonMakerMesh& mesh )
                      { PushTable( thread, mesh.parentPatternLayer() ); } );
 }
 
@@ -147,9 +143,9 @@ PolygonMakerCollisionContext* ContextThis( const ScriptArgs& args )
 }
 
 // Runs act( context, select ) on `this` and argument 0 as a mesh select 0..3.
-template <class Act> int WithSelect( gmThread* thread, int line, const char* signature, Act act )
+template <class Act> int WithSelect( gmThread* thread, Act act )
 {
-    const ScriptArgs args( thread, line, signature );
+    const ScriptArgs args( thread );
     PolygonMakerCollisionContext* self = ContextThis( args );
     int select = 0;
     if ( self == nullptr ||
@@ -195,7 +191,7 @@ int gmContextCollideArrays( gmThread* thread )
 // context.MeshGet( select )
 int gmContextMeshGet( gmThread* thread )
 {
-    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithSelect( thread,
                        [thread]( PolygonMakerCollisionContext& context, int select )
                        {
                            PushMesh( thread,
@@ -205,10 +201,9 @@ int gmContextMeshGet( gmThread* thread )
 }
 
 // Pushes the table that table gives of the selected mesh, or nothing.
-int PushSelectedTable( gmThread* thread, int line, const char* signature,
-                       gmTableObject* ( PolygonMakerMesh::*table )() const )
+int PushSelectedTable( gmThread* thread, gmTableObject* ( PolygonMakerMesh::*table )() const )
 {
-    return WithSelect( thread, line, signature,
+    return WithSelect( thread,
                        [thread, table]( PolygonMakerCollisionContext& context, int select )
                        {
                            if ( const PolygonMakerMesh* mesh = context.meshGet( select ) )
@@ -220,19 +215,19 @@ int PushSelectedTable( gmThread* thread, int line, const char* signature,
 // context.MeshGetParentWall( select )
 int gmContextMeshGetParentWall( gmThread* thread )
 {
-    return PushSelectedTable( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerMesh::parentWall );
+    return PushSelectedTable( thread, &PolygonMakerMesh::parentWall );
 }
 
 // context.MeshGetParentPatternLayer( select )
 int gmContextMeshGetParentPatternLayer( gmThread* thread )
 {
-    return PushSelectedTable( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerMesh::parentPatternLayer );
+    return PushSelectedTable( thread, &PolygonMakerMesh::parentPatternLayer );
 }
 
 // context.MeshRemove( select )
 int gmContextMeshRemove( gmThread* thread )
 {
-    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithSelect( thread,
                        []( PolygonMakerCollisionContext& context, int select )
                        {
                            context.meshRemove( select );
@@ -243,7 +238,7 @@ int gmContextMeshRemove( gmThread* thread )
 // context.MeshTryScale( select, from, to, step )
 int gmContextMeshTryScale( gmThread* thread )
 {
-    return WithSelect( thread, __LINE__, __PRETTY_FUNCTION__,
+    return WithSelect( thread,
                        [thread]( PolygonMakerCollisionContext& context, int select )
                        {
                            SCRIPT_ARGS;
@@ -259,10 +254,9 @@ int gmContextMeshTryScale( gmThread* thread )
 }
 
 // Pushes the count that count gives of `this`.
-int PushCount( gmThread* thread, int line, const char* signature,
-               int ( PolygonMakerCollisionContext::*count )() const )
+int PushCount( gmThread* thread, int ( PolygonMakerCollisionContext::*count )() const )
 {
-    const PolygonMakerCollisionContext* self = ContextThis( ScriptArgs( thread, line, signature ) );
+    const PolygonMakerCollisionContext* self = ContextThis( ScriptArgs( thread ) );
     if ( self == nullptr )
         return GM_EXCEPTION;
     thread->PushInt( ( self->*count )() );
@@ -272,13 +266,13 @@ int PushCount( gmThread* thread, int line, const char* signature,
 // context.GetMeshRemovedCount()
 int gmContextGetMeshRemovedCount( gmThread* thread )
 {
-    return PushCount( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerCollisionContext::removedCount );
+    return PushCount( thread, &PolygonMakerCollisionContext::removedCount );
 }
 
 // context.GetMeshScaledCount()
 int gmContextGetMeshScaledCount( gmThread* thread )
 {
-    return PushCount( thread, __LINE__, __PRETTY_FUNCTION__, &PolygonMakerCollisionContext::scaledCount );
+    return PushCount( thread, &PolygonMakerCollisionContext::scaledCount );
 }
 
 // [SECTION] Z.PolygonMakerStrokePatternToPolygon( layer, stroke, pattern, out_polygon )
@@ -339,7 +333,7 @@ template <> int StrongWrapper<PolygonMakerCollisionContext>::gmfNew( gmThread* t
     gmTableObject* arrays = thread->ParamTable( 0 );
     if ( arrays == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as table", 0, "arrays" );
+        LogCallError( thread, "expecting param %d (%s) as table", 0, "arrays" );
         return GM_EXCEPTION;
     }
     const gmVariable context = gmVar_strongwrapper(

@@ -178,7 +178,7 @@ bool PolygonMakerCollisionContext::runCallback( gmThread* thread, gmFunctionObje
     if ( !created->Touch( 3 ) )
     {
         machine->Sys_SwitchState( created, gmThread::KILLED );
-        thread->LogException( "CollideArrays: stack overflow" );
+        LogCallError( thread, "stack overflow" );
         return false;
     }
     created->PushNull();

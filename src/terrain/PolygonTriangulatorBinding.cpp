@@ -30,14 +30,14 @@ NBufferedVertexArray* ColouredArray( gmThread* thread, const ScriptArgs& args, m
         return nullptr;
     if ( array->getPreset() != zon::VertexArraySpec::POSITION_4F_COLOR_4H )
     {
-        thread->LogException( "expecting param %d (%s) as %s", 0, "array",
-                              "NBufferedVertexArray of format POSITION_4F_COLOR_4H" );
+        LogCallError( thread, "expecting param %d (%s) as %s", 0, "array",
+                      "NBufferedVertexArray of format POSITION_4F_COLOR_4H" );
         return nullptr;
     }
     const auto* vector = static_cast<const gmVector4*>( thread->Param( 1 ).GetUserSafe( GM_VECTOR4 ) );
     if ( vector == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as vector4", 1, "colour" );
+        LogCallError( thread, "expecting param %d (%s) as vector4", 1, "colour" );
         return nullptr;
     }
     colour = { vector->x, vector->y, vector->z, vector->w };

@@ -266,7 +266,7 @@ TEST_F( OffscreenScriptTest, PreviewTextureOnAFullStackIsRefusedAndChangesNothin
     const kel::BlendStateDesc_c blend = m_wrap.m_blendDesc;
 
     ExpectErrorStops( "Z.PreviewTexture( t );",
-                      "PreviewTexture: a matrix or enable stack is full, nothing drawn" );
+                      "Z.PreviewTexture: a matrix or enable stack is full, nothing drawn" );
     EXPECT_EQ( projection.getDepth(), projection.getCapacity() );
     EXPECT_EQ( std::memcmp( projection.top().matrix.m, marker.m, sizeof( marker.m ) ), 0 );
     EXPECT_TRUE( m_wrap.m_blendDesc == blend );

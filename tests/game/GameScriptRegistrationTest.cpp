@@ -226,13 +226,13 @@ TEST_F( GameScriptTest, RadiusThatIsNoNumberRaisesWithTheArgumentsName )
         const char* log;
     } kCases[] = {
         { "Z.CalcSepPointCapsule( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 0, 1, 0 ), \"1\" );",
-          "expecting param 3 (r) as float or int\n" },
+          "Z.CalcSepPointCapsule: expecting param 3 (r) as float or int\n" },
         { "Z.CalcMovingPointCircle( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 0, 1, 0 ) );",
-          "expecting param 3 (Radius) as float or int\n" },
+          "Z.CalcMovingPointCircle: expecting param 3 (Radius) as float or int\n" },
         { "Z.AABBOXCircle( vector3( 0, 0, 0 ), vector3( 1, 1, 0 ), vector3( 0, 1, 0 ), vector3( 1, 1, 1 ) );",
-          "expecting param 3 (_Radius) as float or int\n" },
+          "Z.AABBOXCircle: expecting param 3 (_Radius) as float or int\n" },
         { "Z.SegmentCircle( vector3( 0, 0, 0 ), vector3( 1, 0, 0 ), vector3( 0, 1, 0 ), {} );",
-          "expecting param 3 (_Radius) as float or int\n" },
+          "Z.SegmentCircle: expecting param 3 (_Radius) as float or int\n" },
     };
     for ( const auto& c : kCases )
         EXPECT_EQ( RunScript( std::string( "global g_after = 0; " ) + c.call + " g_after = 1;" ), c.log )

@@ -302,7 +302,7 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
         { "bound function",
           "thread( function() { print( \"frame \" + Z.FrameCount() ); } );\n"
           "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n",
-          { "frame 0", "GM: expecting param 4 (n) as float or int" },
+          { "frame 0", "GM: Z.CameraOrtho: expecting param 4 (n) as float or int" },
           nullptr },
         { "after a sleep",
           "sleep( 0.034 );\nprint( \"awake \" + Z.FrameCount() );\nlocal t = table() - 1;\n",
@@ -417,7 +417,8 @@ TEST_F( ProgramTest, BadArgumentToAZFunctionStopsTheProgram )
     const ChildRun_s run = Start();
     EXPECT_NE( run.status, 0 );
     EXPECT_EQ( Lines( run.output ),
-               ( std::vector<std::string>{ "frame 0", "GM: expecting param 4 (n) as float or int" } ) );
+               ( std::vector<std::string>{ "frame 0",
+                                           "GM: Z.CameraOrtho: expecting param 4 (n) as float or int" } ) );
 }
 
 // The launch settings take only their own values: anything else stops the program before it
@@ -566,8 +567,9 @@ TEST_F( ProgramTest, FoldersAndNonStringsAreNoFilePaths )
           )",
           { "Error loading /apphome/scripts", "compile 0", "Error loading /apphome/scripts", "function 1",
             "svg 1", "collada 1", "Loc_DB: can not open /datacom/", "locdb 0",
-            "GM: expecting param 0 (path) as string" } },
-        { "system.CompileAsFunction( null );", { "GM: expecting param 0 (path) as string" } },
+            "GM: system.Compile: expecting param 0 (path) as string" } },
+        { "system.CompileAsFunction( null );",
+          { "GM: system.CompileAsFunction: expecting param 0 (path) as string" } },
     };
     for ( const HostileCase_s& c : cases )
     {

@@ -110,17 +110,22 @@ struct BadArgumentCase_s
 TEST_F( HostUtilityFunctionsTest, WrongTypesAreNamedAndEndTheThread )
 {
     const BadArgumentCase_s kCases[] = {
-        { "Z.AngleDiff( 1, `x` )", "expecting param 1 (second) as float or int\n" },
-        { "Z.Wrap( 1, 0, null )", "expecting param 2 (period) as float or int\n" },
-        { "Z.WrapTestCrossThruTarget( 0, 10, {}, 1 )", "expecting param 2 (pos_target) as float or int\n" },
+        { "Z.AngleDiff( 1, `x` )", "Z.AngleDiff: expecting param 1 (second) as float or int\n" },
+        { "Z.Wrap( 1, 0, null )", "Z.Wrap: expecting param 2 (period) as float or int\n" },
+        { "Z.WrapTestCrossThruTarget( 0, 10, {}, 1 )",
+          "Z.WrapTestCrossThruTarget: expecting param 2 (pos_target) as float or int\n" },
         // x, x_min and x_max are checked before a and b.
-        { "Z.LerpRangeClamp( 1, `b`, 0, 1, `x_max` )", "expecting param 4 (x_max) as float or int\n" },
-        { "Z.LerpRangeClamp( 1, `b`, 0, 1, 2 )", "expecting param 1 (b) as float or int\n" },
-        { "Z.Lerp( vector3( 1, 2, 3 ), 4, 0.5 )", "expecting param 1 (b) as vector3\n" },
-        { "Z.Lerp( vector4( 1, 2, 3, 4 ), vector3( 1, 2, 3 ), 0.5 )", "expecting param 1 (b) as vector4\n" },
-        { "Z.TendsTo( vector3( 1, 2, 3 ), 4.0, 0.5 )", "expecting param 1 (target) as vector3\n" },
-        { "Z.SafeV2Unit( 5 )", "expecting param 0 (v) as vector3\n" },
-        { "Z.SafeV3UnitZero( vector4( 1, 2, 3, 4 ) )", "expecting param 0 (v) as vector3\n" },
+        { "Z.LerpRangeClamp( 1, `b`, 0, 1, `x_max` )",
+          "Z.LerpRangeClamp: expecting param 4 (x_max) as float or int\n" },
+        { "Z.LerpRangeClamp( 1, `b`, 0, 1, 2 )",
+          "Z.LerpRangeClamp: expecting param 1 (b) as float or int\n" },
+        { "Z.Lerp( vector3( 1, 2, 3 ), 4, 0.5 )", "Z.Lerp: expecting param 1 (b) as vector3\n" },
+        { "Z.Lerp( vector4( 1, 2, 3, 4 ), vector3( 1, 2, 3 ), 0.5 )",
+          "Z.Lerp: expecting param 1 (b) as vector4\n" },
+        { "Z.TendsTo( vector3( 1, 2, 3 ), 4.0, 0.5 )", "Z.TendsTo: expecting param 1 (target) as vector3\n" },
+        { "Z.SafeV2Unit( 5 )", "Z.SafeV2Unit: expecting param 0 (v) as vector3\n" },
+        { "Z.SafeV3UnitZero( vector4( 1, 2, 3, 4 ) )",
+          "Z.SafeV3UnitZero: expecting param 0 (v) as vector3\n" },
     };
     for ( const BadArgumentCase_s& c : kCases )
     {

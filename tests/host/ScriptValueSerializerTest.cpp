@@ -386,10 +386,8 @@ TEST_F( ScriptValueSerializerTest, ScriptArgumentsAreChecked )
           "Expecting param (pointer) as nimbus_misc::ScriptValueSerializer\n" },
     };
     for ( const auto& c : cases )
-    {
-        const std::string log = RunScript( c.call );
-        EXPECT_TRUE( log.starts_with( "*** error " ) && log.ends_with( c.message ) ) << c.call << "\n" << log;
-    }
+        EXPECT_EQ( RunScript( c.call ), std::string( "ScriptValueSerializer.Serialize: " ) + c.message )
+            << c.call;
 }
 
 } // namespace

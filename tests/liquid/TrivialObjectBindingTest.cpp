@@ -13,7 +13,6 @@
 
 #include <iterator>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -513,26 +512,20 @@ TEST_F( TrivialObjectBindingTest, WrongArgumentsRaiseWithNothingChanged )
     };
     for ( const Case& c : cases )
         ExpectErrorStops( c.call, c.message );
-    // The whole messages: the check's place, the bound function's signature, the text.
+    // The whole messages: the method as registered, the argument, the text.
     const struct
     {
         const char* call;
-        const char* pattern;
+        const char* log;
     } whole[] = {
-        { "zeroed.Destroy();", "\\*\\*\\* error [^\n]+:[0-9]+\n\\*\\*\\* error int "
-                               "[^\n]*gmTrivialObjectDestroy\\(gmThread ?\\*\\): "
-                               "Expecting param \\(pointer\\) as fluidtest::TrivialObject\n?" },
+        { "zeroed.Destroy();",
+          "TrivialObject.Destroy: Expecting param (pointer) as fluidtest::TrivialObject\n" },
         { "b.PushFluidToBody( 1, 2 );",
-          "\\*\\*\\* error [^\n]+:[0-9]+\n\\*\\*\\* error int "
-          "[^\n]*gmTrivialObjectPushFluidToBody\\(gmThread "
-          "?\\*\\): Expecting param 1 \\(body\\) as fluidtest::TrivialObject\n?" },
-        { "b.ResetLife( \"x\" );", "expecting param 0 \\(val\\) as float or int\n?" },
+          "TrivialObject.PushFluidToBody: Expecting param 1 (body) as fluidtest::TrivialObject\n" },
+        { "b.ResetLife( \"x\" );", "TrivialObject.ResetLife: expecting param 0 (val) as float or int\n" },
     };
     for ( const auto& w : whole )
-    {
-        const std::string log = RunScript( w.call );
-        EXPECT_TRUE( std::regex_match( log, std::regex( w.pattern ) ) ) << w.call << "\n" << log;
-    }
+        EXPECT_EQ( RunScript( w.call ), w.log ) << w.call;
 
     EXPECT_EQ( m_body->flags(), 0u );
     EXPECT_TRUE( m_body->converts.empty() );

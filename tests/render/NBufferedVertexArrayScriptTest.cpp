@@ -77,7 +77,9 @@ TEST_F( NBufferedVertexArrayScriptTest, ConstructorRefusesBadArguments )
     const Case cases[] = {
         { "0, \"POSITION_4F\", 4, 7", "Expecting param 3 (_Vram) as zon::VramManager\n" },
         { "0, \"POSITION_4F\", 4", "Expecting param 3 (_Vram) as zon::VramManager\n" },
-        { "0, \"POSITION_4F_TEXCOORD0_4F\", 4, vram", "Invalid format:POSITION_4F_TEXCOORD0_4F\n" },
+        { "0, \"POSITION_4F_TEXCOORD0_4F\", 4, vram",
+          "Z.NewNBufferedVertexArray: param 1 (_Format): no vertex format is named "
+          "\"POSITION_4F_TEXCOORD0_4F\"\n" },
         { "0, 2, 4, vram", "expecting param 1 (_Format) as string\n" },
         { "0, \"POSITION_4F\", 4.0, vram", "expecting param 2 (_Capacity) as int\n" },
         { "0, \"POSITION_4F\", -1, vram", "expecting param 2 (_Capacity) as int from 1 to 134217727\n" },
@@ -132,13 +134,16 @@ TEST_F( NBufferedVertexArrayScriptTest, BadRecordsAndAFullArrayAppendNothing )
     };
     const Case cases[] = {
         { "a.PushBack( 1, vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ) );",
-          "expecting param 0 (_Pos) as vector3 or vector4\n" },
-        { "a.PushBack( vector3( 1, 1, 1 ) );", "expecting param 1 (_Col) as vector4\n" },
+          "NBufferedVertexArray.PushBack: expecting param 0 (_Pos) as vector3 or vector4\n" },
+        { "a.PushBack( vector3( 1, 1, 1 ) );",
+          "NBufferedVertexArray.PushBack: expecting param 1 (_Col) as vector4\n" },
         { "a.PushBack( vector3( 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector3( 1, 1, 1 ) );",
-          "expecting param 2 (_Tex) as vector4\n" },
-        { "a.At( 0.0 );", "expecting param 0 (_Index) as int\n" },
-        { "a.RenderTriangles( \"0\", 3 );", "expecting param 0 (_First) as int\n" },
-        { "a.RenderTriangles( 0 );", "expecting param 1 (_Count) as int\n" },
+          "NBufferedVertexArray.PushBack: expecting param 2 (_Tex) as vector4\n" },
+        { "a.At( 0.0 );", "NBufferedVertexArray.At: expecting param 0 (_Index) as int\n" },
+        { "a.RenderTriangles( \"0\", 3 );",
+          "NBufferedVertexArray.RenderTriangles: expecting param 0 (_First) as int\n" },
+        { "a.RenderTriangles( 0 );",
+          "NBufferedVertexArray.RenderTriangles: expecting param 1 (_Count) as int\n" },
     };
     for ( const Case& test : cases )
         EXPECT_EQ( RunScript( test.call ), test.error ) << test.call;
@@ -146,15 +151,19 @@ TEST_F( NBufferedVertexArrayScriptTest, BadRecordsAndAFullArrayAppendNothing )
 
     const char* push = "a.PushBack( vector3( 1, 1, 1 ), vector4( 1, 1, 1, 1 ), vector4( 1, 1, 1, 1 ) );";
     EXPECT_EQ( RunScript( push ), "" );
-    EXPECT_EQ( RunScript( push ), "PushBack: the array is full (1 vertices)\n" );
+    EXPECT_EQ( RunScript( push ), "NBufferedVertexArray.PushBack: the array is full (1 vertices)\n" );
     EXPECT_EQ( Array( "a" )->size(), 1 );
 
     // Layouts that scripts cannot make are not read or filled either.
     const common::StrongHandle<NBufferedVertexArray> textured(
         new lumo2d::NBufferedVertexArray_POSITION_4F_TEXCOORD0_4F( 0, 4, nullptr, zon::USAGE_STATIC ) );
     SetGlobal( "textured", gmVar_strongwrapper( &m_machine, textured ) );
-    EXPECT_EQ( RunScript( "textured.PushBack( vector3( 1, 1, 1 ) );" ), "Invalid fromat:25\n" );
-    EXPECT_EQ( RunScript( "textured.At( 0 );" ), "Invalid fromat:25\n" );
+    EXPECT_EQ( RunScript( "textured.PushBack( vector3( 1, 1, 1 ) );" ),
+               "NBufferedVertexArray.PushBack: the array's vertex format (25) is not one scripts can read or "
+               "fill\n" );
+    EXPECT_EQ(
+        RunScript( "textured.At( 0 );" ),
+        "NBufferedVertexArray.At: the array's vertex format (25) is not one scripts can read or fill\n" );
     EXPECT_EQ( textured->size(), 0 );
 
     const std::string log = RunScript( "local f = a.Size; local t = table(); t:f();" );

@@ -70,10 +70,8 @@ TEST_F( VramManagerBindingTest, OnlyClearChecksThis )
     for ( const char* name : { "Clear", "Dump", "Lock" } )
         SetGlobal( name, methods->Get( &m_machine, name ) );
     EXPECT_EQ( RunScript( "local t = table(); t:Dump(); t:Lock();" ), "" );
-    const std::string log = RunScript( "local t = table(); t:Clear();" );
-    EXPECT_TRUE( log.starts_with( "*** error " ) ) << log;
-    EXPECT_TRUE( log.ends_with( ": Expecting param (pointer) as zon::VramManager\n" ) ) << log;
-    EXPECT_NE( log.find( "VramManagerBinding.cpp:" ), std::string::npos ) << log;
+    EXPECT_EQ( RunScript( "local t = table(); t:Clear();" ),
+               "VramManager.Clear: Expecting param (pointer) as zon::VramManager\n" );
 }
 
 } // namespace

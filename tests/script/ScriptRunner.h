@@ -12,23 +12,26 @@
 #include <string>
 #include <vector>
 
+// Compiles and runs source at once on machine; returns the log entries it left, joined. Threads
+// that raised an exception are killed.
+inline std::string RunScriptOn( gmMachine& machine, const std::string& source )
+{
+    machine.GetLog().Reset();
+    EXPECT_EQ( machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
+    std::string log;
+    bool first = true;
+    while ( const char* entry = machine.GetLog().GetEntry( first ) )
+        log += entry;
+    machine.GetLog().Reset();
+    machine.KillExceptionThreads();
+    return log;
+}
+
 class ScriptRunner
 {
 protected:
-    // Compiles and runs source at once; returns the log entries it left, joined. Threads that
-    // raised an exception are killed.
-    std::string RunScript( const std::string& source )
-    {
-        m_machine.GetLog().Reset();
-        EXPECT_EQ( m_machine.ExecuteString( source.c_str(), nullptr, true ), 0 ) << source;
-        std::string log;
-        bool first = true;
-        while ( const char* entry = m_machine.GetLog().GetEntry( first ) )
-            log += entry;
-        m_machine.GetLog().Reset();
-        m_machine.KillExceptionThreads();
-        return log;
-    }
+    // RunScriptOn this runner's machine.
+    std::string RunScript( const std::string& source ) { return RunScriptOn( m_machine, source ); }
     // Runs source, which must leave a log holding message.
     void ExpectError( const std::string& source, const std::string& message )
     {

@@ -24,7 +24,7 @@ bool SideArg( gmThread* thread, int index, const char* name, int& value )
                                             : 0.0f;
     if ( !( side >= 1.0f ) )
     {
-        thread->LogException( "expecting param %d (%s) as a number of at least 1", index, name );
+        LogCallError( thread, "expecting param %d (%s) as a number of at least 1", index, name );
         return false;
     }
     value = int( std::min( side, kSideLimit ) );

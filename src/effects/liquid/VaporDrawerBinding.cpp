@@ -14,25 +14,22 @@ namespace
 constexpr const char* kClassName = "fluidtest::VaporDrawer";
 
 // Argument index as an int or a float truncated, from 0 to count - 1.
-bool IndexArg( gmThread* thread, const ScriptArgs& args, int index, const char* name, int count, int& value )
+bool IndexArg( const ScriptArgs& args, int index, const char* name, int count, int& value )
 {
     float number = 0.0f;
     if ( !args.number( index, name, number ) )
         return false;
     if ( !( number >= 0.0f && number < float( count ) ) )
-    {
-        thread->LogException( "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
-        return false;
-    }
+        return args.badIndex( index, name, count );
     value = int( number );
     return true;
 }
 
 // The row and index of the colour table at arguments 0 and 1.
-bool ColourCell( gmThread* thread, const ScriptArgs& args, int& row, int& column )
+bool ColourCell( const ScriptArgs& args, int& row, int& column )
 {
-    return IndexArg( thread, args, 0, "row", VaporDrawer::COLOUR_ROWS, row ) &&
-           IndexArg( thread, args, 1, "index", VaporDrawer::COLOUR_COLUMNS, column );
+    return IndexArg( args, 0, "row", VaporDrawer::COLOUR_ROWS, row ) &&
+           IndexArg( args, 1, "index", VaporDrawer::COLOUR_COLUMNS, column );
 }
 
 // drawer.SetVaporTexture( texture )
@@ -58,7 +55,7 @@ int gmSetColor( gmThread* thread )
     int row = 0;
     int column = 0;
     math::v4 colour;
-    if ( self == nullptr || !ColourCell( thread, args, row, column ) || !args.vector4( 2, "colour", colour ) )
+    if ( self == nullptr || !ColourCell( args, row, column ) || !args.vector4( 2, "colour", colour ) )
         return GM_EXCEPTION;
     self->setColour( row, column, colour );
     return GM_OK;
@@ -71,7 +68,7 @@ int gmGetColor( gmThread* thread )
     const VaporDrawer* self = args.self<VaporDrawer>( kClassName );
     int row = 0;
     int column = 0;
-    if ( self == nullptr || !ColourCell( thread, args, row, column ) )
+    if ( self == nullptr || !ColourCell( args, row, column ) )
         return GM_EXCEPTION;
     const math::v4& colour = self->colour( row, column );
     thread->PushUser( gmVector4Alloc( thread, colour.x, colour.y, colour.z, colour.w ) );

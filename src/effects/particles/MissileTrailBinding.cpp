@@ -159,8 +159,8 @@ template <> int StrongWrapper<MissileTrail>::gmfNew( gmThread* thread )
     if ( !( capacity >= float( MissileTrail::MIN_CAPACITY ) &&
             capacity < float( MissileTrail::MAX_CAPACITY + 1 ) ) )
     {
-        thread->LogException( "expecting param 0 (capacity) as int from %d to %d", MissileTrail::MIN_CAPACITY,
-                              MissileTrail::MAX_CAPACITY );
+        LogCallError( thread, "expecting param 0 (capacity) as int from %d to %d", MissileTrail::MIN_CAPACITY,
+                      MissileTrail::MAX_CAPACITY );
         return GM_EXCEPTION;
     }
     thread->Push( gmVar_strongwrapper(

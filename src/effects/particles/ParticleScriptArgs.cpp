@@ -50,7 +50,7 @@ bool Ranged( gmThread* thread, int index, const char* name, int low, int high, i
 {
     if ( InRange( thread->Param( index ), low, high, value ) )
         return true;
-    thread->LogException( "expecting param %d (%s) as int from %d to %d", index, name, low, high );
+    LogCallError( thread, "expecting param %d (%s) as int from %d to %d", index, name, low, high );
     return false;
 }
 
@@ -63,7 +63,7 @@ bool Integer( gmThread* thread, int index, const char* name, int& value )
         value = int( std::clamp( double( argument.GetFloat() ), double( INT_MIN ), double( INT_MAX ) ) );
     else
     {
-        thread->LogException( "expecting param %d (%s) as int", index, name );
+        LogCallError( thread, "expecting param %d (%s) as int", index, name );
         return false;
     }
     return true;
@@ -84,7 +84,7 @@ gmVariable TableArgs::get( const char* key ) const
 
 bool TableArgs::fail( const char* what, const char* key ) const
 {
-    m_thread->LogException( "expecting param %d (%s) as %s", m_index, key, what );
+    LogCallError( m_thread, "expecting param %d (%s) as %s", m_index, key, what );
     return false;
 }
 
@@ -109,7 +109,7 @@ bool TableArgs::integer( const char* key, int low, int high, int& value ) const
     const gmVariable entry = get( key );
     if ( entry.IsNull() || InRange( entry, low, high, value ) )
         return true;
-    m_thread->LogException( "expecting param %d (%s) as int from %d to %d", m_index, key, low, high );
+    LogCallError( m_thread, "expecting param %d (%s) as int from %d to %d", m_index, key, low, high );
     return false;
 }
 

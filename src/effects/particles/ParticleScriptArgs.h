@@ -1,8 +1,8 @@
 #pragma once
 // Argument checks shared by the particle script types. A check that fails logs its message
-// ("expecting param N (name) as ...") with the thread's LogException and returns false, so the
-// method answers GM_EXCEPTION with nothing changed. Integer arguments may also be given as
-// floats, truncated toward zero.
+// ("expecting param N (name) as ...") after the name of the method called (LogCallError) and
+// returns false, so the method answers GM_EXCEPTION with nothing changed. Integer arguments may
+// also be given as floats, truncated toward zero.
 
 #include "core/maths/Vector.h"
 #include "script/support/ScriptArgs.h"

@@ -7,6 +7,7 @@
 #include "script/gmTableObject.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
+#include "script/support/ScriptCallError.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,7 +72,7 @@ const gmUserArray* Entries( gmThread* thread, int index )
 {
     const auto* entries = static_cast<const gmUserArray*>( thread->ParamUser( index, GM_ARRAY ) );
     if ( entries == nullptr )
-        thread->LogException( "expecting param %d (entries) as array", index );
+        LogCallError( thread, "expecting param %d (entries) as array", index );
     return entries;
 }
 
@@ -86,7 +87,7 @@ bool ReadEntries( gmThread* thread, int index, const gmUserArray& array, bool wi
         const gmTableObject* table = array.Get( i ).GetTableObjectSafe();
         if ( table == nullptr )
         {
-            thread->LogException( "expecting param %d (entries) as array of tables", index );
+            LogCallError( thread, "expecting param %d (entries) as array of tables", index );
             return false;
         }
         const sa::TableArgs keys( thread, *table, index );

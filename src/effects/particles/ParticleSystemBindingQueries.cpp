@@ -6,6 +6,7 @@
 #include "core/maths/Rand1.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
+#include "script/support/ScriptCallError.h"
 
 #include <climits>
 #include <cmath>
@@ -64,7 +65,7 @@ struct Effect
         const gmTableObject* table = thread->ParamTable( index );
         if ( table == nullptr )
         {
-            thread->LogException( "expecting param %d (table) as table", index );
+            LogCallError( thread, "expecting param %d (table) as table", index );
             return false;
         }
         const sa::TableArgs keys( thread, *table, index );
@@ -203,7 +204,7 @@ int SetupCollidedParticle( gmThread* thread )
     if ( ( flags & Effect::COUNT_GROUPS ) && thread->ParamType( 2 ) != GM_NULL &&
          ( counts = static_cast<gmUserArray*>( thread->ParamUser( 2, GM_ARRAY ) ) ) == nullptr )
     {
-        thread->LogException( "expecting param 2 (counts) as array" );
+        LogCallError( thread, "expecting param 2 (counts) as array" );
         return GM_EXCEPTION;
     }
 

@@ -8,6 +8,7 @@
 #include "render/TextureBinding.h"
 #include "script/gmTableObject.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -370,8 +371,8 @@ int DumpAll( gmThread* thread )
         return GM_EXCEPTION;
     if ( !self->dumpAll( path ) )
     {
-        thread->LogException( "expecting param 0 (path) as writable relative path without \"..\": \"%s\"",
-                              path );
+        LogCallError( thread, "expecting param 0 (path) as writable relative path without \"..\": \"%s\"",
+                      path );
         return GM_EXCEPTION;
     }
     return GM_OK;

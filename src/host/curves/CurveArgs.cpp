@@ -2,6 +2,7 @@
 
 #include "script/gmThread.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptCallError.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,7 @@ bool ReadCurveNumber( gmThread* thread, int index, const char* name, float& valu
         value = std::isnan( argument.m_value.m_float ) ? 0.0f : argument.m_value.m_float;
     else
     {
-        thread->LogException( "expecting param %d (%s) as float or int", index, name );
+        LogCallError( thread, "expecting param %d (%s) as float or int", index, name );
         return false;
     }
     return true;
@@ -65,7 +66,7 @@ bool ReadCurveVector( gmThread* thread, int index, const char* name, math::v3& v
     const auto* vector4 = static_cast<const gmVector4*>( argument.GetUserSafe( GM_VECTOR4 ) );
     if ( vector4 == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as vector3 or vector4", index, name );
+        LogCallError( thread, "expecting param %d (%s) as vector3 or vector4", index, name );
         return false;
     }
     value = { vector4->x, vector4->y, vector4->z };

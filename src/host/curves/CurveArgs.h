@@ -1,6 +1,6 @@
 #pragma once
 // Argument reads shared by the curve functions and the spline types. Each read that fails logs
-// "expecting param %d (%s) as ..." through LogException and returns false; the bound function
+// "expecting param %d (%s) as ..." through LogCallError and returns false; the bound function
 // then answers GM_EXCEPTION.
 
 #include "core/maths/Vector.h"

@@ -8,6 +8,7 @@
 #include "script/gmThread.h"
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
+#include "script/support/ScriptCallError.h"
 
 #include <array>
 #include <cmath>
@@ -85,7 +86,7 @@ int gmfCatmullRom( gmThread* thread )
     const gmTableObject* table = thread->ParamTable( 0 );
     if ( table == nullptr )
     {
-        thread->LogException( "expecting param 0 (points) as table" );
+        LogCallError( thread, "expecting param 0 (points) as table" );
         return GM_EXCEPTION;
     }
     float t = 0.0f;
@@ -107,7 +108,7 @@ int gmfCatmullRomArray( gmThread* thread )
     const auto* array = static_cast<const gmUserArray*>( thread->ParamUser( 0, GM_ARRAY ) );
     if ( array == nullptr )
     {
-        thread->LogException( "expecting param 0 (points) as array" );
+        LogCallError( thread, "expecting param 0 (points) as array" );
         return GM_EXCEPTION;
     }
     float t = 0.0f;

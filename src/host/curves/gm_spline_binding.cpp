@@ -4,6 +4,7 @@
 #include "script/libs/gmArrayLib.h"
 #include "script/libs/gmUserArray.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,18 +27,13 @@ template <> struct SplineNames<CatmullSplineV3>
 };
 
 // `this` as a spline of type T; otherwise logs the wrapper's message with the argument name.
-template <class T>
-T* Self( gmThread* thread, int line, const char* signature, const char* argument = "pointer" )
+template <class T> T* Self( gmThread* thread, const char* argument = "pointer" )
 {
-    T* self = static_cast<T*>( thread->GetThis()->GetUserSafe( StrongWrapper<T>::s_type_id ) );
-    if ( self == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", __FILE__, line,
-                              signature, argument, SplineNames<T>::kClassName );
-    return self;
+    return StrongWrapper<T>::GetThis( thread, SplineNames<T>::kClassName, argument );
 }
 
 #define SPLINE_SELF( ... )                                                                                   \
-    T* self = Self<T>( thread, __LINE__, __PRETTY_FUNCTION__ __VA_OPT__(, ) __VA_ARGS__ );                   \
+    T* self = Self<T>( thread __VA_OPT__(, ) __VA_ARGS__ );                                                  \
     if ( self == nullptr )                                                                                   \
     return GM_EXCEPTION
 
@@ -51,10 +47,8 @@ template <class T> bool ReadNodeIndex( gmThread* thread, const T& spline, int& i
 {
     if ( !ReadCurveInteger( thread, 0, "index", index ) )
         return false;
-    if ( index >= 0 && index < spline.nodeCount() )
-        return true;
-    thread->LogException( "expecting param %d (%s) as int from 0 to %d", 0, "index", spline.nodeCount() - 1 );
-    return false;
+    return ( index >= 0 && index < spline.nodeCount() ) ||
+           ScriptArgs( thread ).badIndex( 0, "index", spline.nodeCount() );
 }
 
 template <class T> int gmInit( gmThread* thread )
@@ -192,7 +186,7 @@ template <class T> int gmVisdebugDraw( gmThread* thread )
     const auto* colour = static_cast<const gmVector4*>( thread->ParamUser( 1, GM_VECTOR4 ) );
     if ( colour == nullptr )
     {
-        thread->LogException( "expecting param %d (%s) as vector4", 1, "color" );
+        LogCallError( thread, "expecting param %d (%s) as vector4", 1, "color" );
         return GM_EXCEPTION;
     }
     self->visdebugDraw( step, { colour->x, colour->y, colour->z, colour->w } );
@@ -200,10 +194,9 @@ template <class T> int gmVisdebugDraw( gmThread* thread )
 }
 
 // Pushes what push takes from the node that argument 0 names.
-template <class T, class Push>
-int PushNodeValue( gmThread* thread, int line, const char* signature, Push push )
+template <class T, class Push> int PushNodeValue( gmThread* thread, Push push )
 {
-    const T* self = Self<T>( thread, line, signature );
+    const T* self = Self<T>( thread );
     int index = 0;
     if ( self == nullptr || !ReadNodeIndex( thread, *self, index ) )
         return GM_EXCEPTION;
@@ -213,20 +206,17 @@ int PushNodeValue( gmThread* thread, int line, const char* signature, Push push 
 
 template <class T> int gmGetNodePos( gmThread* thread )
 {
-    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
-                             [thread]( const auto& node ) { PushVector( thread, node.position ); } );
+    return PushNodeValue<T>( thread, [thread]( const auto& node ) { PushVector( thread, node.position ); } );
 }
 
 template <class T> int gmGetNodeDir( gmThread* thread )
 {
-    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
-                             [thread]( const auto& node ) { PushVector( thread, node.direction ); } );
+    return PushNodeValue<T>( thread, [thread]( const auto& node ) { PushVector( thread, node.direction ); } );
 }
 
 template <class T> int gmGetNodeLength( gmThread* thread )
 {
-    return PushNodeValue<T>( thread, __LINE__, __PRETTY_FUNCTION__,
-                             [thread]( const auto& node ) { thread->PushFloat( node.length ); } );
+    return PushNodeValue<T>( thread, [thread]( const auto& node ) { thread->PushFloat( node.length ); } );
 }
 
 #undef SPLINE_SELF

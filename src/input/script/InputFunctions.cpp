@@ -28,7 +28,7 @@ bool Is( const char* command, const char* name )
 
 int InvalidCommand( gmThread* thread, const char* command )
 {
-    thread->LogException( "invalid string %s", command );
+    LogCallError( thread, "param 0 (command): no command is named \"%s\"", command );
     return GM_EXCEPTION;
 }
 

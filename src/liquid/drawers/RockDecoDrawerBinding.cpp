@@ -28,8 +28,7 @@ bool TableIndex( gmThread* thread, int index, const char* name, int count, int& 
         value = int( number );
         return true;
     }
-    thread->LogException( "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
-    return false;
+    return ScriptArgs( thread ).badIndex( index, name, count );
 }
 
 // The row and column of a colour table cell, arguments 0 and 1.

@@ -151,19 +151,17 @@ int gmfVectorLengthSquared( gmThread* thread )
     return ReadThis( thread, v ) ? PushFloat( thread, LengthSquared( v ) ) : GM_EXCEPTION;
 }
 
-void PrintZeroLengthWarning()
+// One line naming the method as the script called it ("vector4.unit" or "vector4.Unit").
+void PrintZeroLengthWarning( const gmThread* thread )
 {
+    const char* name = thread->GetFunctionObject()->GetNativeName();
     std::fflush( stdout );
-    std::printf( " *** warning: %s:%i\n", __FILE__, 164 );
-    std::printf( " *** warning: %s\n", "int gmfVectorUnit(gmThread *)" );
-    std::printf( " *** warning: assertion failed: %s\n", "false" );
-    std::printf( " *** warning: %s\n",
-                 "vector of length zero passed to Vector.unit() - build in Debug to get a stack" );
-    std::printf( "\n" );
+    std::printf( " *** warning: %s: the vector has length zero; the result is vector4( 0, 0, 0, 0 )\n",
+                 name != nullptr ? name : "vector4.unit" );
     std::fflush( stdout );
 }
 
-// A zero vector prints the warning block and gives (0, 0, 0, 0) without an exception.
+// A zero vector prints the warning and gives (0, 0, 0, 0) without an exception.
 int gmfVectorUnit( gmThread* thread )
 {
     gmVector4 v;
@@ -174,7 +172,7 @@ int gmfVectorUnit( gmThread* thread )
     gmfloat length = std::sqrt( LengthSquared( v ) );
     if ( length == 0.0f )
     {
-        PrintZeroLengthWarning();
+        PrintZeroLengthWarning( thread );
         return Push( thread, { 0.0f, 0.0f, 0.0f, 0.0f } );
     }
     gmfloat scale = 1.0f / length;

@@ -2,9 +2,9 @@
 
 #include "script/gmStringObject.h"
 #include "script/libs/gmArrayLib.h"
-#include "script/libs/gmBindArgs.h"
 #include "script/libs/gmUserArray.h"
 #include "script/libs/gmVector4.h"
+#include "script/support/ScriptArgs.h"
 
 #include <iterator>
 #include <string>
@@ -21,25 +21,18 @@ namespace
 
 const char kClassName[] = "nimbus_misc::BinaryStreamer";
 
-// The checks of one bound call. A failed check logs the binding's message with the bound
-// function's file, line and signature; the function then returns GM_EXCEPTION.
+// The checks of one bound call. A failed check logs the binding's message after the name of the
+// method called; the function then returns GM_EXCEPTION.
 class Args
 {
 public:
-    Args( gmThread* thread, int line, const char* signature )
-        : m_thread( thread ), m_line( line ), m_signature( signature )
-    {
-    }
+    explicit Args( gmThread* thread ) : m_thread( thread ) {}
 
     gmThread* thread() const { return m_thread; }
-    BinaryStreamer* self() const
-    {
-        return StrongWrapper<BinaryStreamer>::GetThis( m_thread, __FILE__, m_line, m_signature, kClassName );
-    }
+    BinaryStreamer* self() const { return StrongWrapper<BinaryStreamer>::GetThis( m_thread, kClassName ); }
     BinaryStreamer* streamer( int index, const char* name ) const
     {
-        return StrongWrapper<BinaryStreamer>::GetParam( m_thread, index, name, __FILE__, m_line, m_signature,
-                                                        kClassName );
+        return StrongWrapper<BinaryStreamer>::GetParam( m_thread, index, name, kClassName );
     }
     bool integer( int index, const char* name, int& value ) const
     {
@@ -59,7 +52,7 @@ public:
     // An int or a float, as a float.
     bool real( int index, const char* name, float& value ) const
     {
-        return gmGetFloatParam( m_thread, index, name, value );
+        return ScriptArgs( m_thread ).number( index, name, value );
     }
     bool vector3( int index, const char* name, math::v3& value ) const
     {
@@ -90,30 +83,25 @@ public:
             wrongType( index, name, "array" );
         return value;
     }
-    // A width of 1 to 4 bytes; otherwise logs message.
-    bool width( int index, int& value, const char* message ) const
+    // A width of 1 to 4 bytes.
+    bool width( int index, const char* name, int& value ) const
     {
         value = m_thread->ParamInt( index );
-        if ( m_thread->ParamType( index ) == GM_INT && value >= 1 && value <= 4 )
-            return true;
-        m_thread->LogException( "%s", message );
-        return false;
+        return ( m_thread->ParamType( index ) == GM_INT && value >= 1 && value <= 4 ) ||
+               wrongType( index, name, "int from 1 to 4" );
     }
 
 private:
     bool wrongType( int index, const char* name, const char* expected ) const
     {
-        m_thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__,
-                                m_line, m_signature, index, name, expected );
+        LogCallError( m_thread, "Expecting param %d (%s) as %s", index, name, expected );
         return false;
     }
 
     gmThread* m_thread;
-    int m_line;              // of the bound function
-    const char* m_signature; // of the bound function
 };
 
-#define BOUND_ARGS const Args args( thread, __LINE__, __PRETTY_FUNCTION__ )
+#define BOUND_ARGS const Args args( thread )
 
 // [SECTION] Methods of one call
 
@@ -239,8 +227,6 @@ template <kel::u32 mode> int SetMode( gmThread* thread )
 }
 
 // The array elements as encoded by PushArray and PopArray.
-const char kPushArrayError[] = "gmBinaryStreamerPushArray";
-const char kPopArrayWidthError[] = "num_byte must be in the ragne 1~4";
 
 void PushElement( BinaryStreamer& streamer, int value, int width )
 {
@@ -381,14 +367,14 @@ static int gmBinaryStreamerPushArray( gmThread* thread )
     const gmUserArray* array = nullptr;
     int width = 0;
     if ( self == nullptr || ( array = args.array( 0, "array" ) ) == nullptr ||
-         !args.width( 1, width, kPushArrayError ) )
+         !args.width( 1, "width", width ) )
         return GM_EXCEPTION;
     for ( int index = 0; index < array->m_count; ++index )
     {
         const gmVariable& element = array->Get( index );
         if ( !element.IsInt() )
         {
-            thread->LogException( "%s", kPushArrayError );
+            LogCallError( thread, "param 0 (array): element %d is not an int", index );
             return GM_EXCEPTION;
         }
         PushElement( *self, element.GetInt(), width );
@@ -418,8 +404,7 @@ static int gmBinaryStreamerPopArray( gmThread* thread )
     BinaryStreamer* self = args.self();
     int byteCount = 0;
     int width = 0;
-    if ( self == nullptr || !args.count( 0, "byte_count", byteCount ) ||
-         !args.width( 1, width, kPopArrayWidthError ) )
+    if ( self == nullptr || !args.count( 0, "byte_count", byteCount ) || !args.width( 1, "width", width ) )
         return GM_EXCEPTION;
     const int count = byteCount / width;
     gmMachine* machine = thread->GetMachine();
@@ -430,7 +415,8 @@ static int gmBinaryStreamerPopArray( gmThread* thread )
             return GM_EXCEPTION;
         if ( array->m_count < count )
         {
-            thread->LogException( "Array size is not enougth big" );
+            LogCallError( thread, "param 2 (array) holds %d elements, fewer than the %d popped",
+                          array->m_count, count );
             return GM_EXCEPTION;
         }
     }
@@ -439,7 +425,7 @@ static int gmBinaryStreamerPopArray( gmThread* thread )
         array = gmUserArray_Create( machine, count );
         if ( array == nullptr )
         {
-            thread->LogException( "PopArray: %d elements exceed the longest array", count );
+            LogCallError( thread, "param 0 (byte_count): %d elements exceed the longest array", count );
             return GM_EXCEPTION;
         }
         thread->PushNewUser( array, GM_ARRAY );

@@ -19,13 +19,23 @@ bool ScriptArgs::range( int index, const char* name, int low, int high, int& val
         value = m_thread->Param( index ).GetInt();
         return true;
     }
-    m_thread->LogException( "expecting param %d (%s) as int from %d to %d", index, name, low, high );
+    LogCallError( m_thread, "expecting param %d (%s) as int from %d to %d", index, name, low, high );
     return false;
 }
 
 bool ScriptArgs::index( int index, const char* name, int count, int& value ) const
 {
+    if ( count <= 0 )
+        return badIndex( index, name, count );
     return range( index, name, 0, count - 1, value );
+}
+
+bool ScriptArgs::badIndex( int index, const char* name, int count ) const
+{
+    if ( count <= 0 )
+        return fail( "param %d (%s): nothing to index, the container is empty", index, name );
+    LogCallError( m_thread, "expecting param %d (%s) as int from 0 to %d", index, name, count - 1 );
+    return false;
 }
 
 bool ScriptArgs::number( int index, const char* name, float& value ) const
@@ -113,9 +123,7 @@ bool ScriptArgs::text( int index, const char* name, std::wstring& value ) const
 {
     if ( ScriptText( m_thread->Param( index ), value ) )
         return true;
-    m_thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as GM_WString", m_file,
-                            m_line, m_signature, index, name );
-    return false;
+    return fail( "Expecting param %d (%s) as GM_WString", index, name );
 }
 
 int ScriptArgs::optInteger( int index, int fallback ) const
@@ -143,6 +151,6 @@ bool ScriptArgs::flag( int index ) const
 
 bool ScriptArgs::fail( const char* format, int index, const char* name ) const
 {
-    m_thread->LogException( format, index, name );
+    LogCallError( m_thread, format, index, name );
     return false;
 }

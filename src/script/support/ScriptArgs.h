@@ -1,7 +1,8 @@
 #pragma once
-// Argument checks of bound script functions. Each check that fails logs its message with the
-// thread's LogException and returns false (or null), so the function answers GM_EXCEPTION; no
-// value is ever read as a type it is not. The vector4 library must be bound on the machine.
+// Argument checks of bound script functions. Each check that fails logs its message after the
+// name of the function called (LogCallError) and returns false (or null), so the function answers
+// GM_EXCEPTION; no value is ever read as a type it is not. The vector4 library must be bound on
+// the machine.
 
 #include "core/maths/Vector.h"
 #include "script/support/StrongWrapper.h"
@@ -11,31 +12,29 @@
 class ScriptArgs
 {
 public:
-    // line and signature are the bound function's, for the object checks' messages; file is the
-    // source file of the caller.
-    ScriptArgs( gmThread* thread, int line, const char* signature, const char* file = __builtin_FILE() )
-        : m_thread( thread ), m_file( file ), m_line( line ), m_signature( signature )
-    {
-    }
+    explicit ScriptArgs( gmThread* thread ) : m_thread( thread ) {}
 
     // `this` as an object of the wrapped type; the wrapper's message naming className and the
     // label ("pointer" or "ptr") otherwise.
     template <class T> T* self( const char* className, const char* label = "pointer" ) const
     {
-        return StrongWrapper<T>::GetThis( m_thread, m_file, m_line, m_signature, className, label );
+        return StrongWrapper<T>::GetThis( m_thread, className, label );
     }
     // Argument index as an object of the wrapped type; the wrapper's message otherwise.
     template <class T> T* object( int index, const char* name, const char* className ) const
     {
-        return StrongWrapper<T>::GetParam( m_thread, index, name, m_file, m_line, m_signature, className );
+        return StrongWrapper<T>::GetParam( m_thread, index, name, className );
     }
 
     // "expecting param %d (%s) as int".
     bool integer( int index, const char* name, int& value ) const;
     // An int from low to high; "expecting param %d (%s) as int from %d to %d" otherwise.
     bool range( int index, const char* name, int low, int high, int& value ) const;
-    // An int from 0 to count - 1, as range.
+    // An int from 0 to count - 1; badIndex's message otherwise.
     bool index( int index, const char* name, int count, int& value ) const;
+    // Logs that argument index is not from 0 to count - 1: "expecting param %d (%s) as int from 0
+    // to %d", or "param %d (%s): nothing to index, the container is empty" when count is 0; false.
+    bool badIndex( int index, const char* name, int count ) const;
     // A float, or an int converted; "expecting param %d (%s) as float or int".
     bool number( int index, const char* name, float& value ) const;
     // "expecting param %d (%s) as string".
@@ -52,7 +51,7 @@ public:
     bool point( int index, const char* name, math::v2& value ) const;
     // A colour: a vector3 (opaque, alpha 1) or a vector4; the vector message otherwise.
     bool colour( int index, const char* name, math::v4& value ) const;
-    // Text: a WString, or a narrow string widened; the object message naming GM_WString otherwise.
+    // Text: a WString, or a narrow string widened; "Expecting param %d (%s) as GM_WString" otherwise.
     bool text( int index, const char* name, std::wstring& value ) const;
 
     // Optional arguments: argument index when the call passes it with the named type, else
@@ -68,9 +67,6 @@ private:
     bool fail( const char* format, int index, const char* name ) const;
 
     gmThread* m_thread;
-    const char* m_file;
-    int m_line;              // of the bound function
-    const char* m_signature; // of the bound function
 };
 
-#define SCRIPT_ARGS const ScriptArgs args( thread, __LINE__, __PRETTY_FUNCTION__ )
+#define SCRIPT_ARGS const ScriptArgs args( thread )

@@ -9,6 +9,7 @@
 #include "core/support/StrongHandle.h"
 #include "script/gmMachine.h"
 #include "script/gmThread.h"
+#include "script/support/ScriptCallError.h"
 
 #include <cstdio>
 
@@ -29,9 +30,9 @@ public:
     // construct, or that take arguments, specialise it.
     static int gmfNew( gmThread* thread );
 
-    // The common methods. On a `this` of another type each logs "Expecting a different param"
-    // and raises the exception. A zeroed object is accepted: Zero leaves it as it is, Equal
-    // compares its null pointer, GetRefCount gives 0.
+    // The common methods. On a `this` of another type each logs "Expecting a different param:
+    // this is not a <name>" and raises the exception. A zeroed object is accepted: Zero leaves it as it is,
+    // Equal compares its null pointer, GetRefCount gives 0.
     static int s_gmZeroStrongHandleWrapper( gmThread* thread );
     static int s_gmEqual( gmThread* thread );
     static int s_gmIsStrongWrapper( gmThread* thread );
@@ -41,18 +42,16 @@ public:
 
     // For the class's own methods: the engine object that `this` holds. When `this` is not an
     // object of this type, or has been zeroed, logs "Expecting param (<label>) as <className>"
-    // with the caller's file, line and signature and returns null; the method then returns
-    // GM_EXCEPTION.
-    static T* GetThis( gmThread* thread, const char* file, int line, const char* signature,
-                       const char* className, const char* label = "pointer" );
+    // after the name of the method called (LogCallError) and returns null; the method then
+    // returns GM_EXCEPTION.
+    static T* GetThis( gmThread* thread, const char* className, const char* label = "pointer" );
     // The same check for parameter index (named name), logging "Expecting param <index> (<name>) as".
-    static T* GetParam( gmThread* thread, int index, const char* name, const char* file, int line,
-                        const char* signature, const char* className );
+    static T* GetParam( gmThread* thread, int index, const char* name, const char* className );
 
 private:
     // `this` as a script object of this type, zeroed or not; null after logging the common
-    // methods' message with the caller's line and signature.
-    static gmUserObject* CommonThis( gmThread* thread, int line, const char* signature );
+    // methods' message.
+    static gmUserObject* CommonThis( gmThread* thread );
     // Drops the object's strong count, if it still holds one, and nulls its pointer.
     static void Release( gmUserObject* object );
 };
@@ -99,13 +98,11 @@ template <class T> int StrongWrapper<T>::gmfNew( gmThread* thread )
     return GM_OK;
 }
 
-template <class T>
-gmUserObject* StrongWrapper<T>::CommonThis( gmThread* thread, int line, const char* signature )
+template <class T> gmUserObject* StrongWrapper<T>::CommonThis( gmThread* thread )
 {
     gmUserObject* self = thread->GetThis()->GetUserObjectSafe( s_type_id );
     if ( self == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting a different param", __FILE__, line,
-                              signature );
+        LogCallError( thread, "Expecting a different param: this is not a %s", s_name );
     return self;
 }
 
@@ -119,7 +116,7 @@ template <class T> void StrongWrapper<T>::Release( gmUserObject* object )
 
 template <class T> int StrongWrapper<T>::s_gmZeroStrongHandleWrapper( gmThread* thread )
 {
-    gmUserObject* self = CommonThis( thread, __LINE__, __PRETTY_FUNCTION__ );
+    gmUserObject* self = CommonThis( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     Release( self );
@@ -128,7 +125,7 @@ template <class T> int StrongWrapper<T>::s_gmZeroStrongHandleWrapper( gmThread* 
 
 template <class T> int StrongWrapper<T>::s_gmEqual( gmThread* thread )
 {
-    gmUserObject* self = CommonThis( thread, __LINE__, __PRETTY_FUNCTION__ );
+    gmUserObject* self = CommonThis( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     const gmUserObject* other = thread->Param( 0 ).GetUserObjectSafe( s_type_id );
@@ -139,7 +136,7 @@ template <class T> int StrongWrapper<T>::s_gmEqual( gmThread* thread )
 
 template <class T> int StrongWrapper<T>::s_gmIsStrongWrapper( gmThread* thread )
 {
-    if ( CommonThis( thread, __LINE__, __PRETTY_FUNCTION__ ) == nullptr )
+    if ( CommonThis( thread ) == nullptr )
         return GM_EXCEPTION;
     thread->PushInt( 1 );
     return GM_OK;
@@ -147,7 +144,7 @@ template <class T> int StrongWrapper<T>::s_gmIsStrongWrapper( gmThread* thread )
 
 template <class T> int StrongWrapper<T>::s_gmGetRefCountStrongHandleWrapper( gmThread* thread )
 {
-    gmUserObject* self = CommonThis( thread, __LINE__, __PRETTY_FUNCTION__ );
+    gmUserObject* self = CommonThis( thread );
     if ( self == nullptr )
         return GM_EXCEPTION;
     const T* held = static_cast<const T*>( self->m_user );
@@ -161,24 +158,19 @@ void StrongWrapper<T>::s_gmGCDestructStrongHandleWrapper( gmMachine*, gmUserObje
     Release( object );
 }
 
-template <class T>
-T* StrongWrapper<T>::GetThis( gmThread* thread, const char* file, int line, const char* signature,
-                              const char* className, const char* label )
+template <class T> T* StrongWrapper<T>::GetThis( gmThread* thread, const char* className, const char* label )
 {
     T* self = static_cast<T*>( thread->GetThis()->GetUserSafe( s_type_id ) );
     if ( self == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", file, line,
-                              signature, label, className );
+        LogCallError( thread, "Expecting param (%s) as %s", label, className );
     return self;
 }
 
 template <class T>
-T* StrongWrapper<T>::GetParam( gmThread* thread, int index, const char* name, const char* file, int line,
-                               const char* signature, const char* className )
+T* StrongWrapper<T>::GetParam( gmThread* thread, int index, const char* name, const char* className )
 {
     T* object = static_cast<T*>( thread->Param( index ).GetUserSafe( s_type_id ) );
     if ( object == nullptr )
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", file, line,
-                              signature, index, name, className );
+        LogCallError( thread, "Expecting param %d (%s) as %s", index, name, className );
     return object;
 }

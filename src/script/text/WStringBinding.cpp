@@ -126,9 +126,7 @@ void WStringAddOperator( gmThread* thread, gmVariable* operands )
     if ( !ScriptText( operands[0], left ) || !ScriptText( operands[1], right ) )
     {
         gmMachine* machine = thread->GetMachine();
-        thread->LogException( "*** error %s:%d\n*** error %s: WString add expects a WString or a string on "
-                              "each side, not %s and %s",
-                              __FILE__, __LINE__, __PRETTY_FUNCTION__,
+        thread->LogException( "WString add expects a WString or a string on each side, not %s and %s",
                               machine->GetTypeName( operands[0].m_type ),
                               machine->GetTypeName( operands[1].m_type ) );
         thread->FailOperator();
@@ -169,7 +167,7 @@ template <> int StrongWrapper<GM_WString>::gmfNew( gmThread* thread )
         const gmStringObject* narrow = thread->ParamStringObject( 0 );
         if ( narrow == nullptr )
         {
-            thread->LogException( "expecting param 0 (text) as string" );
+            LogCallError( thread, "expecting param 0 (text) as string" );
             return GM_EXCEPTION;
         }
         text = lumo2d::Widen( std::string_view( narrow->GetString(), size_t( narrow->GetLength() ) ) );
@@ -208,7 +206,7 @@ bool PushWStringArray( gmThread* thread, std::vector<std::wstring> texts )
                              : nullptr;
     if ( array == nullptr )
     {
-        thread->LogException( "too many texts (%d)", int( texts.size() ) );
+        LogCallError( thread, "too many texts (%d)", int( texts.size() ) );
         return false;
     }
     // Held by the thread's stack while its texts are made, so a collection keeps it.

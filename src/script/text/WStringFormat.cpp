@@ -42,7 +42,7 @@ ValueType TypeOf( const gmVariable& value )
 }
 
 // The directive at text[at] ('%'), parsed from its ASCII characters (no letter of a directive is
-// outside ASCII); false when it is refused or its fields pass FIELD_MAX.
+// outside ASCII); false when it is refused.
 bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
 {
     char narrow[DIRECTIVE_MAX_CHARS];
@@ -53,8 +53,7 @@ bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
         narrow[length] = char( text[at + length] );
         ++length;
     }
-    return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT ) &&
-           directive.m_width <= FIELD_MAX && directive.m_precision <= FIELD_MAX;
+    return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT );
 }
 
 bool Suits( const Directive_s& directive, ValueType type )
@@ -119,26 +118,39 @@ int gmfWString_SPrintf( gmThread* thread )
     const ValueType type = TypeOf( value );
     if ( type == TYPE_OTHER )
     {
-        thread->LogException(
-            "*** error %s:%d\n*** error %s: Expecting param %d (%s) as int, float or GM_WString", __FILE__,
-            __LINE__, __PRETTY_FUNCTION__, 1, "value" );
+        LogCallError( thread, "Expecting param %d (%s) as int, float or GM_WString", 1, "value" );
         return GM_EXCEPTION;
     }
     const size_t at = text.find( L'%' );
     Directive_s directive;
-    if ( !ParseWide( text, at, directive ) || !Suits( directive, type ) )
+    const bool parsed = ParseWide( text, at, directive );
+    const std::string shown =
+        lumo2d::Narrow( text.substr( at, parsed ? size_t( directive.m_length ) : DIRECTIVE_MAX_CHARS ) );
+    if ( parsed && ( directive.m_width > FIELD_MAX || directive.m_precision > FIELD_MAX ) )
     {
-        const std::string shown = lumo2d::Narrow( text.substr( at, DIRECTIVE_MAX_CHARS ) );
-        thread->LogException(
-            "*** error %s:%d\n*** error %s: the conversion \"%s\" of param 0 (format_string) "
-            "cannot format param 1 (value)",
-            __FILE__, __LINE__, __PRETTY_FUNCTION__, shown.c_str() );
+        LogCallError( thread,
+                      "the conversion \"%s\" of param 0 (format_string) has a %s above the limit of %d",
+                      shown.c_str(), directive.m_width > FIELD_MAX ? "width" : "precision", FIELD_MAX );
+        return GM_EXCEPTION;
+    }
+    if ( !parsed || !Suits( directive, type ) )
+    {
+        LogCallError( thread,
+                      "the conversion \"%s\" of param 0 (format_string) cannot format param 1 (value)",
+                      shown.c_str() );
         return GM_EXCEPTION;
     }
     std::wstring result = text.substr( 0, at ) + Converted( directive, value ) +
                           text.substr( at + size_t( directive.m_length ) );
     if ( result.size() > RESULT_MAX_CHARS )
-        result.resize( RESULT_MAX_CHARS );
+    {
+        LogCallError(
+            thread,
+            "param 0 (format_string) with param 1 (value) would make %zu characters, above the limit "
+            "of %zu",
+            result.size(), RESULT_MAX_CHARS );
+        return GM_EXCEPTION;
+    }
     thread->Push( gmVar_wstring( thread->GetMachine(), std::move( result ) ) );
     return GM_OK;
 }

@@ -1,5 +1,6 @@
 // The script type "VerletConstraintGroup", constructed empty by Z.NewVerletConstraintGroup().
 
+#include "script/support/ScriptCallError.h"
 #include "softbody/verlet/VerletBindings.h"
 #include "softbody/verlet/VerletConstantAngleConstraint.h"
 #include "softbody/verlet/VerletConstraintGroup.h"
@@ -26,7 +27,7 @@ template <class T> Constraint* HeldAs( const gmVariable& value )
 }
 
 // Argument index as an object of one of the six constraint types; null after logging otherwise.
-Constraint* ReadConstraint( gmThread* thread, int index, int line, const char* signature )
+Constraint* ReadConstraint( gmThread* thread, int index )
 {
     const gmVariable& value = thread->Param( index );
     for ( Constraint* constraint :
@@ -35,8 +36,7 @@ Constraint* ReadConstraint( gmThread* thread, int index, int line, const char* s
             HeldAs<ConstantAngleConstraint>( value ), HeldAs<DiffAngleConstraint>( value ) } )
         if ( constraint != nullptr )
             return constraint;
-    thread->LogException( "*** error %s:%d\n*** error %s: Expecting param %d (%s) as %s", __FILE__, line,
-                          signature, index, "constraint", kConstraintClass );
+    LogCallError( thread, "Expecting param %d (%s) as %s", index, "constraint", kConstraintClass );
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ int gmGroupAddConstraint( gmThread* thread )
     ConstraintGroup* self = args.self<ConstraintGroup>( kConstraintGroupClass );
     if ( self == nullptr )
         return GM_EXCEPTION;
-    Constraint* constraint = ReadConstraint( thread, 0, __LINE__, __PRETTY_FUNCTION__ );
+    Constraint* constraint = ReadConstraint( thread, 0 );
     if ( constraint == nullptr )
         return GM_EXCEPTION;
     self->addConstraint( common::StrongHandle<Constraint>( constraint ) );

@@ -23,13 +23,9 @@ template <auto member> constexpr auto GetVector = verlet::gmGetVector<Node, kNod
 template <void ( Node::*write )( math::v2, bool )> int ForcedWrite( gmThread* thread )
 {
     SCRIPT_ARGS;
-    auto* self = static_cast<Node*>( thread->GetThis()->GetUserSafe( StrongWrapper<Node>::s_type_id ) );
+    Node* self = args.self<Node>( kNodeClass, "node" );
     if ( self == nullptr )
-    {
-        thread->LogException( "*** error %s:%d\n*** error %s: Expecting param (%s) as %s", __FILE__, __LINE__,
-                              __PRETTY_FUNCTION__, "node", kNodeClass );
         return GM_EXCEPTION;
-    }
     math::v2 value;
     if ( !args.point( 0, "val", value ) )
         return GM_EXCEPTION;

@@ -168,15 +168,9 @@ TEST_F( gmVector4Test, ZeroUnitPrintsWarning )
 {
     testing::internal::CaptureStdout();
     EXPECT_EQ( Method( Vec4( 0, 0, 0, 0 ), "Unit" ), "vector4:vector4( 0,0,0,0 )" );
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(
-        printed.find( ":164\n *** warning: int gmfVectorUnit(gmThread *)\n"
-                      " *** warning: assertion failed: false\n"
-                      " *** warning: vector of length zero passed to Vector.unit() - build in Debug to get "
-                      "a stack\n\n" ),
-        std::string::npos )
-        << printed;
-    EXPECT_EQ( printed.rfind( " *** warning: ", 0 ), 0u );
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        " *** warning: vector4.Unit: the vector has length zero; the result is vector4( 0, 0, 0, 0 )\n" );
 }
 
 TEST_F( gmVector4Test, Angles )

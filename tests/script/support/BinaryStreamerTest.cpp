@@ -309,33 +309,30 @@ TEST_F( BinaryStreamerTest, ScriptArgumentsAreChecked )
     const struct
     {
         const char* call;
-        const char* message; // the end of the logged text
+        const char* message; // the whole log
     } cases[] = {
-        { "m.PushInt( 1.5 );", "Expecting param 0 (value) as int\n" },
-        { "m.PushString( 3 );", "Expecting param 0 (text) as string\n" },
-        { "m.PushV3( 3 );", "Expecting param 0 (value) as vector3\n" },
-        { "m.PushV4( vector3( 1, 2, 3 ) );", "Expecting param 0 (value) as vector4\n" },
-        { "m.OpenFile( 0, 7 );", "Expecting param 1 (path) as string\n" },
-        { "m.Seek( \"0\" );", "Expecting param 0 (position) as int\n" },
-        { "m.PopRawText( -1 );", "Expecting param 0 (n) as int of 0 or more\n" },
-        { "m.PushFloat( \"x\" );", "expecting param 0 (val) as float or int\n" },
-        { "m.PushDouble( null );", "expecting param 0 (val) as float or int\n" },
-        { "m.PushArray( a, 5 );", "gmBinaryStreamerPushArray\n" },
-        { "m.PushArray( a, 1 );", "gmBinaryStreamerPushArray\n" }, // a[1] is a float
-        { "m.PushArray( 3, 1 );", "Expecting param 0 (array) as array\n" },
-        { "m.PopArray( 4, 0 );", "num_byte must be in the ragne 1~4\n" },
-        { "m.PopArray( 12, 4, a );", "Array size is not enougth big\n" },
-        { "m.CompareFile( a );", "Expecting param 0 (other_file) as nimbus_misc::BinaryStreamer\n" },
+        { "m.PushInt( 1.5 );", "BinaryStreamer.PushInt: Expecting param 0 (value) as int" },
+        { "m.PushString( 3 );", "BinaryStreamer.PushString: Expecting param 0 (text) as string" },
+        { "m.PushV3( 3 );", "BinaryStreamer.PushV3: Expecting param 0 (value) as vector3" },
+        { "m.PushV4( vector3( 1, 2, 3 ) );", "BinaryStreamer.PushV4: Expecting param 0 (value) as vector4" },
+        { "m.OpenFile( 0, 7 );", "BinaryStreamer.OpenFile: Expecting param 1 (path) as string" },
+        { "m.Seek( \"0\" );", "BinaryStreamer.Seek: Expecting param 0 (position) as int" },
+        { "m.PopRawText( -1 );", "BinaryStreamer.PopRawText: Expecting param 0 (n) as int of 0 or more" },
+        { "m.PushFloat( \"x\" );", "BinaryStreamer.PushFloat: expecting param 0 (val) as float or int" },
+        { "m.PushDouble( null );", "BinaryStreamer.PushDouble: expecting param 0 (val) as float or int" },
+        { "m.PushArray( a, 5 );", "BinaryStreamer.PushArray: Expecting param 1 (width) as int from 1 to 4" },
+        { "m.PushArray( a, 1 );", "BinaryStreamer.PushArray: param 0 (array): element 1 is not an int" },
+        { "m.PushArray( 3, 1 );", "BinaryStreamer.PushArray: Expecting param 0 (array) as array" },
+        { "m.PopArray( 4, 0 );", "BinaryStreamer.PopArray: Expecting param 1 (width) as int from 1 to 4" },
+        { "m.PopArray( 12, 4, a );",
+          "BinaryStreamer.PopArray: param 2 (array) holds 2 elements, fewer than the 3 popped" },
+        { "m.CompareFile( a );",
+          "BinaryStreamer.CompareFile: Expecting param 0 (other_file) as nimbus_misc::BinaryStreamer" },
         { "local t = table(); t:pushInt( 1 );",
-          "Expecting param (pointer) as nimbus_misc::BinaryStreamer\n" },
+          "BinaryStreamer.PushInt: Expecting param (pointer) as nimbus_misc::BinaryStreamer" },
     };
     for ( const auto& c : cases )
-    {
-        const std::string log = RunScript( c.call );
-        EXPECT_TRUE( log.starts_with( "*** error " ) || log.starts_with( c.message ) ) << c.call << "\n"
-                                                                                       << log;
-        EXPECT_TRUE( log.ends_with( c.message ) ) << c.call << "\n" << log;
-    }
+        EXPECT_EQ( RunScript( c.call ), std::string( c.message ) + "\n" ) << c.call;
     // The elements before the bad one were pushed.
     EXPECT_EQ( Hex( *Streamer( "m" ) ), "01" );
 }

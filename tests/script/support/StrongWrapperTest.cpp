@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace test
@@ -34,28 +33,23 @@ using test::Shade;
 namespace
 {
 
-const int kSetBrightnessThisLine = __LINE__ + 4;
 // lamp.SetBrightness( level )
 int gmLampSetBrightness( gmThread* thread )
 {
-    Lamp* lamp = StrongWrapper<Lamp>::GetThis( thread, __FILE__, __LINE__,
-                                               "int gmLampSetBrightness(gmThread *)", "test::Lamp" );
+    Lamp* lamp = StrongWrapper<Lamp>::GetThis( thread, "test::Lamp" );
     if ( lamp == nullptr )
         return GM_EXCEPTION;
     lamp->brightness = thread->ParamInt( 0 );
     return GM_OK;
 }
 
-const int kCopyParamLine = __LINE__ + 8;
 // lamp.CopyFrom( other ): takes the other Lamp's brightness.
 int gmLampCopyFrom( gmThread* thread )
 {
-    Lamp* lamp = StrongWrapper<Lamp>::GetThis( thread, __FILE__, __LINE__, "int gmLampCopyFrom(gmThread *)",
-                                               "test::Lamp" );
+    Lamp* lamp = StrongWrapper<Lamp>::GetThis( thread, "test::Lamp" );
     if ( lamp == nullptr )
         return GM_EXCEPTION;
-    Lamp* other = StrongWrapper<Lamp>::GetParam( thread, 0, "other", __FILE__, __LINE__,
-                                                 "int gmLampCopyFrom(gmThread *)", "test::Lamp" );
+    Lamp* other = StrongWrapper<Lamp>::GetParam( thread, 0, "other", "test::Lamp" );
     if ( other == nullptr )
         return GM_EXCEPTION;
     lamp->brightness = other->brightness;
@@ -163,27 +157,18 @@ TEST_F( StrongWrapperTest, WrongThisAndWrongParameterMessages )
                m_machine.GetTypeTable( StrongWrapper<Lamp>::s_type_id )->Get( &m_machine, "Zero" ) );
     RunScript( "global lamp = Z.NewLamp(); global dark = Z.NewLamp(); dark.Zero();" );
 
-    const std::string file = __FILE__;
-    const std::string wrongThis =
-        "*** error " + file + ":" + std::to_string( kSetBrightnessThisLine ) +
-        "\n*** error int gmLampSetBrightness(gmThread *): Expecting param (pointer) as "
-        "test::Lamp\n";
-    // A method called on a table, and on a zeroed object, whose engine object is gone.
+    // Each message names the method as registered, however the script reached it: on a table,
+    // on a zeroed object whose engine object is gone, or through a global.
+    const std::string wrongThis = "Lamp.SetBrightness: Expecting param (pointer) as test::Lamp\n";
     EXPECT_EQ( RunScript( "local t = table(); t:setBrightness( 1 );" ), wrongThis );
     EXPECT_EQ( RunScript( "dark.SetBrightness( 1 );" ), wrongThis );
 
-    const std::string wrongParam = "*** error " + file + ":" + std::to_string( kCopyParamLine ) +
-                                   "\n*** error int gmLampCopyFrom(gmThread *): Expecting param 0 (other) as "
-                                   "test::Lamp\n";
+    const std::string wrongParam = "Lamp.CopyFrom: Expecting param 0 (other) as test::Lamp\n";
     EXPECT_EQ( RunScript( "lamp.CopyFrom( 3 );" ), wrongParam );
     EXPECT_EQ( RunScript( "lamp.CopyFrom( dark );" ), wrongParam );
 
-    // The common methods name the template's header, the line of their check and their signature.
-    const std::regex common(
-        "\\*\\*\\* error .*script/support/StrongWrapper\\.h:[0-9]+\n"
-        "\\*\\*\\* error .*s_gmZeroStrongHandleWrapper.*: Expecting a different param\n" );
-    const std::string log = RunScript( "local s = table(); s:lampZero();" );
-    EXPECT_TRUE( std::regex_match( log, common ) ) << log;
+    EXPECT_EQ( RunScript( "local s = table(); s:lampZero();" ),
+               "Lamp.Zero: Expecting a different param: this is not a Lamp\n" );
     EXPECT_EQ( Lamp::s_live, 1 ); // lamp is still held: the failed call released nothing
 
     // A Shade is not a Lamp.

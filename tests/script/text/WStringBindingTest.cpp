@@ -145,8 +145,8 @@ TEST_F( WStringBindingTest, SwprintfFormatsOneCheckedConversion )
         EXPECT_EQ( Text( "result" ), c.expected ) << c.format;
     }
 
-    // Output past 1023 characters is cut there.
-    RunScript( R"(global result = Z.swprintf( Z.NewWString( "%1023d tail" ), 1 );)" );
+    // The longest result.
+    RunScript( R"(global result = Z.swprintf( Z.NewWString( "%1023d" ), 1 );)" );
     EXPECT_EQ( Text( "result" ), std::wstring( 1022, L' ' ) + L"1" );
 }
 
@@ -163,14 +163,38 @@ TEST_F( WStringBindingTest, SwprintfReturnsTheFormatItselfUnlessItHasOnePercent 
 TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
 {
     const char* const refused[][2] = {
-        { "%n", "5" },     { "%*d", "5" },       { "%.*f", "1.0" },        { "%ls", "5" },
-        { "%lld", "5" },   { "%q", "5" },        { "100%", "5" },          { "%b", "5" },
-        { "%1024d", "5" }, { "%.1024f", "1.0" }, { "%99999999999d", "5" }, { "%d", "1.5" },
-        { "%f", "1" },     { "%S", "5" },        { "%c", "1.0" },          { "%d", "Z.NewWString( \"1\" )" },
+        { "%n", "5" },
+        { "%*d", "5" },
+        { "%.*f", "1.0" },
+        { "%ls", "5" },
+        { "%lld", "5" },
+        { "%q", "5" },
+        { "100%", "5" },
+        { "%b", "5" },
+        { "%d", "1.5" },
+        { "%f", "1" },
+        { "%S", "5" },
+        { "%c", "1.0" },
+        { "%d", "Z.NewWString( \"1\" )" },
     };
     for ( const auto& c : refused )
         ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), " + c[1] + " );",
                           "cannot format param 1 (value)" );
+
+    // Fields and results past 1023 characters are the format's fault, whatever the value.
+    const std::string limit = " above the limit of 1023";
+    const std::string made = "param 0 (format_string) with param 1 (value) would make ";
+    const std::string tooLong[][3] = {
+        { "%1024d", "5", "the conversion \"%1024d\" of param 0 (format_string) has a width" + limit },
+        { "%.1024f", "1.0", "the conversion \"%.1024f\" of param 0 (format_string) has a precision" + limit },
+        { "%99999999999d", "5",
+          "the conversion \"%99999999999d\" of param 0 (format_string) has a width" + limit },
+        { "%1023d tail", "1", made + "1028 characters," + limit },
+        { "<%S>", "Z.NewWString( \"" + std::string( 1022, 'w' ) + "\" )", made + "1024 characters," + limit },
+    };
+    for ( const auto& c : tooLong )
+        ExpectErrorStops( "Z.swprintf( Z.NewWString( \"" + c[0] + "\" ), " + c[1] + " );",
+                          "Z.swprintf: " + c[2] );
 
     ExpectErrorStops( R"(Z.swprintf( Z.NewWString( "%s" ), "narrow" );)",
                       "Expecting param 1 (value) as int, float or GM_WString" );

@@ -1,0 +1,94 @@
+// The messages of refused script calls on the machine as the program builds it: each names the
+// function or method as scripts call it and the argument at fault, and says what was expected or
+// what was wrong, with no source path, line or C++ signature. One call per family of bindings.
+
+#include "game/Nimbus_App.h"
+#include "graphics/null/NullDevice.h"
+#include "graphics/null/NullWindow.h"
+#include "script/ScriptRunner.h"
+#include "script/gmMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The game's application with every script registration and no start script.
+class RegistrationsOnly_c : public Nimbus_App
+{
+public:
+    RegistrationsOnly_c() : Nimbus_App( 0, nullptr, LaunchSettings_s{} ) {}
+    void start_gm() override {}
+};
+
+TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
+{
+    std::unique_ptr<kel::NullWindow_c> window( kel::NullWindow_c::Create( "" ) );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    RegistrationsOnly_c app;
+    app.init();
+    gmMachine& machine = *app.GetMachine();
+
+    const struct
+    {
+        const char* call;
+        const char* message; // the whole log, without its line end
+    } cases[] = {
+        // The wrapper's checks of `this` and of object arguments, and its common methods.
+        { "Z.NewTexture( 5, \"x\" );", "Z.NewTexture: Expecting param 0 (pvrm) as zon::VramManager" },
+        { "local t = Z.NewTexture( Z.NewVramManager(), \"Temp\" ); local f = t.GetSize; f();",
+          "Texture.GetSize: Expecting param (tex) as zon::Texture2DObject" },
+        { "local v = Z.NewVramManager(); v.Zero(); v.Clear();",
+          "VramManager.Clear: Expecting param (pointer) as zon::VramManager" },
+        { "local zero = Z.NewBlur().Zero; zero();",
+          "Blur.Zero: Expecting a different param: this is not a Blur" },
+        // The argument readers.
+        { "Z.ClearColor( 1, 2, \"blue\", 4 );", "Z.ClearColor: expecting param 2 (z) as float or int" },
+        { "Z.NewWString( \"a\" ).Left( \"x\" );", "WString.Left: expecting param 0 (n) as int" },
+        { "Z.NewCatmullSplineV3().GetNodePos( 0 );",
+          "CatmullSplineV3.GetNodePos: param 0 (index): nothing to index, the container is empty" },
+        { "Z.VectorFromAngle( \"x\" );", "Z.VectorFromAngle: expecting param 0 (angle) as float or int" },
+        { "system.Compile( null );", "system.Compile: expecting param 0 (path) as string" },
+        // The bindings' own refusals.
+        { "Z.swprintf( Z.NewWString( \"%1024d\" ), 5 );",
+          "Z.swprintf: the conversion \"%1024d\" of param 0 (format_string)"
+          " has a width above the limit of 1023" },
+        { "Z.NewBinaryStreamerMemory().PopArray( 4, 0 );",
+          "BinaryStreamer.PopArray: Expecting param 1 (width) as int from 1 to 4" },
+        { "local i = Z.NullSoundInstance(); local f = i.GetVolume; f();",
+          "Sound_Instance.GetVolume: Expecting param (pointer) as Simple_Audio::Sound_Instance" },
+        { "Z.Mouse( \"wheel\" );", "Z.Mouse: param 0 (command): no command is named \"wheel\"" },
+        { "Z.SIMGUIButton( \"b\" );", "Z.SIMGUIButton: no open layout" },
+        { "Z.HDRSliders( 1 );", "Z.HDRSliders: Expecting param 0 (layout) as SIMGUI::GM_Layout" },
+        { "local n = Z.NewVerletNode( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), 1 );"
+          " n.Zero(); n.SetPos( vector3( 1, 1, 0 ) );",
+          "VerletNode.SetPos: Expecting param (node) as verlet::Node" },
+        { "Z.NewAnimSkeleton().Create();", "AnimSkeleton.Create: the skeleton has no vertex buffer" },
+        { "Z.NewTrivialSimpleBodyGroup( 4, 0 ).PopBody();",
+          "TrivialSimpleBodyGroup.PopBody: the group has no bodies" },
+        { "Z.NewTrivialFluidManager().Update();",
+          "TrivialFluidManager.Update: no GPU data: call InitVramStuff first" },
+        { "Z.NewPolygon2d().PopVertex();", "Polygon2d.PopVertex: the polygon has no points" },
+        { "Z.NewMappedDistanceField( 0, vector3( 0, 0, 0 ), vector3( 64, 32, 0 ), 0, 0,"
+          " Z.NewVramManager() );",
+          "Z.NewMappedDistanceField: param 4 (scale) must be a number from 0.5 to 65536" },
+        { "Z.NewScriptValueSerializer().Serialize( 3 );",
+          "ScriptValueSerializer.Serialize: Expecting param 0 (input) as nimbus_misc::BinaryStreamer" },
+        { "Z.NewBlur().Begin( 0, 360 );", "Blur.Begin: expecting param 0 (width) as a number of at least 1" },
+        { "Z.AutoFixedSaveGameSaveAsync( 5 );",
+          "Z.AutoFixedSaveGameSaveAsync: expecting param 0 (values) as array" },
+    };
+    for ( const auto& c : cases )
+    {
+        const std::string log = RunScriptOn( machine, c.call );
+        EXPECT_EQ( log, std::string( c.message ) + "\n" ) << c.call;
+        for ( const char* build : { "/", ".cpp", ".h:", "gmThread", "*** error", "__" } )
+            EXPECT_EQ( log.find( build ), std::string::npos ) << c.call << ": " << build;
+    }
+    app.shutdown();
+}
+
+} // namespace
