@@ -326,7 +326,7 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
           "no operator div for table and int" },
         { "bound function in a file",
           "system.Compile( \"/apphome/scripts/other.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
-          { "GM: expecting param 4 (n) as float or int" },
+          { "GM: Z.CameraOrtho: expecting param 4 (n) as float or int" },
           nullptr,
           { { "scripts/other.gm", "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n" } } },
     };
