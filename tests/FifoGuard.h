@@ -2,12 +2,14 @@
 // A FIFO for tests of code that must not wait on one. An open of a FIFO for reading (or for
 // writing only) waits until its other end is opened. Run waits for the code under test to end;
 // should it not have ended after 30 seconds (it takes microseconds when it does not wait), the
-// guard fails the test and opens both ends of the FIFO itself, which lets the waiting open
-// return, so a fault fails the test instead of hanging it.
+// guard fails the test and opens and closes both ends of the FIFO, which lets a waiting open
+// return (reads then find the end, writes fail), and again every 30 seconds until the code
+// ends: a fault fails the test instead of hanging it.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +39,25 @@ public:
             [&]
             {
                 std::unique_lock<std::mutex> hold( lock );
-                if ( changed.wait_for( hold, std::chrono::seconds( 30 ), [&] { return ended; } ) )
-                    return;
-                ADD_FAILURE() << "waited on the FIFO " << m_path;
-                // Both ends at once never wait; held open until body ends, so writes do not fail.
-                const int both = open( m_path.c_str(), O_RDWR | O_NONBLOCK );
-                changed.wait( hold, [&] { return ended; } );
-                if ( both >= 0 )
-                    close( both );
+                for ( bool failed = false;
+                      !changed.wait_for( hold, std::chrono::seconds( 30 ), [&] { return ended; } );
+                      failed = true )
+                {
+                    if ( !failed )
+                        ADD_FAILURE() << "waited on the FIFO " << m_path;
+                    // Opening both ends at once never waits.
+                    const int both = open( m_path.c_str(), O_RDWR | O_NONBLOCK );
+                    if ( both >= 0 )
+                        close( both );
+                }
             } );
+        // A write to the FIFO once it is released fails instead of ending the process.
+        struct sigaction ignore = {};
+        struct sigaction previous = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction( SIGPIPE, &ignore, &previous );
         body();
+        sigaction( SIGPIPE, &previous, nullptr );
         {
             const std::lock_guard<std::mutex> hold( lock );
             ended = true;
