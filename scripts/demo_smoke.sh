@@ -5,10 +5,10 @@
 # build's pack and ".syscache/demo_playback". The session ends with recorded mouse clicks on the
 # developer window: its pause box, then its ship button. Once the liquid is paused, with the sparks of the last shots in the air, it saves
 # a picture of the window to OUT.png. Fails when the program does not end by itself with status
-# 0, its output holds a script error or a sanitizer report, a sound of the demo did not load (the
-# program runs on OpenAL Soft's null device), a texture did not load, or the clicks did not reach
-# the window: the liquid must have been paused, must have stayed at the step it was paused at
-# until the end, and the ship button must have been clicked.
+# 0, its output holds a script error or a sanitizer report, a texture, sound or shader program of
+# the demo did not load (the program runs on OpenAL Soft's null device), or the clicks did not
+# reach the window: the liquid must have been paused, must have stayed at the step it was paused
+# at until the end, and the ship button must have been clicked.
 # Usage: scripts/demo_smoke.sh [OUT.png [LANTERN [FRAMES]]]
 #   defaults: build/artifacts/demo.png, build/asan/src/lantern, 400
 # Needs xvfb-run, xwd and ImageMagick's convert (scripts/setup.sh).
@@ -53,13 +53,10 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 grep -q "^input: playback" "$log" || { echo "demo_smoke.sh: the session was not played back" >&2; exit 1; }
-# The sounds load on OpenAL Soft's null device; the demo says when one does not.
-if grep -E "^sound: |^lantern: no audio device" "$log" >&2; then
-  echo "demo_smoke.sh: a sound of the demo did not load" >&2
-  exit 1
-fi
-if grep -E "^texture .* did not load" "$log" >&2; then
-  echo "demo_smoke.sh: a texture of the demo did not load" >&2
+# The sounds load on OpenAL Soft's null device. A file that does not load prints a line such as
+# 'texture "Textures/demo_walls.tga" did not load: data-win32/Textures/demo_walls.tga is missing'.
+if grep -E "^(texture|sound|shader program) \".*\" did not load: |^lantern: no audio device" "$log" >&2; then
+  echo "demo_smoke.sh: a texture, sound or shader program of the demo did not load" >&2
   exit 1
 fi
 # The recorded clicks: the liquid paused at a step and still at it when the program quit (its

@@ -6,6 +6,7 @@
 #include "audio/SoundMic.h"
 #include "audio/Voice.h"
 #include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,7 +163,14 @@ common::StrongHandle<Sound> load_sound( const char* name, bool streamed, bool lo
         ( music ? ".ogg" : ".wav" );
     kel::IntrusivePtr_c<kel::Sound_c> sound = device->GetSound( path.c_str(), music || streamed, looping );
     if ( !sound )
+    {
+        // The WAV reader reads whole files only.
+        const char* fault = music      ? "is damaged or not an Ogg Vorbis sound"
+                            : streamed ? "is a WAV sound, and WAV sounds do not stream"
+                                       : "is damaged or not a WAV sound";
+        framework::ReportLoadFailure( "sound", name, path, framework::WhyNotLoaded( path, fault ) );
         return nullptr;
+    }
     return common::StrongHandle<Sound>( new Sound( std::move( sound ) ) );
 }
 

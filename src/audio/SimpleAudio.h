@@ -77,7 +77,8 @@ private:
 };
 
 // Loads "/dataplat/" + name + ".wav" as asked, or + ".ogg" streamed when the name contains
-// "BGM"; null without a device or when the load fails.
+// "BGM"; null without a device or when the load fails, which is reported under name
+// (LoadFailure.h).
 common::StrongHandle<Sound> load_sound( const char* name, bool streamed, bool looping );
 // A new instance; with a Sound, its engine sound on a new voice of group (0 .. 7), started
 // through bus busId, and a copy listed. Without a Sound the instance has no voice and is not listed.

@@ -1,6 +1,7 @@
 #include "graphics/GfxWindow.h"
 
 #include "core/engine/Engine.h"
+#include "core/file/RegularFile.h"
 
 #include <cfloat>
 #include <cstdio>
@@ -131,7 +132,7 @@ String_c GfxWindow_c::GetPositionFilePath() const
 
 bool GfxWindow_c::SaveWindowRegToFile( const char* path ) const
 {
-    std::FILE* file = std::fopen( path, "wb" );
+    std::FILE* file = OpenRegularCFile( path, "wb" );
     if ( !file )
         return false;
     unsigned char bytes[kPositionFileSize];
@@ -146,7 +147,7 @@ bool GfxWindow_c::SaveWindowRegToFile( const char* path ) const
 
 bool GfxWindow_c::LoadWindowRegFromFile( const char* path )
 {
-    std::FILE* file = std::fopen( path, "rb" );
+    std::FILE* file = OpenRegularCFile( path, "rb" );
     if ( !file )
         return false;
     unsigned char bytes[kPositionFileSize] = {};

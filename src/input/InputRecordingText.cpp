@@ -1,5 +1,6 @@
 #include "input/InputRecordingText.h"
 
+#include "core/file/RegularFile.h"
 #include "core/framework/DataPath.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ void TextRecording::record( const Frame_s& frame )
     if ( !m_opened )
     {
         m_opened = true;
-        m_file = std::fopen( framework::MakeDataPath( m_path ).c_str(), "w" );
+        m_file = kel::OpenRegularCFile( framework::MakeDataPath( m_path ).c_str(), "w" );
     }
     if ( m_file == nullptr )
         return;

@@ -5,7 +5,6 @@
 #include "render/zon/GlMatricies.h"
 #include "terrain/Stones.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace fluidtest
@@ -72,13 +71,7 @@ Stage::Stage( const math::v2& pos, const math::v2& size, const common::StrongHan
     : m_shader( new stage_internal::LayeredWallsFragShader( vram ) ), m_pos( pos ), m_size( size ),
       m_vram( vram )
 {
-    m_shaderLoaded = m_shader->load( "LayeredWalls.fpo" );
-    static bool s_reported = false;
-    if ( !m_shaderLoaded && !s_reported )
-    {
-        std::fprintf( stderr, "LayeredWalls.fpo did not load: layered walls are not drawn\n" );
-        s_reported = true;
-    }
+    m_shaderLoaded = m_shader->load( "LayeredWalls.fpo" ); // a failure is reported by the load
 }
 
 Stage::~Stage() = default;

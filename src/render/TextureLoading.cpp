@@ -1,5 +1,8 @@
 #include "render/TextureLoading.h"
 
+#include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
+#include "graphics/GfxDevice.h"
 #include "render/textures/Jpg.h"
 #include "render/textures/RasterImage.h"
 #include "render/zon/GlWrap.h"
@@ -25,6 +28,9 @@ constexpr int kClamp = 1;
 constexpr int kPoint = 1;
 constexpr int kLinear = 2;
 constexpr int kLodBias = 10;
+// What an image file that is there but does not load is said to be.
+constexpr const char* kTgaFault = "is damaged or not a TGA image";
+constexpr const char* kJpgFault = "is damaged or not a JPEG image";
 
 using Texture = StrongHandle<Texture2DObject>;
 
@@ -44,10 +50,45 @@ void upload( Texture2DObject& texture, int width, int height, const unsigned cha
         texture.texImage2D( 0, unsigned( width ), unsigned( height ), kInternalFormat, kType, pixels );
 }
 
-// The device's DDS file of the data path of name + ".dds".
-void loadFromDevice( Texture2DObject& texture, const std::string& name )
+// The device's DDS file of the data path of name + ".dds"; false when it does not load.
+bool loadFromDevice( Texture2DObject& texture, const std::string& name )
 {
-    texture.load( name.c_str(), {}, 0, kFormat, 0, kFormat, kType );
+    return texture.loadQuietly( name.c_str(), kFormat, kFormat, kType );
+}
+
+// Without a device no texture loads, and none is reported.
+bool hasDevice()
+{
+    return kel::GfxDevice_c::Get() != nullptr;
+}
+
+// One file tried for a texture: the suffix added to its name, and what the file is said to be
+// when it is there but does not load.
+struct TriedFile
+{
+    const char* suffix;
+    const char* fault;
+};
+
+// Reports the texture name as the script gave it: the first tried file that is there names
+// the failure; when none is, the name is missing, with the suffixes tried.
+void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tried )
+{
+    for ( const TriedFile& file : tried )
+    {
+        const std::string path = framework::MakeDataPath( name + file.suffix );
+        if ( tried.size() == 1 || framework::IsAnythingAt( path ) )
+        {
+            framework::ReportLoadFailure( "texture", name, path,
+                                          framework::WhyNotLoaded( path, file.fault ) );
+            return;
+        }
+    }
+    std::string suffixes;
+    for ( std::size_t i = 0; i < tried.size(); ++i )
+        suffixes += std::string( i == 0 ? "" : i + 1 == tried.size() ? " and " : ", " ) + tried[i].suffix;
+    framework::ReportLoadFailure( "texture", name, framework::MakeDataPath( name ),
+                                  "is missing (tried " + suffixes + ")" );
 }
 
 // An image "exists" when it loads: the load is the only look-up, so the file tested is always the
@@ -113,17 +154,25 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     bool deviceLoaded = false;
     if ( extension == ".tga" )
     {
-        static_cast<void>( image.load( path ) ); // a failed load leaves the image empty
+        // A failed load leaves the image empty.
+        if ( !loadTga( path, image ) )
+            reportNotLoaded( path, { { "", kTgaFault } } );
     }
     else if ( extension == ".dds" || extension == ".gtf" )
     {
-        loadFromDevice( *texture, extension == ".dds" ? path.substr( 0, path.size() - 4 ) : path );
+        const bool dds = extension == ".dds";
+        if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path ) && hasDevice() )
+            reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;
     }
     else if ( !loadAlphaAndColour( path, image ) && !loadWithoutAlpha( path, image ) &&
               !loadTga( path + ".tga", image ) )
     {
-        loadFromDevice( *texture, path );
+        if ( !loadFromDevice( *texture, path ) && hasDevice() )
+            reportNotLoaded( path, { { "_alpha.jpg", kJpgFault },
+                                     { "_noalpha.jpg", kJpgFault },
+                                     { ".tga", kTgaFault },
+                                     { ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;
     }
 
@@ -174,7 +223,15 @@ Texture loadTextureChannels( const StrongHandle<zon::VramManager>& manager, cons
             pixels[i + std::size_t( channel )] = jpg.pixels()[i];
     }
     if ( pixels.empty() )
+    {
+        std::vector<TriedFile> tried;
+        for ( int channel = 0; channel < 4; ++channel )
+            if ( components[channel] > 0.0f )
+                tried.push_back( { s_suffixes[channel], kJpgFault } );
+        if ( !tried.empty() )
+            reportNotLoaded( path, tried );
         return nullptr;
+    }
     Texture texture( new Texture2DObject( manager ) );
     setSampler( *texture, kWrap, kLinear );
     texture->texParameter( kLodBias, bias );

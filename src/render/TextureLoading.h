@@ -21,13 +21,14 @@ namespace lumo2d
 // Tiled CPU images get a fresh texture with no sampler settings; every other texture wraps and
 // filters linearly with the level-of-detail bias. With mipmap such a CPU image gets its whole chain
 // of mip levels, each the 2 x 2 mean of the one above; without, level 0 only. A texture whose
-// image did not load has no contents.
+// image did not load has no contents, and is reported under path (LoadFailure.h): the first of
+// the files tried that is there, and why it did not load, or that none is there.
 common::StrongHandle<zon::Texture2DObject> loadTexture( const common::StrongHandle<zon::VramManager>& manager,
                                                         const std::string& path, bool mipmap, float bias,
                                                         bool tiled );
 // The channels of path + "_r.jpg", "_g.jpg", "_b.jpg" and "_a.jpg" whose mask component is above
 // 0, each image's first byte per pixel, in one texture (channels not loaded are 0); images of
-// another size than the first loaded are skipped. Null when none loaded.
+// another size than the first loaded are skipped. Null when none loaded, reported as above.
 common::StrongHandle<zon::Texture2DObject>
 loadTextureChannels( const common::StrongHandle<zon::VramManager>& manager, const std::string& path,
                      bool unused0, float bias, bool unused1, const math::v4& mask );

@@ -8,16 +8,25 @@
 namespace framework::cgbase
 {
 
-kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name )
+std::string programFilePath( const char* name )
 {
-    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    const kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     if ( !device )
-        return nullptr;
+        return {};
     std::string path = MakeDataPath( name );
     if ( !path.empty() )
         path.pop_back();
     path += '.';
     path += device->GetShaderPlatformWord();
+    return path;
+}
+
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name )
+{
+    kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
+    if ( !device )
+        return nullptr;
+    const std::string path = programFilePath( name );
     return profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
 }
 

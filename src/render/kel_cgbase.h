@@ -9,9 +9,13 @@
 #include "graphics/Shader.h"
 #include "graphics/ShaderProgram.h"
 
+#include <string>
+
 namespace framework::cgbase
 {
 
+// The device's file of the program file name, as above; empty when there is no device.
+std::string programFilePath( const char* name );
 // The device shader of the program file name: profile 0 loads a vertex stage, any other a
 // fragment stage. Null when there is no device or the file does not load.
 kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name );

@@ -6,6 +6,7 @@
 #include "input/InputRecording.h"
 #include "input/InputRecordingText.h"
 
+#include "FifoGuard.h"
 #include "core/framework/FileFixture.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,45 @@ TEST_F( InputRecordingTest, DamagedOrMissingFilesEndThePlayback )
     }
     m_recording.setName( "missing.bin" );
     EXPECT_TRUE( PlayEnds() );
+}
+
+// A recording or its mouse file that is a FIFO is refused at once, with a line, where an open
+// would wait for a writer for ever: a FIFO recording plays nothing, a FIFO mouse file leaves the
+// mouse live, and a recording made over a FIFO mouse file keeps its controller frames.
+TEST_F( InputRecordingTest, FifosAreRefusedWithoutWaiting )
+{
+    const std::string refused = " is not a regular file (it is a FIFO); not opened\n";
+    {
+        FifoGuard_c guard( "data-win32/fifo.bin" );
+        testing::internal::CaptureStderr();
+        m_recording.setName( "fifo.bin" );
+        guard.Run( [&] { EXPECT_TRUE( PlayEnds() ); } );
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), "data-win32/fifo.bin" + refused );
+    }
+
+    FifoGuard_c guard( "data-win32/rec.bin.mouse" );
+    Write( "data-win32/rec.bin", Words( { 2u << 16 } ) );
+    m_recording.setName( "rec.bin" );
+    testing::internal::CaptureStderr();
+    guard.Run(
+        [&]
+        {
+            for ( int frame = 0; frame < 2; ++frame )
+            {
+                Frame_s played;
+                EXPECT_TRUE( m_recording.play( played ) ) << frame;
+                EXPECT_EQ( PlayedMouse(), std::nullopt ) << frame;
+            }
+            EXPECT_TRUE( PlayEnds() );
+        } );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(), "data-win32/rec.bin.mouse" + refused );
+
+    FifoGuard_c written( "data-win32/out.bin.mouse" );
+    m_recording.setName( "out.bin" );
+    testing::internal::CaptureStderr();
+    written.Run( [&] { Record( Holding( { kStart } ) ); } );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(), "data-win32/out.bin.mouse" + refused );
+    EXPECT_EQ( Read( "data-win32/out.bin" ), Words( { 0x8000, 0, 0, 0 } ) );
 }
 
 TEST_F( InputRecordingTest, AxesFromTheFileAreFiniteAndInRange )

@@ -2,6 +2,8 @@
 #include "core/framework/FileFixture.h"
 #include "graphics/null/NullDevice.h"
 #include "render/kel_cgbase.h"
+#include "render/zon/CgShader.h"
+#include "render/zon/VramManager.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,38 @@ TEST_F( ProgramFileLoad, TheDeviceGetsTheMappedFile )
     device->SetShaderPlatformWord( "gl" );
     EXPECT_NE( loadProgramFromFile( 0, "lib/zon/default.vpo" ), nullptr );
     EXPECT_EQ( loadProgramFromFile( 1, "lib/zon/default.fpo" ), nullptr );
+}
+
+// A stage that does not load prints one line under the name the script gave, with the file it
+// was looked for at and why; loaded again, as a script may every frame, it prints nothing.
+TEST_F( ProgramFileLoad, AStageThatDoesNotLoadIsReportedOnceUnderItsName )
+{
+    Write( "data-win32/folder.fp.gl/.keep", "" );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    const struct
+    {
+        const char* name;
+        std::string errors;
+    } cases[] = {
+        { "Shaders/lost.vpo",
+          "shader program \"Shaders/lost.vpo\" did not load: data-win32/Shaders/lost.vp.gl is missing\n" },
+        { "folder.fpo", "data-win32/folder.fp.gl is not a regular file (it is a folder); not opened\n"
+                        "shader program \"folder.fpo\" did not load: data-win32/folder.fp.gl is not a "
+                        "regular file\n" },
+    };
+    for ( const auto& c : cases )
+    {
+        for ( const char* when : { "first", "again" } )
+        {
+            zon::CgFragmentShader stage( zon::DefaultVramManager::Get() );
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE( stage.load( c.name ) );
+            EXPECT_EQ( testing::internal::GetCapturedStderr(),
+                       when == std::string( "first" ) ? c.errors : "" )
+                << c.name << " " << when;
+        }
+    }
 }
 
 TEST( ProgramFile, NothingLoadsWithoutADevice )

@@ -161,6 +161,53 @@ TEST_F( TextureLoadingTest, DdsFilesAreReadByTheDeviceUnderOneExtension )
     EXPECT_EQ( DeviceLoads(), "" );
 }
 
+// A texture that does not load prints one line under the name the script gave, with the file it
+// was looked for at and why; asked for again, as a script may every frame, it prints nothing.
+// (Names are this test's own: a line is printed once per process.)
+TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
+{
+    Write( "data-win32/Textures/bad.tga", "not an image" );
+    Write( "data-win32/worse_noalpha.jpg", "not a JPEG" );
+    Write( "data-win32/worse.tga", "not a TGA" ); // the first file there names the failure
+    Write( "data-win32/broken.dds", "DDS not really" );
+    Write( "data-win32/folder.tga/.keep", "" );
+    const struct
+    {
+        const char* path;
+        std::string errors;
+    } cases[] = {
+        { "Textures/lost.tga", "texture \"Textures/lost.tga\" did not load: "
+                               "data-win32/Textures/lost.tga is missing\n" },
+        { "Textures/bad.tga", "texture \"Textures/bad.tga\" did not load: "
+                              "data-win32/Textures/bad.tga is damaged or not a TGA image\n" },
+        { "lost", "texture \"lost\" did not load: "
+                  "data-win32/lost is missing (tried _alpha.jpg, _noalpha.jpg, .tga and .dds)\n" },
+        { "worse", "texture \"worse\" did not load: "
+                   "data-win32/worse_noalpha.jpg is damaged or not a JPEG image\n" },
+        { "broken.dds", "texture \"broken.dds\" did not load: "
+                        "data-win32/broken.dds is damaged or not a DDS texture\n" },
+        { "lost.gtf", "texture \"lost.gtf\" did not load: data-win32/lost.gtf.dds is missing\n" },
+        { "folder.tga",
+          "data-win32/folder.tga is not a regular file (it is a folder); not opened\n"
+          "texture \"folder.tga\" did not load: data-win32/folder.tga is not a regular file\n" },
+    };
+    for ( const auto& c : cases )
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ( FirstPixel( Load( c.path ) ), Pixel_t{} ) << c.path;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ( errors, c.errors );
+        testing::internal::CaptureStderr();
+        Load( c.path );
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << c.path << " again";
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE( lumo2d::loadTextureChannels( m_vram, "lost", false, 0.0f, false, { 1, 0, 0, 1 } ) );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(),
+               "texture \"lost\" did not load: data-win32/lost is missing (tried _r.jpg and _a.jpg)\n" );
+}
+
 TEST_F( TextureLoadingTest, TiledAndMipmappedImagesAreUploaded )
 {
     WriteTga( "tile.tga", 2, 2, { 9, 8, 7, 6 } );

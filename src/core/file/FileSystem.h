@@ -1,7 +1,8 @@
 #pragma once
 // A mountable file system, and the entry to all file access: Get returns the mount manager
 // that Create makes with the operating system's files at "/" and the RAM disk at "memory:".
-// Operations fail quietly: streams and enumerators come back null, queries false or 0.
+// Operations fail quietly: streams and enumerators come back null, queries false or 0 (but the
+// operating system's files refuse what is not a regular file with a line, RegularFile.h).
 // Streams and enumerators returned are owned by the caller.
 
 #include "core/common/Types.h"

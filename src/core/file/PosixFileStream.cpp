@@ -1,6 +1,7 @@
 #include "core/file/PosixFileStream.h"
 
 #include "core/file/PosixMemoryMappable.h"
+#include "core/file/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,8 @@ bool LockFile( int descriptor, ShareMode_e share )
 }
 
 // Opens path by mode, locks it, then empties it or moves to its end. Returns the
-// descriptor, or -1 when the file does not open, is a folder or is locked by another.
+// descriptor, or -1 when the file does not open, is not a regular file (refused with a line)
+// or is locked by another.
 int OpenLocked( const char* path, OpenMode_e mode, ShareMode_e share, s64& position )
 {
     int flags = O_RDONLY;
@@ -35,12 +37,10 @@ int OpenLocked( const char* path, OpenMode_e mode, ShareMode_e share, s64& posit
         flags = O_RDWR | O_CREAT; // no O_TRUNC: a file locked by another must stay whole
     else if ( mode == kOpenAppend )
         flags = O_RDWR;
-    const int descriptor = open( path, flags | O_CLOEXEC, 0644 );
+    const int descriptor = OpenRegularFile( path, flags );
     if ( descriptor < 0 )
         return -1;
-    struct stat status;
-    bool opened =
-        fstat( descriptor, &status ) == 0 && !S_ISDIR( status.st_mode ) && LockFile( descriptor, share );
+    bool opened = LockFile( descriptor, share );
     if ( opened && mode == kOpenWrite )
         opened = ftruncate( descriptor, 0 ) == 0;
     if ( opened && mode == kOpenAppend )

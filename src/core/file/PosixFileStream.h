@@ -5,7 +5,8 @@
 // non-blocking lock on the whole file, held by this open file (not by the process) until
 // the descriptor closes: closing another descriptor of the file keeps it, and a second
 // open of the file in the same process meets it like any other. When the lock is refused
-// the stream stays unopened.
+// the stream stays unopened, as it does for a path that is not a regular file (refused with a
+// line, without waiting: RegularFile.h).
 
 #include "core/file/Stream.h"
 

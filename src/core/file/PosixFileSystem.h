@@ -12,7 +12,8 @@ class PosixFileSystem_c : public FileSystem_c
 public:
     PosixFileSystem_c() { m_writable = true; }
 
-    // A folder does not open for reading.
+    // Only regular files open: a FIFO, a device or a folder is refused with a line on standard
+    // error (RegularFile.h), without waiting.
     Stream_c* OpenForRead( const char* path, ShareMode_e share ) override;
     Stream_c* OpenForWrite( const char* path, bool append, ShareMode_e share ) override;
     // Whether anything (a file or a folder) is at the path.

@@ -1,11 +1,11 @@
 #include "core/framework/NimbusIoFile.h"
 
+#include "core/file/RegularFile.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileBuffer.h"
 
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace nimbus_io
 {
@@ -34,13 +34,6 @@ int SeekOriginOf( framework::File::Pos origin )
 bool IsReadOnlyMode( const char* mode )
 {
     return mode[0] == 'r' && std::strchr( mode, '+' ) == nullptr;
-}
-
-// A folder or a device opens as a C file but has no length to read: only regular files count.
-bool IsRegularFile( std::FILE* file )
-{
-    struct stat status;
-    return fstat( fileno( file ), &status ) == 0 && S_ISREG( status.st_mode );
 }
 
 } // namespace
@@ -90,14 +83,9 @@ bool File::open( const char* path, const char* mode )
         if ( kind == kPackName )
             return false;
     }
-    m_cfile = std::fopen( framework::MakeDataPath( name ).c_str(), mode );
+    m_cfile = kel::OpenRegularCFile( framework::MakeDataPath( name ).c_str(), mode );
     if ( m_cfile == nullptr )
         return false;
-    if ( !IsRegularFile( m_cfile ) )
-    {
-        close();
-        return false;
-    }
     m_source = kCFile;
     return true;
 }
@@ -239,7 +227,7 @@ bool File::file_exists( const char* path )
     const std::string name = ConvertName( path, kind );
     if ( kind != kDiskName )
         return common::FileBuffer::file_exists( name );
-    std::FILE* file = std::fopen( framework::MakeDataPath( name ).c_str(), "rb" );
+    std::FILE* file = kel::OpenRegularCFile( framework::MakeDataPath( name ).c_str(), "rb" );
     if ( file == nullptr )
         return false;
     std::fclose( file );

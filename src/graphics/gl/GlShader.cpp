@@ -2,9 +2,10 @@
 
 #include "graphics/gl/GlShader.h"
 
+#include "core/common/PrintOnce.h"
 #include "graphics/gl/GlCaps.h"
 
-#include <cstdio>
+#include <string>
 
 namespace kel
 {
@@ -40,7 +41,8 @@ bool GlShader_c::Load( const char* name )
     const bool loaded = Shader_c::Load( name );
     if ( !m_compileLog.empty() )
     {
-        std::fprintf( stderr, "Shader %s does not compile:\n%s\n", name, m_compileLog.c_str() );
+        // Once: a program asked for every frame would repeat its log every frame.
+        PrintOnce( std::string( "Shader " ) + name + " does not compile:\n" + m_compileLog.c_str() + "\n" );
         m_compileLog.clear();
     }
     return loaded;

@@ -1,6 +1,7 @@
 #include "render/zon/CgShader.h"
 
 #include "core/common/StrId.h"
+#include "core/framework/LoadFailure.h"
 #include "graphics/GfxContext.h"
 #include "graphics/ShaderProgram.h"
 #include "render/kel_cgbase.h"
@@ -32,6 +33,9 @@ CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& ma
 bool CgShader::load( const char* name )
 {
     load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name ) );
+    if ( const std::string path = framework::cgbase::programFilePath( name ); !m_shader && !path.empty() )
+        framework::ReportLoadFailure( "shader program", name, path,
+                                      framework::WhyNotLoaded( path, "does not compile" ) );
     return m_shader != nullptr;
 }
 

@@ -47,7 +47,8 @@ public:
     virtual void unset_parameters() {}
 
     // The stage of the program file name ("x.vpo", "x.fpo"), then initialise_parameters. False
-    // when the file does not load, which leaves the shader null.
+    // when the file does not load, which leaves the shader null and, with a device, is reported
+    // under name (LoadFailure.h).
     bool load( const char* name );
     void load( const kel::IntrusivePtr_c<kel::Shader_c>& shader );
 

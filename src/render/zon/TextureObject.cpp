@@ -1,12 +1,12 @@
 #include "render/zon/TextureObject.h"
 #include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxDevice.h"
 #include "render/zon/GlWrap.h"
 #include "render/zon/MipLevel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,12 @@ int TextureObject::ms_nextSerial = 0;
 namespace
 {
 constexpr int kByteTypeCode = 3;
+
+std::string DdsPath( const char* name )
+{
+    return framework::MakeDataPath( name ) + ".dds";
 }
+} // namespace
 
 TextureObject::TextureObject( [[maybe_unused]] const common::StrongHandle<VramManager>& manager, Caps target )
     : m_serial( ms_nextSerial++ ), m_target( target ),
@@ -133,6 +138,17 @@ bool TextureObject::texImage2D( int level, unsigned width, unsigned height, int 
 bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [[maybe_unused]] int unused0,
                           int internalFormat, [[maybe_unused]] int unused1, int formatCode, int typeCode )
 {
+    const bool loaded = loadQuietly( name, internalFormat, formatCode, typeCode );
+    if ( !loaded && kel::GfxDevice_c::Get() != nullptr )
+    {
+        const std::string path = DdsPath( name );
+        framework::ReportLoadFailure( "texture", name, path, framework::WhyNotLoaded( path, kDdsFault ) );
+    }
+    return loaded;
+}
+
+bool TextureObject::loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode )
+{
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     kel::IntrusivePtr_c<kel::Texture_c> texture = device ? device->CreateTexture() : nullptr;
     if ( !texture )
@@ -144,12 +160,9 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
     m_colourTarget = false;
     m_depthStencilTarget = false;
     m_surface = &texture->GetSurface();
-    const std::string path = framework::MakeDataPath( name ) + ".dds";
-    const bool loaded = texture->Load( path.c_str() );
+    const bool loaded = texture->Load( DdsPath( name ).c_str() );
     record( unsigned( texture->GetWidth() ), unsigned( texture->GetHeight() ), 1, internalFormat, formatCode,
             typeCode );
-    if ( !loaded )
-        std::fprintf( stderr, "texture \"%s\" did not load\n", path.c_str() );
     return loaded;
 }
 

@@ -71,11 +71,15 @@ public:
     // or the codes' device format is not the level's.
     bool texImage2D( int level, unsigned width, unsigned height, int formatCode, int typeCode,
                      const void* data );
-    // Loads the DDS file of the data path of name into a new plain texture, which replaces what
-    // the object held. False, with one line on standard error, when it does not load; the object
-    // keeps the empty device texture.
+    // What a DDS file that is there but does not load is said to be.
+    static constexpr const char* kDdsFault = "is damaged or not a DDS texture";
+    // Loads the DDS file at the data path of name + ".dds" into a new plain texture, which
+    // replaces what the object held. False when it does not load, with the texture reported
+    // under name (LoadFailure.h); the object keeps the empty device texture.
     bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1,
                int formatCode, int typeCode );
+    // The same without a word, for a caller that reports under a name of its own.
+    bool loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode );
     // Records the size, the codes and the number of mip levels (floor(log2(max side)) + 1). With
     // data of width x height byte pixels (RGBA, or alpha for format code 3) it also allocates a
     // plain texture of that many levels and uploads data as level 0 and each level below as the

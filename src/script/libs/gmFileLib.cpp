@@ -11,8 +11,8 @@
 
 #include <climits>
 #include <cstring>
-#include <sys/stat.h>
 
+#include "core/file/RegularFile.h"
 #include "script/gmMachine.h"
 
 namespace
@@ -230,14 +230,7 @@ const gmFunctionEntry s_fileLib[] = {
 
 FILE* gmOpenFile( const char* path, const char* mode )
 {
-    FILE* file = std::fopen( path, mode );
-    struct stat status;
-    if ( file != nullptr && ( fstat( fileno( file ), &status ) != 0 || S_ISDIR( status.st_mode ) ) )
-    {
-        std::fclose( file );
-        return nullptr;
-    }
-    return file;
+    return kel::OpenRegularCFile( path, mode );
 }
 
 void gmBindFileLib( gmMachine* machine )

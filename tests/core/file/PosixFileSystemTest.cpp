@@ -1,4 +1,5 @@
 #include "core/file/PosixFileSystem.h"
+#include "FifoGuard.h"
 #include "TempFolder.h"
 #include "core/common/String.h"
 #include "core/file/FileStream.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -70,14 +73,40 @@ TEST( PosixFileSystem, OpenModes )
     EXPECT_FALSE( stream->IsWritable() );
 }
 
-TEST( PosixFileSystem, FoldersDoNotOpenAsFiles )
+// Folders and FIFOs are refused with a line, and without waiting on the FIFO's other end.
+TEST( PosixFileSystem, OnlyRegularFilesOpen )
 {
     TempFolder_c folder;
     PosixFileSystem_c files;
-    EXPECT_EQ( files.OpenForRead( folder.c_str(), kShareAll ), nullptr );
-    EXPECT_EQ( files.OpenForRead( folder.c_str(), kShareRead ), nullptr );
-    EXPECT_EQ( files.OpenForWrite( folder.c_str(), false, kShareAll ), nullptr );
-    EXPECT_TRUE( files.DoesFileExist( folder.c_str() ) ); // anything at the path
+    const std::string fifo = ( folder / "fifo" ).c_str();
+    FifoGuard_c guard( fifo );
+    const std::function<Stream_c*( const char* )> opens[] = {
+        [&]( const char* path ) { return files.OpenForRead( path, kShareAll ); },
+        [&]( const char* path ) { return files.OpenForRead( path, kShareRead ); },
+        [&]( const char* path ) { return files.OpenForWrite( path, false, kShareAll ); },
+        [&]( const char* path ) { return files.OpenForWrite( path, true, kShareExclusive ); },
+    };
+    const struct
+    {
+        std::string path;
+        const char* kind;
+    } cases[] = { { folder.c_str(), "a folder" }, { fifo, "a FIFO" } };
+    for ( const auto& c : cases )
+    {
+        for ( std::size_t open = 0; open < std::size( opens ); ++open )
+        {
+            testing::internal::CaptureStderr();
+            std::unique_ptr<Stream_c> stream;
+            guard.Run( [&] { stream.reset( opens[open]( c.path.c_str() ) ); } );
+            // Once per path.
+            EXPECT_EQ( testing::internal::GetCapturedStderr(),
+                       open == 0 ? c.path + " is not a regular file (it is " + c.kind + "); not opened\n"
+                                 : "" )
+                << c.kind << " open " << open;
+            EXPECT_EQ( stream, nullptr ) << c.kind << " open " << open;
+        }
+        EXPECT_TRUE( files.DoesFileExist( c.path.c_str() ) ); // anything at the path
+    }
     EXPECT_TRUE( files.DoesDirectoryExist( folder.c_str() ) );
     folder.WriteFile( "f", "x" );
     EXPECT_FALSE( files.DoesDirectoryExist( ( folder / "f" ).c_str() ) );

@@ -218,6 +218,23 @@ TEST_P( GlShaderProgramTest, FailuresGiveNoShaderAndAProgramWithoutConstants )
     EXPECT_TRUE( program.GetUploadList().IsEmpty() );
 }
 
+// A stage loaded again, as a script may every frame, prints its compile log once.
+TEST_P( GlShaderProgramTest, ACompileLogIsPrintedOnce )
+{
+    const std::string name = std::string( "memory:shaders/broken_again_" ) + ( GetParam() ? "1" : "0" );
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), name.c_str(), "void main() { nothing; }\n" ) );
+    testing::internal::CaptureStderr();
+    for ( int load = 0; load < 2; ++load )
+    {
+        GlPixelShader_c shader;
+        EXPECT_FALSE( shader.Load( name.c_str() ) ) << load;
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ( errors.rfind( "Shader " + name + " does not compile:\n", 0 ), 0u ) << errors;
+    EXPECT_EQ( errors.find( "does not compile", errors.find( "does not compile" ) + 1 ), std::string::npos )
+        << errors;
+}
+
 TEST_P( GlShaderProgramTest, ReleasingAStageDeletesItsShaderObject )
 {
     GlVertexShader_c shader;

@@ -237,7 +237,8 @@ TEST_F( TextureObjectTest, LoadingAMissingFileFailsWithOneLineAndKeepsTheObject 
     const std::string path = framework::MakeDataPath( "textures/missing" ) + ".dds";
     testing::internal::CaptureStderr();
     EXPECT_FALSE( texture->load( "textures/missing", {}, 0, 17, 0, 1, 3 ) );
-    EXPECT_EQ( testing::internal::GetCapturedStderr(), "texture \"" + path + "\" did not load\n" );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(),
+               "texture \"textures/missing\" did not load: " + path + " is missing\n" );
     EXPECT_EQ( TakeLog(), ( Log_t{ "CreateTexture", "Texture Load " + path } ) );
     EXPECT_TRUE( texture->getTexture() );
     EXPECT_FALSE( texture->getColourSurface() );
