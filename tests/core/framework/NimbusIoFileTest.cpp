@@ -4,6 +4,8 @@
 
 #include "core/framework/NimbusIoFile.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -110,6 +112,9 @@ TEST_F( NimbusIoFile, MountedFileAndItsFallbacks )
     file.close();
     EXPECT_EQ( Read( "data-win32/new.bin" ), "xyz" );
 
+    // A folder or a FIFO is no file, and asking does not wait for a writer.
+    ASSERT_EQ( ::mkdir( "data-win32/folder", 0755 ), 0 );
+    ASSERT_EQ( ::mkfifo( "data-win32/pipe", 0644 ), 0 );
     const struct
     {
         const char* path;
@@ -117,6 +122,7 @@ TEST_F( NimbusIoFile, MountedFileAndItsFallbacks )
     } cases[] = {
         { "/datacom/f.bin", true }, { "/pkg/p.bin", true },  { "/hdd/p.bin", true },
         { "p.bin", true },          { "/hdd/f.bin", false }, { "/pkg/none.bin", false },
+        { "/hdd/folder", false },   { "/hdd/pipe", false },
     };
     for ( const auto& c : cases )
         EXPECT_EQ( File::file_exists( c.path ), c.exists ) << c.path;
