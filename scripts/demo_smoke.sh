@@ -3,8 +3,9 @@
 # Xvfb display for FRAMES frames with the checked-in session (data/data-win32/demo_input.bin and
 # its mouse file demo_input.bin.mouse) played back, from a scratch data folder holding the
 # build's pack and ".syscache/demo_playback". The session ends with recorded mouse clicks on the
-# developer window: its pause box, then its ship button. Once the liquid is paused, with the sparks of the last shots in the air, it saves
-# a picture of the window to OUT.png. Fails when the program does not end by itself with status
+# developer window: its pause box, then its ship button. Once the liquid is paused, with the
+# sparks of the last shots in the air, it holds the program still (SIGSTOP) and saves a picture
+# of the window to OUT.png. Fails when the program does not end by itself with status
 # 0, its output holds a script error or a sanitizer report, a texture, sound or shader program of
 # the demo did not load (the program runs on OpenAL Soft's null device), or the clicks did not
 # reach the window: the liquid must have been paused, must have stayed at the step it was paused
@@ -32,13 +33,15 @@ log=$work/output.log
 # by the headless tests.
 status=0
 LANTERN=$lantern FRAMES=$frames OUT=$out LOG=$log LANTERN_DATA=$work HOME=$work/home XDG_DOCUMENTS_DIR= \
-  ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   set -uo pipefail
   "$LANTERN" ScriptPrint=1 QuitAfterFrames="$FRAMES" >"$LOG" 2>&1 &
   program=$!
-  while kill -0 "$program" 2>/dev/null && ! grep -q "^developer window: liquid paused" "$LOG"; do sleep 0.5; done
-  if kill -0 "$program" 2>/dev/null; then
+  while kill -0 "$program" 2>/dev/null && ! grep -q "^developer window: liquid paused" "$LOG"; do sleep 0.02; done
+  # Held still while its window is read, so the picture is of the frames just after the click.
+  if kill -STOP "$program" 2>/dev/null; then
     xwd -name "Brightmoss™ Lantern" -silent | convert xwd:- -resize 640x360 -strip "$OUT"
+    kill -CONT "$program"
   fi
   wait "$program"
 ' || status=$?
