@@ -339,7 +339,9 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
         ASSERT_FALSE( errors.empty() ) << c.name;
         EXPECT_EQ( errors.back(), kCouldNotRun ) << c.name;
         if ( c.failure )
+        {
             EXPECT_EQ( ThreadFailures( errors, c.failure ), 1 ) << c.name << ":\n" << run.errors;
+        }
     }
 }
 

@@ -72,7 +72,9 @@ TEST( LiquidJobUnits, OnTheWorkersEachUnitRunsOnceARoundWhoeverClaimsIt )
         }
         // No unit past the last runs.
         if ( c.units < 12 )
+        {
             EXPECT_EQ( round.runs[c.units], 0 );
+        }
     }
 }
 

@@ -206,7 +206,9 @@ TEST_F( RegionFiles, FilesAndRegionsThatCannotBeTakenAreRefused )
         EXPECT_EQ( image.loadRegion( c.file, c.x, c.y, c.width, c.height, false, false, false ), c.result );
         EXPECT_TRUE( image.empty() );
         if ( c.width == 1 && c.height == 1 )
+        {
             EXPECT_EQ( pixel.saveRegion( c.file, c.x, c.y, 0, false, false, false ), c.result );
+        }
     }
     // A border that leaves nothing, and an empty image.
     EXPECT_EQ( pixel.saveRegion( "bottom32.tga", 0, 0, 1, false, false, false ), -8 );
