@@ -19,6 +19,14 @@ bool IsIrregularFileAt( const std::string& path )
     return stat( path.c_str(), &status ) == 0 && !S_ISREG( status.st_mode );
 }
 
+// Whether the file system finds the file at the data path or its ".gz" copy.
+bool IsFileFound( const std::string& path )
+{
+    kel::FileSystem_c* files = kel::FileSystem_c::Get();
+    return files != nullptr &&
+           ( files->DoesFileExist( path.c_str() ) || files->DoesFileExist( ( path + ".gz" ).c_str() ) );
+}
+
 } // namespace
 
 void ReportLoadFailure( const char* kind, const std::string& name, const std::string& path,
@@ -29,17 +37,14 @@ void ReportLoadFailure( const char* kind, const std::string& name, const std::st
 
 bool IsAnythingAt( const std::string& path )
 {
-    kel::FileSystem_c* files = kel::FileSystem_c::Get();
-    return IsIrregularFileAt( path ) ||
-           ( files != nullptr &&
-             ( files->DoesFileExist( path.c_str() ) || files->DoesFileExist( ( path + ".gz" ).c_str() ) ) );
+    return IsIrregularFileAt( path ) || IsFileFound( path );
 }
 
 std::string WhyNotLoaded( const std::string& path, const char* otherwise )
 {
     if ( IsIrregularFileAt( path ) )
         return "is not a regular file";
-    return IsAnythingAt( path ) ? otherwise : "is missing";
+    return IsFileFound( path ) ? otherwise : "is missing";
 }
 
 } // namespace framework

@@ -33,10 +33,14 @@ CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& ma
 bool CgShader::load( const char* name )
 {
     load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name ) );
-    if ( const std::string path = framework::cgbase::programFilePath( name ); !m_shader && !path.empty() )
+    if ( m_shader )
+        return true;
+    // Without a device there is no path, and nothing loads.
+    const std::string path = framework::cgbase::programFilePath( name );
+    if ( !path.empty() )
         framework::ReportLoadFailure( "shader program", name, path,
                                       framework::WhyNotLoaded( path, "does not compile" ) );
-    return m_shader != nullptr;
+    return false;
 }
 
 void CgShader::load( const kel::IntrusivePtr_c<kel::Shader_c>& shader )
