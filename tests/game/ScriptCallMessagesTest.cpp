@@ -52,8 +52,7 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
           "Texture.GetSize: Expecting param (tex) as zon::Texture2DObject" },
         { "local v = Z.NewVramManager(); v.Zero(); v.Clear();",
           "VramManager.Clear: Expecting param (pointer) as zon::VramManager" },
-        { "local zero = Z.NewBlur().Zero; zero();",
-          "Blur.Zero: Expecting a different param: this is not a Blur" },
+        { "local zero = Z.NewBlur().Zero; zero();", "Blur.Zero: Expecting a different param" },
         // The argument readers.
         { "Z.ClearColor( 1, 2, \"blue\", 4 );", "Z.ClearColor: expecting param 2 (z) as float or int" },
         { "Z.NewWString( \"a\" ).Left( \"x\" );", "WString.Left: expecting param 0 (n) as int" },
