@@ -125,8 +125,8 @@ template <class Visit> bool WithRecordOf( int preset, Visit&& visit )
     }
 }
 
-// True for a script layout; otherwise logs that scripts cannot use the preset (the message ends
-// with a line of its own).
+// True for a script layout; otherwise logs the preset with a line end of its own, so an empty line
+// follows the message.
 bool ScriptLayout( gmThread* thread, int preset )
 {
     for ( const Format& format : kFormats )
