@@ -106,12 +106,9 @@ int SdlGamepad_c::ButtonFilter( void* gamepad, SDL_Event* event )
 
 void SdlGamepad_c::LatchPresses( const SDL_Event& event )
 {
-    const int device = GetInstanceId();
-    if ( device < 0 )
-        return;
-    if ( m_controller )
+    if ( event.type == SDL_CONTROLLERBUTTONDOWN )
     {
-        if ( event.type != SDL_CONTROLLERBUTTONDOWN || event.cbutton.which != device )
+        if ( !m_controller || event.cbutton.which != GetInstanceId() )
             return;
         for ( const ControllerButton_s& entry : kControllerButtons )
         {
@@ -119,11 +116,16 @@ void SdlGamepad_c::LatchPresses( const SDL_Event& event )
                 OnButtonDown( entry.id );
         }
     }
-    else if ( event.type == SDL_JOYBUTTONDOWN && event.jbutton.which == device &&
-              event.jbutton.button < m_buttonCount )
-        OnButtonDown( kButtonRaw0 + event.jbutton.button );
-    else if ( event.type == SDL_JOYHATMOTION && event.jhat.which == device && event.jhat.hat < m_hatCount )
+    // A controller's own joystick events are read through its mapping, above.
+    else if ( event.type == SDL_JOYBUTTONDOWN )
     {
+        if ( !m_controller && event.jbutton.which == GetInstanceId() && event.jbutton.button < m_buttonCount )
+            OnButtonDown( kButtonRaw0 + event.jbutton.button );
+    }
+    else if ( event.type == SDL_JOYHATMOTION )
+    {
+        if ( m_controller || event.jhat.which != GetInstanceId() || event.jhat.hat >= m_hatCount )
+            return;
         for ( int direction = 0; direction < 4; ++direction )
         {
             if ( event.jhat.value & kHatDirections[direction] )
