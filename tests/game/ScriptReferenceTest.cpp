@@ -9,18 +9,22 @@
 // heading "### Type `Name`" opens (a type name that two types share opens their sections in
 // registration order). One row may give several forms of one call; a name in two rows is an error. Each row
 // of the section "## Input actions" gives an action's number in its first cell and its script names,
-// backticked, in its second.
+// backticked, in its second. The table of the section "### Key codes" is the one the program's key
+// tables give, row for row.
 
 #include "MarkdownTable.h"
 #include "ScriptNameLists.h"
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
+#include "input/InputNames.h"
 #include "input/actions/GameActions.h"
+#include "input/sdl/SdlKeyMappings.h"
 #include "script/gmMachine.h"
 #include "script/gmTableObject.h"
 #include "script/support/ScriptHost.h"
 
+#include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +160,54 @@ Reference_s ParseReference( const std::string& text )
     return reference;
 }
 
+// The table rows of the section under the heading line, up to the next heading.
+std::vector<std::string> SectionRows( const std::string& text, const std::string& heading )
+{
+    std::vector<std::string> rows;
+    bool inSection = false;
+    std::istringstream lines( text );
+    for ( std::string line; std::getline( lines, line ); )
+    {
+        if ( line.starts_with( "#" ) )
+            inSection = line == heading;
+        else if ( inSection && line.starts_with( "|" ) )
+            rows.push_back( line );
+    }
+    return rows;
+}
+
+// Text as a Markdown code span, which a backtick in it makes double.
+std::string CodeSpan( const std::string& text )
+{
+    return text.find( '`' ) == std::string::npos ? "`" + text + "`" : "`` " + text + " ``";
+}
+
+// The key-code table from the program's tables: its two heading rows, then a row for each engine
+// key code that a key gives or that has a name, with the SDL names of its keys (by place on the
+// keyboard, in scancode order) and the name Z.GetKeyStringName gives it.
+std::vector<std::string> KeyCodeTable()
+{
+    std::map<int, std::string> keys;
+    for ( int scancode = 0; scancode < kel::kSdlScancodeCount; ++scancode )
+    {
+        const int code = kel::s_KeyMappings[scancode];
+        if ( code == 0 )
+            continue;
+        std::string& cell = keys[code];
+        cell += ( cell.empty() ? "" : ", " ) + CodeSpan( SDL_GetScancodeName( SDL_Scancode( scancode ) ) );
+    }
+    std::vector<std::string> rows = { "| Code | Key | Name |", "|---|---|---|" };
+    for ( int code = 1; code < kel::kKeyCount; ++code )
+    {
+        const std::string name = KeyStringName( code );
+        const auto key = keys.find( code );
+        if ( key != keys.end() || name != "_" )
+            rows.push_back( "| " + std::to_string( code ) + " | " +
+                            ( key == keys.end() ? "none" : key->second ) + " | " + CodeSpan( name ) + " |" );
+    }
+    return rows;
+}
+
 std::string Joined( const std::vector<std::string>& names )
 {
     std::string text;
@@ -197,6 +249,16 @@ TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
                                    ", the game " + inGame );
     }
     EXPECT_TRUE( differences.empty() ) << "actions that differ:" << NameLines( differences );
+}
+
+TEST( ScriptReferenceTest, ListsEveryKeyCodeWithItsKeysAndName )
+{
+    const std::vector<std::string> listed = SectionRows( ReadReference(), "### Key codes" );
+    const std::vector<std::string> expected = KeyCodeTable();
+    std::string table;
+    for ( const std::string& row : expected )
+        table += row + "\n";
+    EXPECT_EQ( listed, expected ) << "the section \"### Key codes\" should hold this table:\n" << table;
 }
 
 } // namespace

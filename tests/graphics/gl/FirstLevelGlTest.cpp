@@ -3,7 +3,7 @@
 // renders, as the page says, and scripts/screenshot.sh runs the level on a display of its own and
 // takes a picture once the level has printed its line of counts of step 60. Each part the page
 // draws shows in it: the sprite, the sprite-font title as letters (not boxes), the bitmap text,
-// the sparks and the water.
+// the sparks, the water and the developer window with its title and button.
 
 #include "ChildProcess.h"
 #include "LevelPicture.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -56,6 +57,12 @@ void CopyLevelData( const fs::path& data )
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
     fs::copy( LANTERN_SOURCE_DATA, data, options );
     fs::copy( LANTERN_GENERATED_DATA "/data-win32", data / "data-win32", options );
+}
+
+// A length in the 1280 x 720 window's pixels, in the level's units (1792 x 1008 over the window).
+constexpr int FromWindow( int pixels )
+{
+    return pixels * 1792 / 1280;
 }
 
 // The pixels of the picture within the level's box (x0, y0) to (x1, y1) and how many of them are
@@ -126,6 +133,13 @@ TEST( FirstLevelGlTest, ThePageLevelShowsEachPart )
           []( const Rgb_t& c ) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }, 1, 40 },
         { "the orange sparks", 780, 200, 1020, 720,
           []( const Rgb_t& c ) { return c[0] > 180 && c[1] > 80 && c[1] < 200 && c[2] < 100; }, 1, 50 },
+        // The window at (900, 140) in window pixels: its title bar's text, and its button, a grey
+        // face under a dark label. Under the level's camera neither would show.
+        { "the developer window's title", FromWindow( 920 ), FromWindow( 142 ), FromWindow( 1000 ),
+          FromWindow( 158 ), []( const Rgb_t& c ) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }, 2, 60 },
+        { "the developer window's button", FromWindow( 902 ), FromWindow( 190 ), FromWindow( 982 ),
+          FromWindow( 206 ),
+          []( const Rgb_t& c ) { return c[0] > 100 && c[0] < 170 && std::abs( c[0] - c[2] ) < 8; }, 50, 95 },
     };
     for ( const Part_s& part : parts )
     {

@@ -54,8 +54,9 @@ protected:
         GlWrapTestContext::TearDown();
     }
 
-    // Pixels of the window rectangle [x0, x1) x [y0, y1) (from the bottom left) with any colour.
-    int Inked( int x0, int y0, int x1, int y1 ) const
+    // Pixels of the window rectangle [x0, x1) x [y0, y1) (from the bottom left) with a channel
+    // above the floor.
+    int Inked( int x0, int y0, int x1, int y1, unsigned char floor = 64 ) const
     {
         x0 = std::max( x0, 0 );
         y0 = std::max( y0, 0 );
@@ -68,7 +69,7 @@ protected:
         glReadPixels( x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() );
         int inked = 0;
         for ( size_t i = 0; i < pixels.size(); i += 4 )
-            inked += pixels[i] > 64 || pixels[i + 1] > 64 || pixels[i + 2] > 64;
+            inked += pixels[i] > floor || pixels[i + 1] > floor || pixels[i + 2] > floor;
         return inked;
     }
 
@@ -149,6 +150,29 @@ TEST_F( ScreenTextGlTest, SpriteTextBitmapTextAndASpriteTurnAlikeAndLandInPlace 
     EXPECT_EQ( Inked( screenX - 40, top - h - 40, screenX + w + 40, top - h ), 0 );
     EXPECT_EQ( Inked( screenX + w, top - h, screenX + w + 40, top ), 0 );
     EXPECT_GT( Inked( screenX, m_height - softY - h, screenX + w, m_height - softY ), 40 );
+}
+
+TEST_F( ScreenTextGlTest, EachShadowedDrawTakesTheBlurScaleSetBeforeIt )
+{
+    toklib::GL::Font screen( "Fonts/ScreenText16" );
+    int w = 0;
+    int h = 0;
+    screen.get_size( w, h, L"HHHH" );
+    m_context->Clear( kel::Colour_c( 0.0f, 0.0f, 0.0f, 1.0f ), 0.0f, 0, kel::kClearColour );
+    // In one frame: a wide blur, then none. Each line's neighbourhood counts its soft edge.
+    const int wide = 100;
+    const int sharp = 200;
+    screen.blurred = true;
+    screen.blur_scale = 8.0f;
+    screen.draw_string_color( 40, wide, std::wstring( L"HHHH" ), 1, 1, 1, 1, 0, false, false );
+    screen.blur_scale = 0.0f;
+    screen.draw_string_color( 40, sharp, std::wstring( L"HHHH" ), 1, 1, 1, 1, 0, false, false );
+    screen.blurred = false;
+
+    const auto around = [&]( int y )
+    { return Inked( 20, m_height - y - h - 20, 60 + w, m_height - y + 20, 0 ); };
+    EXPECT_GT( around( wide ), around( sharp ) * 3 / 2 );
+    EXPECT_GT( around( sharp ), 40 );
 }
 
 } // namespace
