@@ -1,7 +1,7 @@
 // Reading localisation tables through Z.NewLocDB's path (Loc_DB::load from a data folder): the
 // time, and the peak resident memory the read adds, per byte of the table (counter
-// peak_per_byte; the table's own bytes, read whole, count). Reading any table should stay within
-// about 10 bytes per byte. The tables:
+// peak_per_byte; the table's own bytes, read whole, count). A read past 10 bytes per byte, or the
+// stray TABs read in 5 seconds or more, ends its benchmark with an error. The tables:
 // - StrayTabs: one line of "a" and TABs to 64 MiB, numbered, as a 65 KB gzip copy (every TAB a
 //   column, so a language);
 // - TwelveLanguages: 8 MiB of keyed lines, a key, three notes and twelve texts of 8 to 60
@@ -19,6 +19,8 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,7 +164,10 @@ private:
     std::filesystem::path m_path;
 };
 
-void ReadTable( benchmark::State& state, std::string ( *make )(), bool numbered, bool gzipped )
+constexpr double kMaxPeakPerByte = 10;
+
+void ReadTable( benchmark::State& state, std::string ( *make )(), bool numbered, bool gzipped,
+                double maxSeconds = 0 )
 {
     DataFolder folder;
     size_t tableBytes = 0;
@@ -173,27 +178,35 @@ void ReadTable( benchmark::State& state, std::string ( *make )(), bool numbered,
     }
     long peak = 0;
     int languages = 0;
+    double seconds = 0;
     for ( auto _ : state )
     {
         ResetPeak();
         const long before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
         {
             Loc_DB database;
             const Loc_DB::LoadResult result = database.load( "table.tab", numbered );
             languages = database.languageCount();
             benchmark::DoNotOptimize( result );
         }
+        seconds = std::max(
+            seconds, std::chrono::duration<double>( std::chrono::steady_clock::now() - start ).count() );
         peak = std::max( peak, PeakResidentBytes() - before );
     }
     state.counters["table_MiB"] = double( tableBytes ) / ( 1 << 20 );
     state.counters["languages"] = languages;
     state.counters["peak_MiB"] = double( peak ) / ( 1 << 20 );
     state.counters["peak_per_byte"] = double( peak ) / double( tableBytes );
+    if ( double( peak ) > kMaxPeakPerByte * double( tableBytes ) )
+        state.SkipWithError( "the read held more than 10 bytes per byte of the table" );
+    else if ( maxSeconds > 0 && seconds >= maxSeconds )
+        state.SkipWithError( "the read took too long" );
 }
 
 void BM_LocTableStrayTabs( benchmark::State& state )
 {
-    ReadTable( state, &StrayTabs, true, true );
+    ReadTable( state, &StrayTabs, true, true, 5 );
 }
 void BM_LocTableTwelveLanguages( benchmark::State& state )
 {
