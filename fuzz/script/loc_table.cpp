@@ -1,18 +1,23 @@
-// Localisation tables from outside bytes. The first byte chooses keyed or numbered lines, the rest
-// is the file. Every row must have a cell, no cell may hold a TAB, CR or LF, the cells cannot hold
-// more characters than the file has units, and a keyed table must find each row's key in language 0.
+// Localisation tables from outside bytes. The first byte chooses keyed or numbered lines (bit 0)
+// and the languages kept (bits 1 to 3: 1 to 7, or 0 for all the database keeps); the rest is the
+// file. Every row must have a cell, no cell may hold a TAB, CR or LF, and the cells cannot hold
+// more characters than the file has units. The database must hold what a plain map per language
+// holds after filing the rows one by one, every text and no other key, and say whether it dropped
+// cells.
 
 #include "script/text/LocTable.h"
 #include "script/text/Loc_DB.h"
 #include "script/text/WideText.h"
 
 #include <cstdint>
+#include <map>
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size == 0 || size > 1 << 16 )
         return 0;
     const bool numbered = ( data[0] & 1 ) != 0;
+    const size_t maxLanguages = ( data[0] >> 1 ) & 7 ? ( data[0] >> 1 ) & 7 : Loc_DB::kMaxLanguages;
     const unsigned char* bytes = data + 1;
     const size_t length = size - 1;
 
@@ -32,13 +37,49 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     if ( characters > length / 2 )
         __builtin_trap();
 
-    Loc_DB database;
-    database.loadTable( bytes, length, numbered );
-    for ( size_t i = 0; i < rows.size(); ++i )
+    std::vector<std::map<std::string, std::wstring>> languages;
+    bool whole = true;
+    for ( size_t line = 0; line < rows.size(); ++line )
     {
-        const std::string key = numbered ? std::to_string( i ) : lumo2d::Narrow( rows[i][0] );
-        if ( !database.existsText( 0, key ) )
+        const std::string key = numbered ? std::to_string( line ) : lumo2d::Narrow( rows[line][0] );
+        for ( size_t column = 0; column < rows[line].size(); ++column )
+        {
+            if ( !numbered && column >= 1 && column <= 3 )
+                continue;
+            const size_t language = numbered || column == 0 ? column : column - 3;
+            if ( language >= maxLanguages )
+            {
+                whole = false;
+                continue;
+            }
+            if ( languages.size() <= language )
+                languages.resize( language + 1 );
+            languages[language][key] = lumo2d::StripQuotes( rows[line][column] );
+        }
+    }
+
+    Loc_DB database;
+    if ( database.loadTable( bytes, length, numbered, maxLanguages ) != whole ||
+         database.languageCount() != int( languages.size() ) )
+        __builtin_trap();
+    for ( size_t language = 0; language < languages.size(); ++language )
+    {
+        const std::map<std::string, std::wstring>& texts = languages[language];
+        if ( database.keyCount( int( language ) ) != int( texts.size() ) )
             __builtin_trap();
+        // With the counts equal, finding every text means holding no other.
+        for ( const auto& [key, text] : texts )
+        {
+            if ( !database.existsText( int( language ), key ) ||
+                 database.getText( int( language ), key ) != text )
+                __builtin_trap();
+        }
+        // Keys no line has, and numbers as "%i" never writes them.
+        for ( const char* key : { "", "x", "01", "+1", "4294967296" } )
+        {
+            if ( database.existsText( int( language ), key ) != ( texts.count( key ) != 0 ) )
+                __builtin_trap();
+        }
     }
     return 0;
 }

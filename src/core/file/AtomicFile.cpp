@@ -24,7 +24,8 @@ namespace
 {
 
 // A temporary file's name: the target's, this mark, and mkostemp's six random letters or digits.
-constexpr char kTemporaryMark[] = ".tmp.";
+// The mark is this program's own, so that no file of another program or of the user bears it.
+constexpr char kTemporaryMark[] = ".lantern-unfinished.";
 constexpr char kTemporaryRandom[] = "XXXXXX";
 constexpr size_t kTemporarySuffixLength = sizeof( kTemporaryMark ) - 1 + sizeof( kTemporaryRandom ) - 1;
 

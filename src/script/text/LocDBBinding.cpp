@@ -90,8 +90,18 @@ template <> int StrongWrapper<Loc_DB>::gmfNew( gmThread* thread )
     const bool numbered =
         thread->GetNumParams() >= 2 && thread->ParamType( 1 ) == GM_INT && thread->Param( 1 ).GetInt() != 0;
     const common::StrongHandle<Loc_DB> database( new Loc_DB() );
-    if ( !database->load( name, numbered ) )
+    switch ( database->load( name, numbered ) )
+    {
+    case Loc_DB::LoadResult::kNotOpened:
         std::printf( "Loc_DB: can not open %s%s\n", framework::DataPathCommonPrefix(), name );
+        break;
+    case Loc_DB::LoadResult::kLanguagesCut:
+        std::printf( "Loc_DB: %s%s has more than %zu languages; the cells after them are not read\n",
+                     framework::DataPathCommonPrefix(), name, Loc_DB::kMaxLanguages );
+        break;
+    case Loc_DB::LoadResult::kRead:
+        break;
+    }
     Loc_DB::OfferMainDB( database );
     thread->Push( gmVar_strongwrapper( thread->GetMachine(), database ) );
     return GM_OK;

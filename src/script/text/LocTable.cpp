@@ -4,106 +4,124 @@ namespace lumo2d
 {
 namespace
 {
-const wchar_t END = -1;
+const int END = -1;
 
-// The characters of UTF-16 bytes, in the order their byte-order mark gives.
-class UnitReader
+// The 16-bit unit at bytes[at] before end, -1 when no whole unit is left; at moves past it.
+int NextUnit( const unsigned char* bytes, size_t end, size_t& at, bool bigEndian )
 {
-public:
-    UnitReader( const unsigned char* bytes, size_t size ) : m_bytes( bytes ), m_size( size )
-    {
-        if ( m_size >= 2 && m_bytes[0] == 0xFE && m_bytes[1] == 0xFF )
-        {
-            m_bigEndian = true;
-            m_at = 2;
-        }
-        else if ( m_size >= 2 && m_bytes[0] == 0xFF && m_bytes[1] == 0xFE )
-        {
-            m_at = 2;
-        }
-    }
+    if ( end - at < 2 )
+        return END;
+    const int first = bytes[at];
+    const int second = bytes[at + 1];
+    at += 2;
+    return bigEndian ? ( first << 8 ) | second : ( second << 8 ) | first;
+}
 
-    // The next character, END at the end of the file.
-    wchar_t next()
-    {
-        const int unit = nextUnit();
-        if ( unit < 0xD800 || unit > 0xDBFF )
-            return unit < 0 ? END : wchar_t( unit );
-        const size_t afterHigh = m_at;
-        const int low = nextUnit();
-        if ( low >= 0xDC00 && low <= 0xDFFF )
-            return wchar_t( 0x10000 + ( ( unit - 0xD800 ) << 10 ) + ( low - 0xDC00 ) );
-        m_at = afterHigh;
-        return wchar_t( unit );
-    }
-
-private:
-    // The next 16-bit unit, -1 at the end of the file.
-    int nextUnit()
-    {
-        if ( m_size - m_at < 2 )
-            return -1;
-        const int first = m_bytes[m_at];
-        const int second = m_bytes[m_at + 1];
-        m_at += 2;
-        return m_bigEndian ? ( first << 8 ) | second : ( second << 8 ) | first;
-    }
-
-    const unsigned char* m_bytes;
-    size_t m_size;
-    size_t m_at = 0;
-    bool m_bigEndian = false;
-};
-
-// Drops characters up to and including the next LF.
-void SkipLine( UnitReader& reader )
+// The character at bytes[at] before end, a surrogate pair joined; END at the end.
+int NextCharacter( const unsigned char* bytes, size_t end, size_t& at, bool bigEndian )
 {
-    for ( wchar_t c = reader.next(); c != END && c != L'\n'; c = reader.next() )
+    const int unit = NextUnit( bytes, end, at, bigEndian );
+    if ( unit < 0xD800 || unit > 0xDBFF )
+        return unit;
+    const size_t afterHigh = at;
+    const int low = NextUnit( bytes, end, at, bigEndian );
+    if ( low >= 0xDC00 && low <= 0xDFFF )
+        return 0x10000 + ( ( unit - 0xD800 ) << 10 ) + ( low - 0xDC00 );
+    at = afterHigh;
+    return unit;
+}
+} // namespace
+
+LocTableCells::LocTableCells( const unsigned char* bytes, size_t size, bool numbered )
+    : m_bytes( bytes ), m_size( size ), m_numbered( numbered )
+{
+    if ( m_size >= 2 && m_bytes[0] == 0xFE && m_bytes[1] == 0xFF )
+    {
+        m_bigEndian = true;
+        m_at = 2;
+    }
+    else if ( m_size >= 2 && m_bytes[0] == 0xFF && m_bytes[1] == 0xFE )
+    {
+        m_at = 2;
+    }
+}
+
+int LocTableCells::nextCharacter()
+{
+    return NextCharacter( m_bytes, m_size, m_at, m_bigEndian );
+}
+
+void LocTableCells::skipLine()
+{
+    for ( int c = nextCharacter(); c != END && c != L'\n'; c = nextCharacter() )
     {
     }
 }
-} // namespace
+
+bool LocTableCells::next( LocCell& cell )
+{
+    size_t begin = m_at;
+    while ( !m_inLine )
+    {
+        begin = m_at;
+        const int c = nextCharacter();
+        if ( c == END )
+            return false;
+        if ( c == L'#' || ( c == L'\t' && !m_numbered ) || c == L'\r' )
+            skipLine();
+        else if ( c != L'\n' )
+        {
+            // A numbered line's leading TAB is dropped; any other unit is the first cell's first.
+            if ( c == L'\t' )
+                begin = m_at;
+            m_inLine = true;
+            m_column = 0;
+            ++m_row;
+        }
+    }
+    for ( size_t end = m_at;; end = m_at )
+    {
+        const int c = nextCharacter();
+        if ( c == L'\t' || c == L'\n' || c == L'\r' || c == END )
+        {
+            cell = LocCell{ m_row - 1, m_column++, begin, end };
+            m_inLine = c == L'\t';
+            if ( c == L'\r' )
+                skipLine();
+            return true;
+        }
+    }
+}
+
+void LocTableCells::append( const LocCell& cell, std::wstring& text ) const
+{
+    size_t at = cell.begin;
+    for ( int c = NextCharacter( m_bytes, cell.end, at, m_bigEndian ); c != END;
+          c = NextCharacter( m_bytes, cell.end, at, m_bigEndian ) )
+        text.push_back( wchar_t( c ) );
+}
 
 std::vector<LocTableRow> ReadLocTable( const unsigned char* bytes, size_t size, bool numbered )
 {
     std::vector<LocTableRow> rows;
-    UnitReader reader( bytes, size );
-    for ( wchar_t c = reader.next(); c != END; c = reader.next() )
+    LocTableCells cells( bytes, size, numbered );
+    for ( LocCell cell; cells.next( cell ); )
     {
-        if ( c == L'#' || ( c == L'\t' && !numbered ) || c == L'\r' )
-        {
-            SkipLine( reader );
-            continue;
-        }
-        if ( c == L'\n' )
-            continue;
-        LocTableRow& row = rows.emplace_back();
-        std::wstring cell;
-        if ( c != L'\t' )
-            cell.push_back( c );
-        for ( c = reader.next();; c = reader.next() )
-        {
-            if ( c == L'\t' || c == L'\n' || c == L'\r' || c == END )
-            {
-                row.push_back( std::move( cell ) );
-                cell.clear();
-                if ( c == L'\t' )
-                    continue;
-                if ( c == L'\r' )
-                    SkipLine( reader );
-                break;
-            }
-            cell.push_back( c );
-        }
-        if ( c == END )
-            break;
+        if ( cell.column == 0 )
+            rows.emplace_back();
+        cells.append( cell, rows.back().emplace_back() );
     }
     return rows;
 }
 
+bool IsQuoted( std::wstring_view cell )
+{
+    return cell.size() >= 2 && cell.front() == L'"' && cell.back() == L'"';
+}
+
 std::wstring StripQuotes( std::wstring cell )
 {
-    if ( cell.size() >= 2 && cell.front() == L'"' && cell.back() == L'"' )
+    if ( IsQuoted( cell ) )
     {
         cell.pop_back();
         cell.erase( 0, 1 );

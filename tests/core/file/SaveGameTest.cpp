@@ -25,6 +25,9 @@ namespace
 
 const Date_s kStamp = { 2013, 5, 17, 14, 9, 37, 0 };
 
+// What a save's temporary file adds to the save's name, before six random letters or digits.
+const char kTemporaryMark[] = ".lantern-unfinished.";
+
 class SaveGameTest : public SaveGameStoreTest
 {
 protected:
@@ -33,7 +36,7 @@ protected:
     {
         for ( const auto& entry : std::filesystem::directory_iterator( ( m_temp / "saves" ).c_str() ) )
         {
-            if ( entry.path().filename().string().find( ".tmp" ) != std::string::npos )
+            if ( entry.path().filename().string().find( kTemporaryMark ) != std::string::npos )
                 return true;
         }
         return false;
@@ -230,7 +233,7 @@ TEST_F( SaveGameTest, FailedSaveLeavesTheOldSaveWhole )
     EXPECT_FALSE( TemporaryFileLeft() );
 
     // A temporary file left by a save that died does not disturb loading or the next save.
-    const String_c stale = SavePath() + ".tmp.000000";
+    const String_c stale = SavePath() + kTemporaryMark + "000000";
     WriteBytes( stale, Bytes_t( 5, 1 ) );
     Bytes_t buffer( 16 );
     EXPECT_EQ( m_store->Load( m_info, buffer.data(), 16 ), kSaveGameOk );
@@ -243,12 +246,14 @@ TEST_F( SaveGameTest, FailedSaveLeavesTheOldSaveWhole )
 // A save killed mid-write leaves its temporary file. The store removes such files when it starts,
 // a minute after their last write, and nothing else: not one that a live save holds or that was
 // written less than a minute ago, not a temporary file of a name the store does not give its
-// saves, not a name of another form, not a link or what it leads to, not a folder or the files
-// in it.
+// saves, not a name of another form (whatever it holds: a space, a leading dot, accents, the
+// ".tmp." that other programs use), not a link or what it leads to, not a folder or the files in
+// it.
 TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingElse )
 {
     namespace fs = std::filesystem;
     const fs::path saves = ( m_temp / "saves" ).c_str();
+    const std::string mark = kTemporaryMark;
     const Bytes_t old = Payload( 16 );
     SaveAndRead( old );
     const pid_t killed = fork();
@@ -275,20 +280,35 @@ TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingEls
                                               "notes.txt",
                                               "notes.tmp.backup",
                                               "photo.tmp.ABCDEF",
-                                              "PLAYER_SLOT.tmp.young0" };
+                                              "PLAYER_SLOT.tmp.young0",
+                                              "PLAYER_SLOT.tmp.abcdef",
+                                              "_SLOT.tmp.000000",
+                                              "my_notes.tmp.backup",
+                                              "holiday_photo.tmp.ABCDEF",
+                                              "my notes_SLOT.tmp.abcdef",
+                                              ".hidden_SLOT.tmp.abcdef",
+                                              "caf\xC3\xA9_SLOT.tmp.abcdef",
+                                              "PLAYER_SLOT" + mark + "12345",
+                                              "PLAYER_SLOT" + mark + "1234567",
+                                              "PLAYER_SLOT" + mark + "12-456",
+                                              mark + "abcdef",
+                                              "notes" + mark + "abcdef",
+                                              "PLAYER_SLOT" + mark + "young0" };
     for ( const std::string& name : others )
         WriteBytes( ( saves / name ).c_str(), Bytes_t( 5, 1 ) );
-    WriteBytes( ( saves / "_SLOT.tmp.000000" ).c_str(), Bytes_t( 5, 1 ) ); // another stale one
-    fs::create_directories( saves / "folder_SLOT.tmp.abcdef" );
-    WriteBytes( ( saves / "folder_SLOT.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ).c_str(), Bytes_t( 5, 1 ) );
-    WriteBytes( m_temp / "outside.tmp.abcdef", Bytes_t( 5, 1 ) );
-    fs::create_symlink( ( m_temp / "outside.tmp.abcdef" ).c_str(), saves / "link_SLOT.tmp.abcdef" );
-    const fs::path live = saves / "PLAYER_SLOT.tmp.LiVe00";
-    WriteBytes( live.c_str(), Bytes_t( 5, 1 ) );
-    const int liveWriter = open( live.c_str(), O_RDONLY | O_CLOEXEC );
+    WriteBytes( ( saves / ( "_SLOT" + mark + "000000" ) ).c_str(), Bytes_t( 5, 1 ) ); // another stale one
+    const std::string folder = "folder_SLOT" + mark + "abcdef";
+    fs::create_directories( saves / folder );
+    WriteBytes( ( saves / folder / ( "PLAYER_SLOT" + mark + "abcdef" ) ).c_str(), Bytes_t( 5, 1 ) );
+    WriteBytes( m_temp / ( "outside" + mark + "abcdef" ).c_str(), Bytes_t( 5, 1 ) );
+    const std::string link = "link_SLOT" + mark + "abcdef";
+    fs::create_symlink( ( m_temp / ( "outside" + mark + "abcdef" ).c_str() ).c_str(), saves / link );
+    const std::string live = "PLAYER_SLOT" + mark + "LiVe00";
+    WriteBytes( ( saves / live ).c_str(), Bytes_t( 5, 1 ) );
+    const int liveWriter = open( ( saves / live ).c_str(), O_RDONLY | O_CLOEXEC );
     ASSERT_EQ( flock( liveWriter, LOCK_EX ), 0 );
 
-    // Every entry last written 70 seconds ago, but the young one 50 seconds ago.
+    // Every entry last written 70 seconds ago, but the young ones 50 seconds ago.
     const auto writtenAgo = []( const fs::path& path, time_t seconds )
     {
         timespec now{};
@@ -299,6 +319,7 @@ TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingEls
     for ( const auto& entry : fs::recursive_directory_iterator( m_temp.c_str() ) )
         writtenAgo( entry.path(), 70 );
     writtenAgo( saves / "PLAYER_SLOT.tmp.young0", 50 );
+    writtenAgo( saves / ( "PLAYER_SLOT" + mark + "young0" ), 50 );
 
     SaveGame_c::Destroy();
     m_store = SaveGame_c::Create();
@@ -309,13 +330,12 @@ TEST_F( SaveGameTest, StartingRemovesTheTemporaryFilesOfKilledSavesAndNothingEls
     for ( const auto& entry : fs::directory_iterator( saves ) )
         left.push_back( entry.path().filename().string() );
     std::vector<std::string> expected = others;
-    expected.insert( expected.end(), { "PLAYER_SLOT", "folder_SLOT.tmp.abcdef", "link_SLOT.tmp.abcdef",
-                                       "PLAYER_SLOT.tmp.LiVe00" } );
+    expected.insert( expected.end(), { "PLAYER_SLOT", folder, link, live } );
     std::sort( left.begin(), left.end() );
     std::sort( expected.begin(), expected.end() );
     EXPECT_EQ( left, expected );
-    EXPECT_TRUE( fs::exists( saves / "folder_SLOT.tmp.abcdef" / "PLAYER_SLOT.tmp.abcdef" ) );
-    EXPECT_EQ( ReadBytes( m_temp / "outside.tmp.abcdef" ), Bytes_t( 5, 1 ) );
+    EXPECT_TRUE( fs::exists( saves / folder / ( "PLAYER_SLOT" + mark + "abcdef" ) ) );
+    EXPECT_EQ( ReadBytes( m_temp / ( "outside" + mark + "abcdef" ).c_str() ), Bytes_t( 5, 1 ) );
     Bytes_t buffer( 16 );
     EXPECT_EQ( m_store->Load( m_info, buffer.data(), 16 ), kSaveGameOk );
     EXPECT_EQ( buffer, old );

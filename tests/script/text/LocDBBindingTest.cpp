@@ -81,6 +81,35 @@ TEST_F( LocDBBindingTest, FirstDatabaseBecomesMainEvenWhenMissingAndIsReported )
     EXPECT_EQ( Text( "firstGet" ), L"LANG OUT OF RANGE" );
 }
 
+// A line of more TABs than any table has languages costs no more than the languages kept.
+TEST_F( LocDBBindingTest, LanguagesPastTheLimitAreCutWithOneLine )
+{
+    const auto table = []( int languages )
+    {
+        std::u16string line = u"k\t-\t-\t-";
+        for ( int language = 1; language < languages; ++language )
+            line += u"\tt" + std::u16string( 1, char16_t( u'0' + language % 10 ) );
+        return Utf16Bytes( line + u"\nk2\t-\t-\t-\tsecond\n" );
+    };
+    Write( "data-common/full.tab", table( 256 ) );
+    Write( "data-common/wide.tab", table( 257 ) );
+    testing::internal::CaptureStdout();
+    EXPECT_EQ( RunScript( R"(
+        local full = Z.NewLocDB( "full.tab" );
+        global fullLast = full.Get( 255, "k" );
+        local wide = Z.NewLocDB( "wide.tab" );
+        global wideLast = wide.Get( 255, "k" ); global widePast = wide.Get( 256, "k" );
+        global second = wide.Get( 1, "k2" );
+    )" ),
+               "" );
+    EXPECT_EQ( testing::internal::GetCapturedStdout(),
+               "Loc_DB: /datacom/wide.tab has more than 256 languages; the cells after them are not read\n" );
+    EXPECT_EQ( Text( "fullLast" ), L"t5" );
+    EXPECT_EQ( Text( "wideLast" ), L"t5" );
+    EXPECT_EQ( Text( "widePast" ), L"LANG OUT OF RANGE" );
+    EXPECT_EQ( Text( "second" ), L"second" );
+}
+
 TEST_F( LocDBBindingTest, RefusesArgumentsOfOtherTypes )
 {
     ExpectErrorStops( "Z.NewLocDB( 5 );", "expecting param 0 (name) as string" );

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -127,6 +128,68 @@ TEST( LocDB, NumberedLinesCountDataLinesOnly )
     EXPECT_EQ( database.getText( 0, "2" ), L"two" );
     EXPECT_EQ( database.getText( 1, "2" ), L"zwei" );
     EXPECT_EQ( database.getText( 1, "1" ), L"MISSING:1" );
+}
+
+TEST( LocDB, NumberedKeysAreTheLineNumbersAsWritten )
+{
+    const Loc_DB database = Load( u"a\nb\nc\n", true );
+    EXPECT_EQ( database.getText( 0, "0" ), L"a" );
+    EXPECT_EQ( database.getText( 0, "2" ), L"c" );
+    // 4294967297 is line 1 in 32 bits.
+    for ( const char* key : { "3", "00", "01", "+1", " 1", "1 ", "-0", "", "4294967297" } )
+        EXPECT_FALSE( database.existsText( 0, key ) ) << '"' << key << '"';
+}
+
+// The languages past the limit are dropped from every line; the lines and the languages before
+// it read as before.
+TEST( LocDB, CellsPastTheLanguageLimitAreDropped )
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string text;
+        bool numbered;
+        size_t limit;
+        bool whole;
+        std::vector<std::vector<std::pair<std::string, std::wstring>>> languages;
+    };
+    const Case cases[] = {
+        { "keyed, cut",
+          u"a\tn\tn\tn\tA1\tA2\tA3\nb\tn\tn\tn\tB1\nc\n",
+          false,
+          2,
+          false,
+          { { { "a", L"a" }, { "b", L"b" }, { "c", L"c" } }, { { "a", L"A1" }, { "b", L"B1" } } } },
+        { "keyed, at the limit",
+          u"a\tn\tn\tn\tA1\n",
+          false,
+          2,
+          true,
+          { { { "a", L"a" } }, { { "a", L"A1" } } } },
+        { "keyed, notes only", u"a\tn\tn\tn\n", false, 1, true, { { { "a", L"a" } } } },
+        { "numbered, cut",
+          u"x\ty\tz\n\tu\n",
+          true,
+          2,
+          false,
+          { { { "0", L"x" }, { "1", L"u" } }, { { "0", L"y" } } } },
+    };
+    for ( const Case& c : cases )
+    {
+        const std::string bytes = Utf16Bytes( c.text );
+        Loc_DB database;
+        EXPECT_EQ( database.loadTable( reinterpret_cast<const unsigned char*>( bytes.data() ), bytes.size(),
+                                       c.numbered, c.limit ),
+                   c.whole )
+            << c.what;
+        ASSERT_EQ( database.languageCount(), int( c.languages.size() ) ) << c.what;
+        for ( size_t language = 0; language < c.languages.size(); ++language )
+        {
+            EXPECT_EQ( database.keyCount( int( language ) ), int( c.languages[language].size() ) ) << c.what;
+            for ( const auto& [key, text] : c.languages[language] )
+                EXPECT_EQ( database.getText( int( language ), key ), text ) << c.what << " " << key;
+        }
+    }
 }
 
 TEST( LocDB, EmptyTableAnswersOutOfRange )
