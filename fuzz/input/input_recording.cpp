@@ -2,8 +2,9 @@
 // end: the first two bytes give the recording's length (big-endian; all that is left when less is
 // left), the bytes after the recording are its mouse file. Every frame played must keep paired
 // actions together, leave the unrecorded actions up, give finite axes within -1..1 and a mouse
-// within range; the playback must end within the frames the recording can hold, and a second
-// playback must start with the same frame and mouse as the first.
+// within range. A recording of at most kMaxFrames frames is played to its end, which must come
+// right after its last frame; the next playback (after that end, or after a rename for a longer
+// recording) must start with the same frame and mouse as the first.
 
 #include "input/InputRecording.h"
 #include "support/RamDiskFile.h"
@@ -23,6 +24,25 @@ const char kMousePath[] = "memory:fuzz_record.bin.mouse";
 // Frames played of one input at most. One idle word holds up to 65535 frames, all alike: playing
 // them to the end ran about a dozen inputs a second and reached nothing more.
 constexpr long kMaxFrames = 256;
+
+// The frames a recording holds: each idle item its run, each whole frame item one. A frame item
+// cut short ends the items.
+long RecordedFrames( const uint8_t* bytes, size_t size )
+{
+    long frames = 0;
+    for ( size_t at = 0; at + 4 <= size; )
+    {
+        const uint32_t word =
+            uint32_t( bytes[at] ) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        const long run = long( word >> 16 );
+        const size_t itemSize = run != 0 ? 4 : 16;
+        if ( at + itemSize > size )
+            break;
+        frames += run != 0 ? run : 1;
+        at += itemSize;
+    }
+    return frames;
+}
 
 void Check( const input_recording::Frame_s& frame, const input_recording::Mouse_s* mouse )
 {
@@ -52,25 +72,32 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     WriteWholeFile( files, kMousePath, data + 2 + recordingSize, size - 2 - recordingSize );
     input_recording::Recording recording;
     recording.setName( kPath );
-    // Each word is at most one frame item or an idle run of 65535 frames.
-    const long limit = long( recordingSize / 4 ) * 65535 + 1;
+    const long recorded = RecordedFrames( data + 2, recordingSize );
     input_recording::Frame_s first;
-    const bool started = recording.play( first );
-    if ( !started )
+    if ( !recording.play( first ) )
+    {
+        if ( recorded != 0 )
+            __builtin_trap();
         return 0;
+    }
     Check( first, recording.playedMouse() );
     const input_recording::Mouse_s* firstMouse = recording.playedMouse();
     const input_recording::Mouse_s mouse = firstMouse != nullptr ? *firstMouse : input_recording::Mouse_s();
     const bool hasMouse = firstMouse != nullptr;
-    long frames = 1;
+    // Played to the end, the playback must stop right after the recording's last frame.
+    const bool toTheEnd = recorded <= kMaxFrames;
+    const long limit = toTheEnd ? recorded + 1 : kMaxFrames;
+    long played = 1;
     input_recording::Frame_s frame;
-    while ( frames < kMaxFrames && recording.play( frame ) )
+    while ( played < limit && recording.play( frame ) )
     {
         Check( frame, recording.playedMouse() );
-        if ( ++frames > limit )
-            __builtin_trap();
+        ++played;
     }
-    recording.setName( kPath );
+    if ( toTheEnd && played != recorded )
+        __builtin_trap();
+    if ( !toTheEnd )
+        recording.setName( kPath );
     input_recording::Frame_s again;
     if ( !recording.play( again ) || std::memcmp( &again, &first, sizeof( first ) ) != 0 ||
          ( recording.playedMouse() != nullptr ) != hasMouse ||
