@@ -70,7 +70,7 @@ int gmfFontBlendFunc( gmThread* thread )
     const int count = thread->GetNumParams();
     if ( count != 0 && count != 2 && count != 4 )
     {
-        LogCallError( thread, "expecting 0, 2 or 4 params" );
+        LogCallError( thread, "expected 0 or 2 or 4 parameters" );
         return GM_EXCEPTION;
     }
     // Factors not passed keep the defaults: SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ZERO, ONE.

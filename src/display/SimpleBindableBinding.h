@@ -132,7 +132,7 @@ template <class Info> int BlendMode( gmThread* thread, const ScriptArgs& args )
     }
     else if ( count != 2 && count != 4 )
     {
-        LogCallError( thread, "expecting 0, 2 or 4 params" );
+        LogCallError( thread, "expected 2 or 4 parameters ...or 0" );
         return GM_EXCEPTION;
     }
     static const char* const s_names[] = { "src", "dst", "src_alpha", "dst_alpha" };

@@ -67,6 +67,7 @@ void Gamepad_c::ClearState()
     m_connected = false;
     m_anyPressed = false;
     m_anyDown = false;
+    m_wentDown.Clear();
 }
 
 void Gamepad_c::ResetState()
@@ -110,6 +111,8 @@ void Gamepad_c::Update()
         ClearState();
         StopRumbling();
     }
+    else
+        m_wentDown.MergeInto( m_current );
     if ( m_rumbleTime > 0.0f )
     {
         m_rumbleTime -= kRumbleStep;

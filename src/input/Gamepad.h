@@ -6,6 +6,7 @@
 // Button ids and axis numbers outside their ranges read as 0.
 
 #include "core/common/Types.h"
+#include "input/PressLatch.h"
 
 namespace kel
 {
@@ -88,6 +89,9 @@ public:
     float GetAnalogueButton( int button ) const;
     // Clears axes, buttons and flags, then stops the rumble.
     void ResetState();
+    // For the backend's event handling: the button went down since the last update. The next
+    // update reports it down when the pad is connected, even when it is up again by then.
+    void OnButtonDown( int button ) { m_wentDown.Latch( button ); }
     // ReleaseResources, then deletes the object.
     void Release();
 
@@ -139,6 +143,7 @@ private:
     bool m_anyPressed = false; // some button but 4..7 went down this frame
     bool m_anyDown = false;    // some button but 4..7 is down
     bool m_rumbleSupported = false;
+    PressLatch_c<kButtonCount> m_wentDown; // buttons that went down since the last update
 };
 
 } // namespace kel

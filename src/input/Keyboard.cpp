@@ -22,6 +22,7 @@ void Keyboard_c::ResetState()
     for ( float& timer : m_repeatTimers )
         timer = 0.0f;
     m_modifiers = KeyModifiers_s();
+    m_wentDown.Clear();
 }
 
 void Keyboard_c::Release()
@@ -54,6 +55,7 @@ void Keyboard_c::Update( float seconds )
         std::memset( m_repeated, 0, sizeof( m_repeated ) );
         return;
     }
+    m_wentDown.MergeInto( m_current );
     for ( int key = 0; key < kKeyCount; ++key )
     {
         m_pressed[key] = m_current[key] && !m_previous[key];

@@ -6,6 +6,7 @@
 
 #include "core/common/Types.h"
 #include "input/Key.h"
+#include "input/PressLatch.h"
 
 namespace kel
 {
@@ -48,6 +49,9 @@ public:
 
     // Clears the state, the repeat countdowns and the modifiers (not the repeat settings).
     void ResetState();
+    // For the backend's event handling: the key went down since the last update. The next
+    // update whose device call succeeds reports it down, even when it is up again by then.
+    void OnKeyDown( int key ) { m_wentDown.Latch( key ); }
     // ReleaseResources, then deletes the object.
     void Release();
 
@@ -85,6 +89,7 @@ private:
     u8 m_repeated[kKeyCount];        // repeat countdown ran out at the last update
     float m_repeatTimers[kKeyCount]; // seconds left per key
     KeyModifiers_s m_modifiers;
+    PressLatch_c<kKeyCount> m_wentDown; // keys that went down since the last update
     bool m_repeatEnabled = true;
     float m_repeatDelay = kDefaultRepeatDelay;
     float m_repeatInterval = kDefaultRepeatInterval;

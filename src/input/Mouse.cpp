@@ -25,6 +25,7 @@ void Mouse_c::ResetState()
         m_movement[axis] = 0.0f;
         m_wheel[axis] = 0;
     }
+    m_wentDown.Clear();
 }
 
 void Mouse_c::Release()
@@ -59,6 +60,8 @@ void Mouse_c::Update()
     std::memset( m_position, 0, sizeof( m_position ) );
     std::memset( m_current, 0, sizeof( m_current ) );
     m_valid = UpdateDevice();
+    if ( m_valid )
+        m_wentDown.MergeInto( m_current );
     for ( int button = 0; button < kButtonCount; ++button )
     {
         // A failed device call reports no edges rather than repeating the last frame's.

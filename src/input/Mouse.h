@@ -5,6 +5,7 @@
 // UpdateDevice. Button and axis numbers outside their ranges read as 0.
 
 #include "core/common/Types.h"
+#include "input/PressLatch.h"
 
 namespace kel
 {
@@ -49,6 +50,9 @@ public:
 
     // Clears buttons, positions, movement and wheel.
     void ResetState();
+    // For the backend's event handling: the button went down since the last update. The next
+    // update whose device call succeeds reports it down, even when it is up again by then.
+    void OnButtonDown( int button ) { m_wentDown.Latch( button ); }
     // ReleaseResources, then deletes the object.
     void Release();
 
@@ -86,6 +90,7 @@ private:
     s32 m_previousPosition[kAxisCount];
     float m_movement[kAxisCount]; // no backend writes it
     s32 m_wheel[kAxisCount];
+    PressLatch_c<kButtonCount> m_wentDown; // buttons that went down since the last update
 };
 
 } // namespace kel

@@ -125,13 +125,14 @@ template <class Visit> bool WithRecordOf( int preset, Visit&& visit )
     }
 }
 
-// True for a script layout; otherwise logs that scripts cannot use the preset.
+// True for a script layout; otherwise logs the preset with a line end of its own, so an empty line
+// follows the message.
 bool ScriptLayout( gmThread* thread, int preset )
 {
     for ( const Format& format : kFormats )
         if ( format.preset == preset )
             return true;
-    LogCallError( thread, "the array's vertex format (%d) is not one scripts can read or fill", preset );
+    LogCallError( thread, "Invalid fromat:%d\n", preset );
     return false;
 }
 
@@ -306,7 +307,7 @@ template <> int StrongWrapper<NBufferedVertexArray>::gmfNew( gmThread* thread )
     if ( format == nullptr )
     {
         if ( name != nullptr )
-            LogCallError( thread, "param 1 (_Format): no vertex format is named \"%s\"", name );
+            LogCallError( thread, "Invalid format:%s", name );
         else
             LogCallError( thread, "expecting param %d (%s) as string", 1, "_Format" );
         return GM_EXCEPTION;

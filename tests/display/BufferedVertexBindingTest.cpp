@@ -270,7 +270,7 @@ TEST_F( BufferedVertexBindingTest, InfoStateAndIndexRefusals )
         { "info.BlendMode();", -1, -1, "" },
         { "info.BlendMode( \"ONE\", \"DST_COLOR\" );", zon::ONE, zon::DST_COLOR, "" },
         { "info.BlendMode( \"ZERO\", \"ONE\", \"ONE\" );", zon::ONE, zon::DST_COLOR,
-          "expecting 0, 2 or 4 params" },
+          "expected 2 or 4 parameters ...or 0" },
         { "info.BlendMode( \"ZERO\", \"ONE\", \"SRC_ALPHA\", \"ONE\" );", zon::ZERO, zon::ONE, "" },
     };
     for ( const BlendCase& c : blends )

@@ -382,8 +382,8 @@ TEST_F( Sprite2DBindingTest, SheetBlendDepthAndAlphaState )
         const char* call;
         const char* message;
     } cases[] = {
-        { "info.BlendMode( \"ONE\" );", "expecting 0, 2 or 4 params" },
-        { "info.BlendMode( \"ONE\", \"ONE\", \"ONE\" );", "expecting 0, 2 or 4 params" },
+        { "info.BlendMode( \"ONE\" );", "expected 2 or 4 parameters ...or 0" },
+        { "info.BlendMode( \"ONE\", \"ONE\", \"ONE\" );", "expected 2 or 4 parameters ...or 0" },
         { "info.BlendMode( \"ONE\", 1 );", "expecting param 1 (dst) as string" },
         { "info.BlendMode( \"ONE\", \"ONE\", \"ONE\", null );", "expecting param 3 (dst_alpha) as string" },
         { "info.BlendEq( 1 );", "expecting param 0 (name) as string" },

@@ -1,10 +1,13 @@
 // The messages of refused script calls on the machine as the program builds it: each names the
-// function or method as scripts call it and the argument at fault, and says what was expected or
-// what was wrong, with no source path, line or C++ signature. One call per family of bindings.
+// function or method as scripts call it, then says what was wrong (most name the argument at
+// fault and what was expected), with no source path, line or C++ signature. One call per family
+// of bindings, and each of the fixed texts that scripts and logs match.
 
 #include "game/Nimbus_App.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/null/NullWindow.h"
+#include "render/NBufferedVertexArrayBinding.h"
+#include "render/NBufferedVertexArrayPresets.h"
 #include "script/ScriptRunner.h"
 #include "script/gmMachine.h"
 
@@ -31,6 +34,12 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
     RegistrationsOnly_c app;
     app.init();
     gmMachine& machine = *app.GetMachine();
+    // An array of a layout that only the model importer makes.
+    machine.GetGlobals()->Set(
+        &machine, "textured",
+        gmVar_strongwrapper( &machine, common::StrongHandle<lumo2d::NBufferedVertexArray>(
+                                           new lumo2d::NBufferedVertexArray_POSITION_4F_TEXCOORD0_4F(
+                                               0, 4, nullptr, zon::USAGE_STATIC ) ) ) );
 
     const struct
     {
@@ -43,8 +52,7 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
           "Texture.GetSize: Expecting param (tex) as zon::Texture2DObject" },
         { "local v = Z.NewVramManager(); v.Zero(); v.Clear();",
           "VramManager.Clear: Expecting param (pointer) as zon::VramManager" },
-        { "local zero = Z.NewBlur().Zero; zero();",
-          "Blur.Zero: Expecting a different param: this is not a Blur" },
+        { "local zero = Z.NewBlur().Zero; zero();", "Blur.Zero: Expecting a different param" },
         // The argument readers.
         { "Z.ClearColor( 1, 2, \"blue\", 4 );", "Z.ClearColor: expecting param 2 (z) as float or int" },
         { "Z.NewWString( \"a\" ).Left( \"x\" );", "WString.Left: expecting param 0 (n) as int" },
@@ -56,17 +64,34 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
         { "Z.swprintf( Z.NewWString( \"%1024d\" ), 5 );",
           "Z.swprintf: the conversion \"%1024d\" of param 0 (format_string)"
           " has a width above the limit of 1023" },
+        { "Z.FontBlendFunc( \"ONE\" );", "Z.FontBlendFunc: expected 0 or 2 or 4 parameters" },
+        { "Z.NewSpriteInfo().BlendMode( \"ONE\" );",
+          "SpriteInfo.BlendMode: expected 2 or 4 parameters ...or 0" },
+        { "Z.NewBufferedVertexInfo().BlendMode( \"ONE\", \"ONE\", \"ONE\" );",
+          "BufferedVertexInfo.BlendMode: expected 2 or 4 parameters ...or 0" },
         { "Z.NewBinaryStreamerMemory().PopArray( 4, 0 );",
-          "BinaryStreamer.PopArray: Expecting param 1 (width) as int from 1 to 4" },
+          "BinaryStreamer.PopArray: num_byte must be in the ragne 1~4" },
+        { "Z.NewBinaryStreamerMemory().PopArray( 8, 4, array( 1 ) );",
+          "BinaryStreamer.PopArray: Array size is not enougth big" },
         { "local i = Z.NullSoundInstance(); local f = i.GetVolume; f();",
           "Sound_Instance.GetVolume: Expecting param (pointer) as Simple_Audio::Sound_Instance" },
-        { "Z.Mouse( \"wheel\" );", "Z.Mouse: param 0 (command): no command is named \"wheel\"" },
+        { "Z.Mouse( \"wheel\" );", "Z.Mouse: invalid string wheel" },
+        { "Z.Keyboard( \"wheel\", \"A\" );", "Z.Keyboard: invalid string wheel" },
         { "Z.SIMGUIButton( \"b\" );", "Z.SIMGUIButton: no open layout" },
         { "Z.HDRSliders( 1 );", "Z.HDRSliders: Expecting param 0 (layout) as SIMGUI::GM_Layout" },
         { "local n = Z.NewVerletNode( vector3( 0, 0, 0 ), vector3( 0, 0, 0 ), 1 );"
           " n.Zero(); n.SetPos( vector3( 1, 1, 0 ) );",
           "VerletNode.SetPos: Expecting param (node) as verlet::Node" },
         { "Z.NewAnimSkeleton().Create();", "AnimSkeleton.Create: the skeleton has no vertex buffer" },
+        { "Z.NewNBufferedVertexArray( 0, \"POSITION_9Q\", 4, Z.NewVramManager() );",
+          "Z.NewNBufferedVertexArray: Invalid format:POSITION_9Q" },
+        // A line end of its own ends the message, so an empty line follows it.
+        { "textured.PushBack( vector3( 1, 1, 1 ) );", "NBufferedVertexArray.PushBack: Invalid fromat:25\n" },
+        { "textured.At( 0 );", "NBufferedVertexArray.At: Invalid fromat:25\n" },
+        // A warning printed on standard output; the call goes on.
+        { "vector4( 0, 0, 0, 0 ).Unit();",
+          " *** warning: vector4.Unit: vector of length zero passed to Vector.unit() - build in Debug to get "
+          "a stack" },
         { "Z.NewTrivialSimpleBodyGroup( 4, 0 ).PopBody();",
           "TrivialSimpleBodyGroup.PopBody: the group has no bodies" },
         { "Z.NewTrivialFluidManager().Update();",
@@ -89,7 +114,9 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
     };
     for ( const auto& c : cases )
     {
-        const std::string log = RunScriptOn( machine, c.call );
+        testing::internal::CaptureStdout();
+        std::string log = RunScriptOn( machine, c.call );
+        log += testing::internal::GetCapturedStdout();
         EXPECT_EQ( log, std::string( c.message ) + "\n" ) << c.call;
         for ( const char* build : { "/", ".cpp", ".h:", "gmThread", "*** error", "__" } )
             EXPECT_EQ( log.find( build ), std::string::npos ) << c.call << ": " << build;

@@ -78,8 +78,7 @@ TEST_F( NBufferedVertexArrayScriptTest, ConstructorRefusesBadArguments )
         { "0, \"POSITION_4F\", 4, 7", "Expecting param 3 (_Vram) as zon::VramManager\n" },
         { "0, \"POSITION_4F\", 4", "Expecting param 3 (_Vram) as zon::VramManager\n" },
         { "0, \"POSITION_4F_TEXCOORD0_4F\", 4, vram",
-          "Z.NewNBufferedVertexArray: param 1 (_Format): no vertex format is named "
-          "\"POSITION_4F_TEXCOORD0_4F\"\n" },
+          "Z.NewNBufferedVertexArray: Invalid format:POSITION_4F_TEXCOORD0_4F\n" },
         { "0, 2, 4, vram", "expecting param 1 (_Format) as string\n" },
         { "0, \"POSITION_4F\", 4.0, vram", "expecting param 2 (_Capacity) as int\n" },
         { "0, \"POSITION_4F\", -1, vram", "expecting param 2 (_Capacity) as int from 1 to 134217727\n" },
@@ -159,11 +158,8 @@ TEST_F( NBufferedVertexArrayScriptTest, BadRecordsAndAFullArrayAppendNothing )
         new lumo2d::NBufferedVertexArray_POSITION_4F_TEXCOORD0_4F( 0, 4, nullptr, zon::USAGE_STATIC ) );
     SetGlobal( "textured", gmVar_strongwrapper( &m_machine, textured ) );
     EXPECT_EQ( RunScript( "textured.PushBack( vector3( 1, 1, 1 ) );" ),
-               "NBufferedVertexArray.PushBack: the array's vertex format (25) is not one scripts can read or "
-               "fill\n" );
-    EXPECT_EQ(
-        RunScript( "textured.At( 0 );" ),
-        "NBufferedVertexArray.At: the array's vertex format (25) is not one scripts can read or fill\n" );
+               "NBufferedVertexArray.PushBack: Invalid fromat:25\n\n" );
+    EXPECT_EQ( RunScript( "textured.At( 0 );" ), "NBufferedVertexArray.At: Invalid fromat:25\n\n" );
     EXPECT_EQ( textured->size(), 0 );
 
     const std::string log = RunScript( "local f = a.Size; local t = table(); t:f();" );

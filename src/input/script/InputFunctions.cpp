@@ -28,7 +28,7 @@ bool Is( const char* command, const char* name )
 
 int InvalidCommand( gmThread* thread, const char* command )
 {
-    LogCallError( thread, "param 0 (command): no command is named \"%s\"", command );
+    LogCallError( thread, "invalid string %s", command );
     return GM_EXCEPTION;
 }
 

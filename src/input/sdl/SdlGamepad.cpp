@@ -3,6 +3,7 @@
 #include "input/InputSystem.h"
 #include "input/sdl/SdlXinput.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_haptic.h>
 #include <SDL2/SDL_joystick.h>
@@ -50,6 +51,9 @@ constexpr ControllerButton_s kControllerButtons[] = {
     { Gamepad_c::kButtonRightStickClick, SDL_CONTROLLER_BUTTON_RIGHTSTICK },
 };
 
+// A hat's direction bits in the order of its four ids: left, right, up, down.
+constexpr Uint8 kHatDirections[4] = { SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN };
+
 // Axis-half id, its axis and the side it lies on.
 struct AxisHalf_s
 {
@@ -83,9 +87,51 @@ Uint32 RumbleMilliseconds( float seconds )
 
 } // namespace
 
+SdlGamepad_c::SdlGamepad_c()
+{
+    SDL_AddEventWatch( ButtonFilter, this );
+}
+
 SdlGamepad_c::~SdlGamepad_c()
 {
+    SDL_DelEventWatch( ButtonFilter, this );
     ReleaseResources();
+}
+
+int SdlGamepad_c::ButtonFilter( void* gamepad, SDL_Event* event )
+{
+    static_cast<SdlGamepad_c*>( gamepad )->LatchPresses( *event );
+    return 0;
+}
+
+void SdlGamepad_c::LatchPresses( const SDL_Event& event )
+{
+    if ( event.type == SDL_CONTROLLERBUTTONDOWN )
+    {
+        if ( !m_controller || event.cbutton.which != GetInstanceId() )
+            return;
+        for ( const ControllerButton_s& entry : kControllerButtons )
+        {
+            if ( entry.button == event.cbutton.button )
+                OnButtonDown( entry.id );
+        }
+    }
+    // A controller's own joystick events are read through its mapping, above.
+    else if ( event.type == SDL_JOYBUTTONDOWN )
+    {
+        if ( !m_controller && event.jbutton.which == GetInstanceId() && event.jbutton.button < m_buttonCount )
+            OnButtonDown( kButtonRaw0 + event.jbutton.button );
+    }
+    else if ( event.type == SDL_JOYHATMOTION )
+    {
+        if ( m_controller || event.jhat.which != GetInstanceId() || event.jhat.hat >= m_hatCount )
+            return;
+        for ( int direction = 0; direction < 4; ++direction )
+        {
+            if ( event.jhat.value & kHatDirections[direction] )
+                OnButtonDown( kButtonHat0 + 4 * event.jhat.hat + direction );
+        }
+    }
 }
 
 int SdlGamepad_c::GetInstanceId() const
@@ -195,11 +241,8 @@ void SdlGamepad_c::ReadJoystick( float deadZone )
     for ( int hat = 0; hat < m_hatCount; ++hat )
     {
         const Uint8 value = SDL_JoystickGetHat( m_joystick, hat );
-        const int first = kButtonHat0 + 4 * hat;
-        SetButtonDown( first, ( value & SDL_HAT_LEFT ) != 0 );
-        SetButtonDown( first + 1, ( value & SDL_HAT_RIGHT ) != 0 );
-        SetButtonDown( first + 2, ( value & SDL_HAT_UP ) != 0 );
-        SetButtonDown( first + 3, ( value & SDL_HAT_DOWN ) != 0 );
+        for ( int direction = 0; direction < 4; ++direction )
+            SetButtonDown( kButtonHat0 + 4 * hat + direction, ( value & kHatDirections[direction] ) != 0 );
     }
     for ( int axis = 0; axis < m_axisCount; ++axis )
         SetAxis( axis, ScaleAxis( SDL_JoystickGetAxis( m_joystick, axis ), deadZone ) );

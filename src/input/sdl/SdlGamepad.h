@@ -2,10 +2,13 @@
 // A gamepad slot on SDL. A closed slot opens the first device SDL lists that no slot holds
 // yet: as a game controller when SDL has a mapping for it, else as a raw joystick, with its
 // haptic device when it has one. An open slot reads the device each update and closes when
-// it is unplugged. The frame that opens a device reports it not connected.
+// it is unplugged. The frame that opens a device reports it not connected. An SDL event watch
+// latches the buttons and hat directions of the open device that went down since the last
+// update.
 
 #include "input/Gamepad.h"
 
+union SDL_Event;
 struct _SDL_GameController;
 struct _SDL_Haptic;
 struct _SDL_Joystick;
@@ -23,7 +26,8 @@ public:
     };
     static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
 
-    SdlGamepad_c() = default;
+    // Starts watching SDL's events for buttons going down.
+    SdlGamepad_c();
     ~SdlGamepad_c() override;
 
     bool IsConfigurableController() const override { return m_type != kTypeXinput; }
@@ -44,6 +48,10 @@ public:
     int GetInstanceId() const;
 
 private:
+    // The button watch: hands the pad the buttons of a button-down or hat event of its
+    // device, as read in UpdateDevice. Always 0.
+    static int ButtonFilter( void* gamepad, SDL_Event* event );
+    void LatchPresses( const SDL_Event& event );
     // Opens the first SDL device no slot holds.
     void Open();
     void OpenDevice( int index );

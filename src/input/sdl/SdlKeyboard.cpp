@@ -2,6 +2,7 @@
 
 #include "input/sdl/SdlKeyMappings.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
@@ -11,9 +12,23 @@ namespace kel
 
 SdlKeyboard_c::StateSource_t SdlKeyboard_c::s_GetState = SDL_GetKeyboardState;
 
+int SDL_KEYBOARD_Key_Filter( void* keyboard, SDL_Event* event )
+{
+    if ( event->type == SDL_KEYDOWN && !event->key.repeat )
+        static_cast<SdlKeyboard_c*>( keyboard )
+            ->OnKeyDown( SdlKeyboard_c::TranslateKeyCode( event->key.keysym.scancode ) );
+    return 0;
+}
+
 SdlKeyboard_c::SdlKeyboard_c()
 {
     BuildReverseKeyMappings();
+    SDL_AddEventWatch( SDL_KEYBOARD_Key_Filter, this );
+}
+
+SdlKeyboard_c::~SdlKeyboard_c()
+{
+    SDL_DelEventWatch( SDL_KEYBOARD_Key_Filter, this );
 }
 
 int SdlKeyboard_c::ToAscii( int key ) const

@@ -9,6 +9,21 @@
 namespace kel
 {
 
+namespace
+{
+// The engine button of each SDL button read.
+struct SdlButton_s
+{
+    Uint8 sdlButton;
+    int button;
+};
+constexpr SdlButton_s kButtons[] = {
+    { SDL_BUTTON_LEFT, Mouse_c::kButtonLeft },
+    { SDL_BUTTON_MIDDLE, Mouse_c::kButtonMiddle },
+    { SDL_BUTTON_RIGHT, Mouse_c::kButtonRight },
+};
+} // namespace
+
 SdlMouse_c::StateSource_t SdlMouse_c::s_GetState = SDL_GetMouseState;
 
 int SDL_MOUSE_Wheel_Filter( void* mouse, SDL_Event* event )
@@ -22,13 +37,27 @@ int SDL_MOUSE_Wheel_Filter( void* mouse, SDL_Event* event )
     return 0;
 }
 
+int SDL_MOUSE_Button_Filter( void* mouse, SDL_Event* event )
+{
+    if ( event->type != SDL_MOUSEBUTTONDOWN )
+        return 0;
+    for ( const SdlButton_s& entry : kButtons )
+    {
+        if ( entry.sdlButton == event->button.button )
+            static_cast<SdlMouse_c*>( mouse )->OnButtonDown( entry.button );
+    }
+    return 0;
+}
+
 SdlMouse_c::SdlMouse_c()
 {
     SDL_AddEventWatch( SDL_MOUSE_Wheel_Filter, this );
+    SDL_AddEventWatch( SDL_MOUSE_Button_Filter, this );
 }
 
 SdlMouse_c::~SdlMouse_c()
 {
+    SDL_DelEventWatch( SDL_MOUSE_Button_Filter, this );
     SDL_DelEventWatch( SDL_MOUSE_Wheel_Filter, this );
 }
 
@@ -46,9 +75,8 @@ bool SdlMouse_c::UpdateDevice()
     int y = 0;
     const Uint32 buttons = s_GetState( &x, &y );
     SetPosition( x, y );
-    SetButtonDown( kButtonLeft, ( buttons & SDL_BUTTON_LMASK ) != 0 );
-    SetButtonDown( kButtonMiddle, ( buttons & SDL_BUTTON_MMASK ) != 0 );
-    SetButtonDown( kButtonRight, ( buttons & SDL_BUTTON_RMASK ) != 0 );
+    for ( const SdlButton_s& entry : kButtons )
+        SetButtonDown( entry.button, ( buttons & SDL_BUTTON( entry.sdlButton ) ) != 0 );
     SetButtonDown( kButtonWheelUp, m_wheelSteps[kAxisY] > 0 );
     SetButtonDown( kButtonWheelDown, m_wheelSteps[kAxisY] < 0 );
     for ( int axis = 0; axis < kAxisCount; ++axis )

@@ -1,6 +1,7 @@
 #pragma once
 // The mouse on SDL: position and buttons from SDL's mouse state (through a replaceable state
-// source), and the wheel steps that an SDL event watch adds up between updates.
+// source), and from SDL's events, which watches see as they come, the wheel steps added up
+// between updates and the buttons that went down since the last one.
 
 #include "input/Mouse.h"
 
@@ -19,7 +20,7 @@ public:
     using StateSource_t = Uint32 ( * )( int* x, int* y );
     static StateSource_t s_GetState;
 
-    // Starts watching SDL's events for the wheel.
+    // Starts watching SDL's events for the wheel and the buttons.
     SdlMouse_c();
     ~SdlMouse_c() override;
 
@@ -32,5 +33,8 @@ private:
 
 // The wheel watch: hands a wheel event's x and y steps to the mouse. Always 0.
 int SDL_MOUSE_Wheel_Filter( void* mouse, SDL_Event* event );
+// The button watch: hands the mouse the left, middle or right button of a button-down event.
+// Always 0.
+int SDL_MOUSE_Button_Filter( void* mouse, SDL_Event* event );
 
 } // namespace kel

@@ -156,8 +156,9 @@ void PrintZeroLengthWarning( const gmThread* thread )
 {
     const char* name = thread->GetFunctionObject()->GetNativeName();
     std::fflush( stdout );
-    std::printf( " *** warning: %s: the vector has length zero; the result is vector4( 0, 0, 0, 0 )\n",
-                 name != nullptr ? name : "vector4.unit" );
+    std::printf(
+        " *** warning: %s: vector of length zero passed to Vector.unit() - build in Debug to get a stack\n",
+        name != nullptr ? name : "vector4.unit" );
     std::fflush( stdout );
 }
 

@@ -404,8 +404,13 @@ static int gmBinaryStreamerPopArray( gmThread* thread )
     BinaryStreamer* self = args.self();
     int byteCount = 0;
     int width = 0;
-    if ( self == nullptr || !args.count( 0, "byte_count", byteCount ) || !args.width( 1, "width", width ) )
+    if ( self == nullptr || !args.count( 0, "byte_count", byteCount ) || !args.integer( 1, "width", width ) )
         return GM_EXCEPTION;
+    if ( width < 1 || width > 4 )
+    {
+        LogCallError( thread, "num_byte must be in the ragne 1~4" );
+        return GM_EXCEPTION;
+    }
     const int count = byteCount / width;
     gmMachine* machine = thread->GetMachine();
     gmUserArray* array = nullptr;
@@ -415,8 +420,7 @@ static int gmBinaryStreamerPopArray( gmThread* thread )
             return GM_EXCEPTION;
         if ( array->m_count < count )
         {
-            LogCallError( thread, "param 2 (array) holds %d elements, fewer than the %d popped",
-                          array->m_count, count );
+            LogCallError( thread, "Array size is not enougth big" );
             return GM_EXCEPTION;
         }
     }

@@ -30,9 +30,9 @@ public:
     // construct, or that take arguments, specialise it.
     static int gmfNew( gmThread* thread );
 
-    // The common methods. On a `this` of another type each logs "Expecting a different param:
-    // this is not a <name>" and raises the exception. A zeroed object is accepted: Zero leaves it as it is,
-    // Equal compares its null pointer, GetRefCount gives 0.
+    // The common methods. On a `this` of another type each logs "Expecting a different param" after
+    // its name (which names the type) and raises the exception. A zeroed object is accepted: Zero
+    // leaves it as it is, Equal compares its null pointer, GetRefCount gives 0.
     static int s_gmZeroStrongHandleWrapper( gmThread* thread );
     static int s_gmEqual( gmThread* thread );
     static int s_gmIsStrongWrapper( gmThread* thread );
@@ -102,7 +102,7 @@ template <class T> gmUserObject* StrongWrapper<T>::CommonThis( gmThread* thread 
 {
     gmUserObject* self = thread->GetThis()->GetUserObjectSafe( s_type_id );
     if ( self == nullptr )
-        LogCallError( thread, "Expecting a different param: this is not a %s", s_name );
+        LogCallError( thread, "Expecting a different param" );
     return self;
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/null/NullDevice.h"
 #include "graphics/util/Graphics2DSystem.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/app/TestFrameClock.h"
 #include "host/app/kel_App.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@
 
 namespace
 {
-
-class TestClock_c : public framework::FrameClock_c
-{
-public:
-    kel::u64 NowMilliseconds() const override { return m_microseconds / 1000; }
-    void SleepMicroseconds( kel::u32 microseconds ) const override { m_microseconds += microseconds; }
-
-    mutable kel::u64 m_microseconds = 0;
-};
 
 // What the next frame meets.
 struct FrameState_s
@@ -104,7 +96,7 @@ TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdat
     kel::GfxContext_c::Get()->SetDeviceContext( device );
     LoopWindow_c* window = // the engine deletes it
         new LoopWindow_c( { { false, true }, { true, true }, { false, false }, { false, true } }, *device );
-    TestClock_c clock;
+    TestFrameClock_c clock;
     TestApp_c app( clock );
     app.run();
 
@@ -147,7 +139,7 @@ TEST( MainLoopTest, QueuedQuadsAreDrawnBeforeTheFrameIsPresented )
     TestDeviceContext_c unused;
     new LoopWindow_c( { { false, true }, { false, true } }, unused );
     device->SetRecording( true );
-    TestClock_c clock;
+    TestFrameClock_c clock;
     {
         QuadApp_c app( clock );
         app.run();

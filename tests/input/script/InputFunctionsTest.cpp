@@ -239,8 +239,8 @@ TEST_F( InputFunctionsTest, BadArgumentsEndTheThread )
         { "Z.SResponse( \"x\" );", "expecting param 0 (x) as float or int" },
         { "Z.SResponse();", "expecting param 0 (x) as float or int" },
         { "Z.Mouse( \"speed\", \"fast\" );", "expecting param 1 (speed) as float or int" },
-        { "Z.Mouse( \"wheel\" );", "Z.Mouse: param 0 (command): no command is named \"wheel\"" },
-        { "Z.Keyboard( \"held\", \"A\" );", "Z.Keyboard: param 0 (command): no command is named \"held\"" },
+        { "Z.Mouse( \"wheel\" );", "Z.Mouse: invalid string wheel" },
+        { "Z.Keyboard( \"held\", \"A\" );", "Z.Keyboard: invalid string held" },
         // Commands and names that are not strings are never read as strings.
         { "Z.Mouse( 3 );", "expecting param 0 (command) as string" },
         { "Z.Mouse();", "expecting param 0 (command) as string" },

@@ -1,5 +1,6 @@
 // The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
-// raw joysticks, unplugging, slots by instance id, XInput-class recognition and rumble.
+// raw joysticks, buttons tapped between updates, unplugging, slots by instance id,
+// XInput-class recognition and rumble.
 
 #include "input/sdl/SdlGamepad.h"
 #include "input/sdl/SdlInputSystem.h"
@@ -163,6 +164,67 @@ TEST_F( SdlGamepadTest, RawJoystickClampsCountsAndReadsHats )
     EXPECT_TRUE( pad.IsButtonDown( kel::Gamepad_c::kButtonAxis1Positive ) );
     EXPECT_FLOAT_EQ( pad.GetAnalogueButton( kel::Gamepad_c::kButtonAxis7Negative ), 1.0f );
     EXPECT_FALSE( pad.IsButtonDown( kel::Gamepad_c::kButtonStickUp ) ); // directions only for controllers
+}
+
+// The ids down in a pad's last update.
+std::vector<int> DownIds( const kel::Gamepad_c& pad )
+{
+    std::vector<int> ids;
+    for ( int id = 0; id < kel::Gamepad_c::kButtonCount; ++id )
+        if ( pad.IsButtonDown( id ) )
+            ids.push_back( id );
+    return ids;
+}
+
+TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
+{
+    Attach( "Test Pad", true );
+    Attach( "Big Stick", false, 2, 8, 1 );
+    Update();
+    Update();
+    kel::SdlGamepad_c& controller = Pad( 0 );
+    kel::SdlGamepad_c& stick = Pad( 1 );
+    ASSERT_TRUE( controller.IsMappedController() );
+    ASSERT_FALSE( stick.IsMappedController() );
+    ASSERT_TRUE( stick.IsConnected() );
+
+    // Each device sends its press and its release before the next update of the slots.
+    struct Tap_s
+    {
+        int slot;
+        bool hat;  // hat 0 pushed in the direction value, else button value
+        int value; // SDL's button or hat direction
+        int id;    // the one id down in that slot after it
+    };
+    const Tap_s taps[] = {
+        { 0, false, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
+        { 0, false, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
+        { 1, false, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
+        { 1, true, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
+    };
+    for ( const Tap_s& tap : taps )
+    {
+        SDL_Joystick* joystick = Joystick( tap.slot );
+        ASSERT_NE( joystick, nullptr );
+        for ( const bool down : { true, false } )
+        {
+            if ( tap.hat )
+                SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? tap.value : SDL_HAT_CENTERED ) );
+            else
+                SDL_JoystickSetVirtualButton( joystick, tap.value, down ? 1 : 0 );
+            SDL_GameControllerUpdate();
+        }
+        Update();
+        kel::SdlGamepad_c& pad = Pad( tap.slot );
+        EXPECT_EQ( DownIds( pad ), std::vector<int>{ tap.id } ) << "id " << tap.id;
+        EXPECT_TRUE( pad.IsButtonPressed( tap.id ) ) << "id " << tap.id;
+        EXPECT_TRUE( pad.IsAnyPressed() );
+        EXPECT_TRUE( DownIds( Pad( 1 - tap.slot ) ).empty() ) << "id " << tap.id << " on the other pad";
+        Update();
+        EXPECT_TRUE( DownIds( pad ).empty() ) << "id " << tap.id;
+        EXPECT_TRUE( pad.IsButtonReleased( tap.id ) ) << "id " << tap.id;
+        EXPECT_FALSE( pad.IsAnyPressed() );
+    }
 }
 
 TEST_F( SdlGamepadTest, UnpluggedPadClosesAndReopensWhenPluggedBackIn )

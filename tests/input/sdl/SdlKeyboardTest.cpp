@@ -1,11 +1,11 @@
-// The SDL keyboard: the scancode table, its reverse, and key state read through the state
-// source.
+// The SDL keyboard: the scancode table, its reverse, key state read through the state
+// source, and keys that went down between updates through SDL's event watch.
 
 #include "input/sdl/SdlKeyboard.h"
 #include "input/Key.h"
 #include "input/sdl/SdlKeyMappings.h"
 
-#include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -66,7 +66,22 @@ TEST( SdlKeyMappingsTest, ReverseKeepsTheHighestScancode )
 class SdlKeyboardTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { kel::SdlKeyboard_c::s_GetState = SDL_GetKeyboardState; }
+    void SetUp() override { ASSERT_EQ( SDL_InitSubSystem( SDL_INIT_EVENTS ), 0 ) << SDL_GetError(); }
+    void TearDown() override
+    {
+        kel::SdlKeyboard_c::s_GetState = SDL_GetKeyboardState;
+        SDL_QuitSubSystem( SDL_INIT_EVENTS );
+    }
+
+    static void PushKey( SDL_Scancode scancode, bool down, bool repeat = false )
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.scancode = scancode;
+        ASSERT_EQ( SDL_PushEvent( &event ), 1 ) << SDL_GetError();
+    }
 
     static const Uint8* FakeState( int* count )
     {
@@ -102,6 +117,44 @@ TEST_F( SdlKeyboardTest, DownScancodesMarkTheirKeys )
     keyboard.Update( 1.0f / 60.0f );
     EXPECT_TRUE( keyboard.IsKeyReleased( kel::kKeyQ ) );
     EXPECT_FALSE( keyboard.IsKeyDown( 0 ) );
+}
+
+TEST_F( SdlKeyboardTest, AKeyTapBetweenTwoUpdatesIsOnePress )
+{
+    kel::SdlKeyboard_c::s_GetState = FakeState;
+    kel::SdlKeyboard_c keyboard;
+    s_state.assign( SDL_NUM_SCANCODES, 0 );
+    constexpr int kKeyA = 30;
+
+    // Tapped while the state reads up: down and pressed in that update, released in the next.
+    PushKey( SDL_SCANCODE_A, true );
+    PushKey( SDL_SCANCODE_A, false );
+    PushKey( SDL_SCANCODE_LALT, true );
+    PushKey( SDL_SCANCODE_LALT, false );
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_TRUE( keyboard.IsKeyPressed( kKeyA ) );
+    EXPECT_TRUE( keyboard.IsKeyDown( kKeyA ) );
+    EXPECT_TRUE( keyboard.GetModifiers().leftAlt );
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_FALSE( keyboard.IsKeyDown( kKeyA ) );
+    EXPECT_TRUE( keyboard.IsKeyReleased( kKeyA ) );
+    EXPECT_FALSE( keyboard.GetModifiers().leftAlt );
+
+    // Held across an update: pressed there only, not again while held; its repeats are no
+    // presses, so the release after one is seen at once.
+    PushKey( SDL_SCANCODE_A, true );
+    s_state[SDL_SCANCODE_A] = 1;
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_TRUE( keyboard.IsKeyPressed( kKeyA ) );
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_TRUE( keyboard.IsKeyDown( kKeyA ) );
+    EXPECT_FALSE( keyboard.IsKeyPressed( kKeyA ) );
+    PushKey( SDL_SCANCODE_A, true, true );
+    PushKey( SDL_SCANCODE_A, false );
+    s_state[SDL_SCANCODE_A] = 0;
+    keyboard.Update( 1.0f / 60.0f );
+    EXPECT_FALSE( keyboard.IsKeyDown( kKeyA ) );
+    EXPECT_TRUE( keyboard.IsKeyReleased( kKeyA ) );
 }
 
 TEST_F( SdlKeyboardTest, ToAsciiRefusesKeysOutsideTheTable )

@@ -1,5 +1,5 @@
-// The SDL mouse: buttons and position through the state source, the wheel through SDL's
-// event watch.
+// The SDL mouse: buttons and position through the state source, the wheel and the buttons
+// that went down between updates through SDL's event watches.
 
 #include "input/sdl/SdlMouse.h"
 
@@ -41,6 +41,15 @@ protected:
         ASSERT_EQ( SDL_PushEvent( &event ), 1 ) << SDL_GetError();
     }
 
+    static void PushButton( Uint8 button, bool down )
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ( SDL_PushEvent( &event ), 1 ) << SDL_GetError();
+    }
+
     static inline int s_x = 0;
     static inline int s_y = 0;
     static inline Uint32 s_buttons = 0;
@@ -72,6 +81,57 @@ TEST_F( SdlMouseTest, MaskBitsGiveLeftRightAndMiddle )
         EXPECT_EQ( mouse.GetPosition( kel::Mouse_c::kAxisY ), 34 );
     }
     s_buttons = 0;
+}
+
+TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
+{
+    kel::SdlMouse_c mouse;
+    struct Case_s
+    {
+        Uint8 sdlButton;
+        int button;
+    };
+    const Case_s cases[] = {
+        { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
+        { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
+        { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
+    };
+    for ( const Case_s& c : cases )
+    {
+        // Two whole clicks while the state reads up: down and pressed once, then up and released.
+        for ( int click = 0; click < 2; ++click )
+        {
+            PushButton( c.sdlButton, true );
+            PushButton( c.sdlButton, false );
+        }
+        mouse.Update();
+        for ( int button = 0; button < kel::Mouse_c::kButtonCount; ++button )
+            EXPECT_EQ( mouse.IsButtonPressed( button ), button == c.button )
+                << "SDL button " << int( c.sdlButton );
+        EXPECT_TRUE( mouse.IsButtonDown( c.button ) );
+        mouse.Update();
+        EXPECT_FALSE( mouse.IsButtonDown( c.button ) );
+        EXPECT_TRUE( mouse.IsButtonReleased( c.button ) );
+        EXPECT_FALSE( mouse.IsButtonPressed( c.button ) );
+    }
+
+    // A press still held at the update is pressed there only, and not again while held.
+    PushButton( SDL_BUTTON_LEFT, true );
+    s_buttons = SDL_BUTTON_LMASK;
+    mouse.Update();
+    EXPECT_TRUE( mouse.IsButtonPressed( kel::Mouse_c::kButtonLeft ) );
+    mouse.Update();
+    EXPECT_TRUE( mouse.IsButtonDown( kel::Mouse_c::kButtonLeft ) );
+    EXPECT_FALSE( mouse.IsButtonPressed( kel::Mouse_c::kButtonLeft ) );
+    s_buttons = 0;
+    mouse.Update();
+    EXPECT_TRUE( mouse.IsButtonReleased( kel::Mouse_c::kButtonLeft ) );
+
+    // Other buttons are not read.
+    PushButton( SDL_BUTTON_X1, true );
+    mouse.Update();
+    for ( int button = 0; button < kel::Mouse_c::kButtonCount; ++button )
+        EXPECT_FALSE( mouse.IsButtonDown( button ) ) << button;
 }
 
 TEST_F( SdlMouseTest, WheelStepsAddUpUntilTheNextUpdate )
@@ -110,6 +170,7 @@ TEST_F( SdlMouseTest, DeletedMouseStopsWatching )
         kel::SdlMouse_c mouse;
     }
     PushWheel( 0, 1 );
+    PushButton( SDL_BUTTON_LEFT, true );
 }
 
 } // namespace

@@ -170,7 +170,8 @@ TEST_F( gmVector4Test, ZeroUnitPrintsWarning )
     EXPECT_EQ( Method( Vec4( 0, 0, 0, 0 ), "Unit" ), "vector4:vector4( 0,0,0,0 )" );
     EXPECT_EQ(
         testing::internal::GetCapturedStdout(),
-        " *** warning: vector4.Unit: the vector has length zero; the result is vector4( 0, 0, 0, 0 )\n" );
+        " *** warning: vector4.Unit: vector of length zero passed to Vector.unit() - build in Debug to "
+        "get a stack\n" );
 }
 
 TEST_F( gmVector4Test, Angles )

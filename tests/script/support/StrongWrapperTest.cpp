@@ -167,8 +167,7 @@ TEST_F( StrongWrapperTest, WrongThisAndWrongParameterMessages )
     EXPECT_EQ( RunScript( "lamp.CopyFrom( 3 );" ), wrongParam );
     EXPECT_EQ( RunScript( "lamp.CopyFrom( dark );" ), wrongParam );
 
-    EXPECT_EQ( RunScript( "local s = table(); s:lampZero();" ),
-               "Lamp.Zero: Expecting a different param: this is not a Lamp\n" );
+    EXPECT_EQ( RunScript( "local s = table(); s:lampZero();" ), "Lamp.Zero: Expecting a different param\n" );
     EXPECT_EQ( Lamp::s_live, 1 ); // lamp is still held: the failed call released nothing
 
     // A Shade is not a Lamp.

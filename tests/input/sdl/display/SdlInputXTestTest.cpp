@@ -1,6 +1,7 @@
 // The SDL input system on a real X display: keys, mouse buttons, the pointer and the wheel
-// synthesized through XTest reach the engine devices through SDL's own state. Skips when no
-// X display is reachable.
+// synthesized through XTest reach the engine devices through SDL's own state, and a click or
+// key tap over before the next update through SDL's events. Skips when no X display is
+// reachable.
 
 #include "DisplayRequired.h"
 #include "input/Key.h"
@@ -83,6 +84,20 @@ protected:
         return false;
     }
 
+    // Pumps SDL's events, without updating the devices, until one of the type is queued; false
+    // after two seconds.
+    static bool Queued( Uint32 type )
+    {
+        for ( int attempt = 0; attempt < 200; ++attempt )
+        {
+            SDL_PumpEvents();
+            if ( SDL_PeepEvents( nullptr, 0, SDL_PEEKEVENT, type, type ) > 0 )
+                return true;
+            SDL_Delay( 10 );
+        }
+        return false;
+    }
+
     void Key( KeySym symbol, bool down )
     {
         XTestFakeKeyEvent( m_display, XKeysymToKeycode( m_display, symbol ), down, CurrentTime );
@@ -134,6 +149,28 @@ TEST_F( SdlInputXTestTest, SynthesizedInputReachesTheDevices )
     Button( 4, false );
     ASSERT_TRUE( Frames( [&] { return mouse.GetWheel( kel::Mouse_c::kAxisY ) > 0; } ) );
     EXPECT_TRUE( mouse.IsButtonDown( kel::Mouse_c::kButtonWheelUp ) );
+}
+
+TEST_F( SdlInputXTestTest, AClickAndAKeyTapBetweenTwoUpdatesAreEachOnePress )
+{
+    const kel::Keyboard_c& keyboard = *m_system->GetKeyboard();
+    const kel::Mouse_c& mouse = *m_system->GetMouse();
+    constexpr int kKeyA = 30;
+
+    Button( 1, true );
+    Button( 1, false );
+    Key( XK_a, true );
+    Key( XK_a, false );
+    ASSERT_TRUE( Queued( SDL_MOUSEBUTTONUP ) );
+    ASSERT_TRUE( Queued( SDL_KEYUP ) );
+    m_system->Update( 1.0f / 60.0f );
+    EXPECT_TRUE( mouse.IsButtonPressed( kel::Mouse_c::kButtonLeft ) );
+    EXPECT_TRUE( keyboard.IsKeyPressed( kKeyA ) );
+    m_system->Update( 1.0f / 60.0f );
+    EXPECT_TRUE( mouse.IsButtonReleased( kel::Mouse_c::kButtonLeft ) );
+    EXPECT_TRUE( keyboard.IsKeyReleased( kKeyA ) );
+    EXPECT_FALSE( mouse.IsButtonPressed( kel::Mouse_c::kButtonLeft ) );
+    EXPECT_FALSE( keyboard.IsKeyPressed( kKeyA ) );
 }
 
 } // namespace
