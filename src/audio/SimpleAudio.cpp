@@ -168,7 +168,7 @@ common::StrongHandle<Sound> load_sound( const char* name, bool streamed, bool lo
         const char* fault = music      ? "is damaged or not an Ogg Vorbis sound"
                             : streamed ? "is a WAV sound, and WAV sounds do not stream"
                                        : "is damaged or not a WAV sound";
-        framework::ReportLoadFailure( "sound", name, path, framework::WhyNotLoaded( path, fault ) );
+        framework::ReportNotLoaded( "sound", name, path, fault );
         return nullptr;
     }
     return common::StrongHandle<Sound>( new Sound( std::move( sound ) ) );

@@ -16,14 +16,4 @@ template <int ( *function )( gmThread*, zon::GlWrap& )> int WithWrap( gmThread* 
     return wrap != nullptr ? function( thread, *wrap ) : GM_OK;
 }
 
-// True when the call passes first or second arguments; "expecting %d or %d params" otherwise.
-inline bool ExpectParamCount( gmThread* thread, int first, int second )
-{
-    const int count = thread->GetNumParams();
-    if ( count == first || count == second )
-        return true;
-    LogCallError( thread, "expecting %d or %d params", first, second );
-    return false;
-}
-
 } // namespace lumo2d

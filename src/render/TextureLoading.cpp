@@ -79,16 +79,15 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
         const std::string path = framework::MakeDataPath( name + file.suffix );
         if ( tried.size() == 1 || framework::IsAnythingAt( path ) )
         {
-            framework::ReportLoadFailure( "texture", name, path,
-                                          framework::WhyNotLoaded( path, file.fault ) );
+            framework::ReportNotLoaded( "texture", name, path, file.fault );
             return;
         }
     }
     std::string suffixes;
     for ( std::size_t i = 0; i < tried.size(); ++i )
         suffixes += std::string( i == 0 ? "" : i + 1 == tried.size() ? " and " : ", " ) + tried[i].suffix;
-    framework::ReportLoadFailure( "texture", name, framework::MakeDataPath( name ),
-                                  "is missing (tried " + suffixes + ")" );
+    framework::ReportLoadFailure( "texture", name,
+                                  framework::MakeDataPath( name ) + " is missing (tried " + suffixes + ")" );
 }
 
 // An image "exists" when it loads: the load is the only look-up, so the file tested is always the

@@ -1,5 +1,6 @@
 #include "terrain/Physics.h"
 
+#include "script/support/ScriptCallError.h"
 #include "terrain/ScriptVector2.h"
 
 #include <cmath>
@@ -51,9 +52,9 @@ void PushV2( gmThread* thread, math::v2 v )
 int gmfCentrifugalForceV2( gmThread* thread )
 {
     SCRIPT_ARGS;
-    const int count = thread->GetNumParams();
-    if ( count != 3 && count != 4 )
+    if ( !ExpectParamCount( thread, 3, 4 ) )
         return GM_EXCEPTION;
+    const int count = thread->GetNumParams();
     float mass = 0.0f;
     math::v2 v;
     math::v2 dir;

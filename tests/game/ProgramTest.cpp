@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -329,6 +331,18 @@ TEST_F( ProgramTest, StartScriptStoppedByAnErrorEndsTheProgram )
           { "GM: Z.CameraOrtho: expecting param 4 (n) as float or int" },
           nullptr,
           { { "scripts/other.gm", "Z.CameraOrtho( 0, 1, 0, 1, \"near\", 1 );\n" } } },
+        { "file that does not load",
+          "system.Compile( \"/apphome/scripts/none.gm\", false, 0, 1 );\nprint( \"not reached\" );\n",
+          { "Error loading /apphome/scripts/none.gm",
+            "GM: system.Compile: \"/apphome/scripts/none.gm\" did not load: scripts/none.gm is missing" },
+          nullptr },
+        { "function of a refused gzip copy",
+          "system.CompileAsFunction( \"/apphome/scripts/cut.gm\", false, 1 );\nprint( \"not reached\" );\n",
+          { "Error loading /apphome/scripts/cut.gm",
+            "GM: system.CompileAsFunction: \"/apphome/scripts/cut.gm\" did not load: "
+            "scripts/cut.gm.gz was not used (not a gzip stream), and scripts/cut.gm is missing" },
+          nullptr,
+          { { "scripts/cut.gm.gz", "print( \"not gzip\" );\n" } } },
     };
     for ( const Case_s& c : cases )
     {
@@ -374,6 +388,52 @@ TEST_F( ProgramTest, ErrorsOutsideTheStartScriptStopOnlyTheirThread )
             "no operator mul for int and table", "no operator div for string and int" } )
         EXPECT_EQ( ThreadFailures( errors, failure ), 1 ) << failure << " in:\n" << run.errors;
     EXPECT_EQ( run.errors.find( "could not be run" ), std::string::npos ) << run.errors;
+}
+
+// A file that does not load, compiled with stop on error by a thread outside the start script,
+// ends the program as a bad argument does: after its "Error loading" line, one line naming the
+// call, the path and what is there, and status 1. Without stop on error the call gives 0 and the
+// game goes on.
+TEST_F( ProgramTest, FilesThatDoNotLoadEndTheProgramWhenCompiledWithStopOnError )
+{
+    fs::create_directories( m_folder / "data" / "scripts" / "folder.gm" );
+    ASSERT_EQ( mkfifo( ( m_folder / "data" / "scripts" / "fifo.gm" ).c_str(), 0600 ), 0 );
+    const struct
+    {
+        const char* call; // of the file at path
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        { "system.Compile( path, false, 0, 1 )", "/apphome/scripts/none.gm", "scripts/none.gm is missing" },
+        { "system.CompileAsFunction( path, false, 1 )", "/apphome/scripts/fifo.gm",
+          "scripts/fifo.gm is not a regular file (it is a FIFO)" },
+        { "system.Compile( path, false, 0, 1 )", "/apphome/scripts/folder.gm",
+          "scripts/folder.gm is not a regular file (it is a folder)" },
+        { "system.Compile( path, false, 0, 1 )", "/apphome/scripts/cut.gm",
+          "scripts/cut.gm.gz was not used (not a gzip stream), and scripts/cut.gm is missing" },
+    };
+    for ( const auto& c : cases )
+    {
+        const std::string call = c.call;
+        const ChildRun_s run = RunScript( "global path = \"" + std::string( c.path ) + "\";\n" +
+                                              "thread( function() { yield(); " + call +
+                                              "; print( \"not reached\" ); } );\nprint( \"started\" );\n",
+                                          { { "scripts/cut.gm.gz", "print( \"not gzip\" );\n" } } );
+        EXPECT_EQ( run.status, 1 ) << c.path;
+        const std::string name = call.substr( 0, call.find( '(' ) );
+        EXPECT_EQ( Lines( run.output ),
+                   ( std::vector<std::string>{ "started", std::string( "Error loading " ) + c.path,
+                                               "GM: " + name + ": \"" + c.path +
+                                                   "\" did not load: " + c.reason } ) );
+        EXPECT_EQ( run.errors.find( "could not be run" ), std::string::npos ) << run.errors;
+    }
+
+    const ChildRun_s run = RunScript(
+        "thread( function() { yield(); print( system.Compile( \"/apphome/scripts/none.gm\", false ) );"
+        " Z.ApplicationQuit(); } );\n" );
+    EXPECT_EQ( run.status, 0 ) << run.errors;
+    EXPECT_EQ( Lines( run.output ),
+               ( std::vector<std::string>{ "Error loading /apphome/scripts/none.gm", "0", kLastLine } ) );
 }
 
 // A file with a syntax error that the start script compiles without stopping is reported

@@ -105,6 +105,12 @@ TEST( ScriptCallMessagesTest, NameTheCallAndTheArgumentAndNoSourceOrSignature )
         { "Z.NewBlur().Begin( 0, 360 );", "Blur.Begin: expecting param 0 (width) as a number of at least 1" },
         { "Z.AutoFixedSaveGameSaveAsync( 5 );",
           "Z.AutoFixedSaveGameSaveAsync: expecting param 0 (values) as array" },
+        { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ) );", "Z.CentrifugalForceV2: expecting 3 or 4 params" },
+        { "local z = 0.0; Z.NewParticleSystem( Z.NewVramManager(), \"p\", 8, 0, 0, null, 1, 1 )"
+          ".CreateParticle( vector3( 0, 0, 0 ), 0, 1, 0, 0, 0.001, z / z );",
+          "ParticleSystem.CreateParticle: expecting param 6 (column) as int" },
+        { "Z.swprintf( Z.NewWString( \"%n\" ), 5 );",
+          "Z.swprintf: the conversion \"%n\" of param 0 (format_string) is not supported" },
     };
     for ( const auto& c : cases )
     {

@@ -85,9 +85,8 @@ TEST_F( ProgramFileLoad, AStageThatDoesNotLoadIsReportedOnceUnderItsName )
     } cases[] = {
         { "Shaders/lost.vpo",
           "shader program \"Shaders/lost.vpo\" did not load: data-win32/Shaders/lost.vp.gl is missing\n" },
-        { "folder.fpo", "data-win32/folder.fp.gl is not a regular file (it is a folder); not opened\n"
-                        "shader program \"folder.fpo\" did not load: data-win32/folder.fp.gl is not a "
-                        "regular file\n" },
+        // A folder in the place of the file is told by the line that opening it prints alone.
+        { "folder.fpo", "data-win32/folder.fp.gl is not a regular file (it is a folder); not opened\n" },
     };
     for ( const auto& c : cases )
     {

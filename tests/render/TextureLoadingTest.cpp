@@ -2,6 +2,7 @@
 // recording null device over a fresh data folder (JPEG files made with stb_image_write).
 
 #include "render/TextureLoading.h"
+#include "FifoGuard.h"
 #include "core/framework/FileBuffer.h"
 #include "core/framework/FileFixture.h"
 #include "graphics/null/NullDevice.h"
@@ -162,8 +163,10 @@ TEST_F( TextureLoadingTest, DdsFilesAreReadByTheDeviceUnderOneExtension )
 }
 
 // A texture that does not load prints one line under the name the script gave, with the file it
-// was looked for at and why; asked for again, as a script may every frame, it prints nothing.
-// (Names are this test's own: a line is printed once per process.)
+// was looked for at and why, naming only files that are there; asked for again, as a script may
+// every frame, it prints nothing. A folder or a FIFO in the place of the file is told by the line
+// that opening it prints alone, and a refused gzip copy by the gzip copy's line, then the
+// texture's. (Names are this test's own: a line is printed once per process.)
 TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
 {
     Write( "data-win32/Textures/bad.tga", "not an image" );
@@ -171,6 +174,10 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
     Write( "data-win32/worse.tga", "not a TGA" ); // the first file there names the failure
     Write( "data-win32/broken.dds", "DDS not really" );
     Write( "data-win32/folder.tga/.keep", "" );
+    Write( "data-win32/Textures/cut.tga.gz", "not gzip" );
+    WriteGzip( "data-win32/Textures/packed.tga.gz", "not a TGA" );
+    FifoGuard_c fifo( "data-win32/fifo.tga" );
+    common::FileBuffer::EnableAutoGZip( &common::FileBuffer::default_gzip_loader );
     const struct
     {
         const char* path;
@@ -187,20 +194,30 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
         { "broken.dds", "texture \"broken.dds\" did not load: "
                         "data-win32/broken.dds is damaged or not a DDS texture\n" },
         { "lost.gtf", "texture \"lost.gtf\" did not load: data-win32/lost.gtf.dds is missing\n" },
-        { "folder.tga",
-          "data-win32/folder.tga is not a regular file (it is a folder); not opened\n"
-          "texture \"folder.tga\" did not load: data-win32/folder.tga is not a regular file\n" },
+        { "folder.tga", "data-win32/folder.tga is not a regular file (it is a folder); not opened\n" },
+        { "fifo.tga", "data-win32/fifo.tga is not a regular file (it is a FIFO); not opened\n" },
+        { "Textures/cut.tga",
+          "data-win32/Textures/cut.tga.gz: gzip copy not used (not a gzip stream), and there is no "
+          "data-win32/Textures/cut.tga to read instead\n"
+          "texture \"Textures/cut.tga\" did not load: data-win32/Textures/cut.tga.gz was not used (not a "
+          "gzip stream), and data-win32/Textures/cut.tga is missing\n" },
+        { "Textures/packed.tga", "texture \"Textures/packed.tga\" did not load: "
+                                 "data-win32/Textures/packed.tga.gz is damaged or not a TGA image\n" },
     };
-    for ( const auto& c : cases )
-    {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ( FirstPixel( Load( c.path ) ), Pixel_t{} ) << c.path;
-        const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ( errors, c.errors );
-        testing::internal::CaptureStderr();
-        Load( c.path );
-        EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << c.path << " again";
-    }
+    fifo.Run(
+        [&]
+        {
+            for ( const auto& c : cases )
+            {
+                testing::internal::CaptureStderr();
+                EXPECT_EQ( FirstPixel( Load( c.path ) ), Pixel_t{} ) << c.path;
+                const std::string errors = testing::internal::GetCapturedStderr();
+                EXPECT_EQ( errors, c.errors );
+                testing::internal::CaptureStderr();
+                Load( c.path );
+                EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << c.path << " again";
+            }
+        } );
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE( lumo2d::loadTextureChannels( m_vram, "lost", false, 0.0f, false, { 1, 0, 0, 1 } ) );

@@ -95,10 +95,11 @@ TEST_F( PhysicsTest, WrongArgumentsEndTheThread )
     const struct
     {
         const char* call;
-        const char* message; // "" when nothing is logged
+        const char* message;
     } cases[] = {
-        { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ) );", "" },
-        { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ), vector3( 1, 0, 0 ), 1, 1 );", "" },
+        { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ) );", "expecting 3 or 4 params" },
+        { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ), vector3( 1, 0, 0 ), 1, 1 );",
+          "expecting 3 or 4 params" },
         { "Z.CentrifugalForceV2( \"m\", vector3( 1, 0, 0 ), vector3( 1, 0, 0 ) );",
           "expecting param 0 (mass) as float or int" },
         { "Z.CentrifugalForceV2( 1, vector3( 1, 0, 0 ), vector3( 1, 0, 0 ), null );",
@@ -111,14 +112,7 @@ TEST_F( PhysicsTest, WrongArgumentsEndTheThread )
           "expecting param 3 (vel_b) as vector3 or vector4" },
     };
     for ( const auto& c : cases )
-    {
-        const std::string log = RunScript( std::string( c.call ) + " global after = 1;" );
-        EXPECT_TRUE( Global( "after" ).IsNull() ) << c.call;
-        if ( *c.message == '\0' )
-            EXPECT_EQ( log.find( "expecting" ), std::string::npos ) << c.call << "\n" << log;
-        else
-            EXPECT_NE( log.find( c.message ), std::string::npos ) << c.call << "\n" << log;
-    }
+        ExpectErrorStops( c.call, c.message );
 }
 
 } // namespace

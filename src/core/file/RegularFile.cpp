@@ -31,9 +31,9 @@ const char* KindOf( mode_t mode )
 }
 
 // Once per path and kind: a file asked for again (every frame, say) is refused without a word.
-void ReportRefusal( const char* path, mode_t mode )
+void ReportRefusal( const char* path, const char* kind )
 {
-    PrintOnce( std::string( path ) + " is not a regular file (it is " + KindOf( mode ) + "); not opened\n" );
+    PrintOnce( std::string( path ) + " is not a regular file (it is " + kind + "); not opened\n" );
 }
 
 // fopen's mode as open(2)'s flags; -1 for a mode it does not take.
@@ -65,7 +65,7 @@ int OpenRegularFile( const char* path, int flags, mode_t mode )
         // A folder opened for writing, or a FIFO without a reader, fails on its own: say why.
         const int error = errno;
         if ( stat( path, &status ) == 0 && !S_ISREG( status.st_mode ) )
-            ReportRefusal( path, status.st_mode );
+            ReportRefusal( path, KindOf( status.st_mode ) );
         errno = error;
         return -1;
     }
@@ -73,12 +73,26 @@ int OpenRegularFile( const char* path, int flags, mode_t mode )
     if ( !known || !S_ISREG( status.st_mode ) )
     {
         if ( known )
-            ReportRefusal( path, status.st_mode );
+            ReportRefusal( path, KindOf( status.st_mode ) );
         close( descriptor );
         return -1;
     }
     fcntl( descriptor, F_SETFL, fcntl( descriptor, F_GETFL ) & ~O_NONBLOCK );
     return descriptor;
+}
+
+const char* NotRegularFileAt( const char* path )
+{
+    struct stat status;
+    return stat( path, &status ) == 0 && !S_ISREG( status.st_mode ) ? KindOf( status.st_mode ) : nullptr;
+}
+
+bool ReportNotRegularFile( const char* path )
+{
+    const char* kind = NotRegularFileAt( path );
+    if ( kind != nullptr )
+        ReportRefusal( path, kind );
+    return kind != nullptr;
 }
 
 std::FILE* OpenRegularCFile( const char* path, const char* mode )

@@ -16,5 +16,11 @@ int OpenRegularFile( const char* path, int flags, mode_t mode = 0644 );
 // The same as a C stream for fopen's mode ("r", "wb", "a+"...); null as above and for a mode
 // that does not start with 'r', 'w' or 'a'.
 std::FILE* OpenRegularCFile( const char* path, const char* mode );
+// What is at path when something is there that is not a regular file ("a FIFO", "a folder",
+// "a character device"...); null for a regular file or nothing.
+const char* NotRegularFileAt( const char* path );
+// Prints the line an open of path prints when NotRegularFileAt names something (once per path and
+// kind, as there); whether it names something.
+bool ReportNotRegularFile( const char* path );
 
 } // namespace kel

@@ -1,11 +1,13 @@
 #include "core/framework/FileBuffer.h"
 
+#include "core/common/PrintOnce.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/File.h"
 #include "core/framework/GzipInflate.h"
 
-#include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace common
 {
@@ -20,6 +22,9 @@ void LoadNothing( bool& loaded, const std::string&, FileBuffer::Bytes&, bool )
 
 std::string g_overrideFolder;                                                 // empty: no override
 FileBuffer::GzipLoader g_gzipLoader = FileBuffer::GzipLoader( &LoadNothing ); // hook for ".gz" copies
+// The gzip copies the application's hook tried, by data path: why each was refused, or empty.
+std::mutex g_copyLock;
+std::map<std::string, std::string> g_copyFaults;
 
 // Reads the whole open file into bytes, with a zero byte added for text; false when the
 // file is empty, cannot be held, or reads short.
@@ -72,12 +77,11 @@ void ReportRefusedCopy( const std::string& name, const std::string& fault )
     const std::string plain = suffixed ? name.substr( 0, name.size() - suffix.size() ) : name;
     const std::string copyPath = framework::MakeDataPath( name );
     const std::string plainPath = framework::MakeDataPath( plain );
+    const std::string refused = copyPath + ": gzip copy not used (" + fault + ")";
     if ( framework::File::exists( plain.c_str() ) )
-        std::fprintf( stderr, "%s: gzip copy not used (%s); reading %s instead\n", copyPath.c_str(),
-                      fault.c_str(), plainPath.c_str() );
+        kel::PrintOnce( refused + "; reading " + plainPath + " instead\n" );
     else
-        std::fprintf( stderr, "%s: gzip copy not used (%s), and there is no %s to read instead\n",
-                      copyPath.c_str(), fault.c_str(), plainPath.c_str() );
+        kel::PrintOnce( refused + ", and there is no " + plainPath + " to read instead\n" );
 }
 
 } // namespace
@@ -182,8 +186,19 @@ void FileBuffer::default_gzip_loader( bool& loaded, const std::string& name, Byt
         return;
     const std::string fault = InflateCopy( file, bytes, binary );
     loaded = fault.empty();
+    {
+        const std::lock_guard<std::mutex> hold( g_copyLock );
+        g_copyFaults[framework::MakeDataPath( name )] = fault;
+    }
     if ( !loaded )
         ReportRefusedCopy( name, fault );
+}
+
+std::optional<std::string> FileBuffer::CopyFault( const std::string& copyPath )
+{
+    const std::lock_guard<std::mutex> hold( g_copyLock );
+    const auto found = g_copyFaults.find( copyPath );
+    return found != g_copyFaults.end() ? std::optional<std::string>( found->second ) : std::nullopt;
 }
 
 void FileBuffer::failed( const char*, const char* )

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace common
@@ -55,9 +56,12 @@ public:
     // The application's hook: inflates the gzip file name (the plain file's name + ".gz") into
     // bytes. A copy that is not a whole gzip image, or inflates past
     // framework::kMaxInflatedBytes, loads nothing, so the caller falls back to the plain file;
-    // one line on standard error names the copy, why it was refused and whether the plain file
-    // is there to be read instead.
+    // one line on standard error, printed once, names the copy, why it was refused and whether
+    // the plain file is there to be read instead.
     static void default_gzip_loader( bool& loaded, const std::string& name, Bytes& bytes, bool binary );
+    // What became of the gzip copy at the data path copyPath the last time the application's hook
+    // tried it: why it was refused, or empty when it was used; none when it never tried it.
+    static std::optional<std::string> CopyFault( const std::string& copyPath );
 
 private:
     bool try_load_from_disk( const std::string& name );

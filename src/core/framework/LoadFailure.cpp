@@ -2,8 +2,8 @@
 
 #include "core/common/PrintOnce.h"
 #include "core/file/FileSystem.h"
-
-#include <sys/stat.h>
+#include "core/file/RegularFile.h"
+#include "core/framework/FileBuffer.h"
 
 namespace framework
 {
@@ -11,40 +11,46 @@ namespace framework
 namespace
 {
 
-// Whether something other than a regular file is at path in the data folder (the current
-// directory, where the operating system's files are found).
-bool IsIrregularFileAt( const std::string& path )
-{
-    struct stat status;
-    return stat( path.c_str(), &status ) == 0 && !S_ISREG( status.st_mode );
-}
-
-// Whether the file system finds the file at the data path or its ".gz" copy.
+// Whether the file system finds the file at the data path.
 bool IsFileFound( const std::string& path )
 {
     kel::FileSystem_c* files = kel::FileSystem_c::Get();
-    return files != nullptr &&
-           ( files->DoesFileExist( path.c_str() ) || files->DoesFileExist( ( path + ".gz" ).c_str() ) );
+    return files != nullptr && files->DoesFileExist( path.c_str() );
 }
 
 } // namespace
 
-void ReportLoadFailure( const char* kind, const std::string& name, const std::string& path,
-                        const std::string& why )
+void ReportLoadFailure( const char* kind, const std::string& name, const std::string& reason )
 {
-    kel::PrintOnce( std::string( kind ) + " \"" + name + "\" did not load: " + path + " " + why + "\n" );
+    kel::PrintOnce( std::string( kind ) + " \"" + name + "\" did not load: " + reason + "\n" );
+}
+
+void ReportNotLoaded( const char* kind, const std::string& name, const std::string& path,
+                      const char* otherwise )
+{
+    if ( !kel::ReportNotRegularFile( path.c_str() ) )
+        ReportLoadFailure( kind, name, NotLoadedReason( path, otherwise ) );
 }
 
 bool IsAnythingAt( const std::string& path )
 {
-    return IsIrregularFileAt( path ) || IsFileFound( path );
+    return kel::NotRegularFileAt( path.c_str() ) != nullptr || IsFileFound( path ) ||
+           IsFileFound( path + ".gz" );
 }
 
-std::string WhyNotLoaded( const std::string& path, const char* otherwise )
+std::string NotLoadedReason( const std::string& path, const char* otherwise )
 {
-    if ( IsIrregularFileAt( path ) )
-        return "is not a regular file";
-    return IsFileFound( path ) ? otherwise : "is missing";
+    if ( const char* kind = kel::NotRegularFileAt( path.c_str() ) )
+        return path + " is not a regular file (it is " + kind + ")";
+    const std::string copy = path + ".gz";
+    const std::optional<std::string> copyFault = common::FileBuffer::CopyFault( copy );
+    if ( copyFault && copyFault->empty() )
+        return copy + " " + otherwise;
+    if ( IsFileFound( path ) )
+        return path + " " + otherwise;
+    if ( copyFault )
+        return copy + " was not used (" + *copyFault + "), and " + path + " is missing";
+    return path + " is missing";
 }
 
 } // namespace framework

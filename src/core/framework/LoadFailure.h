@@ -9,16 +9,22 @@
 namespace framework
 {
 
-// Prints the line unless it was printed before (kel::PrintOnce).
-void ReportLoadFailure( const char* kind, const std::string& name, const std::string& path,
-                        const std::string& why );
+// Prints "<kind> "<name>" did not load: <reason>" unless it was printed before (kel::PrintOnce).
+void ReportLoadFailure( const char* kind, const std::string& name, const std::string& reason );
+// The one line for the file at the data path that did not load: for a folder, a FIFO or a device
+// there, the line that opening it prints (RegularFile.h); else ReportLoadFailure with
+// NotLoadedReason.
+void ReportNotLoaded( const char* kind, const std::string& name, const std::string& path,
+                      const char* otherwise );
 
 // Whether anything is at the data path: a file (or its ".gz" copy) that the file system finds,
 // or a folder, FIFO or device in the data folder.
 bool IsAnythingAt( const std::string& path );
-// Why the file at the data path did not load: "is missing" when nothing is there, "is not a
-// regular file" for a folder, a FIFO or a device, else otherwise (what its reader makes of it,
-// such as "is damaged or not a TGA image").
-std::string WhyNotLoaded( const std::string& path, const char* otherwise );
+// What is at the data path of a file that did not load, and why it did not, naming only files
+// that are there: "<path> is missing" when nothing is; "<path> is not a regular file (it is a
+// FIFO)"; for a gzip copy that a load tried (FileBuffer), "<path>.gz was not used (<why>), and
+// <path> is missing" or, when it was read, "<path>.gz <otherwise>"; else "<path> <otherwise>",
+// what its reader makes of it, such as "is damaged or not a TGA image".
+std::string NotLoadedReason( const std::string& path, const char* otherwise );
 
 } // namespace framework

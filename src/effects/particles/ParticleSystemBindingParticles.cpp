@@ -89,30 +89,31 @@ math::v2 Velocity( gmThread* thread, int index )
     return { n, n };
 }
 
-// Argument index as an int, or a float truncated; fallback for anything else.
-int OptInt( gmThread* thread, int index, int fallback )
+// An optional int argument named name: value is left as it is when the argument is missing or
+// null; anything but an int or a float that is a number is refused (sa::Integer).
+bool OptInt( gmThread* thread, int index, const char* name, int& value )
 {
-    int value = fallback;
-    const gmVariable& argument = thread->Param( index );
-    return argument.IsNumber() && sa::Integer( thread, index, "", value ) ? value : fallback;
+    return thread->Param( index ).IsNull() || sa::Integer( thread, index, name, value );
 }
 
 } // namespace
 
 // self.CreateParticle( pos, velocity, scale, angle, angularVelocity, agingSpeed, column, row ):
 // the new particle's index, or -1 when the pool is full. Only pos is needed; null or missing
-// arguments take their defaults.
+// arguments take their defaults; a column or row that is not a number is refused.
 int CreateParticle( gmThread* thread )
 {
     SCRIPT_ARGS;
     ParticleSystem* self = Self( args );
     math::v2 pos;
-    if ( self == nullptr || !args.point( 0, "pos", pos ) )
+    int column = 0;
+    int row = 0;
+    if ( self == nullptr || !args.point( 0, "pos", pos ) || !OptInt( thread, 6, "column", column ) ||
+         !OptInt( thread, 7, "row", row ) )
         return GM_EXCEPTION;
     thread->PushInt( self->imCreateParticle(
         pos, Velocity( thread, 1 ), sa::OptNumber( thread, 2, 1.0f ), sa::OptNumber( thread, 3, 0.0f ),
-        sa::OptNumber( thread, 4, 0.0f ), sa::OptNumber( thread, 5, 0.001f ), OptInt( thread, 6, 0 ),
-        OptInt( thread, 7, 0 ) ) );
+        sa::OptNumber( thread, 4, 0.0f ), sa::OptNumber( thread, 5, 0.001f ), column, row ) );
     return GM_OK;
 }
 

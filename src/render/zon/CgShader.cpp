@@ -38,8 +38,7 @@ bool CgShader::load( const char* name )
     // Without a device there is no path, and nothing loads.
     const std::string path = framework::cgbase::programFilePath( name );
     if ( !path.empty() )
-        framework::ReportLoadFailure( "shader program", name, path,
-                                      framework::WhyNotLoaded( path, "does not compile" ) );
+        framework::ReportNotLoaded( "shader program", name, path, "does not compile" );
     return false;
 }
 

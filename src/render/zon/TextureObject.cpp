@@ -142,7 +142,7 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
     if ( !loaded && kel::GfxDevice_c::Get() != nullptr )
     {
         const std::string path = DdsPath( name );
-        framework::ReportLoadFailure( "texture", name, path, framework::WhyNotLoaded( path, kDdsFault ) );
+        framework::ReportNotLoaded( "texture", name, path, kDdsFault );
     }
     return loaded;
 }

@@ -130,7 +130,10 @@ int gmfFileExists( gmThread* thread )
     {
         return GM_EXCEPTION;
     }
-    FILE* file = gmOpenFile( thread->ParamString( 0 ), "rb" );
+    // Only a regular file is opened: a folder or a FIFO answers 0 without the open's refusal line.
+    const char* path = thread->ParamString( 0 );
+    struct stat status;
+    FILE* file = stat( path, &status ) == 0 && S_ISREG( status.st_mode ) ? gmOpenFile( path, "rb" ) : nullptr;
     if ( file != nullptr )
     {
         std::fclose( file );

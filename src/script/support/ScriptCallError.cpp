@@ -20,3 +20,12 @@ void LogCallError( gmThread* thread, const char* format, ... )
     else
         thread->LogException( "%s", message );
 }
+
+bool ExpectParamCount( gmThread* thread, int first, int second )
+{
+    const int count = thread->GetNumParams();
+    if ( count == first || count == second )
+        return true;
+    LogCallError( thread, "expecting %d or %d params", first, second );
+    return false;
+}

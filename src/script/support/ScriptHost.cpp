@@ -1,6 +1,8 @@
 #include "script/support/ScriptHost.h"
 
 #include "core/common/Types.h"
+#include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 #include "core/framework/NimbusIoFile.h"
 #include "script/gmMachine.h"
 #include "script/gmNestedRun.h"
@@ -8,6 +10,7 @@
 #include "script/gmThread.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/support/ScriptArgs.h"
+#include "script/support/ScriptCallError.h"
 #include "script/support/ScriptErrors.h"
 
 #include <algorithm>
@@ -125,16 +128,63 @@ bool IntFlag( gmThread* thread, int index )
            thread->ParamInt( index ) != 0;
 }
 
-// Runs gmCompile on path with the machine's debug flag cleared.
-bool CompileWithoutDebug( gmThread* thread, const char* path, bool toLibrary, bool stopOnError,
-                          gmFunctionObject** function, int* threadId = nullptr )
+// The script file at path, followed by a zero byte; "Error loading %s\n" when it does not load.
+bool LoadScriptFile( const char* path, std::vector<char>& text )
+{
+    if ( !nimbus_io::ReadWholeFile( path, text ) )
+    {
+        std::printf( "Error loading %s\n", path );
+        return false;
+    }
+    text.push_back( '\0' );
+    return true;
+}
+
+// gmCompile of the loaded text.
+bool CompileText( gmMachine* machine, const char* path, std::vector<char>& text, bool toLibrary,
+                  bool stopOnError, gmFunctionObject** function, int* threadId )
+{
+    const int firstEntry = machine->GetLog().GetEntryCount();
+    int errors = 0;
+    if ( toLibrary )
+        errors = CompileToLibrary( machine, path, text.data(), threadId );
+    else if ( std::strstr( path, ".gmm" ) )
+    {
+        gmStreamBufferStatic stream( text.data(), int( text.size() - 1 ) );
+        errors = machine->ExecuteLib( stream, threadId, true, path ) ? 0 : 1;
+    }
+    else if ( function )
+        *function = machine->CompileStringToFunction( text.data(), &errors, path );
+    else
+        errors = machine->ExecuteString( text.data(), threadId, true, path );
+    if ( errors <= 0 )
+        return true;
+    const std::string prefix = std::string( path ) + " ";
+    gmCheckErrorsSince( machine, stopOnError, firstEntry, prefix.c_str() );
+    return false;
+}
+
+// CompileText with the machine's debug flag cleared.
+bool CompileWithoutDebug( gmThread* thread, const char* path, std::vector<char>& text, bool toLibrary,
+                          bool stopOnError, gmFunctionObject** function, int* threadId = nullptr )
 {
     gmMachine* machine = thread->GetMachine();
     const bool debug = machine->GetDebugMode();
     machine->SetDebugMode( false );
-    const bool compiled = gmCompile( machine, path, toLibrary, stopOnError, function, threadId );
+    const bool compiled = CompileText( machine, path, text, toLibrary, stopOnError, function, threadId );
     machine->SetDebugMode( debug );
     return compiled;
+}
+
+// The error of a compile with stop on error of a file that did not load: what is at its data
+// path, and why it did not load.
+int NotLoaded( gmThread* thread, const char* path )
+{
+    int kind = 0;
+    const std::string dataPath = framework::MakeDataPath( nimbus_io::File::ConvertName( path, kind ) );
+    LogCallError( thread, "\"%s\" did not load: %s", path,
+                  framework::NotLoadedReason( dataPath, "cannot be read" ).c_str() );
+    return GM_EXCEPTION;
 }
 
 } // namespace
@@ -170,30 +220,8 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
                 gmFunctionObject** function, int* threadId )
 {
     std::vector<char> text;
-    if ( !nimbus_io::ReadWholeFile( path, text ) )
-    {
-        std::printf( "Error loading %s\n", path );
-        return false;
-    }
-    text.push_back( '\0' );
-    const int firstEntry = machine->GetLog().GetEntryCount();
-    int errors = 0;
-    if ( toLibrary )
-        errors = CompileToLibrary( machine, path, text.data(), threadId );
-    else if ( std::strstr( path, ".gmm" ) )
-    {
-        gmStreamBufferStatic stream( text.data(), int( text.size() - 1 ) );
-        errors = machine->ExecuteLib( stream, threadId, true, path ) ? 0 : 1;
-    }
-    else if ( function )
-        *function = machine->CompileStringToFunction( text.data(), &errors, path );
-    else
-        errors = machine->ExecuteString( text.data(), threadId, true, path );
-    if ( errors <= 0 )
-        return true;
-    const std::string prefix = std::string( path ) + " ";
-    gmCheckErrorsSince( machine, stopOnError, firstEntry, prefix.c_str() );
-    return false;
+    return LoadScriptFile( path, text ) &&
+           CompileText( machine, path, text, toLibrary, stopOnError, function, threadId );
 }
 
 int gmfCompile( gmThread* thread )
@@ -206,18 +234,24 @@ int gmfCompile( gmThread* thread )
     // In the start script, a file that does not compile stops the start script, which then ends
     // the program as one that cannot be run, instead of ending it here.
     const bool stopHere = stopOnError && !IsStartScriptThread( thread );
+    std::vector<char> text;
+    const bool loaded = LoadScriptFile( path, text );
     int threadId = 0;
     bool compiled = false;
     bool callerStops = false;
+    if ( loaded )
     {
         // The file runs at once, and a file may compile itself.
         gmNestedRun nested( thread, &threadId );
-        compiled = CompileWithoutDebug( thread, path, IntFlag( thread, 2 ), stopHere, nullptr, &threadId );
+        compiled =
+            CompileWithoutDebug( thread, path, text, IntFlag( thread, 2 ), stopHere, nullptr, &threadId );
         callerStops = nested.CallerStops();
     }
     if ( !compiled && thread->GetId() == s_startThreadId )
         StartScriptCouldNotRun();
     thread->PushInt( compiled ? 1 : 0 );
+    if ( !loaded && stopOnError )
+        return NotLoaded( thread, path );
     return callerStops || ( !compiled && stopOnError ) ? GM_EXCEPTION : GM_OK;
 }
 
@@ -230,8 +264,11 @@ int gmfCompileAsFunction( gmThread* thread )
     const bool stopOnError = IntFlag( thread, 2 );
     // As in gmfCompile: the start script is stopped, not the program.
     const bool stopHere = stopOnError && !IsStartScriptThread( thread );
+    std::vector<char> text;
+    if ( !LoadScriptFile( path, text ) )
+        return stopOnError ? NotLoaded( thread, path ) : GM_OK;
     gmFunctionObject* function = nullptr;
-    if ( CompileWithoutDebug( thread, path, false, stopHere, &function ) && function )
+    if ( CompileWithoutDebug( thread, path, text, false, stopHere, &function ) && function )
     {
         thread->PushFunction( function );
         return GM_OK;

@@ -41,9 +41,12 @@ bool gmCompile( gmMachine* machine, const char* path, bool toLibrary, bool stopO
 
 // system.Compile( path, ignored, [to library], [stop on error] ): int 1 on success, else 0.
 // A path that is not a string, or a compile nested gmNestedRun::MAX_DEPTH deep, is a script
-// error. In the start script, stop on error stops the start script rather than the program, and
-// an error that stops the file's top level while it runs stops the caller too.
+// error, and so is, with stop on error, a file that does not load: "\"<path>\" did not load: "
+// and what is at its data path (framework::NotLoadedReason). In the start script, stop on error
+// stops the start script rather than the program, and an error that stops the file's top level
+// while it runs stops the caller too.
 int gmfCompile( gmThread* thread );
 // system.CompileAsFunction( path, ignored, [stop on error] ): the compiled function or null; a
-// path that is not a string is a script error.
+// path that is not a string is a script error, and with stop on error so is a file that does not
+// load or compile, as for system.Compile.
 int gmfCompileAsFunction( gmThread* thread );

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 using namespace gmFormatDirectives;
 
@@ -54,6 +56,20 @@ bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
         ++length;
     }
     return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT );
+}
+
+// The directive at text[at] as written, for a message when it is refused: through its
+// conversion letter, the first letter that is no length modifier, or DIRECTIVE_MAX_CHARS long.
+std::wstring Written( const std::wstring& text, size_t at )
+{
+    size_t end = at + 1;
+    while ( end < text.size() && end - at < DIRECTIVE_MAX_CHARS )
+    {
+        const wchar_t c = text[end++];
+        if ( std::iswalpha( c ) && std::wcschr( L"hlLqjzt", c ) == nullptr )
+            break;
+    }
+    return text.substr( at, end - at );
 }
 
 bool Suits( const Directive_s& directive, ValueType type )
@@ -123,17 +139,21 @@ int gmfWString_SPrintf( gmThread* thread )
     }
     const size_t at = text.find( L'%' );
     Directive_s directive;
-    const bool parsed = ParseWide( text, at, directive );
-    const std::string shown =
-        lumo2d::Narrow( text.substr( at, parsed ? size_t( directive.m_length ) : DIRECTIVE_MAX_CHARS ) );
-    if ( parsed && ( directive.m_width > FIELD_MAX || directive.m_precision > FIELD_MAX ) )
+    if ( !ParseWide( text, at, directive ) )
+    {
+        LogCallError( thread, "the conversion \"%s\" of param 0 (format_string) is not supported",
+                      lumo2d::Narrow( Written( text, at ) ).c_str() );
+        return GM_EXCEPTION;
+    }
+    const std::string shown = lumo2d::Narrow( text.substr( at, size_t( directive.m_length ) ) );
+    if ( directive.m_width > FIELD_MAX || directive.m_precision > FIELD_MAX )
     {
         LogCallError( thread,
                       "the conversion \"%s\" of param 0 (format_string) has a %s above the limit of %d",
                       shown.c_str(), directive.m_width > FIELD_MAX ? "width" : "precision", FIELD_MAX );
         return GM_EXCEPTION;
     }
-    if ( !parsed || !Suits( directive, type ) )
+    if ( !Suits( directive, type ) )
     {
         LogCallError( thread,
                       "the conversion \"%s\" of param 0 (format_string) cannot format param 1 (value)",

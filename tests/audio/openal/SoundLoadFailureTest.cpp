@@ -4,6 +4,7 @@
 
 #include "ALDeviceFixture.h"
 
+#include "FifoGuard.h"
 #include "ScratchFolder.h"
 #include "audio/SimpleAudio.h"
 #include "audio/SoundFiles.h"
@@ -28,6 +29,7 @@ protected:
         WriteWholeFile( "data-win32/se_tone.wav", MakeWav( WavHeader_s(), RampBytes( 800 ) ) );
         WriteWholeFile( "data-win32/se_noise.wav", "RIFF but no sound" );
         WriteWholeFile( "data-win32/BGM_noise.ogg", "OggS but no music" );
+        WriteWholeFile( "data-win32/se_packed.wav.gz", "sounds are not read from gzip copies" );
     }
     void TearDown() override
     {
@@ -42,9 +44,11 @@ protected:
 
 } // namespace
 
-// (Names are this test's own: a line is printed once per process.)
+// Only files that are there are named; a FIFO in the place of the file is told by the line that
+// opening it prints alone. (Names are this test's own: a line is printed once per process.)
 TEST_F( SoundLoadFailureTest, ASoundThatDoesNotLoadIsReportedOnceUnderItsName )
 {
+    FifoGuard_c fifo( "data-win32/se_fifo.wav" );
     const struct
     {
         const char* name;
@@ -61,17 +65,23 @@ TEST_F( SoundLoadFailureTest, ASoundThatDoesNotLoadIsReportedOnceUnderItsName )
         { "BGM_noise", false,
           "sound \"BGM_noise\" did not load: data-win32/BGM_noise.ogg is damaged or not an Ogg Vorbis "
           "sound\n" },
+        { "se_packed", false, "sound \"se_packed\" did not load: data-win32/se_packed.wav is missing\n" },
+        { "se_fifo", false, "data-win32/se_fifo.wav is not a regular file (it is a FIFO); not opened\n" },
     };
-    for ( const auto& c : cases )
-    {
-        for ( const char* when : { "first", "again" } )
+    fifo.Run(
+        [&]
         {
-            testing::internal::CaptureStderr();
-            const bool loaded = bool( Simple_Audio::load_sound( c.name, c.streamed, false ) );
-            EXPECT_EQ( loaded, c.errors.empty() ) << c.name << " " << when;
-            EXPECT_EQ( testing::internal::GetCapturedStderr(),
-                       when == std::string( "first" ) ? c.errors : "" )
-                << c.name << " " << when;
-        }
-    }
+            for ( const auto& c : cases )
+            {
+                for ( const char* when : { "first", "again" } )
+                {
+                    testing::internal::CaptureStderr();
+                    const bool loaded = bool( Simple_Audio::load_sound( c.name, c.streamed, false ) );
+                    EXPECT_EQ( loaded, c.errors.empty() ) << c.name << " " << when;
+                    EXPECT_EQ( testing::internal::GetCapturedStderr(),
+                               when == std::string( "first" ) ? c.errors : "" )
+                        << c.name << " " << when;
+                }
+            }
+        } );
 }

@@ -139,6 +139,10 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
         EXPECT_EQ( fresh.load( c.name ), c.result ) << c.name;
         EXPECT_EQ( testing::internal::GetCapturedStderr(), c.line ) << c.name;
         EXPECT_EQ( Bytes( fresh ), c.want ) << c.name;
+        // A copy refused again, as a load asked for every frame is, is not told again.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ( FileBuffer().load( c.name ), c.result ) << c.name;
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << c.name << " again";
     }
     buffer.text();
     ASSERT_EQ( buffer.load( "gzonly.txt" ), 0 );

@@ -109,6 +109,13 @@ TEST_F( ParticleSystemBindingTest, CreateParticleTakesDefaultsAndNumberForms )
     }
     ExpectErrorStops( "ps.CreateParticle();", "expecting param 0 (pos) as vector3 or vector4" );
     ExpectErrorStops( "ps.CreateParticle( 3 );", "expecting param 0 (pos) as vector3 or vector4" );
+    // A column or row that is no number makes no particle.
+    const int free = System()->freeCount();
+    const std::string start = "local z = 0.0; ps.CreateParticle( vector3( 0, 0, 0 ), 0, 1, 0, 0, 0.001, ";
+    ExpectErrorStops( start + "z / z );", "expecting param 6 (column) as int" );
+    ExpectErrorStops( start + "\"1\" );", "expecting param 6 (column) as int" );
+    ExpectErrorStops( start + "1, z / z );", "expecting param 7 (row) as int" );
+    EXPECT_EQ( System()->freeCount(), free );
 }
 
 TEST_F( ParticleSystemBindingTest, IndexMinusOneIsTheLastCreatedParticleUntilACreationFails )

@@ -1,14 +1,16 @@
 // System library parts that scripts cannot reach: the fileInfo and fileFind types (no script
-// function creates them) and the size cap on script files. Script-level behaviour is in the
-// script files under scripts/system.
+// function creates them), the size cap on script files and what is printed on standard error.
+// Script-level behaviour is in the script files under scripts/system.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "script/libs/gmSystemLib.h"
+#include "ScratchFolder.h"
 #include "script/gmMachine.h"
+#include "script/libs/gmSystemLib.h"
 
 namespace
 {
@@ -84,5 +86,23 @@ TEST( gmSystemLib, DoFileRefusesFilesAboveTheSizeCap )
                std::string( "file '" ) + path + "' is larger than 16777216 bytes\n" );
     EXPECT_TRUE( machine.GetGlobals()->Get( &machine, "after" ).IsNull() );
     std::remove( path );
+}
+
+// Asking whether a file is there is no attempt to read it: a folder or a FIFO answers 0 without
+// the refusal line that opening one prints.
+TEST( gmSystemLib, FileExistsOfAFolderOrAFifoIsZeroWithoutAWord )
+{
+    ScratchFolder_c folder;
+    ASSERT_EQ( mkfifo( ( folder / "fifo" ).c_str(), 0600 ), 0 );
+    gmMachine machine;
+    gmBindSystemLib( &machine );
+    for ( const std::string& path : { folder.Path().string(), ( folder / "fifo" ).string() } )
+    {
+        const std::string source = "global exists = system.FileExists( `" + path + "` );";
+        testing::internal::CaptureStderr();
+        ASSERT_EQ( machine.ExecuteString( source.c_str() ), 0 );
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << path;
+        EXPECT_EQ( machine.GetGlobals()->Get( &machine, "exists" ).GetInt(), 0 ) << path;
+    }
 }
 } // namespace

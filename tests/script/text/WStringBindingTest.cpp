@@ -162,14 +162,20 @@ TEST_F( WStringBindingTest, SwprintfReturnsTheFormatItselfUnlessItHasOnePercent 
 
 TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
 {
-    const char* const refused[][2] = {
-        { "%n", "5" },
-        { "%*d", "5" },
-        { "%.*f", "1.0" },
+    // A conversion it does not take is the format's fault, whatever the value: the message quotes
+    // the conversion as written, without the text after it.
+    const char* const unsupported[][2] = {
+        { "%n", "%n" },     { "[%zd]", "%zd" }, { "%lc", "%lc" }, { "%*d", "%*d" },
+        { "%1$d", "%1$d" }, { "%p", "%p" },     { "%a", "%a" },   { "%lld!", "%lld" },
+        { "%.*f", "%.*f" }, { "%q", "%q" },     { "100%", "%" },
+    };
+    for ( const auto& c : unsupported )
+        ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), 5 );",
+                          std::string( "Z.swprintf: the conversion \"" ) + c[1] +
+                              "\" of param 0 (format_string) is not supported\n" );
+
+    const char* const mismatched[][2] = {
         { "%ls", "5" },
-        { "%lld", "5" },
-        { "%q", "5" },
-        { "100%", "5" },
         { "%b", "5" },
         { "%d", "1.5" },
         { "%f", "1" },
@@ -177,7 +183,7 @@ TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
         { "%c", "1.0" },
         { "%d", "Z.NewWString( \"1\" )" },
     };
-    for ( const auto& c : refused )
+    for ( const auto& c : mismatched )
         ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), " + c[1] + " );",
                           "cannot format param 1 (value)" );
 
