@@ -28,10 +28,13 @@ if(LANTERN_SYSTEM_HEAP)
   add_compile_definitions(LANTERN_SYSTEM_HEAP=1)
 endif()
 
+# Coverage instrumentation for the fuzzers: only the libraries and the fuzz targets get it, as
+# the fuzzers explore only their code; tests, benchmarks and tools compile and start faster without.
+set(LANTERN_FUZZ_COVERAGE "")
 if(LANTERN_FUZZ)
-  # Libraries get coverage instrumentation; each fuzz target links the fuzzer driver itself. The
-  # targets need AddressSanitizer: a tree without sanitizers gets it here.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Each fuzz target links the fuzzer driver itself. The targets need AddressSanitizer: a tree
+  # without sanitizers gets it here.
+  set(LANTERN_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
   if(NOT LANTERN_SANITIZE)
     add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
@@ -42,6 +45,20 @@ if(LANTERN_FUZZ)
   # Fuzz-only limits in the libraries (the script machine's instruction budget).
   add_compile_definitions(LANTERN_FUZZ_BUILD=1)
 endif()
+
+# lantern_shared_pch(TARGET DONOR OPTIONS HEADER...): TARGET takes the precompiled HEADERs that
+# the object library DONOR builds once, with the compile OPTIONS TARGET has beyond the tree's own
+# (its standard headers parse once per tree instead of once per library or test program).
+function(lantern_shared_pch target donor options)
+  if(NOT TARGET ${donor})
+    set(_source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+    file(WRITE ${_source} "")
+    add_library(${donor} OBJECT ${_source})
+    target_compile_options(${donor} PRIVATE ${options})
+    target_precompile_headers(${donor} PRIVATE ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
 
 # Each library's folders, excluded files, include roots and links, one line per library, for the
 # check that every include between folders follows a declared link (scripts/check_layers.sh).
@@ -65,8 +82,9 @@ function(lantern_library name)
   endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
+    target_compile_options(${name} PRIVATE ${LANTERN_FUZZ_COVERAGE})
     if(LANTERN_PCH)
-      target_precompile_headers(${name} PRIVATE ${LANTERN_PCH_HEADERS})
+      lantern_shared_pch(${name} lantern_library_pch "${LANTERN_FUZZ_COVERAGE}" ${LANTERN_PCH_HEADERS})
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -98,10 +116,11 @@ function(lantern_test name label)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Test data is found from here, not from __FILE__, which a compiler cache may make relative.
   target_compile_definitions(${name} PRIVATE LANTERN_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
-  # Every test includes the test framework: parse it once per executable.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # Every test includes the test framework: parse it once for all the test programs.
   if(LANTERN_PCH)
-    target_precompile_headers(${name} PRIVATE ${LANTERN_PCH_HEADERS})
+    lantern_shared_pch(${name} lantern_test_pch "" <gtest/gtest.h> ${LANTERN_PCH_HEADERS})
+  else()
+    lantern_shared_pch(${name} lantern_test_pch "" <gtest/gtest.h>)
   endif()
   set(_properties LABELS ${label})
   if(ARG_ENVIRONMENT)

@@ -9,7 +9,7 @@
 # the fuzzers' coverage instrumentation; the benchmarks keep compiling there but are not run (the
 # release tree of scripts/run.sh holds the ones to run by hand).
 # Every tree links with lld and precompiles the common standard headers (LANTERN_PCH); the
-# ThreadSanitizer tree, which only reports, keeps line tables as its debug information.
+# sanitizer trees, which only report, keep line tables as their debug information.
 # Builds and test runs use the cores this process may run on (nproc). LANTERN_FUZZ_SECONDS
 # is the time of the whole fuzz step (default 90), shared out among the targets. Each step
 # prints the minutes and seconds since the start.
@@ -25,7 +25,8 @@ step() { echo; echo "==== $* ($((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \
-  -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON -DLANTERN_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DLANTERN_SANITIZE="address;undefined" -DLANTERN_BENCH=ON \
+  -DLANTERN_FUZZ=ON >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
 # The system's graphics libraries keep some allocations until exit.
 export LSAN_OPTIONS="suppressions=$root/tests/gl-leaks.supp"

@@ -9,15 +9,11 @@
 namespace kel
 {
 
-namespace
-{
-// Below this a block comes from calloc: a mapping costs a system call and a whole page.
-constexpr size_t kMappedBlockBytes = 256 * 1024;
-} // namespace
-
 ZeroedBlock_c::ZeroedBlock_c( size_t bytes )
 {
 #if !defined( LANTERN_SANITIZED )
+    // Below this a block comes from calloc: a mapping costs a system call and a whole page.
+    constexpr size_t kMappedBlockBytes = 256 * 1024;
     if ( bytes >= kMappedBlockBytes )
     {
         void* mapped = mmap( nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0 );
