@@ -46,16 +46,19 @@ if(LANTERN_FUZZ)
   add_compile_definitions(LANTERN_FUZZ_BUILD=1)
 endif()
 
-# lantern_shared_pch(TARGET DONOR OPTIONS HEADER...): TARGET takes the precompiled HEADERs that
-# the object library DONOR builds once, with the compile OPTIONS TARGET has beyond the tree's own
-# (its standard headers parse once per tree instead of once per library or test program).
-function(lantern_shared_pch target donor options)
+# lantern_shared_pch(TARGET DONOR [OPTIONS option...] [LINKS library...] HEADERS header...): TARGET
+# takes the precompiled HEADERS that the object library DONOR builds once, with the compile OPTIONS
+# and the LINKS' usage requirements (their definitions) that TARGET has beyond the tree's own: the
+# headers parse once per tree instead of once per library or test program.
+function(lantern_shared_pch target donor)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "OPTIONS;LINKS;HEADERS")
   if(NOT TARGET ${donor})
     set(_source ${CMAKE_BINARY_DIR}/${donor}.cpp)
     file(WRITE ${_source} "")
     add_library(${donor} OBJECT ${_source})
-    target_compile_options(${donor} PRIVATE ${options})
-    target_precompile_headers(${donor} PRIVATE ${ARGN})
+    target_compile_options(${donor} PRIVATE ${ARG_OPTIONS})
+    target_link_libraries(${donor} PRIVATE ${ARG_LINKS})
+    target_precompile_headers(${donor} PRIVATE ${ARG_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
@@ -84,7 +87,7 @@ function(lantern_library name)
     add_library(${name} STATIC ${_sources})
     target_compile_options(${name} PRIVATE ${LANTERN_FUZZ_COVERAGE})
     if(LANTERN_PCH)
-      lantern_shared_pch(${name} lantern_library_pch "${LANTERN_FUZZ_COVERAGE}" ${LANTERN_PCH_HEADERS})
+      lantern_shared_pch(${name} lantern_library_pch OPTIONS ${LANTERN_FUZZ_COVERAGE} HEADERS ${LANTERN_PCH_HEADERS})
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -117,11 +120,11 @@ function(lantern_test name label)
   # Test data is found from here, not from __FILE__, which a compiler cache may make relative.
   target_compile_definitions(${name} PRIVATE LANTERN_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   # Every test includes the test framework: parse it once for all the test programs.
+  set(_headers <gtest/gtest.h>)
   if(LANTERN_PCH)
-    lantern_shared_pch(${name} lantern_test_pch "" <gtest/gtest.h> ${LANTERN_PCH_HEADERS})
-  else()
-    lantern_shared_pch(${name} lantern_test_pch "" <gtest/gtest.h>)
+    list(APPEND _headers ${LANTERN_PCH_HEADERS})
   endif()
+  lantern_shared_pch(${name} lantern_test_pch LINKS GTest::gtest HEADERS ${_headers})
   set(_properties LABELS ${label})
   if(ARG_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT ${ARG_ENVIRONMENT})

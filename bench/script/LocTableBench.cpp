@@ -102,7 +102,8 @@ std::string TwelveLanguages()
             std::u16string cell;
             while ( cell.size() < length )
                 cell += kWords[random() % 8] + std::u16string( u" " );
-            text += u"\t" + cell.substr( 0, length );
+            text += u'\t';
+            text.append( cell, 0, length );
         }
         text += u"\n";
     }
