@@ -186,8 +186,9 @@ int NotLoaded( gmThread* thread, const char* path )
 {
     int kind = 0;
     const std::string dataPath = framework::MakeDataPath( nimbus_io::File::ConvertName( path, kind ) );
+    const char* fault = framework::WholeFileFault( dataPath, "cannot be read" );
     LogCallError( thread, "\"%s\" did not load: %s", path,
-                  framework::NotLoadedReason( dataPath, "cannot be read" ).c_str() );
+                  framework::NotLoadedReason( dataPath, fault ).c_str() );
     return GM_EXCEPTION;
 }
 
