@@ -8,6 +8,7 @@
 #include "input/state/Mouse.h"
 #include "script/support/ScriptArgs.h"
 
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -192,7 +193,10 @@ int gmfSetRecPlayFile( gmThread* thread )
     const char* name = nullptr;
     if ( !args.string( 0, "name", name ) )
         return GM_EXCEPTION;
-    input_recording::GetRecording().setName( name );
+    if ( !input_recording::GetRecording().setName( name ) )
+        std::printf( "Z.SetRecPlayFile: the file name \"%s\" is longer than %zu characters; nothing will be "
+                     "written to it or read from it\n",
+                     name, input_recording::Recording::kNameCapacity - 1 );
     return GM_OK;
 }
 

@@ -75,10 +75,12 @@ Recording::Recording()
     setName( kDefaultName );
 }
 
-void Recording::setName( const char* name )
+bool Recording::setName( const char* name )
 {
     close();
-    std::snprintf( m_name, sizeof( m_name ), "%s", name != nullptr ? name : "" );
+    const int length = std::snprintf( m_name, sizeof( m_name ), "%s", name != nullptr ? name : "" );
+    m_nameFits = length >= 0 && std::size_t( length ) < sizeof( m_name );
+    return m_nameFits;
 }
 
 void Recording::close()
@@ -93,7 +95,7 @@ void Recording::close()
 bool Recording::openFor( Mode_e mode )
 {
     close();
-    if ( !m_file.open( m_name, mode == kWriting ? "wb" : "rb" ) )
+    if ( !m_nameFits || !m_file.open( m_name, mode == kWriting ? "wb" : "rb" ) )
         return false;
     m_mode = mode;
     m_idleToWrite = 0;

@@ -53,8 +53,10 @@ public:
     Recording( const Recording& ) = delete;
     Recording& operator=( const Recording& ) = delete;
 
-    // Closes the files, then takes at most kNameCapacity - 1 characters of name.
-    void setName( const char* name );
+    // Closes the files, then takes at most kNameCapacity - 1 characters of name. False for a
+    // longer name: cut short it would name another file, so the recording opens no file until
+    // the next name.
+    bool setName( const char* name );
     const char* name() const { return m_name; }
 
     // Records the frames of count controllers, in order, with one write and a flush, and the mouse
@@ -90,6 +92,7 @@ private:
     bool playItem( Frame_s& frame );
 
     char m_name[kNameCapacity];
+    bool m_nameFits = true; // the whole name is in m_name
     framework::File m_file;
     Mode_e m_mode = kClosed;
     int m_idleToWrite = 0;         // idle frames recorded but not yet written

@@ -62,12 +62,14 @@ bool hasDevice()
     return kel::GfxDevice_c::Get() != nullptr;
 }
 
-// One file tried for a texture: the suffix added to its name, and what the file is said to be
-// when it is there but does not load.
+// One file tried for a texture: the suffix added to its name, what the file is said to be when
+// it is there but does not load, and whether it is read whole (the images decoded here) or by the
+// device (DDS files).
 struct TriedFile
 {
     const char* suffix;
     const char* fault;
+    bool readWhole;
 };
 
 // Reports the texture name as the script gave it: the first tried file that is there names
@@ -79,7 +81,9 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
         const std::string path = framework::MakeDataPath( name + file.suffix );
         if ( tried.size() == 1 || framework::IsAnythingAt( path ) )
         {
-            framework::ReportNotLoaded( "texture", name, path, file.fault );
+            framework::ReportNotLoaded( "texture", name, path,
+                                        file.readWhole ? framework::WholeFileFault( path, file.fault )
+                                                       : file.fault );
             return;
         }
     }
@@ -155,23 +159,23 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     {
         // A failed load leaves the image empty.
         if ( !loadTga( path, image ) )
-            reportNotLoaded( path, { { "", kTgaFault } } );
+            reportNotLoaded( path, { { "", kTgaFault, true } } );
     }
     else if ( extension == ".dds" || extension == ".gtf" )
     {
         const bool dds = extension == ".dds";
         if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path ) && hasDevice() )
-            reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault } } );
+            reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault, false } } );
         deviceLoaded = true;
     }
     else if ( !loadAlphaAndColour( path, image ) && !loadWithoutAlpha( path, image ) &&
               !loadTga( path + ".tga", image ) )
     {
         if ( !loadFromDevice( *texture, path ) && hasDevice() )
-            reportNotLoaded( path, { { "_alpha.jpg", kJpgFault },
-                                     { "_noalpha.jpg", kJpgFault },
-                                     { ".tga", kTgaFault },
-                                     { ".dds", TextureObject::kDdsFault } } );
+            reportNotLoaded( path, { { "_alpha.jpg", kJpgFault, true },
+                                     { "_noalpha.jpg", kJpgFault, true },
+                                     { ".tga", kTgaFault, true },
+                                     { ".dds", TextureObject::kDdsFault, false } } );
         deviceLoaded = true;
     }
 
@@ -226,7 +230,7 @@ Texture loadTextureChannels( const StrongHandle<zon::VramManager>& manager, cons
         std::vector<TriedFile> tried;
         for ( int channel = 0; channel < 4; ++channel )
             if ( components[channel] > 0.0f )
-                tried.push_back( { s_suffixes[channel], kJpgFault } );
+                tried.push_back( { s_suffixes[channel], kJpgFault, true } );
         if ( !tried.empty() )
             reportNotLoaded( path, tried );
         return nullptr;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -398,6 +399,9 @@ TEST_F( ProgramTest, FilesThatDoNotLoadEndTheProgramWhenCompiledWithStopOnError 
 {
     fs::create_directories( m_folder / "data" / "scripts" / "folder.gm" );
     ASSERT_EQ( mkfifo( ( m_folder / "data" / "scripts" / "fifo.gm" ).c_str(), 0600 ), 0 );
+    // Sparse: no disk blocks.
+    std::ofstream( m_folder / "data" / "scripts" / "big.gm" ).close();
+    fs::resize_file( m_folder / "data" / "scripts" / "big.gm", ( 1ull << 30 ) + 1 );
     const struct
     {
         const char* call; // of the file at path
@@ -411,6 +415,8 @@ TEST_F( ProgramTest, FilesThatDoNotLoadEndTheProgramWhenCompiledWithStopOnError 
           "scripts/folder.gm is not a regular file (it is a folder)" },
         { "system.Compile( path, false, 0, 1 )", "/apphome/scripts/cut.gm",
           "scripts/cut.gm.gz was not used (not a gzip stream), and scripts/cut.gm is missing" },
+        { "system.Compile( path, false, 0, 1 )", "/apphome/scripts/big.gm",
+          "scripts/big.gm is larger than 1 GiB" },
     };
     for ( const auto& c : cases )
     {

@@ -214,6 +214,35 @@ TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )
     EXPECT_TRUE( Evaluate( "Z.SetPlaybackBin( odd )" ).IsNull() );
 }
 
+// A file name of more than 1023 characters would be cut to another file's name: the recording
+// writes nothing and plays nothing until the next name, as with a file that does not open.
+TEST_F( ControllerRecordingTest, ANameThatDoesNotFitOpensNoFile )
+{
+    std::string name;
+    for ( char letter = 'a'; letter < 'f'; ++letter )
+        name += std::string( 200, letter ) + "/";
+    name += std::string( 1100 - name.size(), 'f' );
+    const std::string cut = "data-win32/" + name.substr( 0, 1023 );
+    Write( cut, "unrelated data" );
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    m_keyboard->down = { kKeyReturn };
+    Frame();
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"" + name + "\" ); Z.RecPlaybackBin( { c } );" ), "" );
+    EXPECT_EQ( testing::internal::GetCapturedStdout(),
+               "Z.SetRecPlayFile: the file name \"" + name +
+                   "\" is longer than 1023 characters; nothing will be written to it or read from it\n" );
+    EXPECT_EQ( Read( cut ), "unrelated data" );
+    EXPECT_EQ( Read( cut + ".mouse" ), "<missing>" );
+    EXPECT_EQ( Read( "data-win32/" + name ), "<missing>" );
+    EXPECT_TRUE( Evaluate( "Z.SetPlaybackBin( { c } )" ).IsNull() );
+
+    // The next name that fits is used again.
+    ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"session.bin\" ); Z.RecPlaybackBin( { c } );" ), "" );
+    EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u ) << "one frame item";
+}
+
 TEST_F( ControllerRecordingTest, BadArgumentsEndTheThread )
 {
     ASSERT_EQ( RunScript( "global c = Z.NewController( 0 ); global u = Z.NewControllerUnion();" ), "" );

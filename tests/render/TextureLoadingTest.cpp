@@ -177,6 +177,10 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
     Write( "data-win32/Textures/cut.tga.gz", "not gzip" );
     WriteGzip( "data-win32/Textures/packed.tga.gz", "not a TGA" );
     FifoGuard_c fifo( "data-win32/fifo.tga" );
+    // Past the limit of a whole-file read, unless a gzip copy was read in their place.
+    WriteSparse( "data-win32/big.tga", common::kMaxWholeFileBytes + 1 );
+    WriteSparse( "data-win32/bigger_noalpha.jpg", common::kMaxWholeFileBytes + 1 );
+    WriteSparse( "data-win32/Textures/packed.tga", common::kMaxWholeFileBytes + 1 );
     common::FileBuffer::EnableAutoGZip( &common::FileBuffer::default_gzip_loader );
     const struct
     {
@@ -203,6 +207,8 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
           "gzip stream), and data-win32/Textures/cut.tga is missing\n" },
         { "Textures/packed.tga", "texture \"Textures/packed.tga\" did not load: "
                                  "data-win32/Textures/packed.tga.gz is damaged or not a TGA image\n" },
+        { "big.tga", "texture \"big.tga\" did not load: data-win32/big.tga is larger than 1 GiB\n" },
+        { "bigger", "texture \"bigger\" did not load: data-win32/bigger_noalpha.jpg is larger than 1 GiB\n" },
     };
     fifo.Run(
         [&]

@@ -11,11 +11,21 @@ namespace framework
 namespace
 {
 
+static_assert( common::kMaxWholeFileBytes == 1ll << 30, "the fault below names the limit" );
+constexpr const char* kLargerThanWholeFileLimit = "is larger than 1 GiB";
+
 // Whether the file system finds the file at the data path.
 bool IsFileFound( const std::string& path )
 {
     kel::FileSystem_c* files = kel::FileSystem_c::Get();
     return files != nullptr && files->DoesFileExist( path.c_str() );
+}
+
+// Whether the gzip copy at the data path was read, last time the application's hook tried it.
+bool WasCopyRead( const std::string& copyPath )
+{
+    const std::optional<std::string> copyFault = common::FileBuffer::CopyFault( copyPath );
+    return copyFault && copyFault->empty();
 }
 
 } // namespace
@@ -43,14 +53,21 @@ std::string NotLoadedReason( const std::string& path, const char* otherwise )
     if ( const char* kind = kel::NotRegularFileAt( path.c_str() ) )
         return path + " is not a regular file (it is " + kind + ")";
     const std::string copy = path + ".gz";
-    const std::optional<std::string> copyFault = common::FileBuffer::CopyFault( copy );
-    if ( copyFault && copyFault->empty() )
+    if ( WasCopyRead( copy ) )
         return copy + " " + otherwise;
     if ( IsFileFound( path ) )
         return path + " " + otherwise;
-    if ( copyFault )
+    if ( const std::optional<std::string> copyFault = common::FileBuffer::CopyFault( copy ) )
         return copy + " was not used (" + *copyFault + "), and " + path + " is missing";
     return path + " is missing";
+}
+
+const char* WholeFileFault( const std::string& path, const char* otherwise )
+{
+    kel::FileSystem_c* files = kel::FileSystem_c::Get();
+    const bool larger = files != nullptr && !WasCopyRead( path + ".gz" ) &&
+                        files->GetFileLength( path.c_str() ) > common::kMaxWholeFileBytes;
+    return larger ? kLargerThanWholeFileLimit : otherwise;
 }
 
 } // namespace framework

@@ -26,5 +26,9 @@ bool IsAnythingAt( const std::string& path );
 // <path> is missing" or, when it was read, "<path>.gz <otherwise>"; else "<path> <otherwise>",
 // what its reader makes of it, such as "is damaged or not a TGA image".
 std::string NotLoadedReason( const std::string& path, const char* otherwise );
+// What a read of the whole file (common::kMaxWholeFileBytes at most) that failed makes of the file
+// at the data path: "is larger than 1 GiB" when the file system finds a larger file there and no
+// gzip copy was read in its place, else otherwise.
+const char* WholeFileFault( const std::string& path, const char* otherwise );
 
 } // namespace framework

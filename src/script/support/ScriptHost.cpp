@@ -104,7 +104,8 @@ std::string RawStringLiteral( const char* text )
 }
 
 // Compiles text into a library, writes it as path + "m" and runs it in the thread *threadId
-// names; the error count.
+// names; the error count. A library name that does not fit is not written, as one that cannot be
+// opened: cut short, it would name another file, the script itself at 255 characters.
 int CompileToLibrary( gmMachine* machine, const char* path, const char* text, int* threadId )
 {
     gmStreamBufferDynamic image;
@@ -113,10 +114,13 @@ int CompileToLibrary( gmMachine* machine, const char* path, const char* text, in
         std::printf( "Error compiling string to lib\n" );
         return 1;
     }
-    char libraryName[kLibraryNameChars];
-    std::snprintf( libraryName, sizeof( libraryName ), "%sm", path );
+    const std::string libraryName = std::string( path ) + "m";
     nimbus_io::File out;
-    if ( out.open( libraryName, "wb" ) )
+    if ( libraryName.size() >= size_t( kLibraryNameChars ) )
+        std::printf( "system.Compile: the library name for \"%s\" is longer than %d characters; it was not "
+                     "written\n",
+                     path, kLibraryNameChars - 1 );
+    else if ( out.open( libraryName.c_str(), "wb" ) )
         out.write( image.GetData(), 1, size_t( image.GetSize() ) );
     gmStreamBufferStatic stream( image.GetData(), image.GetSize() );
     return machine->ExecuteLib( stream, threadId, true, path ) ? 0 : 1;
@@ -182,8 +186,9 @@ int NotLoaded( gmThread* thread, const char* path )
 {
     int kind = 0;
     const std::string dataPath = framework::MakeDataPath( nimbus_io::File::ConvertName( path, kind ) );
+    const char* fault = framework::WholeFileFault( dataPath, "cannot be read" );
     LogCallError( thread, "\"%s\" did not load: %s", path,
-                  framework::NotLoadedReason( dataPath, "cannot be read" ).c_str() );
+                  framework::NotLoadedReason( dataPath, fault ).c_str() );
     return GM_EXCEPTION;
 }
 

@@ -1,12 +1,14 @@
 #include "script/text/LocDBBinding.h"
 
 #include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 #include "script/support/ScriptArgs.h"
 #include "script/text/WStringBinding.h"
 #include "script/text/WideText.h"
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -93,8 +95,15 @@ template <> int StrongWrapper<Loc_DB>::gmfNew( gmThread* thread )
     switch ( database->load( name, numbered ) )
     {
     case Loc_DB::LoadResult::kNotOpened:
-        std::printf( "Loc_DB: can not open %s%s\n", framework::DataPathCommonPrefix(), name );
+    {
+        const std::string path = framework::MakeDataPathCommon( name );
+        if ( const char* fault = framework::WholeFileFault( path, nullptr ) )
+            std::printf( "Loc_DB: %s%s did not load: %s %s\n", framework::DataPathCommonPrefix(), name,
+                         path.c_str(), fault );
+        else
+            std::printf( "Loc_DB: can not open %s%s\n", framework::DataPathCommonPrefix(), name );
         break;
+    }
     case Loc_DB::LoadResult::kLanguagesCut:
         std::printf( "Loc_DB: %s%s has more than %zu languages; the cells after them are not read\n",
                      framework::DataPathCommonPrefix(), name, Loc_DB::kMaxLanguages );

@@ -44,7 +44,7 @@ ValueType TypeOf( const gmVariable& value )
 }
 
 // The directive at text[at] ('%'), parsed from its ASCII characters (no letter of a directive is
-// outside ASCII); false when it is refused.
+// outside ASCII); false when it is refused, as are the letters b, B and I, which format no value.
 bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
 {
     char narrow[DIRECTIVE_MAX_CHARS];
@@ -55,7 +55,18 @@ bool ParseWide( const std::wstring& text, size_t at, Directive_s& directive )
         narrow[length] = char( text[at + length] );
         ++length;
     }
-    return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT );
+    return ParseDirective( narrow, narrow + length, directive, LETTERS_WIDE_TEXT ) &&
+           directive.m_kind != VALUE_LETTER;
+}
+
+// Whether the I at text[at] is a length modifier ("%Id", "%I32d", "%I64d"): a letter follows it,
+// after 32 or 64.
+bool IsLengthI( const std::wstring& text, size_t at )
+{
+    size_t next = at + 1;
+    if ( text.compare( next, 2, L"32" ) == 0 || text.compare( next, 2, L"64" ) == 0 )
+        next += 2;
+    return next < text.size() && std::iswalpha( text[next] );
 }
 
 // The directive at text[at] as written, for a message when it is refused: through its
@@ -66,7 +77,9 @@ std::wstring Written( const std::wstring& text, size_t at )
     while ( end < text.size() && end - at < DIRECTIVE_MAX_CHARS )
     {
         const wchar_t c = text[end++];
-        if ( std::iswalpha( c ) && std::wcschr( L"hlLqjzt", c ) == nullptr )
+        const bool modifier =
+            std::wcschr( L"hlLqjzt", c ) != nullptr || ( c == L'I' && IsLengthI( text, end - 1 ) );
+        if ( std::iswalpha( c ) && !modifier )
             break;
     }
     return text.substr( at, end - at );

@@ -10,6 +10,7 @@
 #include "core/framework/FileBuffer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -40,6 +41,13 @@ protected:
         ASSERT_NE( file, nullptr ) << path;
         std::fwrite( bytes.data(), 1, bytes.size(), file );
         std::fclose( file );
+    }
+    // Makes the file at path length bytes long without writing them: a sparse file, with no disk
+    // blocks, that reads as zeros.
+    void WriteSparse( const std::string& path, long long length )
+    {
+        Write( path, "" );
+        ASSERT_EQ( truncate( path.c_str(), off_t( length ) ), 0 ) << path;
     }
     // Writes bytes gzip-compressed as the file at path.
     void WriteGzip( const std::string& path, const std::string& bytes )

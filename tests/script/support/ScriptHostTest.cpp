@@ -91,6 +91,47 @@ TEST_F( ScriptHostTest, LibraryIsWrittenNextToItsSourceAndLoadedBack )
     EXPECT_EQ( Global( "g_from_lib" ).m_value.m_int, 3 );
 }
 
+// The library's name is the path and "m" in at most 255 characters. One that does not fit is not
+// written, cut short it would replace the script itself (a path of 255 characters) or another
+// file (a longer path); the library still runs.
+TEST_F( ScriptHostTest, LibraryWhoseNameDoesNotFitIsNotWritten )
+{
+    const std::string folder = "/apphome/scripts/" + std::string( 150, 'f' ) + "/";
+    const auto dataPath = []( const std::string& path ) { return path.substr( sizeof( "/apphome/" ) - 1 ); };
+    const struct
+    {
+        std::size_t length;
+        char letter;
+    } cases[] = { { 254, 'a' }, { 255, 'b' }, { 300, 'c' } };
+    for ( const auto& c : cases )
+    {
+        const std::string path = folder + std::string( c.length - folder.size(), c.letter );
+        const std::string library = path + "m";
+        const std::string cut = library.substr( 0, 255 );
+        const std::string script = "global g_from_lib = " + std::to_string( c.length ) + ";";
+        Write( dataPath( path ), script );
+        if ( cut != library && cut != path )
+            Write( dataPath( cut ), "unrelated data" );
+
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE( gmCompile( &m_machine, path.c_str(), true, false, nullptr ) ) << c.length;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ( Global( "g_from_lib" ).m_value.m_int, int( c.length ) );
+        EXPECT_EQ( Read( dataPath( path ) ), script ) << c.length;
+        if ( cut == library )
+        {
+            EXPECT_EQ( printed, "" );
+            EXPECT_EQ( Read( dataPath( library ) ).rfind( "gml0", 0 ), 0u );
+            continue;
+        }
+        EXPECT_EQ( printed, "system.Compile: the library name for \"" + path +
+                                "\" is longer than 255 characters; it was not written\n" );
+        EXPECT_EQ( Read( dataPath( library ) ), "<missing>" ) << c.length;
+        if ( cut != path )
+            EXPECT_EQ( Read( dataPath( cut ) ), "unrelated data" );
+    }
+}
+
 TEST_F( ScriptHostTest, CompileAsFunctionReturnsTheFileAsAFunction )
 {
     Write( "scripts/f.gm", "return 41 + 1;" );

@@ -3,6 +3,7 @@
 #include "script/text/LocDBBinding.h"
 #include "Utf16Bytes.h"
 #include "WStringValue.h"
+#include "core/framework/FileBuffer.h"
 #include "core/framework/FileFixture.h"
 #include "host/ScriptLibraries.h"
 #include "script/ScriptRunner.h"
@@ -79,6 +80,18 @@ TEST_F( LocDBBindingTest, FirstDatabaseBecomesMainEvenWhenMissingAndIsReported )
     EXPECT_EQ( main.get(), Global( "first" ).GetUserSafe( StrongWrapper<Loc_DB>::s_type_id ) );
     EXPECT_EQ( main->languageCount(), 0 );
     EXPECT_EQ( Text( "firstGet" ), L"LANG OUT OF RANGE" );
+}
+
+// A table past the limit of a whole-file read is not read, and its line says why.
+TEST_F( LocDBBindingTest, ATableLargerThanTheLimitIsReportedAsSuch )
+{
+    WriteSparse( "data-common/big.tab", common::kMaxWholeFileBytes + 1 );
+    testing::internal::CaptureStdout();
+    EXPECT_EQ( RunScript( "global big = Z.NewLocDB( \"big.tab\" ); global bigGet = big.Get( 1, \"x\" );" ),
+               "" );
+    EXPECT_EQ( testing::internal::GetCapturedStdout(),
+               "Loc_DB: /datacom/big.tab did not load: data-common/big.tab is larger than 1 GiB\n" );
+    EXPECT_EQ( Text( "bigGet" ), L"LANG OUT OF RANGE" );
 }
 
 // A line of more TABs than any table has languages costs no more than the languages kept.

@@ -163,11 +163,14 @@ TEST_F( WStringBindingTest, SwprintfReturnsTheFormatItselfUnlessItHasOnePercent 
 TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
 {
     // A conversion it does not take is the format's fault, whatever the value: the message quotes
-    // the conversion as written, without the text after it.
+    // the conversion as written, without the text after it. The letters b, B and I format no value
+    // at all; I is also the length modifier I, I32 or I64.
     const char* const unsupported[][2] = {
-        { "%n", "%n" },     { "[%zd]", "%zd" }, { "%lc", "%lc" }, { "%*d", "%*d" },
-        { "%1$d", "%1$d" }, { "%p", "%p" },     { "%a", "%a" },   { "%lld!", "%lld" },
-        { "%.*f", "%.*f" }, { "%q", "%q" },     { "100%", "%" },
+        { "%n", "%n" },       { "[%zd]", "%zd" },    { "%lc", "%lc" },     { "%*d", "%*d" },
+        { "%1$d", "%1$d" },   { "%p", "%p" },        { "%a", "%a" },       { "%lld!", "%lld" },
+        { "%.*f", "%.*f" },   { "%q", "%q" },        { "100%", "%" },      { "%b", "%b" },
+        { "[%B]", "%B" },     { "%I", "%I" },        { "%I items", "%I" }, { "%I64", "%I" },
+        { "%I64d", "%I64d" }, { "%I32d!", "%I32d" }, { "%Id", "%Id" },
     };
     for ( const auto& c : unsupported )
         ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), 5 );",
@@ -175,13 +178,8 @@ TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
                               "\" of param 0 (format_string) is not supported\n" );
 
     const char* const mismatched[][2] = {
-        { "%ls", "5" },
-        { "%b", "5" },
-        { "%d", "1.5" },
-        { "%f", "1" },
-        { "%S", "5" },
-        { "%c", "1.0" },
-        { "%d", "Z.NewWString( \"1\" )" },
+        { "%ls", "5" }, { "%d", "1.5" }, { "%f", "1" },
+        { "%S", "5" },  { "%c", "1.0" }, { "%d", "Z.NewWString( \"1\" )" },
     };
     for ( const auto& c : mismatched )
         ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), " + c[1] + " );",
