@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     if ( size < 3 || size > 1 << 17 )
         return 0;
-    static const Setup_s paths;
+    static const Setup_s files;
 
     const CopyKind_e copyKind = CopyKind_e( data[0] & 3 );
     const bool plainThere = ( data[0] & 4 ) != 0;
@@ -74,33 +74,33 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     const std::vector<unsigned char> plainBytes( copyBytes + copyLength, data + size );
 
     std::error_code ignored;
-    std::filesystem::remove_all( paths.copy, ignored );
-    std::filesystem::remove( paths.plain, ignored );
+    std::filesystem::remove_all( files.copy, ignored );
+    std::filesystem::remove( files.plain, ignored );
     std::optional<std::string> copyFault; // what the loader must record for the copy
     std::vector<unsigned char> inflated;
     switch ( copyKind )
     {
     case kCopyBytes:
     {
-        WriteDiskFile( paths.copy, copyBytes, copyLength );
+        WriteDiskFile( files.copy, copyBytes, copyLength );
         const framework::GzipFault verdict =
             ZlibGzipVerdict( copyBytes, copyLength, framework::kMaxInflatedBytes, inflated );
         copyFault = verdict == framework::GzipFault::kNone ? "" : framework::GzipFaultText( verdict );
         break;
     }
     case kCopyFolder:
-        if ( mkdir( paths.copy.c_str(), 0700 ) != 0 )
+        if ( mkdir( files.copy.c_str(), 0700 ) != 0 )
             __builtin_trap();
         break;
     case kCopyHuge:
-        WriteSparseFile( paths.copy, off_t( framework::kMaxInflatedBytes ) + 1 );
+        WriteSparseFile( files.copy, off_t( framework::kMaxInflatedBytes ) + 1 );
         copyFault = "more than 64 MiB compressed";
         break;
     case kCopyMissing:
         break;
     }
     if ( plainThere )
-        WriteDiskFile( paths.plain, plainBytes.data(), plainBytes.size() );
+        WriteDiskFile( files.plain, plainBytes.data(), plainBytes.size() );
     const bool copyUsed = copyFault && copyFault->empty();
     const bool plainUsed = !copyUsed && plainThere && !plainBytes.empty();
     const std::vector<unsigned char>& expected = copyUsed ? inflated : plainBytes;
@@ -108,29 +108,29 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     common::FileBuffer buffer;
     if ( text )
         buffer.text();
-    const bool loaded = buffer.load( paths.plain ) == 0;
+    const bool loaded = buffer.load( files.plain ) == 0;
     const size_t loadedLength = buffer.size() - ( loaded && text ? 1 : 0 );
     if ( loaded != ( copyUsed || plainUsed ) ||
          ( loaded && ( !SameBytes( buffer.data(), loadedLength, expected ) ||
                        ( text && buffer.data()[loadedLength] != 0 ) ) ) )
         __builtin_trap();
-    if ( common::FileBuffer::CopyFault( paths.copy ) != copyFault )
+    if ( common::FileBuffer::CopyFault( files.copy ) != copyFault )
         __builtin_trap();
     if ( !loaded )
     {
-        const std::string reason = plainThere  ? paths.plain + " is damaged"
-                                   : copyFault ? paths.copy + " was not used (" + *copyFault + "), and " +
-                                                     paths.plain + " is missing"
-                                               : paths.plain + " is missing";
-        if ( framework::NotLoadedReason( paths.plain, "is damaged" ) != reason )
+        const std::string reason = plainThere  ? files.plain + " is damaged"
+                                   : copyFault ? files.copy + " was not used (" + *copyFault + "), and " +
+                                                     files.plain + " is missing"
+                                               : files.plain + " is missing";
+        if ( framework::NotLoadedReason( files.plain, "is damaged" ) != reason )
             __builtin_trap();
     }
     const bool copyThere = copyKind == kCopyBytes || copyKind == kCopyHuge;
-    if ( common::FileBuffer::file_exists( paths.plain ) != ( copyThere || plainThere ) )
+    if ( common::FileBuffer::file_exists( files.plain ) != ( copyThere || plainThere ) )
         __builtin_trap();
 
     std::vector<char> whole;
-    const bool read = nimbus_io::ReadWholeFile( paths.plain.c_str(), whole );
+    const bool read = nimbus_io::ReadWholeFile( files.plain.c_str(), whole );
     if ( read != ( copyUsed || plainThere ) ||
          ( read &&
            !SameBytes( reinterpret_cast<const unsigned char*>( whole.data() ), whole.size(), expected ) ) )
