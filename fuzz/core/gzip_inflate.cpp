@@ -1,8 +1,10 @@
 // Gzip images from outside bytes, as the file buffer reads the ".gz" copy of every file before
 // the file itself. The reader must agree with zlib's own inflate run over the members one after
-// another: an image zlib takes whole within the limit is accepted with zlib's bytes, any other is
-// refused. One taken must also be taken with the limit at the size of its output, and refused
-// with the limit one byte short of it, when its last byte is cut off or when a byte follows it.
+// another (support/ZlibGzipVerdict.h): an image zlib takes whole within the limit is accepted
+// with zlib's bytes, any other is refused for the reason zlib gives (cut, bad check value,
+// damaged, trailing bytes, past the limit). One taken is checked again with the limit at the
+// size of its output (taken) and one byte short of it (past the limit), with its last byte cut
+// off (cut) and with a byte after it (trailing bytes).
 //
 // zlib is not instrumented, so coverage cannot tell one deflate stream from another, and a byte
 // mutation of an image seldom leaves a whole one. The custom mutator mostly inflates the input,
@@ -10,6 +12,7 @@
 // runs keep reaching output past the first 64 KiB block and past the limit.
 
 #include "core/framework/GzipInflate.h"
+#include "support/ZlibGzipVerdict.h"
 
 #include <zlib.h>
 
@@ -40,24 +43,17 @@ GzipFault Inflate( const uint8_t* data, size_t size, std::vector<unsigned char>&
     return framework::InflateGzip( data, size, output, limit );
 }
 
-// The bytes zlib inflates from a whole image of members, when they are at most limit; false for
-// any other input. The members are inflated in one go into a block one byte past the limit.
-bool ZlibInflate( const uint8_t* data, size_t size, std::size_t limit, std::vector<unsigned char>& out )
+// The reader's verdict on the image within limit, which must be zlib's; out holds the bytes of
+// an image taken, which must be zlib's too.
+GzipFault Check( const uint8_t* data, size_t size, std::size_t limit, std::vector<unsigned char>& out )
 {
-    z_stream stream = {};
-    if ( inflateInit2( &stream, 16 + MAX_WBITS ) != Z_OK )
+    out.clear();
+    std::vector<unsigned char> expected;
+    const GzipFault fault = Inflate( data, size, out, limit );
+    if ( fault != ZlibGzipVerdict( data, size, limit, expected ) ||
+         ( fault == GzipFault::kNone && out != expected ) )
         __builtin_trap();
-    out.resize( limit + 1 );
-    stream.next_in = const_cast<Bytef*>( data );
-    stream.avail_in = uInt( size );
-    stream.next_out = out.data();
-    stream.avail_out = uInt( out.size() );
-    int status = inflate( &stream, Z_FINISH );
-    while ( status == Z_STREAM_END && stream.avail_in > 0 && inflateReset( &stream ) == Z_OK )
-        status = inflate( &stream, Z_FINISH );
-    out.resize( out.size() - stream.avail_out );
-    inflateEnd( &stream );
-    return status == Z_STREAM_END && out.size() <= limit;
+    return fault;
 }
 
 // plain as one gzip member in out; false when it does not fit in maxSize bytes.
@@ -87,7 +83,7 @@ extern "C" size_t LLVMFuzzerCustomMutator( uint8_t* data, size_t size, size_t ma
     std::minstd_rand random( seed );
     std::vector<unsigned char> plain;
     // One mutation in four works on the image's own bytes: its framing, members and trailer.
-    if ( random() % 4 == 0 || !ZlibInflate( data, size, kMutationLimit, plain ) )
+    if ( random() % 4 == 0 || ZlibGzipVerdict( data, size, kMutationLimit, plain ) != GzipFault::kNone )
         return LLVMFuzzerMutate( data, size, maxSize );
     // Room to double, so the output can pass a block or the limit in a few steps.
     const size_t plainSize = plain.size();
@@ -103,19 +99,15 @@ extern "C" size_t LLVMFuzzerCustomMutator( uint8_t* data, size_t size, size_t ma
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
 {
     std::vector<unsigned char> out;
-    std::vector<unsigned char> expected;
-    const bool taken = Inflate( data, size, out, kLimit ) == GzipFault::kNone;
-    if ( taken != ZlibInflate( data, size, kLimit, expected ) || ( taken && out != expected ) )
-        __builtin_trap();
-    if ( !taken )
+    if ( Check( data, size, kLimit, out ) != GzipFault::kNone )
         return 0;
     std::vector<unsigned char> again;
     std::vector<unsigned char> extended( data, data + size );
     extended.push_back( 0 );
-    if ( Inflate( data, size, again, out.size() ) != GzipFault::kNone ||
-         ( !out.empty() && Inflate( data, size, again, out.size() - 1 ) != GzipFault::kTooLarge ) ||
-         Inflate( data, size - 1, again, kLimit ) == GzipFault::kNone ||
-         Inflate( extended.data(), extended.size(), again, kLimit ) == GzipFault::kNone )
+    if ( Check( data, size, out.size(), again ) != GzipFault::kNone ||
+         ( !out.empty() && Check( data, size, out.size() - 1, again ) != GzipFault::kTooLarge ) ||
+         Check( data, size - 1, kLimit, again ) != GzipFault::kTruncated ||
+         Check( extended.data(), extended.size(), kLimit, again ) != GzipFault::kTrailingBytes )
         __builtin_trap();
     return 0;
 }

@@ -12,17 +12,14 @@
 #include "display/TinyXMLDocWrapper.h"
 #include "script/gmMachine.h"
 #include "script/support/ScriptHost.h"
+#include "support/DiskFiles.h"
 #include "support/RamDiskFile.h"
 #include "support/UnmappedFileSystem.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -39,43 +36,23 @@ enum Kind_e
     kKinds,
 };
 
-// The folder holding the disk files, made once and removed at exit.
+// The disk files, made once and removed at exit.
 struct Folder_s
 {
-    std::string root;
-    std::string disk;   // rewritten for every input
-    std::string folder; // a folder
-    std::string empty;  // a file of no bytes
-    std::string huge;   // a sparse file of 8 GiB
+    TempFolder root;
+    std::string disk = root.path + "/file.txt";   // rewritten for every input
+    std::string folder = root.path + "/folder";   // a folder
+    std::string empty = root.path + "/empty.txt"; // a file of no bytes
+    std::string huge = root.path + "/huge.txt";   // a sparse file of 8 GiB
 
     Folder_s()
     {
-        char name[] = "/tmp/fuzz_whole_files_XXXXXX";
-        if ( mkdtemp( name ) == nullptr )
+        if ( mkdir( folder.c_str(), 0700 ) != 0 )
             __builtin_trap();
-        root = name;
-        disk = root + "/file.txt";
-        folder = root + "/folder";
-        empty = root + "/empty.txt";
-        huge = root + "/huge.txt";
-        const int emptyFile = open( empty.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
-        const int hugeFile = open( huge.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
-        if ( mkdir( folder.c_str(), 0700 ) != 0 || emptyFile < 0 || hugeFile < 0 ||
-             ftruncate( hugeFile, off_t( 1 ) << 33 ) != 0 )
-            __builtin_trap();
-        close( emptyFile );
-        close( hugeFile );
+        WriteDiskFile( empty, nullptr, 0 );
+        WriteSparseFile( huge, off_t( 1 ) << 33 );
     }
-    ~Folder_s() { std::filesystem::remove_all( root ); }
 };
-
-void WriteDiskFile( const std::string& path, const uint8_t* bytes, size_t length )
-{
-    const int file = open( path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600 );
-    if ( file < 0 || write( file, bytes, length ) != ssize_t( length ) )
-        __builtin_trap();
-    close( file );
-}
 
 } // namespace
 
@@ -111,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
         path = folder.huge;
         break;
     default:
-        path = folder.root + "/missing.txt";
+        path = folder.root.path + "/missing.txt";
         break;
     }
     const bool file = kind == kDiskFile || kind == kRamFile;

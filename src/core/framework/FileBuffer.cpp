@@ -181,14 +181,20 @@ void FileBuffer::DisableAutoGZip()
 void FileBuffer::default_gzip_loader( bool& loaded, const std::string& name, Bytes& bytes, bool binary )
 {
     loaded = false;
+    const std::string copyPath = framework::MakeDataPath( name );
     framework::File file;
     if ( !file.open( name.c_str(), "rb" ) )
+    {
+        // No copy now: what became of one tried before no longer tells of this file.
+        const std::lock_guard<std::mutex> hold( g_copyLock );
+        g_copyFaults.erase( copyPath );
         return;
+    }
     const std::string fault = InflateCopy( file, bytes, binary );
     loaded = fault.empty();
     {
         const std::lock_guard<std::mutex> hold( g_copyLock );
-        g_copyFaults[framework::MakeDataPath( name )] = fault;
+        g_copyFaults[copyPath] = fault;
     }
     if ( !loaded )
         ReportRefusedCopy( name, fault );

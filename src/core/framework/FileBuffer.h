@@ -60,7 +60,8 @@ public:
     // the plain file is there to be read instead.
     static void default_gzip_loader( bool& loaded, const std::string& name, Bytes& bytes, bool binary );
     // What became of the gzip copy at the data path copyPath the last time the application's hook
-    // tried it: why it was refused, or empty when it was used; none when it never tried it.
+    // tried it: why it was refused, or empty when it was used; none when it never tried it or
+    // found no copy there the last time.
     static std::optional<std::string> CopyFault( const std::string& copyPath );
 
 private:

@@ -3,6 +3,7 @@
 #include "FileFixture.h"
 
 #include "core/framework/GzipInflate.h"
+#include "core/framework/LoadFailure.h"
 
 #include <cstring>
 #include <filesystem>
@@ -150,6 +151,37 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
 
     FileBuffer::DisableAutoGZip();
     EXPECT_EQ( buffer.load( "gzonly.txt" ), -1 );
+}
+
+// What a failed load names is what is there now: a copy tried before and gone since is not named.
+TEST_F( FileBufferTest, CopyGoneSinceItWasTriedIsNotNamed )
+{
+    FileBuffer::EnableAutoGZip( &FileBuffer::default_gzip_loader );
+    Write( "data-win32/was_refused.txt.gz", "not gzip" );
+    WriteGzip( "data-win32/was_used.txt.gz", "inflated" );
+    Write( "data-win32/was_used.txt", "" );
+    testing::internal::CaptureStderr(); // the refused copy's line
+    EXPECT_EQ( FileBuffer().load( "was_refused.txt" ), -1 );
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ( FileBuffer().load( "was_used.txt" ), 0 );
+    std::filesystem::remove( "data-win32/was_refused.txt.gz" );
+    std::filesystem::remove( "data-win32/was_used.txt.gz" );
+
+    const struct
+    {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        { "was_refused.txt", "data-win32/was_refused.txt", "data-win32/was_refused.txt is missing" },
+        { "was_used.txt", "data-win32/was_used.txt", "data-win32/was_used.txt is damaged" }, // empty
+    };
+    for ( const auto& c : cases )
+    {
+        EXPECT_EQ( FileBuffer().load( c.name ), -1 ) << c.name;
+        EXPECT_EQ( FileBuffer::CopyFault( c.path + ".gz" ), std::nullopt ) << c.name;
+        EXPECT_EQ( framework::NotLoadedReason( c.path, "is damaged" ), c.reason ) << c.name;
+    }
 }
 
 TEST_F( FileBufferTest, SavesBinaryAndText )
