@@ -8,9 +8,9 @@
 // ... )" or "g_NAME" outside a type's section, a method "Name( ... )" inside the section that a
 // heading "### Type `Name`" opens (a type name that two types share opens their sections in
 // registration order). One row may give several forms of one call; a name in two rows is an error. Each row
-// of the section "## Input actions" gives an action's number in its first cell and its script names,
-// backticked, in its second. The table of the section "### Key codes" is the one the program's key
-// tables give, row for row.
+// of the section "## Input actions" gives an action's number in its first cell, its script names,
+// backticked, in its second and its kind (digital, analogue, both or none) in its third. The table of the
+// section "### Key codes" is the one the program's key tables give, row for row.
 
 #include "MarkdownTable.h"
 #include "ScriptNameLists.h"
@@ -116,6 +116,7 @@ struct Reference_s
     Names names;
     std::vector<std::string> repeated;               // entries listed more than once
     std::map<int, std::vector<std::string>> actions; // number: script names
+    std::map<int, std::string> actionKinds;          // number: kind
 };
 
 Reference_s ParseReference( const std::string& text )
@@ -141,8 +142,11 @@ Reference_s ParseReference( const std::string& text )
             continue;
         if ( actions )
         {
-            if ( cells.size() >= 2 && std::regex_match( cells[0], std::regex( "[0-9]+" ) ) )
+            if ( cells.size() >= 3 && std::regex_match( cells[0], std::regex( "[0-9]+" ) ) )
+            {
                 reference.actions[std::stoi( cells[0] )] = Backticked( cells[1] );
+                reference.actionKinds[std::stoi( cells[0] )] = cells[2];
+            }
             continue;
         }
         if ( !cells[0].starts_with( "`" ) )
@@ -208,6 +212,18 @@ std::vector<std::string> KeyCodeTable()
     return rows;
 }
 
+// What a player's action input declares the action as: digital, analogue, both or none, found by
+// what a fresh input keeps of a debounce (digital actions) and of a value (analogue ones).
+std::string ActionKind( int action )
+{
+    framework::LanternActionInput_c input;
+    input.DebounceAction( action );
+    input.SetAnalogueAction( action, 1.0f );
+    const bool digital = input.GetDigitialAction( action ) != 0;
+    const bool analogue = input.GetAnalogueAction( action ) == 1.0f;
+    return digital && analogue ? "both" : digital ? "digital" : analogue ? "analogue" : "none";
+}
+
 std::string Joined( const std::vector<std::string>& names )
 {
     std::string text;
@@ -226,7 +242,7 @@ TEST( ScriptReferenceTest, NamesEveryRegisteredFunctionAndMethodAndNothingElse )
     ExpectSameNames( registered, reference.names, reference.repeated, kReferencePath );
 }
 
-TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
+TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNamesAndKinds )
 {
     const Reference_s reference = ParseReference( ReadReference() );
     std::map<int, std::vector<std::string>> expected;
@@ -242,8 +258,13 @@ TEST( ScriptReferenceTest, ListsTheGamesActionsByNumberWithTheirNames )
     for ( int action = 0; action <= std::max( int( framework::kActionCount ) - 1, last ); ++action )
     {
         const auto listed = reference.actions.find( action );
-        const std::string inReference = listed == reference.actions.end() ? "none" : Joined( listed->second );
-        const std::string inGame = expected.contains( action ) ? Joined( expected[action] ) : "none";
+        const std::string inReference =
+            listed == reference.actions.end()
+                ? "none"
+                : Joined( listed->second ) + " (" + reference.actionKinds.at( action ) + ")";
+        const std::string inGame = expected.contains( action )
+                                       ? Joined( expected[action] ) + " (" + ActionKind( action ) + ")"
+                                       : "none";
         if ( inReference != inGame )
             differences.push_back( std::to_string( action ) + ": the reference has " + inReference +
                                    ", the game " + inGame );

@@ -15,6 +15,8 @@ constexpr int kReturn = 28;
 constexpr int kLeftAlt = 56;
 constexpr int kW = 17;
 constexpr int kD = 32;
+constexpr int kUp = 200;
+constexpr int kRight = 205;
 
 TEST_F( ControllerScriptTest, NamesPickActionsOnTheirFirst15Characters )
 {
@@ -101,6 +103,32 @@ TEST_F( ControllerScriptTest, AxesLiveAndInPlayback )
     // A later frame's script time ends the playback.
     m_machine.UpdateRunModeGroupTime( 16 );
     EXPECT_EQ( Evaluate( "c.Down( \"SHIP_FIRE\" )" ).GetInt(), 0 );
+}
+
+// The aim actions are analogue only: the arrow keys move the right stick's axis, and the menu
+// actions that the same keys drive are the ones that go down and are pressed.
+TEST_F( ControllerScriptTest, ArrowKeysAimAndPressOnlyTheMenuActions )
+{
+    m_keyboard->down = { kUp, kRight };
+    Frame();
+    RunScript( "global c = Z.NewController( 0 );" );
+    Evaluate( "c.Axis( \"RIGHT\" )" );
+    EXPECT_EQ( GlobalVector( "g_answer" ), ( std::vector<float>{ 1.0f, -1.0f, 0.0f } ) );
+    const struct
+    {
+        const char* action;
+        int answer;
+    } cases[] = {
+        { "SHIP_AIM_UD_NEG", 0 },
+        { "SHIP_AIM_LR_POS", 0 },
+        { "MENU_UP", 1 },
+        { "MENU_RIGHT", 1 },
+    };
+    for ( const auto& c : cases )
+        for ( const char* method : { "Down", "Pressed" } )
+            EXPECT_EQ( Evaluate( std::string( "c." ) + method + "( \"" + c.action + "\" )" ).GetInt(),
+                       c.answer )
+                << method << " " << c.action;
 }
 
 TEST_F( ControllerScriptTest, PlaybackStartAlsoFollowsLiveFaceButtons )

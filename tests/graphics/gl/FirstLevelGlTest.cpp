@@ -3,7 +3,7 @@
 // renders, as the page says, and scripts/screenshot.sh runs the level on a display of its own and
 // takes a picture once the level has printed its line of counts of step 60. Each part the page
 // draws shows in it: the sprite, the sprite-font title as letters (not boxes), the bitmap text,
-// the sparks, the water and the developer window with its title and button.
+// the sparks, the water and the developer window with its title, button and check box.
 
 #include "ChildProcess.h"
 #include "LevelPicture.h"
@@ -86,6 +86,18 @@ template <class IsInk> Ink_s CountInk( const Picture_s& picture, int x0, int y0,
     return count;
 }
 
+// White text and lines.
+bool IsLight( const Rgb_t& c )
+{
+    return c[0] > 150 && c[1] > 150 && c[2] > 150;
+}
+
+// The developer GUI's grey widget faces.
+bool IsWidgetFace( const Rgb_t& c )
+{
+    return c[0] > 100 && c[0] < 170 && std::abs( c[0] - c[2] ) < 8;
+}
+
 TEST( FirstLevelGlTest, ThePageLevelShowsEachPart )
 {
     ScratchFolder_c folder;
@@ -129,17 +141,20 @@ TEST( FirstLevelGlTest, ThePageLevelShowsEachPart )
     const Part_s parts[] = {
         { "the sprite-font title", 600, 50, 1150, 140,
           []( const Rgb_t& c ) { return c[0] > 200 && c[1] > 180 && c[2] < 140; }, 3, 30 },
-        { "the bitmap text", 50, 50, 220, 90,
-          []( const Rgb_t& c ) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }, 1, 40 },
+        { "the bitmap text", 50, 50, 220, 90, IsLight, 1, 40 },
         { "the orange sparks", 780, 200, 1020, 720,
           []( const Rgb_t& c ) { return c[0] > 180 && c[1] > 80 && c[1] < 200 && c[2] < 100; }, 1, 50 },
-        // The window at (900, 140) in window pixels: its title bar's text, and its button, a grey
-        // face under a dark label. Under the level's camera neither would show.
+        // The window at (900, 140) in window pixels: its title bar's text, its button, a grey
+        // face under a dark label, and under it the check box, a grey box of 20 x 20 beside its
+        // label. Under the level's camera none of them would show.
         { "the developer window's title", FromWindow( 920 ), FromWindow( 142 ), FromWindow( 1000 ),
-          FromWindow( 158 ), []( const Rgb_t& c ) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }, 2, 60 },
+          FromWindow( 158 ), IsLight, 2, 60 },
         { "the developer window's button", FromWindow( 902 ), FromWindow( 190 ), FromWindow( 982 ),
-          FromWindow( 206 ),
-          []( const Rgb_t& c ) { return c[0] > 100 && c[0] < 170 && std::abs( c[0] - c[2] ) < 8; }, 50, 95 },
+          FromWindow( 206 ), IsWidgetFace, 50, 95 },
+        { "the developer window's check box", FromWindow( 902 ), FromWindow( 216 ), FromWindow( 918 ),
+          FromWindow( 232 ), IsWidgetFace, 90, 100 },
+        { "the check box's label", FromWindow( 922 ), FromWindow( 216 ), FromWindow( 1030 ),
+          FromWindow( 234 ), IsLight, 2, 60 },
     };
     for ( const Part_s& part : parts )
     {
