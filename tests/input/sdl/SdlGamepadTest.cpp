@@ -1,14 +1,16 @@
 // The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
-// raw joysticks, buttons tapped between updates, unplugging, slots by instance id,
+// raw joysticks, buttons pressed between updates, unplugging, slots by instance id,
 // XInput-class recognition and rumble.
 
 #include "input/sdl/SdlGamepad.h"
+#include "PressSequences.h"
 #include "input/sdl/SdlInputSystem.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -225,6 +227,72 @@ TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
         EXPECT_TRUE( pad.IsButtonReleased( tap.id ) ) << "id " << tap.id;
         EXPECT_FALSE( pad.IsAnyPressed() );
     }
+}
+
+TEST_F( SdlGamepadTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
+{
+    Attach( "Test Pad", true );
+    Attach( "Big Stick", false, 2, 8, 1 );
+    Update();
+    Update();
+    ASSERT_TRUE( Pad( 0 ).IsMappedController() );
+    ASSERT_TRUE( Pad( 1 ).IsConnected() );
+    struct Case_s
+    {
+        int slot;
+        bool hat;  // hat 0 pushed in the direction value, else button value
+        int value; // SDL's button or hat direction
+        int id;
+    };
+    const Case_s cases[] = {
+        { 0, false, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
+        { 1, false, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
+        { 1, true, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
+    };
+    for ( const Case_s& c : cases )
+    {
+        SDL_Joystick* joystick = Joystick( c.slot );
+        ASSERT_NE( joystick, nullptr );
+        const kel::SdlGamepad_c& pad = Pad( c.slot );
+        kel_test::RunPressSequences(
+            "id " + std::to_string( c.id ),
+            [&]( char change )
+            {
+                const bool down = change == 'D';
+                if ( c.hat )
+                    SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? c.value : SDL_HAT_CENTERED ) );
+                else
+                    SDL_JoystickSetVirtualButton( joystick, c.value, down ? 1 : 0 );
+                SDL_GameControllerUpdate();
+            },
+            [this] { Update(); },
+            [&]
+            {
+                return kel_test::PressState_s{ pad.IsButtonDown( c.id ), pad.IsButtonPressed( c.id ),
+                                               pad.IsButtonReleased( c.id ) };
+            } );
+    }
+}
+
+TEST_F( SdlGamepadTest, AHatDirectionHeldWhileAnotherJoinsIsNotPressedAgain )
+{
+    Attach( "Big Stick", false, 2, 8, 1 );
+    Update();
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+    const kel::Gamepad_c& pad = Pad( 0 );
+    const int up = kel::Gamepad_c::kButtonHat0 + 2;
+    const int left = kel::Gamepad_c::kButtonHat0;
+    SDL_JoystickSetVirtualHat( joystick, 0, SDL_HAT_UP );
+    SDL_GameControllerUpdate();
+    Update();
+    ASSERT_TRUE( pad.IsButtonPressed( up ) );
+    SDL_JoystickSetVirtualHat( joystick, 0, SDL_HAT_LEFTUP );
+    SDL_GameControllerUpdate();
+    Update();
+    EXPECT_TRUE( pad.IsButtonDown( up ) );
+    EXPECT_FALSE( pad.IsButtonPressed( up ) );
+    EXPECT_TRUE( pad.IsButtonPressed( left ) );
 }
 
 TEST_F( SdlGamepadTest, UnpluggedPadClosesAndReopensWhenPluggedBackIn )

@@ -2,11 +2,13 @@
 // that went down between updates through SDL's event watches.
 
 #include "input/sdl/SdlMouse.h"
+#include "PressSequences.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
@@ -132,6 +134,39 @@ TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
     mouse.Update();
     for ( int button = 0; button < kel::Mouse_c::kButtonCount; ++button )
         EXPECT_FALSE( mouse.IsButtonDown( button ) ) << button;
+}
+
+TEST_F( SdlMouseTest, EveryClickSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
+{
+    kel::SdlMouse_c mouse;
+    struct Case_s
+    {
+        Uint8 sdlButton;
+        int button;
+    };
+    const Case_s cases[] = {
+        { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
+        { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
+        { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
+    };
+    for ( const Case_s& c : cases )
+    {
+        kel_test::RunPressSequences(
+            "SDL button " + std::to_string( c.sdlButton ),
+            [&]( char change )
+            {
+                const bool down = change == 'D';
+                s_buttons = down ? SDL_BUTTON( c.sdlButton ) : 0;
+                PushButton( c.sdlButton, down );
+            },
+            [&] { mouse.Update(); },
+            [&]
+            {
+                return kel_test::PressState_s{ mouse.IsButtonDown( c.button ),
+                                               mouse.IsButtonPressed( c.button ),
+                                               mouse.IsButtonReleased( c.button ) };
+            } );
+    }
 }
 
 TEST_F( SdlMouseTest, WheelStepsAddUpUntilTheNextUpdate )
