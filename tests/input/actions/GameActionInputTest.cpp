@@ -77,7 +77,8 @@ TEST_F( GameActionInputTest, DigitalFlagsAcrossPressHoldAndRelease )
         if ( frame.debounceBefore )
             input.DebounceAction( 1 );
         Step();
-        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index++;
+        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index;
+        ++index;
     }
 }
 
@@ -133,7 +134,8 @@ TEST_F( GameActionInputTest, AnActionIsPressedAgainWhenEveryActiveInputWentDownA
             pad->OnButtonDown( kel::Gamepad_c::kButtonA );
         pad->axes[0] = frame.stick;
         Step();
-        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index++;
+        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index;
+        ++index;
     }
 }
 

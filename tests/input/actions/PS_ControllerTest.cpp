@@ -90,7 +90,8 @@ TEST( ButtonState, StepAcrossAHoldAndARelease )
         EXPECT_EQ( button.pressed, frame.pressed ) << index;
         EXPECT_EQ( button.released, frame.released ) << index;
         EXPECT_EQ( button.toggle, frame.toggle ) << index;
-        EXPECT_EQ( button.wasDown, frame.down ) << index++;
+        EXPECT_EQ( button.wasDown, frame.down ) << index;
+        ++index;
     }
 }
 
