@@ -218,8 +218,11 @@ TEST_F( ControllerRecordingTest, APressAgainWhileDownPlaysBackAsTheInputHeld )
         bool fireAnew;   // and pressed (after being let go) since the last one
         bool startClick; // a click of Return since the last update
     } session[] = {
-        { false, false, false }, { true, true, true }, { true, true, true }, { false, false, false },
-        { false, false, false },
+        { false, false, false }, // nothing
+        { true, true, true },    // fire pressed, START clicked
+        { true, true, true },    // fire let go and pressed again, START clicked again
+        { false, false, false }, // fire let go
+        { false, false, false }, // nothing
     };
     framework::Mouse& framework = framework::GetMouse();
     // Player 0's fire and START presses and the framework mouse's left presses, per frame.

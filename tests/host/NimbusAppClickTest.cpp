@@ -12,6 +12,7 @@
 #include "graphics/TestWindow.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/PressCountingGame.h"
 #include "host/app/TestFrameClock.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/sdl/SdlInputSystem.h"
@@ -26,72 +27,25 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ostream>
 #include <vector>
 
 namespace
 {
-
-// A window at (10, 10) whose first widget, a button, lies under (15, 15); the frames in which
-// it answered, those in which the mouse fired player 0's ship, in which the raw mouse had a
-// press and a release of its left button, and in which the Return key started are counted.
-const char kGame[] = R"(
-global clicks = 0;
-global shots = 0;
-global presses = 0;
-global releases = 0;
-global starts = 0;
-global player = Z.NewController( 0 );
-global w = Z.NewLayout( 10, 10, 200, 100, null, function() { if ( Z.SIMGUIButton( "go" ) ) { global clicks = clicks + 1; } } );
-w.EnableTitle( 0 );
-thread( function()
-{
-    while ( true )
-    {
-        if ( player.Pressed( "SHIP_FIRE" ) ) { global shots = shots + 1; }
-        if ( Z.Mouse( "press", "LEFT" ) ) { global presses = presses + 1; }
-        if ( Z.Mouse( "release", "LEFT" ) ) { global releases = releases + 1; }
-        if ( player.Pressed( "START" ) ) { global starts = starts + 1; }
-        w.Draw();
-        yield();
-    }
-} );
-)";
-
-// What the script counted.
-struct Counts_s
-{
-    int clicks = -1;
-    int shots = -1;
-    int presses = -1;
-    int releases = -1;
-    int starts = -1;
-    bool operator==( const Counts_s& ) const = default;
-};
-
-std::ostream& operator<<( std::ostream& out, const Counts_s& c )
-{
-    return out << "clicks " << c.clicks << ", shots " << c.shots << ", presses " << c.presses << ", releases "
-               << c.releases << ", starts " << c.starts;
-}
 
 class ClickApp_c : public NimbusApp
 {
 public:
     explicit ClickApp_c( const framework::FrameClock_c& clock ) : NimbusApp( 0, nullptr, clock ) {}
     int GetLanguage() override { return 1; }
-    void start_gm() override { m_started = exec_gm( kGame ); }
+    void start_gm() override { m_started = exec_gm( PressCountingGame().c_str() ); }
     bool shutdown() override
     {
-        gmMachine& machine = *GetMachine();
-        const auto global = [&]( const char* name ) { return machine.GetGlobals()->Get( &machine, name ).GetInt(); };
-        m_counts = { global( "clicks" ), global( "shots" ), global( "presses" ), global( "releases" ),
-                     global( "starts" ) };
+        m_counts = ReadPressCounts( *GetMachine() );
         return NimbusApp::shutdown();
     }
 
     int m_started = -1; // the game script's compile errors
-    Counts_s m_counts;
+    PressCounts_s m_counts;
 };
 
 // SDL's state of the left button and the keys, as the events pushed so far leave it.
@@ -166,8 +120,8 @@ const Uint8* KeyState( int* count )
     return s_keys;
 }
 
-// Runs the game over frames of SDL events; what the script counted.
-Counts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
+// Runs the game over frames of SDL events, the pointer over its button; what it counted.
+PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
 {
     s_buttons = 0;
     std::fill( std::begin( s_keys ), std::end( s_keys ), Uint8( 0 ) );
@@ -183,7 +137,7 @@ Counts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
     kel::SdlKeyboard_c::s_GetState = KeyState;
     framework::controller_manager = framework::PS_ControllerManager();
     TestFrameClock_c clock;
-    Counts_s counts;
+    PressCounts_s counts;
     {
         ClickApp_c app( clock );
         app.run();
@@ -206,7 +160,8 @@ Counts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
 TEST( NimbusAppClickTest, AClickBetweenTwoFramesPressesAWindowsButtonAndFiresOnce )
 {
     // The pointer rests over the window for a frame; the click comes before the fourth frame.
-    const Counts_s counts = RunFrames( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} } );
+    const PressCounts_s counts =
+        RunFrames( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} } );
     EXPECT_EQ( counts.clicks, 1 );
     EXPECT_EQ( counts.shots, 1 );
 }
@@ -221,7 +176,7 @@ TEST( NimbusAppClickTest, EveryPressSinceTheFrameBeforeCountsWhateverThatFrameHe
     {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames; // after three frames over the window
-        Counts_s counts;
+        PressCounts_s counts;
     };
     const Case_s cases[] = {
         { "a click and a key tap in each of two frames",

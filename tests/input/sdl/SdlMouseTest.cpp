@@ -85,20 +85,22 @@ TEST_F( SdlMouseTest, MaskBitsGiveLeftRightAndMiddle )
     s_buttons = 0;
 }
 
+// The SDL buttons read, and their engine buttons.
+struct ButtonCase_s
+{
+    Uint8 sdlButton;
+    int button;
+};
+const ButtonCase_s kButtonCases[] = {
+    { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
+    { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
+    { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
+};
+
 TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
 {
     kel::SdlMouse_c mouse;
-    struct Case_s
-    {
-        Uint8 sdlButton;
-        int button;
-    };
-    const Case_s cases[] = {
-        { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
-        { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
-        { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
-    };
-    for ( const Case_s& c : cases )
+    for ( const ButtonCase_s& c : kButtonCases )
     {
         // Two whole clicks while the state reads up: down and pressed once, then up and released.
         for ( int click = 0; click < 2; ++click )
@@ -139,17 +141,7 @@ TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
 TEST_F( SdlMouseTest, EveryClickSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
 {
     kel::SdlMouse_c mouse;
-    struct Case_s
-    {
-        Uint8 sdlButton;
-        int button;
-    };
-    const Case_s cases[] = {
-        { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
-        { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
-        { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
-    };
-    for ( const Case_s& c : cases )
+    for ( const ButtonCase_s& c : kButtonCases )
     {
         kel_test::RunPressSequences(
             "SDL button " + std::to_string( c.sdlButton ),

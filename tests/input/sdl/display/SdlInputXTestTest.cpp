@@ -3,7 +3,6 @@
 // key tap over before the next update through SDL's events. Skips when no X display is
 // reachable.
 
-#include "DisplayRequired.h"
 #include "input/Key.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -19,34 +18,18 @@
 namespace
 {
 
-class SdlInputXTestTest : public DisplayTestContext
+class SdlInputXTestTest : public XTestContext
 {
 protected:
     void SetUp() override
     {
-        if ( !m_x.HasDisplay() )
-            LANTERN_NO_DISPLAY( "no X display" );
-        if ( !m_x.HasXTest() )
-            GTEST_SKIP() << "no XTest";
-        // SDL drops a click that comes just after the window took the focus.
-        SDL_SetHint( SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1" );
+        XTestContext::SetUp();
+        if ( !Ready() )
+            return;
         m_window = SDL_CreateWindow( "input", 40, 40, 320, 200, SDL_WINDOW_SHOWN );
         ASSERT_NE( m_window, nullptr ) << SDL_GetError();
         m_system = kel::SdlInputSystem_c::Create();
-        ASSERT_TRUE( Frames(
-            [this]
-            {
-                int x = 0;
-                int y = 0;
-                SDL_GetWindowPosition( m_window, &x, &y );
-                return ( SDL_GetWindowFlags( m_window ) & SDL_WINDOW_SHOWN ) && x == 40 && y == 40;
-            } ) );
-        // The pointer over the window gives it the keyboard too (no window manager).
-        m_x.Move( 40 + 30, 40 + 50 );
-        SDL_RaiseWindow( m_window );
-        SDL_SetWindowInputFocus( m_window );
-        ASSERT_TRUE( Frames(
-            [this] { return SDL_GetMouseFocus() == m_window && SDL_GetKeyboardFocus() == m_window; } ) );
+        ASSERT_TRUE( PlaceAndFocus( m_x, m_window, 40, 40, 30, 50 ) );
     }
 
     void TearDown() override
@@ -76,7 +59,6 @@ protected:
     void Key( KeySym symbol, bool down ) { m_x.Key( symbol, down ); }
     void Button( unsigned button, bool down ) { m_x.Button( button, down ); }
 
-    XTestInput_c m_x;
     SDL_Window* m_window = nullptr;
     kel::SdlInputSystem_c* m_system = nullptr;
 };

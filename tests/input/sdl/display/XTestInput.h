@@ -1,6 +1,9 @@
 #pragma once
-// Input synthesized through XTest on the X display SDL is on, and the waits that tell when SDL
-// has it. Include this last: Xlib's macros clash with names in other headers.
+// Input synthesized through XTest on the X display SDL is on, the waits that tell when SDL has
+// it, and the base of the fixtures that use them. Include this last: Xlib's macros clash with
+// names in other headers.
+
+#include "DisplayRequired.h"
 
 #include <SDL2/SDL.h>
 
@@ -75,3 +78,45 @@ inline bool Queued( Uint32 type )
 {
     return PumpUntil( [type] { return SDL_PeepEvents( nullptr, 0, SDL_PEEKEVENT, type, type ) > 0; } );
 }
+
+// Waits until the window is shown at (x, y) of the screen, then puts the pointer at (pointerX,
+// pointerY) in it and waits until the window has the pointer and the keyboard (without a window
+// manager the pointer over it gives it the keyboard); false when SDL does not see either within
+// two seconds. SDL drops a click that comes just after the window took the focus unless
+// SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH is set.
+inline bool PlaceAndFocus( XTestInput_c& input, SDL_Window* window, int x, int y, int pointerX, int pointerY )
+{
+    const bool placed = PumpUntil(
+        [=]
+        {
+            int atX = 0;
+            int atY = 0;
+            SDL_GetWindowPosition( window, &atX, &atY );
+            return ( SDL_GetWindowFlags( window ) & SDL_WINDOW_SHOWN ) && atX == x && atY == y;
+        } );
+    if ( !placed )
+        return false;
+    input.Move( x + pointerX, y + pointerY );
+    SDL_RaiseWindow( window );
+    SDL_SetWindowInputFocus( window );
+    return PumpUntil( [=] { return SDL_GetMouseFocus() == window && SDL_GetKeyboardFocus() == window; } );
+}
+
+// Ends the test without an X display (DisplayRequired.h) or without XTest; a derived SetUp goes
+// on only when this one has neither skipped nor failed. SDL takes a click that comes just after
+// its window took the focus.
+class XTestContext : public DisplayTestContext
+{
+protected:
+    void SetUp() override
+    {
+        if ( !m_x.HasDisplay() )
+            LANTERN_NO_DISPLAY( "no X display" );
+        if ( !m_x.HasXTest() )
+            GTEST_SKIP() << "no XTest";
+        SDL_SetHint( SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1" );
+    }
+    bool Ready() const { return !IsSkipped() && !HasFailure(); }
+
+    XTestInput_c m_x;
+};
