@@ -16,6 +16,8 @@ bool s_left_mouse_button_cur_down = false;
 bool s_left_mouse_button_prev_down = false;
 bool s_right_mouse_button_cur_down = false;
 bool s_right_mouse_button_prev_down = false;
+bool s_left_mouse_button_pressed_again = false;
+bool s_right_mouse_button_pressed_again = false;
 ID s_active;
 int s_keyboard_read_unlock_countdown = 0;
 std::vector<ColorSet> s_color_set;
@@ -105,16 +107,28 @@ void set_mouse_pos( int x, int y )
     s_mouse_y = y;
 }
 
-void left_mouse_down( bool down )
+namespace
+{
+// A button's current state and its press again; the previous state is the caller's.
+void set_button( bool& current, bool& pressedAgain, bool previous, bool down, bool pressed )
+{
+    current = down;
+    pressedAgain = down && previous && pressed;
+}
+} // namespace
+
+void left_mouse_down( bool down, bool pressed )
 {
     s_left_mouse_button_prev_down = s_left_mouse_button_cur_down;
-    s_left_mouse_button_cur_down = down;
+    set_button( s_left_mouse_button_cur_down, s_left_mouse_button_pressed_again,
+                s_left_mouse_button_prev_down, down, pressed );
 }
 
-void right_mouse_down( bool down )
+void right_mouse_down( bool down, bool pressed )
 {
     s_right_mouse_button_prev_down = s_right_mouse_button_cur_down;
-    s_right_mouse_button_cur_down = down;
+    set_button( s_right_mouse_button_cur_down, s_right_mouse_button_pressed_again,
+                s_right_mouse_button_prev_down, down, pressed );
 }
 
 void feed_mouse( const framework::Mouse& mouse, bool frameStart )
@@ -122,23 +136,29 @@ void feed_mouse( const framework::Mouse& mouse, bool frameStart )
     const bool open = !mouse.isScriptBlocked();
     const bool left = open && mouse.isDown( framework::Mouse::kLeft );
     const bool right = open && mouse.isDown( framework::Mouse::kRight );
+    const bool leftPressed = open && mouse.wasPressed( framework::Mouse::kLeft );
+    const bool rightPressed = open && mouse.wasPressed( framework::Mouse::kRight );
     if ( frameStart )
     {
         set_mouse_pos( mouse.x(), mouse.y() );
-        left_mouse_down( left );
-        right_mouse_down( right );
+        left_mouse_down( left, leftPressed );
+        right_mouse_down( right, rightPressed );
         return;
     }
     s_mouse_x = mouse.x();
     s_mouse_y = mouse.y();
-    s_left_mouse_button_cur_down = left;
-    s_right_mouse_button_cur_down = right;
+    set_button( s_left_mouse_button_cur_down, s_left_mouse_button_pressed_again,
+                s_left_mouse_button_prev_down, left, leftPressed );
+    set_button( s_right_mouse_button_cur_down, s_right_mouse_button_pressed_again,
+                s_right_mouse_button_prev_down, right, rightPressed );
 }
 
 void tick_input_state()
 {
     s_left_mouse_button_prev_down = s_left_mouse_button_cur_down;
     s_right_mouse_button_prev_down = s_right_mouse_button_cur_down;
+    s_left_mouse_button_pressed_again = false;
+    s_right_mouse_button_pressed_again = false;
     if ( s_keyboard_read_unlock_countdown > 0 && --s_keyboard_read_unlock_countdown == 0 )
         framework::Keyboard::_single_keyboard.readLock = 0;
 }

@@ -48,11 +48,15 @@ extern bool s_left_mouse_button_cur_down;
 extern bool s_left_mouse_button_prev_down;
 extern bool s_right_mouse_button_cur_down;
 extern bool s_right_mouse_button_prev_down;
+// Down this frame and the last, but let go and pressed again in between.
+extern bool s_left_mouse_button_pressed_again;
+extern bool s_right_mouse_button_pressed_again;
 
-// Went down, or up, this frame.
+// Went down this frame (after being up at the last frame or in between), or up this frame.
 inline bool left_mouse_pressed()
 {
-    return s_left_mouse_button_cur_down && !s_left_mouse_button_prev_down;
+    return ( s_left_mouse_button_cur_down && !s_left_mouse_button_prev_down ) ||
+           s_left_mouse_button_pressed_again;
 }
 inline bool left_mouse_released()
 {
@@ -60,11 +64,18 @@ inline bool left_mouse_released()
 }
 inline bool right_mouse_pressed()
 {
-    return s_right_mouse_button_cur_down && !s_right_mouse_button_prev_down;
+    return ( s_right_mouse_button_cur_down && !s_right_mouse_button_prev_down ) ||
+           s_right_mouse_button_pressed_again;
 }
 inline bool right_mouse_released()
 {
     return !s_right_mouse_button_cur_down && s_right_mouse_button_prev_down;
+}
+// Let go since the last frame: up now, or let go and pressed again in between. A widget that
+// took the mouse on a press has its click then.
+inline bool left_mouse_let_go()
+{
+    return !s_left_mouse_button_cur_down || s_left_mouse_button_pressed_again;
 }
 
 // The widget holding the mouse capture or the keyboard focus; empty when none.
@@ -98,8 +109,10 @@ void set_text_color( float r, float g, float b, float a );
 
 // [SECTION] Host calls, in frame order: feed the mouse, draw windows, post_draw, tick_input_state.
 void set_mouse_pos( int x, int y );
-void left_mouse_down( bool down );
-void right_mouse_down( bool down );
+// The button's state this frame; pressed: it went down (after being up) since the last frame,
+// a new press even when it was down at the last frame too.
+void left_mouse_down( bool down, bool pressed = false );
+void right_mouse_down( bool down, bool pressed = false );
 // The framework mouse as the GUI reads it (buttons up while the scripts' mouse is blocked): fed
 // at the start of a frame through the three calls above, or fed again later in the frame (a
 // played mouse), which changes only the current state.

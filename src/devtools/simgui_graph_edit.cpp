@@ -148,7 +148,7 @@ bool edit_graph( const ID& id, int& count, int min_count, int max_count, float* 
     bool dragging = false;
     if ( s_active == id && usable )
     {
-        if ( right_mouse_released() && hover )
+        if ( ( right_mouse_released() || s_right_mouse_button_pressed_again ) && hover )
             changed = AddOrRemove( map, count, min_count, max_count, xs, ys );
         if ( s_left_mouse_button_cur_down && count > 0 )
         {

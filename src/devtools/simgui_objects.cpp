@@ -88,14 +88,15 @@ bool button( const ID& id, const char* label, const nimbus_input::KeyboardShortc
     layout->font.get_size( w, h, OrEmpty( label ) );
     const Box box = widget_box( *layout, w + 4, h + 4 );
     const bool hover = is_hover( *layout, box );
-    if ( hover && left_mouse_pressed() )
-        s_active = id;
     bool clicked = false;
-    if ( s_active == id && !s_left_mouse_button_cur_down )
+    // The click ends when the button is let go; pressed again at once, it starts another.
+    if ( s_active == id && left_mouse_let_go() )
     {
         s_active = ID();
         clicked = hover;
     }
+    if ( hover && left_mouse_pressed() )
+        s_active = id;
     if ( s_active == id && hover )
         gl_active_color();
     else
@@ -112,20 +113,19 @@ bool check_box( const ID& id, bool& value, const char* label, const nimbus_input
     if ( layout == nullptr )
         return false;
     const Box box = widget_box( *layout, kCheckSize, kCheckSize );
+    bool toggled = false;
+    // As a button's click.
+    if ( s_active == id && left_mouse_let_go() )
+    {
+        s_active = ID();
+        toggled = true;
+    }
     if ( is_hover( *layout, box ) && left_mouse_pressed() )
         s_active = id;
-    bool toggled = false;
-    if ( s_active == id && s_left_mouse_button_cur_down )
+    if ( s_active == id )
         gl_active_color();
     else
-    {
-        if ( s_active == id )
-        {
-            s_active = ID();
-            toggled = true;
-        }
         gl_normal_color();
-    }
     toggled = keyboard_shortcut_press( shortcut ) || toggled;
     if ( toggled )
         value = !value;

@@ -111,8 +111,7 @@ void Gamepad_c::Update()
         ClearState();
         StopRumbling();
     }
-    else
-        m_wentDown.MergeInto( m_current );
+    m_wentDown.FormEdges( m_current, m_previous, m_pressed, m_released );
     if ( m_rumbleTime > 0.0f )
     {
         m_rumbleTime -= kRumbleStep;
@@ -124,8 +123,6 @@ void Gamepad_c::Update()
     }
     for ( int button = 0; button < kButtonCount; ++button )
     {
-        m_pressed[button] = m_current[button] && !m_previous[button];
-        m_released[button] = m_previous[button] && !m_current[button];
         if ( CountsAsAny( button ) )
         {
             m_anyPressed = m_anyPressed || m_pressed[button];

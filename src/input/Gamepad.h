@@ -89,8 +89,9 @@ public:
     float GetAnalogueButton( int button ) const;
     // Clears axes, buttons and flags, then stops the rumble.
     void ResetState();
-    // For the backend's event handling: the button went down since the last update. The next
-    // update reports it down when the pad is connected, even when it is up again by then.
+    // For the backend's event handling: the button went down (after being up) since the last
+    // update. The next update reports it down and pressed when the pad is connected, even when
+    // it was down at the last update or is up again by then (PressLatch.h).
     void OnButtonDown( int button ) { m_wentDown.Latch( button ); }
     // ReleaseResources, then deletes the object.
     void Release();

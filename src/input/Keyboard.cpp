@@ -55,12 +55,7 @@ void Keyboard_c::Update( float seconds )
         std::memset( m_repeated, 0, sizeof( m_repeated ) );
         return;
     }
-    m_wentDown.MergeInto( m_current );
-    for ( int key = 0; key < kKeyCount; ++key )
-    {
-        m_pressed[key] = m_current[key] && !m_previous[key];
-        m_released[key] = m_previous[key] && !m_current[key];
-    }
+    m_wentDown.FormEdges( m_current, m_previous, m_pressed, m_released );
     StepRepeats( seconds );
 
     KeyModifiers_s& mods = m_modifiers;

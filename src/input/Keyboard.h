@@ -49,8 +49,9 @@ public:
 
     // Clears the state, the repeat countdowns and the modifiers (not the repeat settings).
     void ResetState();
-    // For the backend's event handling: the key went down since the last update. The next
-    // update whose device call succeeds reports it down, even when it is up again by then.
+    // For the backend's event handling: the key went down (after being up) since the last
+    // update. The next update whose device call succeeds reports it down and pressed, even
+    // when it was down at the last update or is up again by then (PressLatch.h).
     void OnKeyDown( int key ) { m_wentDown.Latch( key ); }
     // ReleaseResources, then deletes the object.
     void Release();

@@ -61,12 +61,12 @@ void Mouse_c::Update()
     std::memset( m_current, 0, sizeof( m_current ) );
     m_valid = UpdateDevice();
     if ( m_valid )
-        m_wentDown.MergeInto( m_current );
-    for ( int button = 0; button < kButtonCount; ++button )
+        m_wentDown.FormEdges( m_current, m_previous, m_pressed, m_released );
+    else
     {
         // A failed device call reports no edges rather than repeating the last frame's.
-        m_pressed[button] = m_valid && m_current[button] && !m_previous[button];
-        m_released[button] = m_valid && m_previous[button] && !m_current[button];
+        std::memset( m_pressed, 0, sizeof( m_pressed ) );
+        std::memset( m_released, 0, sizeof( m_released ) );
     }
 }
 

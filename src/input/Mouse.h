@@ -50,8 +50,9 @@ public:
 
     // Clears buttons, positions, movement and wheel.
     void ResetState();
-    // For the backend's event handling: the button went down since the last update. The next
-    // update whose device call succeeds reports it down, even when it is up again by then.
+    // For the backend's event handling: the button went down (after being up) since the last
+    // update. The next update whose device call succeeds reports it down and pressed, even
+    // when it was down at the last update or is up again by then (PressLatch.h).
     void OnButtonDown( int button ) { m_wentDown.Latch( button ); }
     // ReleaseResources, then deletes the object.
     void Release();

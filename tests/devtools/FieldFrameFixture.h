@@ -66,11 +66,13 @@ protected:
         Keyboard().keyChar[code] = c;
         Key( code );
     }
-    static void Mouse( int x, int y, bool left, bool right = false )
+    // pressed names the buttons that went down since the last frame whatever it held (1 left,
+    // 2 right).
+    static void Mouse( int x, int y, bool left, bool right = false, int pressed = 0 )
     {
         SIMGUI::set_mouse_pos( x, y );
-        SIMGUI::left_mouse_down( left );
-        SIMGUI::right_mouse_down( right );
+        SIMGUI::left_mouse_down( left, ( pressed & 1 ) != 0 );
+        SIMGUI::right_mouse_down( right, ( pressed & 2 ) != 0 );
     }
 
     // The first text queued on the layout so far this frame.

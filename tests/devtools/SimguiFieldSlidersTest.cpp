@@ -174,6 +174,19 @@ TEST_F( SimguiEditGraphTest, RightReleaseRemovesAPointWithinReachOrAddsOne )
     EXPECT_TRUE( SIMGUI::s_active.empty() );
 }
 
+TEST_F( SimguiEditGraphTest, ARightPressAgainWhileHeldEndsOneClick )
+{
+    constexpr int kRightPressed = 2;
+    Mouse( kX + 25, kY + 80, false, true, kRightPressed );
+    EXPECT_FALSE( Edit() );
+    Mouse( kX + 25, kY + 80, false, true, kRightPressed ); // let go and pressed again: a point added
+    EXPECT_TRUE( Edit() );
+    EXPECT_EQ( m_count, 2 );
+    Mouse( kX + 25, kY + 80, false, false ); // the second click removes it
+    EXPECT_TRUE( Edit() );
+    EXPECT_EQ( m_count, 1 );
+}
+
 TEST_F( SimguiEditGraphTest, TheLeftButtonDragsTheNearestPointClamped )
 {
     m_count = 2;

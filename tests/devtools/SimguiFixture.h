@@ -28,6 +28,7 @@ protected:
         s_mouse_x = s_mouse_y = s_prev_mouse_x = s_prev_mouse_y = 0;
         s_left_mouse_button_cur_down = s_left_mouse_button_prev_down = false;
         s_right_mouse_button_cur_down = s_right_mouse_button_prev_down = false;
+        s_left_mouse_button_pressed_again = s_right_mouse_button_pressed_again = false;
         s_keyboard_read_unlock_countdown = 0;
         framework::Keyboard& keyboard = framework::Keyboard::_single_keyboard;
         for ( framework::Keyboard::Key_s& key : keyboard.keys )
@@ -40,13 +41,14 @@ protected:
     }
 
     // One frame of mouse input: position and button states, the previous ones kept as the host
-    // feeds them.
-    static void Mouse( int x, int y, bool left, bool right = false )
+    // feeds them; pressed names the buttons that went down since the last frame whatever it held
+    // (1 left, 2 right).
+    static void Mouse( int x, int y, bool left, bool right = false, int pressed = 0 )
     {
         SIMGUI::tick_input_state();
         SIMGUI::set_mouse_pos( x, y );
-        SIMGUI::left_mouse_down( left );
-        SIMGUI::right_mouse_down( right );
+        SIMGUI::left_mouse_down( left, ( pressed & 1 ) != 0 );
+        SIMGUI::right_mouse_down( right, ( pressed & 2 ) != 0 );
     }
 
     // A key held for its first frame (pressed and repeating).

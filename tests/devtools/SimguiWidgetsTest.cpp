@@ -158,6 +158,34 @@ TEST_F( SimguiWidgetsTest, CheckBoxTogglesOnReleaseAnywhereAndOnceWithItsShortcu
     EXPECT_FALSE( value );
 }
 
+TEST_F( SimguiWidgetsTest, APressAgainWhileHeldEndsOneClickAndStartsTheNext )
+{
+    // Held, let go and pressed again between two frames, then let go: two clicks, two toggles.
+    constexpr int kLeftPressed = 1;
+    const ID buttonId( &m_layout, 7 );
+    auto button = [&] { return SIMGUI::button( buttonId, "ab", nullptr ); };
+    Mouse( 5, 5, true, false, kLeftPressed );
+    EXPECT_FALSE( InFrame( button ) );
+    Mouse( 5, 5, true, false, kLeftPressed );
+    EXPECT_TRUE( InFrame( button ) );
+    EXPECT_EQ( SIMGUI::s_active, buttonId );
+    Mouse( 5, 5, false );
+    EXPECT_TRUE( InFrame( button ) );
+    EXPECT_EQ( SIMGUI::s_active, ID() );
+
+    const ID boxId( &m_layout, 3 );
+    bool value = false;
+    auto box = [&] { return SIMGUI::check_box( boxId, value, "", nullptr ); };
+    Mouse( 5, 5, true, false, kLeftPressed );
+    EXPECT_FALSE( InFrame( box ) );
+    Mouse( 5, 5, true, false, kLeftPressed );
+    EXPECT_TRUE( InFrame( box ) );
+    EXPECT_TRUE( value );
+    Mouse( 5, 5, false );
+    EXPECT_TRUE( InFrame( box ) );
+    EXPECT_FALSE( value );
+}
+
 TEST_F( SimguiWidgetsTest, ShortcutsNeedTheirModifiersAndAClearReadLock )
 {
     framework::Keyboard& keyboard = framework::Keyboard::_single_keyboard;

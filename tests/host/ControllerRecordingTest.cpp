@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,68 @@ TEST_F( ControllerRecordingTest, RecordingAndPlayingOneControllerByItsMethods )
     Frame();
     EXPECT_EQ( Evaluate( "c.SetPlaybackBin()" ).GetInt(), 0 );
     EXPECT_EQ( Evaluate( "c.Down( \"START\" )" ).GetInt(), 0 );
+}
+
+TEST_F( ControllerRecordingTest, APressAgainWhileDownPlaysBackAsTheInputHeld )
+{
+    // A recording holds what is down in each frame: a press in a frame that follows one in which
+    // the input was down too (let go and pressed again in between) plays back as the input held.
+    ASSERT_EQ( RunScript( R"(
+        global players = { Z.NewController( 0 ) };
+        global mode = "record";
+        global PressFrame = function()
+        {
+            if ( mode == "record" ) { Z.RecPlaybackBin( players ); } else { Z.SetPlaybackBin( players ); }
+            return players[0].Pressed( "SHIP_FIRE" ) * 10 + players[0].Pressed( "START" );
+        };
+    )" ),
+               "" );
+    const struct
+    {
+        bool fireHeld;   // the left button held at the update
+        bool fireAnew;   // and pressed (after being let go) since the last one
+        bool startClick; // a click of Return since the last update
+    } session[] = {
+        { false, false, false }, // nothing
+        { true, true, true },    // fire pressed, START clicked
+        { true, true, true },    // fire let go and pressed again, START clicked again
+        { false, false, false }, // fire let go
+        { false, false, false }, // nothing
+    };
+    framework::Mouse& framework = framework::GetMouse();
+    // Player 0's fire and START presses and the framework mouse's left presses, per frame.
+    const auto pressFrame = [&]
+    {
+        Frame();
+        framework.mouseFunc( framework::Mouse::kLeft, m_mouse->IsButtonDown( kMouseLeft ) ? 1 : 0,
+                             m_mouse->IsButtonPressed( kMouseLeft ) );
+        framework.idle();
+        const int presses = EvaluateInt( "PressFrame()" );
+        return presses * 10 + ( framework.wasPressed( framework::Mouse::kLeft ) ? 1 : 0 );
+    };
+    int live = 0;
+    for ( const auto& frame : session )
+    {
+        m_mouse->down.clear();
+        if ( frame.fireHeld )
+            m_mouse->down.insert( kMouseLeft );
+        if ( frame.fireAnew )
+            m_mouse->OnButtonDown( kMouseLeft );
+        if ( frame.startClick )
+            m_keyboard->OnKeyDown( kKeyReturn );
+        live += pressFrame();
+    }
+    EXPECT_EQ( live, 222 ) << "two presses each live: fire, START, the mouse";
+    m_keyboard->down = { kKeyEscape }; // a last frame, so that every frame before plays
+    pressFrame();
+
+    m_mouse->down.clear();
+    m_keyboard->down.clear();
+    ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"session.bin\" ); global mode = \"play\";" ), "" );
+    int played = 0;
+    for ( std::size_t frame = 0; frame < std::size( session ); ++frame )
+        played += pressFrame();
+    EXPECT_EQ( played, 111 ) << "one press each played back";
 }
 
 TEST_F( ControllerRecordingTest, TablesSkipWhatIsNotAController )

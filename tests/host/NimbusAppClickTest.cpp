@@ -1,6 +1,8 @@
 // The main loop on the SDL input system: a click whose press and release SDL delivers between two
 // frames reaches the developer GUI through the framework mouse, where a window's button answers
-// true for it once, and fires the ship once through player 0's action map.
+// true for it once, and fires the ship once through player 0's action map; so does every click
+// and key press since the frame before, whatever that frame held, for the GUI, the actions and
+// the scripts' raw mouse.
 
 #include "host/NimbusApp.h"
 
@@ -10,58 +12,45 @@
 #include "graphics/TestWindow.h"
 #include "graphics/null/NullDevice.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/PressCountingGame.h"
 #include "host/app/TestFrameClock.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/sdl/SdlInputSystem.h"
+#include "input/sdl/SdlKeyboard.h"
 #include "input/sdl/SdlMouse.h"
 #include "input/state/Mouse.h"
+#include "render/zon/GlWrap.h"
 #include "script/gmMachine.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
 {
-
-// A window at (10, 10) whose first widget, a button, lies under (15, 15); the frames in which
-// it answered and those in which the mouse fired player 0's ship are counted.
-const char kGame[] = R"(
-global clicks = 0;
-global shots = 0;
-global player = Z.NewController( 0 );
-global w = Z.NewLayout( 10, 10, 200, 100, null, function() { if ( Z.SIMGUIButton( "go" ) ) { global clicks = clicks + 1; } } );
-w.EnableTitle( 0 );
-thread( function()
-{
-    while ( true )
-    {
-        if ( player.Pressed( "SHIP_FIRE" ) ) { global shots = shots + 1; }
-        w.Draw();
-        yield();
-    }
-} );
-)";
 
 class ClickApp_c : public NimbusApp
 {
 public:
     explicit ClickApp_c( const framework::FrameClock_c& clock ) : NimbusApp( 0, nullptr, clock ) {}
     int GetLanguage() override { return 1; }
-    void start_gm() override { m_started = exec_gm( kGame ); }
+    void start_gm() override { m_started = exec_gm( PressCountingGame().c_str() ); }
     bool shutdown() override
     {
-        gmMachine& machine = *GetMachine();
-        m_clicks = machine.GetGlobals()->Get( &machine, "clicks" ).GetInt();
-        m_shots = machine.GetGlobals()->Get( &machine, "shots" ).GetInt();
+        m_counts = ReadPressCounts( *GetMachine() );
         return NimbusApp::shutdown();
     }
 
     int m_started = -1; // the game script's compile errors
-    int m_clicks = -1;  // the frames the button answered in, as the script counted them
-    int m_shots = -1;   // the frames the fire action went down in
+    PressCounts_s m_counts;
 };
+
+// SDL's state of the left button and the keys, as the events pushed so far leave it.
+Uint32 s_buttons = 0;
+Uint8 s_keys[SDL_NUM_SCANCODES] = {};
 
 // A 640 x 360 window whose update, which runs before the input system's as in the program, brings
 // each frame's SDL events; it quits after the last frame.
@@ -78,7 +67,13 @@ public:
         if ( m_updates < m_frames.size() )
         {
             for ( SDL_Event& event : m_frames[m_updates] )
+            {
+                if ( event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP )
+                    s_buttons = event.type == SDL_MOUSEBUTTONDOWN ? SDL_BUTTON_LMASK : 0;
+                else
+                    s_keys[event.key.keysym.scancode] = event.type == SDL_KEYDOWN ? 1 : 0;
                 SDL_PushEvent( &event );
+            }
         }
         else
             kel::Engine_c::Get()->Quit();
@@ -101,40 +96,106 @@ SDL_Event LeftButton( bool down )
     return event;
 }
 
-// SDL's mouse state: over the button, never held.
+SDL_Event ReturnKey( bool down )
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    return event;
+}
+
+// SDL's mouse state: over the button, the left button as the events left it.
 Uint32 PointerOverTheButton( int* x, int* y )
 {
     *x = 15;
     *y = 15;
-    return 0;
+    return s_buttons;
 }
 
-TEST( NimbusAppClickTest, AClickBetweenTwoFramesPressesAWindowsButtonAndFiresOnce )
+const Uint8* KeyState( int* count )
 {
+    if ( count )
+        *count = SDL_NUM_SCANCODES;
+    return s_keys;
+}
+
+// Runs the game over frames of SDL events, the pointer over its button; what it counted.
+PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
+{
+    s_buttons = 0;
+    std::fill( std::begin( s_keys ), std::end( s_keys ), Uint8( 0 ) );
+    // A run ends by releasing the render wrapper, which the next one needs.
+    if ( !zon::GlWrap::_context )
+        zon::GlWrap::_context = common::StrongHandle<zon::GlWrap>( new zon::GlWrap ).detach();
     kel::Engine_c::Create()->Initialise( 0, nullptr );
     kel::NullDevice_c::Create(); // from here on the engine owns what is made
     kel::ResourceInterface_c::Create();
-    // The pointer rests over the window for a frame; the click comes before the fourth frame.
-    new ClickWindow_c( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} } );
+    new ClickWindow_c( std::move( frames ) );
     kel::SdlInputSystem_c::Create();
     kel::SdlMouse_c::s_GetState = PointerOverTheButton;
+    kel::SdlKeyboard_c::s_GetState = KeyState;
     framework::controller_manager = framework::PS_ControllerManager();
     TestFrameClock_c clock;
+    PressCounts_s counts;
     {
         ClickApp_c app( clock );
         app.run();
         EXPECT_EQ( app.m_started, 0 );
-        EXPECT_EQ( app.m_clicks, 1 );
-        EXPECT_EQ( app.m_shots, 1 );
+        counts = app.m_counts;
     }
 
     kel::SdlMouse_c::s_GetState = SDL_GetMouseState;
+    kel::SdlKeyboard_c::s_GetState = SDL_GetKeyboardState;
     kel::Engine_c::Destroy();
     framework::controller_manager = framework::PS_ControllerManager();
     framework::GetMouse() = framework::Mouse();
     SIMGUI::LayoutManager::s_me = SIMGUI::LayoutManager();
     SIMGUI::s_active = SIMGUI::ID();
     SIMGUI::s_left_mouse_button_cur_down = SIMGUI::s_left_mouse_button_prev_down = false;
+    SIMGUI::s_left_mouse_button_pressed_again = false;
+    return counts;
+}
+
+TEST( NimbusAppClickTest, AClickBetweenTwoFramesPressesAWindowsButtonAndFiresOnce )
+{
+    // The pointer rests over the window for a frame; the click comes before the fourth frame.
+    const PressCounts_s counts =
+        RunFrames( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} } );
+    EXPECT_EQ( counts.clicks, 1 );
+    EXPECT_EQ( counts.shots, 1 );
+}
+
+TEST( NimbusAppClickTest, EveryPressSinceTheFrameBeforeCountsWhateverThatFrameHeld )
+{
+    const SDL_Event down = LeftButton( true );
+    const SDL_Event up = LeftButton( false );
+    const SDL_Event keyDown = ReturnKey( true );
+    const SDL_Event keyUp = ReturnKey( false );
+    struct Case_s
+    {
+        const char* name;
+        std::vector<std::vector<SDL_Event>> frames; // after three frames over the window
+        PressCounts_s counts;
+    };
+    const Case_s cases[] = {
+        { "a click and a key tap in each of two frames",
+          { { down, up, keyDown, keyUp }, { down, up, keyDown, keyUp }, {}, {} },
+          { 2, 2, 2, 1, 2 } },
+        // The release between is in no frame's answers.
+        { "held, let go and pressed again within a frame",
+          { { down, keyDown }, {}, { up, down, keyUp, keyDown }, {}, { up, keyUp }, {} },
+          { 2, 2, 2, 1, 2 } },
+        { "two whole clicks and key taps within a frame count once",
+          { { down, up, down, up, keyDown, keyUp, keyDown, keyUp }, {}, {} },
+          { 1, 1, 1, 1, 1 } },
+    };
+    for ( const Case_s& c : cases )
+    {
+        std::vector<std::vector<SDL_Event>> frames = { {}, {}, {} };
+        frames.insert( frames.end(), c.frames.begin(), c.frames.end() );
+        EXPECT_EQ( RunFrames( frames ), c.counts ) << c.name;
+    }
 }
 
 } // namespace

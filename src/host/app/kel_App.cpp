@@ -94,9 +94,11 @@ void kel_App::readInput()
         if ( kel::GfxWindow_c* window = kel::GfxWindow_c::Get() )
             window->ClampCursorToWindow( display && display->IsFullScreen() );
         Mouse& framework = GetMouse();
-        framework.mouseFunc( Mouse::kLeft, mouse->IsButtonDown( kel::Mouse_c::kButtonLeft ) ? 1 : 0 );
-        framework.mouseFunc( Mouse::kMiddle, mouse->IsButtonDown( kel::Mouse_c::kButtonMiddle ) ? 1 : 0 );
-        framework.mouseFunc( Mouse::kRight, mouse->IsButtonDown( kel::Mouse_c::kButtonRight ) ? 1 : 0 );
+        const int buttons[Mouse::kButtonCount] = { kel::Mouse_c::kButtonLeft, kel::Mouse_c::kButtonMiddle,
+                                                   kel::Mouse_c::kButtonRight };
+        for ( int button = 0; button < Mouse::kButtonCount; ++button )
+            framework.mouseFunc( button, mouse->IsButtonDown( buttons[button] ) ? 1 : 0,
+                                 mouse->IsButtonPressed( buttons[button] ) );
         framework.motionFunc( mouse->GetPosition( kel::Mouse_c::kAxisX ),
                               mouse->GetPosition( kel::Mouse_c::kAxisY ) );
     }

@@ -3,11 +3,12 @@
 namespace framework
 {
 
-void ButtonState::step()
+void ButtonState::step( bool pressedAnew )
 {
+    const bool press = down && ( !wasDown || pressedAnew );
     if ( down )
     {
-        ++downFrames;
+        downFrames = press ? 1 : downFrames + 1;
         upFrames = 0;
     }
     else
@@ -17,8 +18,8 @@ void ButtonState::step()
     }
     if ( pressed )
         toggle = !toggle;
-    repeat = down && wasDown;
-    pressed = down && !wasDown;
+    repeat = down && !press;
+    pressed = press;
     released = !down && wasDown;
     wasDown = down;
 }

@@ -19,6 +19,18 @@ bool KeyCounts( const Keyboard_c& keyboard, s32 key )
     return keyboard.IsKeyDown( key );
 }
 
+// A pad input that counts went down (after being up) since the last update: a button pressed,
+// or an axis half that was at 0 then. An axis half counts from above 0 but its press is at the
+// threshold, and its moves between updates are not seen.
+bool WentDownAnew( const Gamepad_c& pad, s32 input )
+{
+    int axis = 0;
+    float direction = 0.0f;
+    if ( Gamepad_c::GetAxisHalf( input, axis, direction ) )
+        return pad.GetPreviousAxis( axis ) * direction <= 0.0f;
+    return pad.IsButtonPressed( input );
+}
+
 const Keyboard_c* EnabledKeyboard( bool enabled )
 {
     const InputSystem_c* system = InputSystem_c::Get();
@@ -74,10 +86,11 @@ float GameActionInput_c::GetAnalogueAction( s32 action ) const
     return node ? node->m_value.m_value : 0.0f;
 }
 
-void GameActionInput_c::SetDigitalAction( s32 action )
+void GameActionInput_c::SetDigitalAction( s32 action, bool pressedAnew )
 {
     if ( auto* node = m_digital.Lookup( u32( action ) ) )
-        node->m_value.m_flags |= DigitalAction_c::kRaw;
+        node->m_value.m_flags |=
+            pressedAnew ? DigitalAction_c::kRaw : DigitalAction_c::kRaw | DigitalAction_c::kRawHeld;
 }
 
 void GameActionInput_c::SetAnalogueAction( s32 action, float value )
@@ -135,7 +148,7 @@ void GameActionInput_c::UpdateDigital()
         for ( const auto& entry : m_keyboardMap.GetEntries() )
         {
             if ( KeyCounts( *keyboard, entry.input ) )
-                SetDigitalAction( entry.action );
+                SetDigitalAction( entry.action, keyboard->IsKeyPressed( entry.input ) );
         }
     }
     if ( const Mouse_c* mouse = EnabledMouse( m_mouseEnabled ) )
@@ -143,7 +156,7 @@ void GameActionInput_c::UpdateDigital()
         for ( const auto& entry : m_mouseMap.GetEntries() )
         {
             if ( mouse->IsButtonDown( entry.input ) )
-                SetDigitalAction( entry.action );
+                SetDigitalAction( entry.action, mouse->IsButtonPressed( entry.input ) );
         }
     }
     if ( const Gamepad_c* pad = GetGamepad() )
@@ -151,7 +164,7 @@ void GameActionInput_c::UpdateDigital()
         for ( const auto& entry : m_gamepadMap.GetEntries() )
         {
             if ( pad->GetAnalogueButton( entry.input ) > 0.0f )
-                SetDigitalAction( entry.action );
+                SetDigitalAction( entry.action, WentDownAnew( *pad, entry.input ) );
         }
     }
     for ( auto node = m_digital.Begin(); node != m_digital.End(); ++node )
@@ -161,9 +174,10 @@ void GameActionInput_c::UpdateDigital()
         flags &= ~( DigitalAction_c::kDown | DigitalAction_c::kPressed | DigitalAction_c::kReleased );
         if ( before & DigitalAction_c::kRaw )
         {
-            if ( !( before & DigitalAction_c::kHeld ) )
+            if ( !( before & DigitalAction_c::kHeld ) || !( before & DigitalAction_c::kRawHeld ) )
                 flags |= DigitalAction_c::kHeld | DigitalAction_c::kPressed;
-            flags = ( flags | DigitalAction_c::kDown ) & ~DigitalAction_c::kRaw;
+            flags =
+                ( flags | DigitalAction_c::kDown ) & ~( DigitalAction_c::kRaw | DigitalAction_c::kRawHeld );
         }
         else if ( before & DigitalAction_c::kHeld )
         {

@@ -25,6 +25,7 @@ public:
         kPressed = 0x08,   // went down at the last update
         kReleased = 0x10,  // went up at the last update
         kDebounced = 0x20, // reads as up until it has been seen up once
+        kRawHeld = 0x40,   // one of those inputs stayed down since the last update
     };
 
     u32 m_flags = 0;
@@ -69,8 +70,10 @@ public:
     // Flag word (DigitalAction_c::Flag_e); 0 for an action that does not exist.
     u32 GetDigitialAction( s32 action ) const;
     float GetAnalogueAction( s32 action ) const;
-    // Marks an input of the action active during an update.
-    void SetDigitalAction( s32 action );
+    // Marks an input of the action active during an update; pressedAnew when the input went
+    // down (after being up) since the last update. An action that was down at the last update
+    // is pressed again when every input that marks it went down anew: it was let go in between.
+    void SetDigitalAction( s32 action, bool pressedAnew = false );
     void SetAnalogueAction( s32 action, float value );
     // The digital and analogue action read as up until they have been seen up once.
     void DebounceAction( s32 action );

@@ -107,10 +107,11 @@ void PS_Controller::update()
         finishRemap();
     m_input->Update();
     for ( int action = 0; action < kActionCount; ++action )
-        m_buttons[action].down =
-            ( m_input->GetDigitialAction( action ) & kel::DigitalAction_c::kDown ) ? 1 : 0;
-    for ( ButtonState& button : m_buttons )
-        button.step();
+    {
+        const kel::u32 flags = m_input->GetDigitialAction( action );
+        m_buttons[action].down = ( flags & kel::DigitalAction_c::kDown ) ? 1 : 0;
+        m_buttons[action].step( ( flags & kel::DigitalAction_c::kPressed ) != 0 );
+    }
     updateMouseActivity();
 }
 

@@ -126,11 +126,14 @@ void SdlGamepad_c::LatchPresses( const SDL_Event& event )
     {
         if ( m_controller || event.jhat.which != GetInstanceId() || event.jhat.hat >= m_hatCount )
             return;
+        // Only the directions that were not held already went down.
+        u8& held = m_hatValues[event.jhat.hat];
         for ( int direction = 0; direction < 4; ++direction )
         {
-            if ( event.jhat.value & kHatDirections[direction] )
+            if ( event.jhat.value & kHatDirections[direction] & ~held )
                 OnButtonDown( kButtonHat0 + 4 * event.jhat.hat + direction );
         }
+        held = event.jhat.value;
     }
 }
 
@@ -295,6 +298,8 @@ void SdlGamepad_c::OpenDevice( int index )
     m_ballCount = std::max( SDL_JoystickNumBalls( m_joystick ), 0 );
     m_hatCount = std::clamp( SDL_JoystickNumHats( m_joystick ), 0, int( kHatCount ) );
     m_buttonCount = std::clamp( SDL_JoystickNumButtons( m_joystick ), 0, int( kRawButtonCount ) );
+    for ( int hat = 0; hat < m_hatCount; ++hat )
+        m_hatValues[hat] = SDL_JoystickGetHat( m_joystick, hat );
     m_haptic = SDL_HapticOpenFromJoystick( m_joystick );
     if ( m_haptic )
         SetRumbleSupported( SDL_HapticRumbleInit( m_haptic ) == 0 );

@@ -66,8 +66,9 @@ private:
     int m_type = kTypeOther;
     int m_axisCount = 0; // at most kAxisCount
     int m_ballCount = 0;
-    int m_hatCount = 0;    // at most kHatCount
-    int m_buttonCount = 0; // at most kRawButtonCount
+    int m_hatCount = 0;             // at most kHatCount
+    u8 m_hatValues[kHatCount] = {}; // SDL's direction bits per hat, as its last event gave them
+    int m_buttonCount = 0;          // at most kRawButtonCount
 };
 
 } // namespace kel

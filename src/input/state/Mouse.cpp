@@ -6,11 +6,12 @@
 namespace framework
 {
 
-void Mouse::mouseFunc( int button, int state )
+void Mouse::mouseFunc( int button, int state, bool pressed )
 {
     if ( !valid( button ) || m_locked )
         return;
     m_buttons[button].down = state == 1;
+    m_pressed[button] = m_pressed[button] || pressed;
 }
 
 void Mouse::motionFunc( int x, int y )
@@ -46,8 +47,11 @@ void Mouse::idle()
 {
     m_playedLastFrame = m_playing;
     m_playing = false;
-    for ( ButtonState& button : m_buttons )
-        button.step();
+    for ( int button = 0; button < kButtonCount; ++button )
+    {
+        m_buttons[button].step( m_pressed[button] );
+        m_pressed[button] = false;
+    }
     m_deltaX = m_x - m_lastX;
     m_deltaY = m_y - m_lastY;
     m_lastX = m_x;

@@ -20,8 +20,10 @@ public:
         kButtonCount = 3,
     };
 
-    // state 1 means down; nothing for a button outside the three or while locked.
-    void mouseFunc( int button, int state );
+    // state 1 means down; pressed: the button went down (after being up) since the last idle, a
+    // new press even when it was down at the last idle too. Nothing for a button outside the
+    // three or while locked.
+    void mouseFunc( int button, int state, bool pressed = false );
     void motionFunc( int x, int y );
     // Ends the mouse's frame: edges and counters from the states fed since the last idle.
     void idle();
@@ -81,7 +83,8 @@ private:
 
     // Down as last fed, the rest as of the last idle.
     ButtonState m_buttons[kButtonCount];
-    int m_x = 0; // window pixels
+    bool m_pressed[kButtonCount] = {}; // fed as pressed since the last idle
+    int m_x = 0;                       // window pixels
     int m_y = 0;
     int m_lastX = 0; // position at the last idle
     int m_lastY = 0;

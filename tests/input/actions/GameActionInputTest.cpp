@@ -5,6 +5,7 @@
 
 #include "input/actions/GameActionInput.h"
 
+#include <set>
 #include <vector>
 
 using kel::DigitalAction_c;
@@ -76,7 +77,65 @@ TEST_F( GameActionInputTest, DigitalFlagsAcrossPressHoldAndRelease )
         if ( frame.debounceBefore )
             input.DebounceAction( 1 );
         Step();
-        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index++;
+        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index;
+        ++index;
+    }
+}
+
+TEST_F( GameActionInputTest, AnActionIsPressedAgainWhenEveryActiveInputWentDownAnew )
+{
+    kel_test::FakeGamepad_c* pad = AddPad( 0 );
+    kel::InputToActionMap_c keys;
+    keys.Map( 1, kel::kKeyA, false );
+    keys.Map( 1, kel::kKeyB, false );
+    input.SetKeyboardMapping( keys );
+    kel::InputToActionMap_c buttons;
+    buttons.Map( 1, kel::Gamepad_c::kButtonA, false );
+    buttons.Map( 1, kel::Gamepad_c::kButtonAxis0Positive, false );
+    input.SetGamepadMapping( buttons );
+    struct Frame_s
+    {
+        std::set<int> keys;     // held at the update
+        std::set<int> keysAnew; // went down (after being up) since the last update
+        bool padA;              // held, and went down anew
+        bool padAAnew;
+        float stick; // axis 0
+        kel::u32 flags;
+    };
+    const Frame_s frames[] = {
+        { { kel::kKeyA }, { kel::kKeyA }, false, false, 0.0f, kDown | kHeld | kPressed },
+        { { kel::kKeyA }, { kel::kKeyA }, false, false, 0.0f, kDown | kHeld | kPressed }, // let go between
+        { { kel::kKeyA }, {}, false, false, 0.0f, kDown | kHeld },
+        // B goes down while A stays down: the action was never up.
+        { { kel::kKeyA, kel::kKeyB }, { kel::kKeyB }, false, false, 0.0f, kDown | kHeld },
+        // A click of A that is over by the update, with B still held.
+        { { kel::kKeyB }, { kel::kKeyA }, false, false, 0.0f, kDown | kHeld },
+        // B let go and a tap of A: every active input went down anew.
+        { {}, { kel::kKeyA }, false, false, 0.0f, kDown | kHeld | kPressed },
+        { {}, {}, false, false, 0.0f, kReleased },
+        { {}, {}, true, true, 0.0f, kDown | kHeld | kPressed },
+        { {}, {}, true, true, 0.0f, kDown | kHeld | kPressed },
+        // The stick's half, at 0 at the last update, comes in as the button goes down anew.
+        { {}, {}, true, true, 0.3f, kDown | kHeld | kPressed },
+        // Then it holds the action down throughout: crossing its threshold is no press.
+        { {}, {}, true, true, 0.5f, kDown | kHeld },
+        { {}, {}, false, false, 0.0f, kReleased },
+    };
+    int index = 0;
+    for ( const Frame_s& frame : frames )
+    {
+        keyboard->down = frame.keys;
+        for ( int key : frame.keysAnew )
+            keyboard->OnKeyDown( key );
+        pad->down.clear();
+        if ( frame.padA )
+            pad->down.insert( kel::Gamepad_c::kButtonA );
+        if ( frame.padAAnew )
+            pad->OnButtonDown( kel::Gamepad_c::kButtonA );
+        pad->axes[0] = frame.stick;
+        Step();
+        EXPECT_EQ( input.GetDigitialAction( 1 ), frame.flags ) << "frame " << index;
+        ++index;
     }
 }
 

@@ -62,24 +62,36 @@ TEST( ButtonState, StepAcrossAHoldAndARelease )
         kel::u8 down;
         int downFrames, upFrames;
         kel::u8 repeat, pressed, released, toggle;
+        bool pressedAnew = false; // let go and pressed again since the last step
     };
     const Frame_s frames[] = {
-        { 1, 1, 0, 0, 1, 0, 0 }, { 1, 2, 0, 1, 0, 0, 1 }, { 1, 3, 0, 1, 0, 0, 1 }, { 0, 0, 1, 0, 0, 1, 1 },
-        { 0, 0, 2, 0, 0, 0, 1 }, { 1, 1, 0, 0, 1, 0, 1 }, { 1, 2, 0, 1, 0, 0, 0 },
+        { 1, 1, 0, 0, 1, 0, 0 },
+        { 1, 2, 0, 1, 0, 0, 1 },
+        { 1, 3, 0, 1, 0, 0, 1 },
+        { 0, 0, 1, 0, 0, 1, 1 },
+        { 0, 0, 2, 0, 0, 0, 1 },
+        { 1, 1, 0, 0, 1, 0, 1 },
+        { 1, 2, 0, 1, 0, 0, 0 },
+        // Pressed anew while down: a new press, counted from 1, and no release.
+        { 1, 1, 0, 0, 1, 0, 0, true },
+        { 1, 2, 0, 1, 0, 0, 1 },
+        // Pressed anew but up again: nothing but the release.
+        { 0, 0, 1, 0, 0, 1, 1, true },
     };
     framework::ButtonState button;
     int index = 0;
     for ( const Frame_s& frame : frames )
     {
         button.down = frame.down;
-        button.step();
+        button.step( frame.pressedAnew );
         EXPECT_EQ( button.downFrames, frame.downFrames ) << index;
         EXPECT_EQ( button.upFrames, frame.upFrames ) << index;
         EXPECT_EQ( button.repeat, frame.repeat ) << index;
         EXPECT_EQ( button.pressed, frame.pressed ) << index;
         EXPECT_EQ( button.released, frame.released ) << index;
         EXPECT_EQ( button.toggle, frame.toggle ) << index;
-        EXPECT_EQ( button.wasDown, frame.down ) << index++;
+        EXPECT_EQ( button.wasDown, frame.down ) << index;
+        ++index;
     }
 }
 
@@ -173,6 +185,38 @@ TEST_F( ControllerTest, FirstUpdateGivesPlayerZeroEverything )
     pad->axes[1] = 0.5f;
     Step();
     EXPECT_FLOAT_EQ( Player0().getAxis( 0 ), -0.5f ); // left stick up is action 27
+}
+
+TEST_F( ControllerTest, AnActionLetGoAndPressedAgainBetweenFramesIsPressedAgain )
+{
+    using framework::kActionMenuSelect;
+    using framework::kActionShipFire;
+    using framework::kActionStart;
+    Step(); // the first couch co-op method gives player 0 keyboard and mouse
+    keyboard->down = { kel::kKeyReturn, kel::kKeySpace };
+    mouse->down = { kel::Mouse_c::kButtonLeft };
+    Step();
+    // Return and the left button let go and pressed again; Space held throughout.
+    keyboard->OnKeyDown( kel::kKeyReturn );
+    mouse->OnButtonDown( kel::Mouse_c::kButtonLeft );
+    Step();
+    for ( int action : { kActionStart, kActionShipFire } )
+    {
+        const framework::ButtonState& button = Player0().getButton( action );
+        EXPECT_TRUE( button.down && button.pressed ) << action;
+        EXPECT_FALSE( button.released ) << action;
+        EXPECT_EQ( button.downFrames, 1 ) << action;
+    }
+    const framework::ButtonState& select = Player0().getButton( kActionMenuSelect ); // Return or Space
+    EXPECT_TRUE( select.down );
+    EXPECT_FALSE( select.pressed );
+    EXPECT_EQ( select.downFrames, 2 );
+
+    keyboard->down.clear();
+    mouse->down.clear();
+    Step();
+    for ( int action : { kActionStart, kActionShipFire, kActionMenuSelect } )
+        EXPECT_TRUE( Player0().getButton( action ).released ) << action;
 }
 
 TEST_F( ControllerTest, RemapsFinishByDeviceAndRealiasTheMenu )

@@ -1,14 +1,16 @@
 // The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
-// raw joysticks, buttons tapped between updates, unplugging, slots by instance id,
+// raw joysticks, buttons pressed between updates, unplugging, slots by instance id,
 // XInput-class recognition and rumble.
 
 #include "input/sdl/SdlGamepad.h"
+#include "PressSequences.h"
 #include "input/sdl/SdlInputSystem.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -61,6 +63,18 @@ protected:
     }
     SDL_Joystick* Joystick( int slot ) { return SDL_JoystickFromInstanceID( Pad( slot ).GetInstanceId() ); }
     void Update() { m_system->Update( kFrame ); }
+    // A mapped game controller in slot 0 and a raw joystick of 8 buttons and a hat in slot 1,
+    // both connected.
+    void AttachControllerAndStick()
+    {
+        Attach( "Test Pad", true );
+        Attach( "Big Stick", false, 2, 8, 1 );
+        Update();
+        Update();
+        ASSERT_TRUE( Pad( 0 ).IsMappedController() );
+        ASSERT_FALSE( Pad( 1 ).IsMappedController() );
+        ASSERT_TRUE( Pad( 1 ).IsConnected() );
+    }
 
     kel::SdlInputSystem_c* m_system = nullptr;
 };
@@ -176,44 +190,41 @@ std::vector<int> DownIds( const kel::Gamepad_c& pad )
     return ids;
 }
 
+// An input of the controller in slot 0 or the raw joystick in slot 1 (AttachControllerAndStick).
+struct PadInput_s
+{
+    int slot;
+    bool hat;  // hat 0 pushed in the direction value, else button value
+    int value; // SDL's button or hat direction
+    int id;    // the engine's id of it
+};
+const PadInput_s kPadInputs[] = {
+    { 0, false, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
+    { 0, false, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
+    { 1, false, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
+    { 1, true, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
+};
+
+// The input goes down or up on its virtual device, which SDL then reads.
+void SetPadInput( SDL_Joystick* joystick, const PadInput_s& input, bool down )
+{
+    if ( input.hat )
+        SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? input.value : SDL_HAT_CENTERED ) );
+    else
+        SDL_JoystickSetVirtualButton( joystick, input.value, down ? 1 : 0 );
+    SDL_GameControllerUpdate();
+}
+
 TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
 {
-    Attach( "Test Pad", true );
-    Attach( "Big Stick", false, 2, 8, 1 );
-    Update();
-    Update();
-    kel::SdlGamepad_c& controller = Pad( 0 );
-    kel::SdlGamepad_c& stick = Pad( 1 );
-    ASSERT_TRUE( controller.IsMappedController() );
-    ASSERT_FALSE( stick.IsMappedController() );
-    ASSERT_TRUE( stick.IsConnected() );
-
+    ASSERT_NO_FATAL_FAILURE( AttachControllerAndStick() );
     // Each device sends its press and its release before the next update of the slots.
-    struct Tap_s
-    {
-        int slot;
-        bool hat;  // hat 0 pushed in the direction value, else button value
-        int value; // SDL's button or hat direction
-        int id;    // the one id down in that slot after it
-    };
-    const Tap_s taps[] = {
-        { 0, false, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
-        { 0, false, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
-        { 1, false, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
-        { 1, true, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
-    };
-    for ( const Tap_s& tap : taps )
+    for ( const PadInput_s& tap : kPadInputs )
     {
         SDL_Joystick* joystick = Joystick( tap.slot );
         ASSERT_NE( joystick, nullptr );
         for ( const bool down : { true, false } )
-        {
-            if ( tap.hat )
-                SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? tap.value : SDL_HAT_CENTERED ) );
-            else
-                SDL_JoystickSetVirtualButton( joystick, tap.value, down ? 1 : 0 );
-            SDL_GameControllerUpdate();
-        }
+            SetPadInput( joystick, tap, down );
         Update();
         kel::SdlGamepad_c& pad = Pad( tap.slot );
         EXPECT_EQ( DownIds( pad ), std::vector<int>{ tap.id } ) << "id " << tap.id;
@@ -225,6 +236,47 @@ TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
         EXPECT_TRUE( pad.IsButtonReleased( tap.id ) ) << "id " << tap.id;
         EXPECT_FALSE( pad.IsAnyPressed() );
     }
+}
+
+TEST_F( SdlGamepadTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
+{
+    ASSERT_NO_FATAL_FAILURE( AttachControllerAndStick() );
+    for ( const PadInput_s& input : kPadInputs )
+    {
+        SDL_Joystick* joystick = Joystick( input.slot );
+        ASSERT_NE( joystick, nullptr );
+        const kel::SdlGamepad_c& pad = Pad( input.slot );
+        kel_test::RunPressSequences(
+            "id " + std::to_string( input.id ),
+            [&]( char change ) { SetPadInput( joystick, input, change == 'D' ); }, [this] { Update(); },
+            [&]
+            {
+                EXPECT_EQ( pad.IsAnyPressed(), pad.IsButtonPressed( input.id ) ) << "id " << input.id;
+                return kel_test::PressState_s{ pad.IsButtonDown( input.id ), pad.IsButtonPressed( input.id ),
+                                               pad.IsButtonReleased( input.id ) };
+            } );
+    }
+}
+
+TEST_F( SdlGamepadTest, AHatDirectionHeldWhileAnotherJoinsIsNotPressedAgain )
+{
+    Attach( "Big Stick", false, 2, 8, 1 );
+    Update();
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+    const kel::Gamepad_c& pad = Pad( 0 );
+    const int up = kel::Gamepad_c::kButtonHat0 + 2;
+    const int left = kel::Gamepad_c::kButtonHat0;
+    SDL_JoystickSetVirtualHat( joystick, 0, SDL_HAT_UP );
+    SDL_GameControllerUpdate();
+    Update();
+    ASSERT_TRUE( pad.IsButtonPressed( up ) );
+    SDL_JoystickSetVirtualHat( joystick, 0, SDL_HAT_LEFTUP );
+    SDL_GameControllerUpdate();
+    Update();
+    EXPECT_TRUE( pad.IsButtonDown( up ) );
+    EXPECT_FALSE( pad.IsButtonPressed( up ) );
+    EXPECT_TRUE( pad.IsButtonPressed( left ) );
 }
 
 TEST_F( SdlGamepadTest, UnpluggedPadClosesAndReopensWhenPluggedBackIn )

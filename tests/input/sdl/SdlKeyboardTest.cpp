@@ -1,7 +1,9 @@
 // The SDL keyboard: the scancode table, its reverse, key state read through the state
-// source, and keys that went down between updates through SDL's event watch.
+// source, and keys that went down between updates through SDL's event watch, whatever the
+// update before held.
 
 #include "input/sdl/SdlKeyboard.h"
+#include "PressSequences.h"
 #include "input/Key.h"
 #include "input/sdl/SdlKeyMappings.h"
 
@@ -155,6 +157,28 @@ TEST_F( SdlKeyboardTest, AKeyTapBetweenTwoUpdatesIsOnePress )
     keyboard.Update( 1.0f / 60.0f );
     EXPECT_FALSE( keyboard.IsKeyDown( kKeyA ) );
     EXPECT_TRUE( keyboard.IsKeyReleased( kKeyA ) );
+}
+
+TEST_F( SdlKeyboardTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
+{
+    kel::SdlKeyboard_c::s_GetState = FakeState;
+    kel::SdlKeyboard_c keyboard;
+    s_state.assign( SDL_NUM_SCANCODES, 0 );
+    constexpr int kKeyA = 30;
+    kel_test::RunPressSequences(
+        "key A",
+        []( char change )
+        {
+            const bool down = change == 'D';
+            s_state[SDL_SCANCODE_A] = down ? 1 : 0;
+            PushKey( SDL_SCANCODE_A, down );
+        },
+        [&] { keyboard.Update( 1.0f / 60.0f ); },
+        [&]
+        {
+            return kel_test::PressState_s{ keyboard.IsKeyDown( kKeyA ), keyboard.IsKeyPressed( kKeyA ),
+                                           keyboard.IsKeyReleased( kKeyA ) };
+        } );
 }
 
 TEST_F( SdlKeyboardTest, ToAsciiRefusesKeysOutsideTheTable )

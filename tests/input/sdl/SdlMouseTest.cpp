@@ -2,11 +2,13 @@
 // that went down between updates through SDL's event watches.
 
 #include "input/sdl/SdlMouse.h"
+#include "PressSequences.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
@@ -83,20 +85,22 @@ TEST_F( SdlMouseTest, MaskBitsGiveLeftRightAndMiddle )
     s_buttons = 0;
 }
 
+// The SDL buttons read, and their engine buttons.
+struct ButtonCase_s
+{
+    Uint8 sdlButton;
+    int button;
+};
+const ButtonCase_s kButtonCases[] = {
+    { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
+    { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
+    { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
+};
+
 TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
 {
     kel::SdlMouse_c mouse;
-    struct Case_s
-    {
-        Uint8 sdlButton;
-        int button;
-    };
-    const Case_s cases[] = {
-        { SDL_BUTTON_LEFT, kel::Mouse_c::kButtonLeft },
-        { SDL_BUTTON_MIDDLE, kel::Mouse_c::kButtonMiddle },
-        { SDL_BUTTON_RIGHT, kel::Mouse_c::kButtonRight },
-    };
-    for ( const Case_s& c : cases )
+    for ( const ButtonCase_s& c : kButtonCases )
     {
         // Two whole clicks while the state reads up: down and pressed once, then up and released.
         for ( int click = 0; click < 2; ++click )
@@ -132,6 +136,29 @@ TEST_F( SdlMouseTest, AClickBetweenTwoUpdatesIsOnePress )
     mouse.Update();
     for ( int button = 0; button < kel::Mouse_c::kButtonCount; ++button )
         EXPECT_FALSE( mouse.IsButtonDown( button ) ) << button;
+}
+
+TEST_F( SdlMouseTest, EveryClickSinceTheLastUpdateIsAPressWhateverThatUpdateHeld )
+{
+    kel::SdlMouse_c mouse;
+    for ( const ButtonCase_s& c : kButtonCases )
+    {
+        kel_test::RunPressSequences(
+            "SDL button " + std::to_string( c.sdlButton ),
+            [&]( char change )
+            {
+                const bool down = change == 'D';
+                s_buttons = down ? SDL_BUTTON( c.sdlButton ) : 0;
+                PushButton( c.sdlButton, down );
+            },
+            [&] { mouse.Update(); },
+            [&]
+            {
+                return kel_test::PressState_s{ mouse.IsButtonDown( c.button ),
+                                               mouse.IsButtonPressed( c.button ),
+                                               mouse.IsButtonReleased( c.button ) };
+            } );
+    }
 }
 
 TEST_F( SdlMouseTest, WheelStepsAddUpUntilTheNextUpdate )

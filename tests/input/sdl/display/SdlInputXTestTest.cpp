@@ -3,7 +3,6 @@
 // key tap over before the next update through SDL's events. Skips when no X display is
 // reachable.
 
-#include "DisplayRequired.h"
 #include "input/Key.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -14,48 +13,23 @@
 
 #include <functional>
 
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "XTestInput.h"
 
 namespace
 {
 
-class SdlInputXTestTest : public DisplayTestContext
+class SdlInputXTestTest : public XTestContext
 {
 protected:
     void SetUp() override
     {
-        m_display = XOpenDisplay( nullptr );
-        if ( !m_display )
-            LANTERN_NO_DISPLAY( "no X display" );
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        if ( !XTestQueryExtension( m_display, &event, &error, &major, &minor ) )
-            GTEST_SKIP() << "no XTest";
-        // SDL drops a click that comes just after the window took the focus.
-        SDL_SetHint( SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1" );
+        XTestContext::SetUp();
+        if ( !Ready() )
+            return;
         m_window = SDL_CreateWindow( "input", 40, 40, 320, 200, SDL_WINDOW_SHOWN );
         ASSERT_NE( m_window, nullptr ) << SDL_GetError();
         m_system = kel::SdlInputSystem_c::Create();
-        ASSERT_TRUE( Frames(
-            [this]
-            {
-                int x = 0;
-                int y = 0;
-                SDL_GetWindowPosition( m_window, &x, &y );
-                return ( SDL_GetWindowFlags( m_window ) & SDL_WINDOW_SHOWN ) && x == 40 && y == 40;
-            } ) );
-        // The pointer over the window gives it the keyboard too (no window manager).
-        XTestFakeMotionEvent( m_display, -1, 40 + 30, 40 + 50, CurrentTime );
-        XSync( m_display, False );
-        SDL_RaiseWindow( m_window );
-        SDL_SetWindowInputFocus( m_window );
-        ASSERT_TRUE( Frames(
-            [this] { return SDL_GetMouseFocus() == m_window && SDL_GetKeyboardFocus() == m_window; } ) );
+        ASSERT_TRUE( PlaceAndFocus( m_x, m_window, 40, 40, 30, 50 ) );
     }
 
     void TearDown() override
@@ -63,8 +37,6 @@ protected:
         delete m_system;
         if ( m_window )
             SDL_DestroyWindow( m_window );
-        if ( m_display )
-            XCloseDisplay( m_display );
     }
 
     // Runs input frames until done holds; false after two seconds.
@@ -84,32 +56,9 @@ protected:
         return false;
     }
 
-    // Pumps SDL's events, without updating the devices, until one of the type is queued; false
-    // after two seconds.
-    static bool Queued( Uint32 type )
-    {
-        for ( int attempt = 0; attempt < 200; ++attempt )
-        {
-            SDL_PumpEvents();
-            if ( SDL_PeepEvents( nullptr, 0, SDL_PEEKEVENT, type, type ) > 0 )
-                return true;
-            SDL_Delay( 10 );
-        }
-        return false;
-    }
+    void Key( KeySym symbol, bool down ) { m_x.Key( symbol, down ); }
+    void Button( unsigned button, bool down ) { m_x.Button( button, down ); }
 
-    void Key( KeySym symbol, bool down )
-    {
-        XTestFakeKeyEvent( m_display, XKeysymToKeycode( m_display, symbol ), down, CurrentTime );
-        XSync( m_display, False );
-    }
-    void Button( unsigned button, bool down )
-    {
-        XTestFakeButtonEvent( m_display, button, down, CurrentTime );
-        XSync( m_display, False );
-    }
-
-    Display* m_display = nullptr;
     SDL_Window* m_window = nullptr;
     kel::SdlInputSystem_c* m_system = nullptr;
 };
