@@ -79,7 +79,8 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
         const std::string path = framework::MakeDataPath( name + file.suffix );
         if ( tried.size() == 1 || framework::IsAnythingAt( path ) )
         {
-            framework::ReportNotLoaded( "texture", name, path, framework::WholeFileFault( path, file.fault ) );
+            framework::ReportNotLoaded( "texture", name, path,
+                                        framework::WholeFileFault( path, file.fault ) );
             return;
         }
     }

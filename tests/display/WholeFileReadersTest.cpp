@@ -90,7 +90,7 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
 
     const struct
     {
-        std::string file; // made sparse, just over the limit
+        std::string file;                  // made sparse, just over the limit
         std::function<std::string()> read; // what the reader gives besides its output
         std::string output;                // on standard output and standard error
     } cases[] = {
@@ -108,8 +108,7 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
               return std::to_string( texture.load( "big", {}, 0, 0, 0, 0, 0 ) );
           },
           "0texture \"big\" did not load: data-win32/big.dds is larger than 1 GiB\n" },
-        { "Config.xml",
-          [] { return std::to_string( kel::ConfigFile_c().Read( "Config.xml" ) ); },
+        { "Config.xml", [] { return std::to_string( kel::ConfigFile_c().Read( "Config.xml" ) ); },
           "0Config.xml is larger than 1 GiB, not read\n" },
         // The index keeps the one line its loader has.
         { index,
@@ -150,7 +149,8 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
           "glyph file \"Fonts/text.abc\" refused: data-win32/Fonts/text.abc is larger than 1 GiB; the font "
           "has no glyphs\ntexture \"Fonts/text\" did not load: data-win32/Fonts/text.dds is missing\n" },
         { "data-win32/big.dae",
-          [this] { return RunScript( "Collada.GetObjects( \"big.dae\", 1, vram, 0, vector3( 1, 1, 1 ) );" ); },
+          [this]
+          { return RunScript( "Collada.GetObjects( \"big.dae\", 1, vram, 0, vector3( 1, 1, 1 ) );" ); },
           "Collada file \"big.dae\" did not load: data-win32/big.dae is larger than 1 GiB\n" },
         { "data-win32/big.svg",
           []

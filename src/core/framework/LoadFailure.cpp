@@ -63,7 +63,8 @@ std::string NotLoadedReason( const std::string& path, const char* otherwise )
 const char* WholeFileFault( const std::string& path, const char* otherwise )
 {
     kel::FileSystem_c* files = kel::FileSystem_c::Get();
-    const bool larger = files != nullptr && !WasCopyRead( path + ".gz" ) && files->IsTooLongToLoad( path.c_str() );
+    const bool larger =
+        files != nullptr && !WasCopyRead( path + ".gz" ) && files->IsTooLongToLoad( path.c_str() );
     return larger ? common::kLargerThanWholeFileLimit : otherwise;
 }
 

@@ -1,6 +1,7 @@
 #include "core/framework/NimbusIoFile.h"
 
 #include "core/file/RegularFile.h"
+#include "core/file/WholeFileLimit.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileBuffer.h"
 

@@ -434,7 +434,8 @@ bool BinaryStreamerMemory::readFileToMemory( const char* path )
     const kel::s64 size = file.bytesize();
     bool read = common::FitsWholeFileLimit( size );
     if ( !read )
-        framework::ReportLargerThanWholeFileLimit( "memory streamer file", path, framework::MakeDataPath( path ) );
+        framework::ReportLargerThanWholeFileLimit( "memory streamer file", path,
+                                                   framework::MakeDataPath( path ) );
     else
     {
         m_buffer.resize( std::size_t( size ) );
