@@ -1,5 +1,7 @@
 #include "display/ColladaImporterBinding.h"
 
+#include "core/framework/LoadFailure.h"
+#include "core/framework/NimbusIoFile.h"
 #include "display/BufferedVertexCommandListBuilder.h"
 #include "display/ColladaImporter.h"
 #include "render/NBufferedVertexArrayBinding.h"
@@ -203,7 +205,12 @@ int gmfGetObjects( gmThread* thread )
     const int flags = args.optInteger( 5, 0 );
 
     ColladaImporter importer;
-    if ( !importer.LoadFile( file, ColladaImporter::kFlip ) || importer.getNodes().empty() )
+    if ( !importer.LoadFile( file, ColladaImporter::kFlip ) )
+    {
+        framework::ReportLargerThanWholeFileLimit( "Collada file", file, nimbus_io::DataPathOf( file ) );
+        return GM_OK;
+    }
+    if ( importer.getNodes().empty() )
         return GM_OK;
     gmMachine* machine = thread->GetMachine();
     const std::vector<common::StrongHandle<ColladaNode>>& nodes = importer.getNodes();

@@ -58,9 +58,10 @@ FontInfo::FontInfo( const char* name )
     if ( file.name.size() < kMaxNameBytes )
     {
         m_fileBuffer.binary();
-        if ( m_fileBuffer.load( file.name + ".abc" ) == 0 )
-            if ( const std::string fault = readGlyphFile(); !fault.empty() )
-                ReportRefusedGlyphFile( file.name + ".abc", fault );
+        if ( m_fileBuffer.load( file.name + ".abc" ) != 0 )
+            ReportUnreadGlyphFile( file.name + ".abc" );
+        else if ( const std::string fault = readGlyphFile(); !fault.empty() )
+            ReportRefusedGlyphFile( file.name + ".abc", fault );
         texture->load( file.name.c_str(), {}, 0, kTextureFormat, 0, kTextureFormat, kTextureType );
     }
     setTex( 0, texture );

@@ -1,5 +1,7 @@
 #include "display/GlyphFile.h"
 
+#include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 #include "graphics/util/DDSLoader.h"
 
 #include <cstdio>
@@ -86,6 +88,13 @@ void ReportRefusedGlyphFile( const std::string& fileName, const std::string& fau
 {
     std::fprintf( stderr, "glyph file \"%s\" refused: %s; the font has no glyphs\n", fileName.c_str(),
                   fault.c_str() );
+}
+
+void ReportUnreadGlyphFile( const std::string& fileName )
+{
+    const std::string path = framework::MakeDataPath( fileName );
+    if ( const char* fault = framework::WholeFileFault( path, nullptr ) )
+        ReportRefusedGlyphFile( fileName, path + " " + fault );
 }
 
 uint32_t GlyphRecordCode( const unsigned char* record )

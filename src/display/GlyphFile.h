@@ -65,6 +65,9 @@ GlyphFileHeader ReadGlyphFileHeader( const unsigned char* data, std::size_t size
 std::string GlyphFileHeaderFault( const GlyphFileHeader& header );
 // Says on standard error that the glyph file of that name was refused for fault.
 void ReportRefusedGlyphFile( const std::string& fileName, const std::string& fault );
+// For a glyph file that did not load: refuses it as above when it is larger than 1 GiB (the
+// fault names its data path); says nothing of a file missing or unread for another reason.
+void ReportUnreadGlyphFile( const std::string& fileName );
 GlyphRecordSpan LocateGlyphRecords( const unsigned char* data, std::size_t size );
 // The code a record of a coded file carries.
 uint32_t GlyphRecordCode( const unsigned char* record );

@@ -77,7 +77,9 @@ Font::Font( const char* name )
         font_shader_init();
     const std::string base = name != nullptr ? name : "";
     file_buffer.binary();
-    if ( file_buffer.load( base + ".abc" ) == 0 && file_buffer.size() != 0 )
+    if ( file_buffer.load( base + ".abc" ) != 0 )
+        lumo2d::ReportUnreadGlyphFile( base + ".abc" );
+    else if ( file_buffer.size() != 0 )
     {
         const lumo2d::GlyphFileHeader header =
             lumo2d::ReadGlyphFileHeader( file_buffer.data(), file_buffer.size() );

@@ -3,6 +3,9 @@
 
 #include "display/SvgImporter.h"
 
+#include "core/framework/LoadFailure.h"
+#include "core/framework/NimbusIoFile.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -118,7 +121,12 @@ bool SvgImporter::LoadResult( bool loaded )
 
 bool SvgImporter::LoadFile( const char* path )
 {
-    return LoadResult( m_document.LoadFile( path ) );
+    if ( LoadResult( m_document.LoadFile( path ) ) )
+        return true;
+    const std::string dataPath = nimbus_io::DataPathOf( path );
+    if ( const char* fault = framework::WholeFileFault( dataPath, nullptr ) )
+        LogError( "SvgImporter: %s %s.\n", dataPath.c_str(), fault );
+    return false;
 }
 
 bool SvgImporter::LoadText( const char* text )

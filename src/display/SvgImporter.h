@@ -69,7 +69,8 @@ public:
     static constexpr float kMinVersion = 1.099999f;
 
     // Loads the document (a virtual data path). On failure appends "SvgImporter: Can not load
-    // file.\n" and holds no document.
+    // file.\n" and holds no document; for a file larger than 1 GiB, then also "SvgImporter:
+    // <data path> is larger than 1 GiB.\n".
     bool LoadFile( const char* path );
     // The same for document text in memory.
     bool LoadText( const char* text );

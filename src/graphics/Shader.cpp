@@ -2,6 +2,7 @@
 
 #include "core/common/StringUtil.h"
 #include "core/file/FileSystem.h"
+#include "core/file/WholeFileLimit.h"
 #include "graphics/GfxDevice.h"
 
 namespace kel
@@ -11,16 +12,17 @@ namespace
 {
 const char kIncludeDirective[] = "#include";
 
-// The whole file at path, empty when it does not load.
+// The whole file at path, read straight into the text; empty when it does not load.
 String_c LoadText( const char* path )
 {
     FileSystem_c* files = FileSystem_c::Get();
-    unsigned char* bytes = nullptr;
-    const s64 length = files ? files->Load( path, bytes, true ) : 0;
+    const s64 length = files ? files->GetFileLength( path ) : 0;
     String_c text;
-    if ( length > 0 )
-        text = String_c( reinterpret_cast<const char*>( bytes ), s32( length ) );
-    delete[] bytes;
+    if ( length <= 0 || !common::FitsWholeFileLimit( length ) )
+        return text;
+    text.resize( s32( length ) );
+    unsigned char* bytes = reinterpret_cast<unsigned char*>( text.Begin() );
+    text.resize( s32( files->Load( path, bytes, false, length ) ) );
     return text;
 }
 

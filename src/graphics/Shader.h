@@ -26,8 +26,9 @@ public:
         int length;        // through the closing quote
     };
 
-    // Reads name through the file system, expands its includes and compiles it. A missing or
-    // empty file is retried once with the device's source extension when name has none.
+    // Reads name through the file system, expands its includes and compiles it. A file that does
+    // not load (missing, empty, or larger than 1 GiB) is retried once with the device's source
+    // extension when name has none.
     virtual bool Load( const char* name );
     // False in this class: only backends compile.
     virtual bool Compile( const char* source, int length );

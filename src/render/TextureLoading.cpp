@@ -62,14 +62,12 @@ bool hasDevice()
     return kel::GfxDevice_c::Get() != nullptr;
 }
 
-// One file tried for a texture: the suffix added to its name, what the file is said to be when
-// it is there but does not load, and whether it is read whole (the images decoded here) or by the
-// device (DDS files).
+// One file tried for a texture: the suffix added to its name, and what the file is said to be
+// when it is there, no larger than a whole-file read takes, and does not load.
 struct TriedFile
 {
     const char* suffix;
     const char* fault;
-    bool readWhole;
 };
 
 // Reports the texture name as the script gave it: the first tried file that is there names
@@ -82,8 +80,7 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
         if ( tried.size() == 1 || framework::IsAnythingAt( path ) )
         {
             framework::ReportNotLoaded( "texture", name, path,
-                                        file.readWhole ? framework::WholeFileFault( path, file.fault )
-                                                       : file.fault );
+                                        framework::WholeFileFault( path, file.fault ) );
             return;
         }
     }
@@ -159,23 +156,23 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     {
         // A failed load leaves the image empty.
         if ( !loadTga( path, image ) )
-            reportNotLoaded( path, { { "", kTgaFault, true } } );
+            reportNotLoaded( path, { { "", kTgaFault } } );
     }
     else if ( extension == ".dds" || extension == ".gtf" )
     {
         const bool dds = extension == ".dds";
         if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path ) && hasDevice() )
-            reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault, false } } );
+            reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;
     }
     else if ( !loadAlphaAndColour( path, image ) && !loadWithoutAlpha( path, image ) &&
               !loadTga( path + ".tga", image ) )
     {
         if ( !loadFromDevice( *texture, path ) && hasDevice() )
-            reportNotLoaded( path, { { "_alpha.jpg", kJpgFault, true },
-                                     { "_noalpha.jpg", kJpgFault, true },
-                                     { ".tga", kTgaFault, true },
-                                     { ".dds", TextureObject::kDdsFault, false } } );
+            reportNotLoaded( path, { { "_alpha.jpg", kJpgFault },
+                                     { "_noalpha.jpg", kJpgFault },
+                                     { ".tga", kTgaFault },
+                                     { ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;
     }
 
@@ -230,7 +227,7 @@ Texture loadTextureChannels( const StrongHandle<zon::VramManager>& manager, cons
         std::vector<TriedFile> tried;
         for ( int channel = 0; channel < 4; ++channel )
             if ( components[channel] > 0.0f )
-                tried.push_back( { s_suffixes[channel], kJpgFault, true } );
+                tried.push_back( { s_suffixes[channel], kJpgFault } );
         if ( !tried.empty() )
             reportNotLoaded( path, tried );
         return nullptr;

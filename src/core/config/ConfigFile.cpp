@@ -5,6 +5,7 @@
 #include "core/config/XMLHelper.h"
 #include "core/container/Vector.h"
 #include "core/file/FileSystem.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,8 +233,14 @@ bool ConfigFile_c::Read( const char* path )
     m_path = path;
     FileSystem_c* files = FileSystem_c::Get();
     Vector_c<unsigned char> bytes;
-    if ( !files || !files->Load( path, bytes ) )
+    if ( !files )
         return false;
+    if ( !files->Load( path, bytes ) )
+    {
+        if ( files->IsTooLongToLoad( path ) )
+            std::printf( "%s %s, not read\n", path, common::kLargerThanWholeFileLimit );
+        return false;
+    }
     bytes.PushBack( 0 );
     return ReadText( reinterpret_cast<const char*>( bytes.Begin() ), path );
 }

@@ -22,7 +22,9 @@ public:
     // refused so that its nesting cannot exhaust the stack.
     static constexpr s32 kMaxTagCount = 8192;
 
-    // Loads the whole file through the mount manager and reads it (see ReadText).
+    // Loads the whole file through the mount manager and reads it (see ReadText). A file larger
+    // than a whole-file read takes is not read, with the line "<path> is larger than 1 GiB, not
+    // read".
     bool Read( const char* path );
     // Reads a zero-terminated document into the configuration system; fileName names it
     // in messages. Malformed XML, or no configuration system, changes nothing and gives

@@ -4,6 +4,7 @@
 #include "core/file/MountManager.h"
 #include "core/file/PosixFileSystem.h"
 #include "core/file/RamFileSystem.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,6 +47,11 @@ s64 FileSystem_c::GetFileLength( const char* path )
     return stream && stream->IsReadable() ? stream->GetLength() : 0;
 }
 
+bool FileSystem_c::IsTooLongToLoad( const char* path )
+{
+    return GetFileLength( path ) > common::kMaxWholeFileBytes;
+}
+
 bool FileSystem_c::GetFileTime( const char* path, u64& creation, u64& access, u64& modification )
 {
     std::unique_ptr<Stream_c> stream( OpenForRead( path, kShareRead ) );
@@ -81,7 +87,7 @@ bool FileSystem_c::Load( const char* path, Vector_c<unsigned char>& bytes )
     if ( !stream || !stream->IsReadable() )
         return false;
     const s64 length = stream->GetLength();
-    if ( length <= 0 || length > INT_MAX )
+    if ( length <= 0 || !common::FitsWholeFileLimit( length ) )
         return false;
     bytes.Resize( s32( length ) );
     return ReadWhole( *stream, bytes.Begin(), length );
@@ -93,7 +99,7 @@ s64 FileSystem_c::Load( const char* path, unsigned char*& buffer, bool addNul, s
     if ( !stream || !stream->IsReadable() )
         return 0;
     const s64 length = stream->GetLength();
-    if ( length <= 0 || length >= INT_MAX ) // as the other Load, and room for the NUL
+    if ( length <= 0 || !common::FitsWholeFileLimit( length ) )
         return 0;
     if ( !buffer )
     {

@@ -74,12 +74,15 @@ public:
 
     // Creates the folder and every missing parent; true when it exists afterwards.
     bool CreateDirectoryTree( const char* path );
-    // Reads the whole file into bytes; false for a missing, unreadable or empty file.
+    // Whether the file is longer than a whole-file read takes (common::kMaxWholeFileBytes).
+    bool IsTooLongToLoad( const char* path );
+    // Reads the whole file into bytes; false for a missing, unreadable or empty file, and for
+    // one too long to load, which is refused before any memory is asked for.
     bool Load( const char* path, Vector_c<unsigned char>& bytes );
-    // Reads the whole file into buffer and returns its length, 0 when it is missing, empty or
-    // cannot be read whole. A null buffer gets a new[] block of the length, plus a NUL when
-    // addNul is set; the caller owns it, also when the result is 0. A caller's buffer comes
-    // with its capacity in bytes, gets no NUL, and a file longer than it gives 0.
+    // Reads the whole file into buffer and returns its length, 0 when it is missing, empty,
+    // too long to load or cannot be read whole. A null buffer gets a new[] block of the length,
+    // plus a NUL when addNul is set; the caller owns it, also when the result is 0. A caller's
+    // buffer comes with its capacity in bytes, gets no NUL, and a file longer than it gives 0.
     s64 Load( const char* path, unsigned char*& buffer, bool addNul, s64 bufferCapacity = 0 );
 
     bool IsWritable() const { return m_writable; }

@@ -7,6 +7,7 @@
 #include "core/file/PackFileStream.h"
 #include "core/file/PackFormat.h"
 #include "core/file/PackZLib.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <algorithm>
 #include <climits>
@@ -152,10 +153,16 @@ Stream_c* PackFile_c::OpenDataImage( Stream_c* file, bool keepInMemory, String_c
         reason.format( "%lld bytes are too long", (long long)fileLength );
         return nullptr;
     }
-    if ( ReadWord( header + 4 ) != 0 )
-        return InflateImage( *file, fileLength, ReadWord( header + 8 ), reason );
-    if ( !keepInMemory )
+    const bool compressed = ReadWord( header + 4 ) != 0;
+    if ( !compressed && !keepInMemory )
         return owned.release();
+    if ( !common::FitsWholeFileLimit( fileLength ) )
+    {
+        reason.format( "it %s", common::kLargerThanWholeFileLimit );
+        return nullptr;
+    }
+    if ( compressed )
+        return InflateImage( *file, fileLength, ReadWord( header + 8 ), reason );
     std::unique_ptr<unsigned char[]> image( new unsigned char[size_t( fileLength )] );
     if ( !ReadExactly( *file, image.get(), fileLength, 0 ) )
     {

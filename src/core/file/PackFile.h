@@ -18,7 +18,8 @@ class PackFile_c : public FileSystem_c
 {
 public:
     // Loads baseName + ".pki"/".pkd" + platform word. keepInMemory reads a plain data file
-    // whole instead of keeping it open.
+    // whole instead of keeping it open. A data file read whole (compressed, or kept in memory)
+    // larger than common::kMaxWholeFileBytes is refused, as is an index file of that size.
     PackFile_c( const char* baseName, bool keepInMemory );
     ~PackFile_c() override;
 

@@ -10,6 +10,7 @@
 #include "core/file/FileSystem.h"
 #include "core/file/SaveGameApple.h"
 #include "core/file/StringStream.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <climits>
 #include <cstdlib>
@@ -183,7 +184,7 @@ int SaveGame_c::OpenSaveFile( const SavegameInfo_c& info, std::unique_ptr<Stream
     if ( !stream )
         return kSaveGameNotOpened;
     const s64 fileLength = stream->GetLength();
-    if ( fileLength < kHeaderSize || fileLength - kHeaderSize > INT_MAX - kHeaderSize )
+    if ( fileLength < kHeaderSize || !common::FitsWholeFileLimit( fileLength ) )
         return kSaveGameCorrupt;
     if ( fileLength == kHeaderSize )
         return kSaveGameFailed;

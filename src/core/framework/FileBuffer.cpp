@@ -31,7 +31,7 @@ std::map<std::string, std::string> g_copyFaults;
 bool ReadWhole( framework::File& file, FileBuffer::Bytes& bytes, bool binary )
 {
     const kel::s64 length = file.bytesize();
-    if ( length <= 0 || length > kMaxWholeFileBytes )
+    if ( length <= 0 || !FitsWholeFileLimit( length ) )
         return false;
     const std::size_t count = std::size_t( length ) + ( binary ? 0 : 1 );
     bytes.allocate( count );

@@ -4,6 +4,7 @@
 // buffer's loaded bytes end with an added zero byte. The override folder and the hook are
 // process-wide; the hook installed at start loads nothing. Main thread only.
 
+#include "core/file/WholeFileLimit.h"
 #include "core/support/ValArray.h"
 
 #include <cstddef>
@@ -13,10 +14,6 @@
 
 namespace common
 {
-
-// The largest file read whole: 16384 x 16384 pixels of 4 bytes. A larger length (a sparse or
-// damaged file's) fails the read instead of asking for the memory.
-constexpr long long kMaxWholeFileBytes = 1ll << 30;
 
 class FileBuffer
 {

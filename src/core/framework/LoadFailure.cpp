@@ -3,6 +3,7 @@
 #include "core/common/PrintOnce.h"
 #include "core/file/FileSystem.h"
 #include "core/file/RegularFile.h"
+#include "core/file/WholeFileLimit.h"
 #include "core/framework/FileBuffer.h"
 
 namespace framework
@@ -10,9 +11,6 @@ namespace framework
 
 namespace
 {
-
-static_assert( common::kMaxWholeFileBytes == 1ll << 30, "the fault below names the limit" );
-constexpr const char* kLargerThanWholeFileLimit = "is larger than 1 GiB";
 
 // Whether the file system finds the file at the data path.
 bool IsFileFound( const std::string& path )
@@ -65,9 +63,15 @@ std::string NotLoadedReason( const std::string& path, const char* otherwise )
 const char* WholeFileFault( const std::string& path, const char* otherwise )
 {
     kel::FileSystem_c* files = kel::FileSystem_c::Get();
-    const bool larger = files != nullptr && !WasCopyRead( path + ".gz" ) &&
-                        files->GetFileLength( path.c_str() ) > common::kMaxWholeFileBytes;
-    return larger ? kLargerThanWholeFileLimit : otherwise;
+    const bool larger =
+        files != nullptr && !WasCopyRead( path + ".gz" ) && files->IsTooLongToLoad( path.c_str() );
+    return larger ? common::kLargerThanWholeFileLimit : otherwise;
+}
+
+void ReportLargerThanWholeFileLimit( const char* kind, const std::string& name, const std::string& path )
+{
+    if ( const char* fault = WholeFileFault( path, nullptr ) )
+        ReportLoadFailure( kind, name, path + " " + fault );
 }
 
 } // namespace framework

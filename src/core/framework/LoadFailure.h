@@ -30,5 +30,9 @@ std::string NotLoadedReason( const std::string& path, const char* otherwise );
 // at the data path: "is larger than 1 GiB" when the file system finds a larger file there and no
 // gzip copy was read in its place, else otherwise.
 const char* WholeFileFault( const std::string& path, const char* otherwise );
+// For a read of the whole file at the data path that failed: when WholeFileFault finds the file
+// larger than 1 GiB, prints "<kind> "<name>" did not load: <path> is larger than 1 GiB" (once,
+// as ReportLoadFailure); else nothing.
+void ReportLargerThanWholeFileLimit( const char* kind, const std::string& name, const std::string& path );
 
 } // namespace framework

@@ -1,6 +1,7 @@
 #include "core/framework/NimbusIoFile.h"
 
 #include "core/file/RegularFile.h"
+#include "core/file/WholeFileLimit.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileBuffer.h"
 
@@ -241,10 +242,16 @@ bool ReadWholeFile( const char* path, std::vector<char>& bytes )
     if ( !file.open( path, "rb" ) )
         return false;
     const kel::s64 size = file.bytesize();
-    if ( size < 0 || size > common::kMaxWholeFileBytes )
+    if ( !common::FitsWholeFileLimit( size ) )
         return false;
     bytes.resize( std::size_t( size ) );
     return size == 0 || file.read( bytes.data(), bytes.size(), 1 ) == 1;
+}
+
+std::string DataPathOf( const char* path )
+{
+    int kind = File::kAnyName;
+    return framework::MakeDataPath( File::ConvertName( path, kind ) );
 }
 
 } // namespace nimbus_io

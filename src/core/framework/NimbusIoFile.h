@@ -77,5 +77,7 @@ private:
 // The whole file at path; false when it does not open, its length cannot be read or passes
 // common::kMaxWholeFileBytes, or it reads short.
 bool ReadWholeFile( const char* path, std::vector<char>& bytes );
+// The data path that the file of a name is looked for at, without its "/pkg/" or "/hdd/".
+std::string DataPathOf( const char* path );
 
 } // namespace nimbus_io

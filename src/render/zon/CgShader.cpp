@@ -38,7 +38,8 @@ bool CgShader::load( const char* name )
     // Without a device there is no path, and nothing loads.
     const std::string path = framework::cgbase::programFilePath( name );
     if ( !path.empty() )
-        framework::ReportNotLoaded( "shader program", name, path, "does not compile" );
+        framework::ReportNotLoaded( "shader program", name, path,
+                                    framework::WholeFileFault( path, "does not compile" ) );
     return false;
 }
 

@@ -142,7 +142,7 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
     if ( !loaded && kel::GfxDevice_c::Get() != nullptr )
     {
         const std::string path = DdsPath( name );
-        framework::ReportNotLoaded( "texture", name, path, kDdsFault );
+        framework::ReportNotLoaded( "texture", name, path, framework::WholeFileFault( path, kDdsFault ) );
     }
     return loaded;
 }

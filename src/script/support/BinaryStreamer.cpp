@@ -1,6 +1,9 @@
 #include "script/support/BinaryStreamer.h"
 
+#include "core/file/WholeFileLimit.h"
+#include "core/framework/DataPath.h"
 #include "core/framework/File.h"
+#include "core/framework/LoadFailure.h"
 
 #include <algorithm>
 #include <bit>
@@ -429,8 +432,11 @@ bool BinaryStreamerMemory::readFileToMemory( const char* path )
     if ( !file.open( path, "rb" ) )
         return false;
     const kel::s64 size = file.bytesize();
-    bool read = size >= 0 && size <= INT_MAX;
-    if ( read )
+    bool read = common::FitsWholeFileLimit( size );
+    if ( !read )
+        framework::ReportLargerThanWholeFileLimit( "memory streamer file", path,
+                                                   framework::MakeDataPath( path ) );
+    else
     {
         m_buffer.resize( std::size_t( size ) );
         read = file.read( m_buffer.data(), 1, m_buffer.size() ) == m_buffer.size();

@@ -162,7 +162,9 @@ public:
     void unlockBuffer( unsigned char* ) override {}
 
     // Replaces the buffer with the whole file; the position is kept. A file that does not open
-    // changes nothing; a failed read leaves the buffer empty.
+    // changes nothing; a failed read leaves the buffer empty. A file larger than 1 GiB is not
+    // read, with the line "memory streamer file "<path>" did not load: <data path> is larger
+    // than 1 GiB".
     bool readFileToMemory( const char* path );
     // Writes the whole buffer as the file; the position is kept.
     bool writeMemoryToFile( const char* path );

@@ -1,7 +1,6 @@
 #include "script/support/ScriptHost.h"
 
 #include "core/common/Types.h"
-#include "core/framework/DataPath.h"
 #include "core/framework/LoadFailure.h"
 #include "core/framework/NimbusIoFile.h"
 #include "script/gmMachine.h"
@@ -184,8 +183,7 @@ bool CompileWithoutDebug( gmThread* thread, const char* path, std::vector<char>&
 // path, and why it did not load.
 int NotLoaded( gmThread* thread, const char* path )
 {
-    int kind = 0;
-    const std::string dataPath = framework::MakeDataPath( nimbus_io::File::ConvertName( path, kind ) );
+    const std::string dataPath = nimbus_io::DataPathOf( path );
     const char* fault = framework::WholeFileFault( dataPath, "cannot be read" );
     LogCallError( thread, "\"%s\" did not load: %s", path,
                   framework::NotLoadedReason( dataPath, fault ).c_str() );
