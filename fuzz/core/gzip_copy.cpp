@@ -1,9 +1,13 @@
 // The ".gz" route of the file loads from outside bytes: a data file on disk whose gzip copy
 // beside it holds bytes of the input, is missing, is a folder or is a sparse file one byte past
-// the limit, and whose plain file holds bytes of the input (perhaps none) or is missing. Byte 0
-// picks the copy (bits 0-1), whether the plain file is there (bit 2) and a text load (bit 3);
-// bytes 1 and 2 give the copy's length (big-endian; all that is left when less); the plain
-// file's bytes follow the copy's. With the application's loader hook installed:
+// the limit, and whose plain file holds bytes of the input (perhaps none) or is missing. The
+// input is one or two rounds on one data file, each five header bytes and then its files' bytes:
+// byte 0 picks the copy (bits 0-1), whether the plain file is there (bit 2) and a text load
+// (bit 3); bytes 1-2 and 3-4 give the copy's and the plain file's lengths (big-endian; all that
+// is left when less). A closing round with neither file follows, in which the loader must forget
+// the copy: so each input leaves nothing behind for the next, and a copy's record kept too long
+// is caught by the input that made it. With the application's loader hook installed, in every
+// round:
 //   - the file buffer loads zlib's bytes of a copy that zlib takes whole within the limit (a
 //     text load adds a zero byte), else the bytes of a plain file that is not empty, else fails;
 //   - the fault recorded for the copy is zlib's reason for refusing it, empty for a copy used
@@ -38,11 +42,16 @@ enum CopyKind_e
     kCopyHuge,
 };
 
+constexpr size_t kRoundHeaderBytes = 5;
+constexpr int kMaxRounds = 2;
+
+constexpr uint8_t kClosingRound[kRoundHeaderBytes] = { kCopyMissing, 0, 0, 0, 0 };
+
 // The file system and the application's loader hook, set up once, and the data file and its
-// copy, rewritten for every input.
+// copy, rewritten for every round.
 struct Setup_s
 {
-    TempFolder root;
+    TempFolder root{ "gzip_copy" };
     std::string plain = root.path + "/data.bin";
     std::string copy = plain + ".gz";
 
@@ -53,25 +62,52 @@ struct Setup_s
     }
 };
 
+// The reason the loader must give for a copy zlib refuses, written out here so that a wrong
+// text in the loader cannot agree with itself.
+std::string FaultText( framework::GzipFault fault )
+{
+    static_assert( framework::kMaxInflatedBytes == size_t( 64 ) << 20 );
+    switch ( fault )
+    {
+    case framework::GzipFault::kNone:
+        return "";
+    case framework::GzipFault::kNotGzip:
+        return "not a gzip stream";
+    case framework::GzipFault::kTruncated:
+        return "truncated";
+    case framework::GzipFault::kBadChecksum:
+        return "bad checksum";
+    case framework::GzipFault::kDamagedData:
+        return "damaged compressed data";
+    case framework::GzipFault::kTrailingBytes:
+        return "bytes after the last gzip member";
+    case framework::GzipFault::kTooLarge:
+        return "more than 64 MiB inflated";
+    case framework::GzipFault::kNoMemory:
+        return "out of memory";
+    }
+    __builtin_trap();
+}
+
 bool SameBytes( const unsigned char* bytes, size_t length, const std::vector<unsigned char>& expected )
 {
     return length == expected.size() && std::equal( expected.begin(), expected.end(), bytes );
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+// Reads the round at data (at least the header) and moves data past it.
+void RunRound( const Setup_s& files, const uint8_t*& data, const uint8_t* end )
 {
-    if ( size < 3 || size > 1 << 17 )
-        return 0;
-    static const Setup_s files;
-
     const CopyKind_e copyKind = CopyKind_e( data[0] & 3 );
     const bool plainThere = ( data[0] & 4 ) != 0;
     const bool text = ( data[0] & 8 ) != 0;
-    const size_t copyLength = std::min( size_t( data[1] << 8 | data[2] ), size - 3 );
-    const uint8_t* copyBytes = data + 3;
-    const std::vector<unsigned char> plainBytes( copyBytes + copyLength, data + size );
+    const size_t copyLength =
+        std::min( size_t( data[1] << 8 | data[2] ), size_t( end - data ) - kRoundHeaderBytes );
+    const uint8_t* copyBytes = data + kRoundHeaderBytes;
+    const size_t plainLength =
+        std::min( size_t( data[3] << 8 | data[4] ), size_t( end - copyBytes ) - copyLength );
+    const std::vector<unsigned char> plainBytes( copyBytes + copyLength,
+                                                 copyBytes + copyLength + plainLength );
+    data = copyBytes + copyLength + plainLength;
 
     std::error_code ignored;
     std::filesystem::remove_all( files.copy, ignored );
@@ -81,13 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
     switch ( copyKind )
     {
     case kCopyBytes:
-    {
         WriteDiskFile( files.copy, copyBytes, copyLength );
-        const framework::GzipFault verdict =
-            ZlibGzipVerdict( copyBytes, copyLength, framework::kMaxInflatedBytes, inflated );
-        copyFault = verdict == framework::GzipFault::kNone ? "" : framework::GzipFaultText( verdict );
+        copyFault =
+            FaultText( ZlibGzipVerdict( copyBytes, copyLength, framework::kMaxInflatedBytes, inflated ) );
         break;
-    }
     case kCopyFolder:
         if ( mkdir( files.copy.c_str(), 0700 ) != 0 )
             __builtin_trap();
@@ -135,5 +168,20 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
          ( read &&
            !SameBytes( reinterpret_cast<const unsigned char*>( whole.data() ), whole.size(), expected ) ) )
         __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t* data, size_t size )
+{
+    if ( size < kRoundHeaderBytes || size > 1 << 17 )
+        return 0;
+    static const Setup_s files;
+
+    const uint8_t* const end = data + size;
+    for ( int round = 0; round < kMaxRounds && size_t( end - data ) >= kRoundHeaderBytes; ++round )
+        RunRound( files, data, end );
+    const uint8_t* closing = kClosingRound;
+    RunRound( files, closing, closing + kRoundHeaderBytes );
     return 0;
 }

@@ -36,10 +36,10 @@ enum Kind_e
     kKinds,
 };
 
-// The disk files, made once and removed at exit.
+// The disk files, made once and removed at exit (or by the next run after a crash).
 struct Folder_s
 {
-    TempFolder root;
+    TempFolder root{ "whole_file_readers" };
     std::string disk = root.path + "/file.txt";   // rewritten for every input
     std::string folder = root.path + "/folder";   // a folder
     std::string empty = root.path + "/empty.txt"; // a file of no bytes

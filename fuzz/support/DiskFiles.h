@@ -1,31 +1,58 @@
 #pragma once
 // Files of the operating system for the targets that hand the readers real paths: a folder of
-// the target's own under /tmp (removed at exit), whole files of outside bytes and sparse files
-// far larger than any reader may take. Each traps when the file system refuses.
+// the target's own in the temporary folder, whole files of outside bytes and sparse files far
+// larger than any reader may take. Each traps when the file system refuses.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <sys/types.h>
+#include <system_error>
 #include <unistd.h>
 
+// "fuzz_files_<target>_<process id>" in the temporary folder, removed at exit. A crash skips
+// that, so a new one first removes the target's folders whose process is gone; a reproducer run
+// beside a fuzzing run of the same target leaves the running one's folder alone.
 struct TempFolder
 {
     std::string path;
 
-    TempFolder()
+    explicit TempFolder( const std::string& target )
     {
-        char name[] = "/tmp/fuzz_files_XXXXXX";
-        if ( mkdtemp( name ) == nullptr )
+        std::error_code error;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path( error );
+        if ( error )
             __builtin_trap();
-        path = name;
+        const std::string prefix = "fuzz_files_" + target + "_";
+        for ( std::filesystem::directory_iterator entry( temp, error ), end; !error && entry != end;
+              entry.increment( error ) )
+        {
+            const std::string name = entry->path().filename().string();
+            if ( name.starts_with( prefix ) && !ProcessLives( name.substr( prefix.size() ) ) )
+                std::filesystem::remove_all( entry->path(), error );
+        }
+        path = ( temp / ( prefix + std::to_string( getpid() ) ) ).string();
+        std::filesystem::remove_all( path, error );
+        if ( !std::filesystem::create_directory( path, error ) )
+            __builtin_trap();
     }
     TempFolder( const TempFolder& ) = delete;
     TempFolder& operator=( const TempFolder& ) = delete;
     ~TempFolder() { std::filesystem::remove_all( path ); }
+
+private:
+    // Whether the process of that decimal id runs; true for anything else, which is kept.
+    static bool ProcessLives( const std::string& id )
+    {
+        if ( id.empty() || id.size() > 9 || id.find_first_not_of( "0123456789" ) != std::string::npos )
+            return true;
+        return kill( pid_t( std::atoi( id.c_str() ) ), 0 ) == 0 || errno == EPERM;
+    }
 };
 
 // Writes length bytes as the whole file at path.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace kel
 {
@@ -17,16 +18,20 @@ AudioCommandBuffer_c::~AudioCommandBuffer_c()
 
 void AudioCommandBuffer_c::Reserve( u32 n )
 {
-    if ( m_length + n < m_capacity )
+    if ( u64( m_length ) + n < m_capacity )
         return;
-    const u32 step = n > m_blockSize ? n : m_blockSize;
-    const u32 grow = ( step + m_blockSize - 1 ) / m_blockSize * m_blockSize;
-    u32* words = static_cast<u32*>( Memory_c::AllocAligned( ( m_capacity + grow ) * sizeof( u32 ), 16 ) );
+    const u64 step = n > m_blockSize ? n : m_blockSize;
+    const u64 grow = ( step + m_blockSize - 1 ) / m_blockSize * m_blockSize;
+    // The allocator counts bytes in a u32.
+    const u64 bytes = ( m_capacity + grow ) * sizeof( u32 );
+    if ( bytes > UINT32_MAX )
+        throw std::bad_alloc();
+    u32* words = static_cast<u32*>( Memory_c::AllocAligned( u32( bytes ), 16 ) );
     if ( m_words )
         std::memcpy( words, m_words, m_capacity * sizeof( u32 ) );
     Memory_c::Free( m_words );
     m_words = words;
-    m_capacity += grow;
+    m_capacity += u32( grow );
 }
 
 void AudioCommandBuffer_c::Reset()

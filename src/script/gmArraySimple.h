@@ -1,11 +1,14 @@
 // A growable array of plain values on the C heap. Elements are copied bytewise on growth, so T
-// must be trivially copyable; the capacity never shrinks until ResetAndFreeMemory.
+// must be trivially copyable; the capacity never shrinks until ResetAndFreeMemory. Growth past
+// the largest int throws std::bad_alloc, as a failed allocation does.
 #pragma once
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
+#include "core/container/Growth.h"
 #include "script/gmConfig.h"
 #include "script/gmSysAlloc.h"
 
@@ -52,7 +55,8 @@ public:
     {
         if ( count > m_capacity )
         {
-            Reserve( count < m_capacity * 2 ? m_capacity * 2 : count );
+            const long long doubled = 2LL * m_capacity;
+            Reserve( kel::GrownCapacity( count < doubled ? doubled : count, count, INT_MAX ) );
         }
         if ( count > m_count )
         {
@@ -66,7 +70,7 @@ public:
     {
         if ( m_count == m_capacity )
         {
-            Reserve( m_capacity < 4 ? 4 : m_capacity * 2 );
+            Reserve( kel::GrownCapacity( m_capacity < 4 ? 4 : 2LL * m_capacity, m_count + 1LL, INT_MAX ) );
         }
         m_elements[m_count++] = value;
     }

@@ -1,10 +1,21 @@
 #include "script/gmTableObject.h"
 
+#include "core/container/Growth.h"
 #include "script/gmMachine.h"
+
+#include <climits>
 
 namespace
 {
 const int INITIAL_SLOTS = 4;
+const int MAX_SLOTS = 1 << 25; // the largest power of two whose slot array has an int of bytes
+static_assert( sizeof( gmTableNode ) * MAX_SLOTS <= size_t( INT_MAX ) );
+
+// Twice the slots; std::bad_alloc, as a failed allocation gives, once the table has MAX_SLOTS.
+int DoubledSlots( int slotCount )
+{
+    return kel::GrownCapacity( slotCount, slotCount + 1LL, MAX_SLOTS );
+}
 
 // The bytes a slot array counts in the machine's memory use.
 int CountedSlotBytes( int slotCount )
@@ -176,7 +187,7 @@ void gmTableObject::Resize( gmMachine* machine )
     int slotCount;
     if ( m_count >= m_slotCount - m_slotCount / 4 )
     {
-        slotCount = m_slotCount * 2;
+        slotCount = DoubledSlots( m_slotCount );
     }
     else if ( m_count > m_slotCount / 4 || m_slotCount < 5 )
     {
@@ -188,14 +199,14 @@ void gmTableObject::Resize( gmMachine* machine )
                 return;
             }
         }
-        slotCount = m_slotCount * 2;
+        slotCount = DoubledSlots( m_slotCount );
     }
     else
     {
         slotCount = m_slotCount / 2;
     }
 
-    if ( slotCount == m_slotCount * 2 && AllAtMainPosition() )
+    if ( slotCount > m_slotCount && AllAtMainPosition() )
     {
         GrowInPlace( machine );
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 
 namespace kel
 {
@@ -29,6 +30,20 @@ TEST( AudioCommandBufferTest, GrowsInBlocksKeepingASpareWordAndAlignment )
     EXPECT_EQ( buffer.GetCapacity(), 384u );
     buffer.Reserve( 1000 ); // a request larger than a block rounds up to whole blocks
     EXPECT_EQ( buffer.GetCapacity(), 384u + 1024u );
+}
+
+// Room whose bytes the allocator cannot count fails as an allocation does, before any block
+// is taken; the buffer keeps its words.
+TEST( AudioCommandBufferTest, GrowthPastTheAllocatorsLimitFailsAndKeepsTheBuffer )
+{
+    AudioCommandBuffer_c buffer;
+    buffer.PushWord( 42 );
+    const u32 capacity = buffer.GetCapacity();
+    EXPECT_THROW( buffer.Reserve( 1u << 30 ), std::bad_alloc );
+    EXPECT_THROW( buffer.Reserve( UINT32_MAX ), std::bad_alloc );
+    EXPECT_EQ( buffer.GetCapacity(), capacity );
+    EXPECT_EQ( buffer.GetLength(), 1u );
+    EXPECT_EQ( buffer.ReadWord(), 42u );
 }
 
 TEST( AudioCommandBufferTest, PointersTakeTwoWordsAndAlignmentIsFromTheBufferStart )

@@ -9,6 +9,7 @@
 
 #include "core/common/String.h"
 
+#include "core/container/Growth.h"
 #include "core/container/HashMap.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ namespace kel
 namespace
 {
 const char kTrimSet[] = "\n\t \r";
+
+// The length of a text that a string can hold; throws std::bad_alloc for a longer one.
+s32 TextLength( const char* text )
+{
+    return AddedCount( 0, s64( std::strlen( text ) ), String_c::kLargestLength );
+}
 
 // Index of the later of the last slash and the last backslash, or kNotFound.
 s32 LastSeparator( const String_c& path )
@@ -184,7 +191,7 @@ void String_c::Copy( const char* source, s32 count )
 {
     assert( count >= 0 );
     if ( count == 0 )
-        count = s32( std::strlen( source ) );
+        count = TextLength( source );
     if ( count < m_capacity )
     {
         std::memmove( m_data, source, size_t( count ) );
@@ -209,6 +216,8 @@ void String_c::reserve( s32 count )
 
 s32 String_c::CalcBufferSize( s32 count ) const
 {
+    if ( count > kLargestLength )
+        throw std::bad_alloc();
     s64 capacity = m_capacity;
     while ( capacity <= s64( count ) + 1 )
         capacity *= 2;
@@ -221,7 +230,7 @@ void String_c::AppendBytes( const char* text, s32 count )
 {
     if ( count <= 0 )
         return;
-    s32 newLength = m_length + count;
+    s32 newLength = AddedCount( m_length, count, kLargestLength );
     if ( newLength >= m_capacity )
     {
         // The old buffer goes with Regrow; text that lay in it is found again in the new one.
@@ -244,7 +253,7 @@ String_c& String_c::append( const String_c& other )
 String_c& String_c::append( const char* text )
 {
     if ( text )
-        AppendBytes( text, s32( std::strlen( text ) ) );
+        AppendBytes( text, TextLength( text ) );
     return *this;
 }
 
@@ -266,7 +275,7 @@ String_c& String_c::append( s32 count, char c )
 {
     if ( count <= 0 )
         return *this;
-    s32 newLength = m_length + count;
+    s32 newLength = AddedCount( m_length, count, kLargestLength );
     if ( newLength >= m_capacity )
         Regrow( CalcBufferSize( newLength ) );
     std::memset( m_data + m_length, c, size_t( count ) );
@@ -329,7 +338,7 @@ int String_c::FormatAppend( s32 room, const char* format, va_list arguments )
     }
     std::vsnprintf( text, size_t( count ) + 1, format, arguments );
 
-    reserve( m_length + ( room < 0 ? count : room ) );
+    reserve( AddedCount( m_length, room < 0 ? count : room, kLargestLength ) );
     s32 added = std::min( count, m_capacity - m_length - 1 );
     std::memcpy( m_data + m_length, text, size_t( added ) );
     m_length += added;
@@ -365,7 +374,7 @@ int String_c::format( s32 room, const char* format, ... )
 void String_c::InsertGap( s32 position, s32 count )
 {
     position = std::clamp( position, 0, m_length );
-    reserve( m_length + count );
+    reserve( AddedCount( m_length, count, kLargestLength ) );
     std::memmove( m_data + position + count, m_data + position, size_t( m_length - position ) + 1 );
     m_length += count;
 }
@@ -387,7 +396,7 @@ String_c& String_c::InsertBytes( s32 position, const char* text, s32 count )
 
 String_c& String_c::insert( s32 position, const char* text )
 {
-    return InsertBytes( position, text, s32( std::strlen( text ) ) );
+    return InsertBytes( position, text, TextLength( text ) );
 }
 
 String_c& String_c::insert( s32 position, const String_c& other )
@@ -459,14 +468,14 @@ String_c& String_c::ReplaceBytes( s32 position, s32 count, const char* text, s32
 
 String_c& String_c::replace( s32 position, s32 count, const char* text, s32 textCount )
 {
-    s32 textLength = s32( std::strlen( text ) );
+    s32 textLength = TextLength( text );
     return ReplaceBytes( position, count, text,
                          textCount < 0 ? textLength : std::min( textCount, textLength ) );
 }
 
 String_c& String_c::replace( s32 position, s32 count, const char* text )
 {
-    return ReplaceBytes( position, count, text, s32( std::strlen( text ) ) );
+    return ReplaceBytes( position, count, text, TextLength( text ) );
 }
 
 String_c& String_c::replace( s32 position, s32 count, const String_c& other )
@@ -495,8 +504,8 @@ String_c& String_c::replaceAll( const char* from, const char* to )
         String_c fromAside( from ), toAside( to );
         return replaceAll( fromAside.m_data, toAside.m_data );
     }
-    s32 fromLength = s32( std::strlen( from ) );
-    s32 toLength = s32( std::strlen( to ) );
+    s32 fromLength = TextLength( from );
+    s32 toLength = TextLength( to );
     if ( fromLength == 0 )
         return *this;
     for ( s32 position = find( from ); position != kNotFound; position = find( from, position + toLength ) )

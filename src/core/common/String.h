@@ -3,7 +3,9 @@
 // (31 characters) and moved to a heap buffer from new[] that grows by doubling.
 // Invariant: data[length] == 0 and length < capacity. Every string owns its buffer;
 // capacity only shrinks through clear. A count of 0 given to Copy (and so to the
-// counted constructors and substr) means "up to the source's terminator".
+// counted constructors and substr) means "up to the source's terminator". Growing past
+// kLargestLength characters throws std::bad_alloc, as a failed new[] does, and leaves
+// the string as it was.
 
 #include "core/common/Types.h"
 
@@ -19,6 +21,8 @@ class String_c
 public:
     static constexpr s32 kInlineCapacity = 32; // bytes, terminator included
     static constexpr s32 kNotFound = -1;       // search result, and "to the end" for counts
+    // The most characters a string holds: its buffer, terminator included, has an s32 capacity.
+    static constexpr s32 kLargestLength = 0x7ffffffe;
 
     String_c();
     String_c( const char* text );            // null gives the empty string
@@ -51,7 +55,8 @@ public:
     void Copy( const char* source, s32 count );
     // Makes room for count characters.
     void reserve( s32 count );
-    // The capacity doubled until it exceeds count + 1.
+    // The capacity doubled until it exceeds count + 1 (at most the largest s32); throws
+    // std::bad_alloc for a count past kLargestLength.
     s32 CalcBufferSize( s32 count ) const;
 
     String_c& operator+=( const String_c& other ) { return append( other ); }

@@ -3,10 +3,12 @@
 // also its state: kEmptyHash, kDeletedHash (a tombstone) or a live key's hash, which
 // always has bit 1 clear. Probes step by 1, 2, 3, ... from the home node, and live plus
 // deleted nodes stay below two thirds of the array, so every probe meets an empty node.
+// Growing past kLargestCapacity nodes throws std::bad_alloc, as a failed allocation does.
 
 #include "core/algorithm/Hash.h"
 #include "core/common/String.h"
 #include "core/common/Types.h"
+#include "core/container/Growth.h"
 
 #include <cstring>
 #include <utility>
@@ -44,6 +46,7 @@ public:
     static constexpr u32 kEmptyHash = 0xFFFFFFFFu;
     static constexpr u32 kDeletedHash = 0xFFFFFFFEu;
     static constexpr s32 kFirstCapacity = 64;
+    static constexpr s32 kLargestCapacity = s32( 1 ) << 30; // the largest power of two an s32 holds
 
     class Node_c
     {
@@ -132,8 +135,8 @@ public:
     // Adds the pair unless its key is present; an existing value is left unchanged.
     InsertResult_s Insert( const Pair_s<K, V>& pair )
     {
-        if ( m_used * 6 >= m_capacity * 4 )
-            Grow( GrownCapacity() );
+        if ( IsFull() )
+            Grow( RebuiltCapacity() );
         u32 hash;
         Node_c* node = FindForInsert( pair.first, hash );
         if ( node->IsLive() )
@@ -146,7 +149,7 @@ public:
     // must grow first.
     InsertResult_s InsertAt( const Pair_s<K, V>& pair, Node_c* node, u32 hash )
     {
-        if ( !node || m_used * 3 >= m_capacity * 2 )
+        if ( !node || IsFull() )
             return Insert( pair );
         if ( node->IsLive() )
             return { node, false };
@@ -221,9 +224,8 @@ public:
     // Grows so that the capacity is the first power of two from 64 that reaches count.
     void Reserve( s32 count )
     {
-        s32 capacity = m_capacity == 0 ? kFirstCapacity : m_capacity;
-        while ( capacity < count )
-            capacity *= 2;
+        const s32 capacity =
+            GrownCapacity( m_capacity == 0 ? kFirstCapacity : m_capacity, count, kLargestCapacity );
         if ( capacity > m_capacity )
             Grow( capacity );
     }
@@ -288,12 +290,17 @@ public:
 private:
     // Doubles a map whose live entries fill a third of it or more; otherwise rebuilds it
     // at the same size, so that tombstones left by erasing cannot grow it for ever.
-    s32 GrownCapacity() const
+    s32 RebuiltCapacity() const
     {
         if ( m_capacity == 0 )
             return kFirstCapacity;
-        return m_count * 3 >= m_capacity ? m_capacity * 2 : m_capacity;
+        if ( s64( m_count ) * 3 < m_capacity )
+            return m_capacity;
+        return GrownCapacity( m_capacity, s64( m_capacity ) + 1, kLargestCapacity );
     }
+
+    // Live plus deleted nodes reach two thirds of the array.
+    bool IsFull() const { return s64( m_used ) * 3 >= s64( m_capacity ) * 2; }
 
     void Store( const Pair_s<K, V>& pair, Node_c* node, u32 hash )
     {

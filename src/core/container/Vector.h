@@ -1,17 +1,21 @@
 #pragma once
 // Growable array of T. Elements [0, count) are constructed and lie contiguously; the
 // slots from count to capacity hold no object. Growth by one doubles the capacity
-// (1, 2, 4, ...). Storage comes from the global operator new[]; indexes are trusted.
-// A value passed in may be one of the vector's own elements, even when it grows.
+// (1, 2, 4, ...) up to kLargestCount. Storage comes from the global operator new[];
+// indexes are trusted. Growing past kLargestCount throws std::bad_alloc, as a failed
+// allocation does, and leaves the vector as it was. A value passed in may be one of the
+// vector's own elements, even when it grows.
 
 #include "core/algorithm/Hash.h"
 #include "core/common/StrId.h"
 #include "core/common/Types.h"
+#include "core/container/Growth.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -45,6 +49,11 @@ template <typename T> class Vector_c
     static_assert( alignof( T ) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Vector_c storage is not over-aligned" );
 
 public:
+    // The most elements a vector holds: the count is an s32.
+    static constexpr s32 kLargestCount = std::numeric_limits<s32>::max();
+    static_assert( sizeof( T ) <= size_t( PTRDIFF_MAX ) / size_t( kLargestCount ),
+                   "the bytes of kLargestCount elements fit in a ptrdiff_t" );
+
     Vector_c() = default;
     explicit Vector_c( s32 count ) { Resize( count ); }
     Vector_c( s32 count, const T& value ) { Resize( count, value ); }
@@ -81,7 +90,7 @@ public:
         m_capacity = count;
     }
 
-    void GrowByOne() { Reserve( m_capacity == 0 ? 1 : m_capacity * 2 ); }
+    void GrowByOne() { Reserve( GrownCapacity( m_capacity, s64( m_capacity ) + 1, kLargestCount ) ); }
 
     void PushBack( const T& value )
     {
@@ -150,11 +159,12 @@ public:
     // Copies [first, last) to the end; the range may be part of this vector.
     void Append( const T* first, const T* last )
     {
-        const s32 rangeCount = s32( last - first );
+        const s32 newCount = AddedCount( m_count, last - first, kLargestCount );
+        const s32 rangeCount = newCount - m_count;
         // Compared as addresses: the range may belong to another object.
         const uintptr_t offsetBytes = reinterpret_cast<uintptr_t>( first ) - reinterpret_cast<uintptr_t>( m_items );
         const bool inside = offsetBytes < uintptr_t( m_count ) * sizeof( T );
-        Reserve( m_count + rangeCount );
+        Reserve( newCount );
         if ( inside )
             first = m_items + offsetBytes / sizeof( T );
         internal::CopyConstructN( first, rangeCount, m_items + m_count );
@@ -165,8 +175,7 @@ public:
     void Assign( const T* first, const T* last )
     {
         Vector_c copy;
-        copy.Reserve( s32( last - first ) );
-        copy.Append( first, last );
+        copy.Append( first, last ); // an empty vector appends into storage of exactly the range
         Reset();
         Swap( copy );
     }
@@ -176,7 +185,7 @@ public:
     {
         const s32 index = s32( position - m_items );
         T copy( value ); // value may be an element that the shift or the growth moves
-        Resize( m_count + 1 );
+        Resize( AddedCount( m_count, 1, kLargestCount ) );
         std::move_backward( m_items + index, m_items + m_count - 1, m_items + m_count );
         m_items[index] = std::move( copy );
         return m_items + index;
@@ -188,7 +197,7 @@ public:
         assert( last <= m_items || first >= m_items + m_capacity );
         const s32 index = s32( position - m_items );
         const s32 oldCount = m_count;
-        Resize( m_count + s32( last - first ) );
+        Resize( AddedCount( m_count, last - first, kLargestCount ) );
         std::move_backward( m_items + index, m_items + oldCount, m_items + m_count );
         std::copy( first, last, m_items + index );
         return m_items + index;

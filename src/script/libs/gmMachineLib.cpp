@@ -12,8 +12,10 @@
 
 #include "script/libs/gmMachineLib.h"
 
+#include <climits>
 #include <cstring>
 
+#include "core/container/Growth.h"
 #include "script/gmNestedRun.h"
 #include "script/libs/gmFormat.h"
 #include "script/libs/gmMachineLibInternal.h"
@@ -320,9 +322,9 @@ const gmFunctionEntry s_machineLib[] = {
 void gmConcat( gmMachine* machine, char*& buffer, int& length, int& capacity, const char* text, int extra )
 {
     int textLength = int( std::strlen( text ) );
-    if ( length + textLength + 1 >= capacity )
+    if ( length + textLength + 1LL >= capacity )
     {
-        int grownCapacity = length + textLength + 1 + ( extra > 0 ? extra : 0 );
+        int grownCapacity = kel::AddedCount( length, textLength + 1LL + ( extra > 0 ? extra : 0 ), INT_MAX );
         char* grown = static_cast<char*>( machine->GetFixedSet().Alloc( grownCapacity ) );
         if ( buffer != nullptr )
         {

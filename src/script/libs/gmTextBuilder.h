@@ -26,9 +26,9 @@ public:
     // Room for count more bytes after the text; the caller writes them and calls Commit.
     char* Reserve( int count )
     {
-        if ( m_length + count >= m_capacity )
+        if ( m_length + static_cast<long long>( count ) >= m_capacity )
         {
-            Grow( m_length + count + 1 );
+            Grow( m_length + static_cast<long long>( count ) + 1 );
         }
         return m_text + m_length;
     }
@@ -59,7 +59,7 @@ public:
     char Last() const { return m_length > 0 ? m_text[m_length - 1] : '\0'; }
 
 private:
-    void Grow( int needed )
+    void Grow( long long needed )
     {
         if ( needed <= 0 || needed > ( 1 << 30 ) )
         {

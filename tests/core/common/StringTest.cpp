@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -78,6 +79,34 @@ TEST( String, GrowthByDoubling )
     String_c s;
     EXPECT_EQ( s.CalcBufferSize( 62 ), 64 );
     EXPECT_EQ( s.CalcBufferSize( 63 ), 128 );
+}
+
+// Each would need a string longer than an s32 capacity holds; none may touch memory.
+TEST( String, GrowthPastTheLargestLengthThrowsAndKeepsTheText )
+{
+    struct Case_s
+    {
+        const char* name;
+        std::function<void( String_c& )> grow;
+    };
+    const Case_s cases[] = {
+        { "append", []( String_c& s ) { s.append( INT_MAX, 'x' ); } },
+        { "append one past", []( String_c& s ) { s.append( String_c::kLargestLength - 1, 'x' ); } },
+        { "insert", []( String_c& s ) { s.insert( 1, INT_MAX, 'x' ); } },
+        { "format room", []( String_c& s ) { s.format( INT_MAX, "%d", 1 ); } },
+        { "Copy", []( String_c& s ) { s.Copy( "abc", INT_MAX ); } },
+    };
+    for ( const Case_s& c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        String_c s( "ab" );
+        EXPECT_THROW( c.grow( s ), std::bad_alloc );
+        EXPECT_EQ( Text( s ), "ab" );
+        ExpectWellFormed( s );
+    }
+    String_c s;
+    EXPECT_EQ( s.CalcBufferSize( String_c::kLargestLength ), INT_MAX );
+    EXPECT_THROW( s.CalcBufferSize( INT_MAX ), std::bad_alloc );
 }
 
 TEST( String, ConstructionAndCountConvention )

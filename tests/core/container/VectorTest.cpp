@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/mman.h>
 
 using namespace kel;
 
@@ -110,4 +111,28 @@ TEST( Vector, ResizeCopyClearAndReset )
     copy.Reset();
     EXPECT_EQ( copy.Capacity(), 0 );
     EXPECT_EQ( copy.Begin(), nullptr );
+}
+
+// A range of more elements than an s32 counts, in address space that is reserved but
+// never readable: the vector must refuse it before touching a byte.
+TEST( Vector, RangesPastTheLargestCountFailAsAnAllocationDoes )
+{
+    const size_t length = size_t( Vector_c<char>::kLargestCount ) + 2;
+    void* reserved = mmap( nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0 );
+    ASSERT_NE( reserved, MAP_FAILED );
+    const char* first = static_cast<const char*>( reserved );
+
+    const char ab[] = "ab";
+    Vector_c<char> letters;
+    letters.Append( ab, ab + 2 );
+    EXPECT_THROW( letters.Append( first, first + length - 2 ), std::bad_alloc );
+    EXPECT_THROW( letters.Insert( letters.Begin() + 1, first, first + length ), std::bad_alloc );
+    EXPECT_THROW( letters.Assign( first, first + length ), std::bad_alloc );
+    EXPECT_EQ( letters.Size(), 2 );
+    EXPECT_EQ( letters.Capacity(), 2 );
+    EXPECT_EQ( std::string( letters.Begin(), letters.End() ), "ab" );
+
+    letters.Append( first, first ); // an empty range is still fine
+    EXPECT_EQ( letters.Size(), 2 );
+    munmap( reserved, length );
 }
