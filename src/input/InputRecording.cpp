@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace input_recording
@@ -26,6 +28,15 @@ float SaneAxis( uint32_t bits )
 {
     const float axis = std::bit_cast<float>( bits );
     return std::isfinite( axis ) ? std::clamp( axis, -1.0f, 1.0f ) : 0.0f;
+}
+
+// One line on standard output: the recording goes on without its mouse file.
+void ReportUnwritableMouse( const char* name, int error )
+{
+    const std::string reason = error != 0 ? std::string( " (" ) + std::strerror( error ) + ")" : "";
+    std::printf( "Z.SetRecPlayFile: the mouse file \"%s%s\" cannot be opened for writing%s; the recording is "
+                 "written without the mouse\n",
+                 name, MouseRecording::kSuffix, reason.c_str() );
 }
 
 } // namespace
@@ -104,7 +115,10 @@ bool Recording::openFor( Mode_e mode )
     m_bufferPos = 0;
     m_framesPlayed = 0;
     if ( mode == kWriting )
-        m_mouse.startWriting( m_name );
+    {
+        if ( !m_mouse.startWriting( m_name ) )
+            ReportUnwritableMouse( m_name, errno );
+    }
     else
         m_mouse.startReading( m_name );
     return true;

@@ -61,7 +61,8 @@ public:
 
     // Records the frames of count controllers, in order, with one write and a flush, and the mouse
     // into the mouse file when it changed. The files are opened for writing (new files, idle and
-    // frame counts 0) unless they already are.
+    // frame counts 0) unless they already are; a mouse file that does not open is said in one
+    // line, and the frames are recorded without it.
     void record( const Mouse_s& mouse, const Frame_s* frames, int count );
 
     // The next recorded frame of one controller, and the mouse recorded with it. The files are

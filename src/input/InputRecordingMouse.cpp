@@ -3,6 +3,7 @@
 #include "core/support/ByteArray.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace input_recording
@@ -20,19 +21,21 @@ constexpr std::size_t kItemBytes = 16;
 void MouseRecording::open( const char* recordingName, const char* mode )
 {
     close();
+    errno = 0;
     m_file.open( ( std::string( recordingName ) + kSuffix ).c_str(), mode );
 }
 
-void MouseRecording::startWriting( const char* recordingName )
+bool MouseRecording::startWriting( const char* recordingName )
 {
     open( recordingName, "wb" );
     if ( !m_file.is_open() )
-        return;
+        return false;
     unsigned char header[4];
     common::ByteArray( header, sizeof( header ) ).BigEndianData().write( 0, int( kHeader ) );
     m_file.write( header, 1, sizeof( header ) );
     m_file.flush();
     m_writing = true;
+    return true;
 }
 
 void MouseRecording::startReading( const char* recordingName )

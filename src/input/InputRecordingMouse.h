@@ -46,7 +46,8 @@ public:
     MouseRecording& operator=( const MouseRecording& ) = delete;
 
     // Starts a new file beside the recording of that name (a file already there is replaced).
-    void startWriting( const char* recordingName );
+    // False when it does not open, with errno saying why (0 when no reason is known).
+    bool startWriting( const char* recordingName );
     // Opens the file beside the recording of that name for playing, when it has the header.
     void startReading( const char* recordingName );
     void close();

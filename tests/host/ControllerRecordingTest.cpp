@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -304,6 +305,32 @@ TEST_F( ControllerRecordingTest, ANameThatDoesNotFitOpensNoFile )
     // The next name that fits is used again.
     ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"session.bin\" ); Z.RecPlaybackBin( { c } );" ), "" );
     EXPECT_EQ( Read( "data-win32/session.bin" ).size(), 16u ) << "one frame item";
+}
+
+// A name of 250 to 255 characters makes the recording but not its mouse file, whose name would be
+// longer than the 255 a file name can have: one line says so, the frames are recorded all the same.
+TEST_F( ControllerRecordingTest, AMouseFileThatDoesNotOpenIsSaidOnceAndTheFramesAreStillRecorded )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    m_keyboard->down = { kKeyReturn };
+    Frame();
+    for ( const std::size_t length : { 249, 250, 255 } )
+    {
+        const std::string name = std::string( length - 4, 'r' ) + ".bin";
+        const bool fits = length + std::strlen( ".mouse" ) <= 255;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"" + name +
+                              "\" ); Z.RecPlaybackBin( { c } ); Z.RecPlaybackBin( { c } );" ),
+                   "" );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(),
+                   fits ? ""
+                        : "Z.SetRecPlayFile: the mouse file \"" + name +
+                              ".mouse\" cannot be opened for writing (File name too long); the recording is "
+                              "written without the mouse\n" )
+            << length;
+        EXPECT_EQ( Read( "data-win32/" + name ).size(), 32u ) << length << ": two frame items";
+        EXPECT_EQ( Read( "data-win32/" + name + ".mouse" ) != "<missing>", fits ) << length;
+    }
 }
 
 TEST_F( ControllerRecordingTest, BadArgumentsEndTheThread )

@@ -17,6 +17,8 @@ namespace kel
 namespace
 {
 
+static_assert( SdlGamepad_c::kControllerAxisCount == SDL_CONTROLLER_AXIS_MAX );
+
 constexpr int kGuidTextSize = 33;
 constexpr Uint32 kLongestRumbleMs = 10000;
 
@@ -50,6 +52,48 @@ constexpr ControllerButton_s kControllerButtons[] = {
     { Gamepad_c::kButtonLeftStickClick, SDL_CONTROLLER_BUTTON_LEFTSTICK },
     { Gamepad_c::kButtonRightStickClick, SDL_CONTROLLER_BUTTON_RIGHTSTICK },
 };
+
+// A trigger or a left-stick direction as a button: its id, the SDL axis it is read from, and the
+// side of the axis it lies on (0 for a trigger, down above kTriggerButtonThreshold).
+struct AxisButton_s
+{
+    int id;
+    SDL_GameControllerAxis axis;
+    int side;
+};
+
+constexpr AxisButton_s kAxisButtons[] = {
+    { Gamepad_c::kButtonLeftTrigger, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0 },
+    { Gamepad_c::kButtonRightTrigger, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0 },
+    { Gamepad_c::kButtonStickLeft, SDL_CONTROLLER_AXIS_LEFTX, -1 },
+    { Gamepad_c::kButtonStickRight, SDL_CONTROLLER_AXIS_LEFTX, 1 },
+    { Gamepad_c::kButtonStickDown, SDL_CONTROLLER_AXIS_LEFTY, -1 },
+    { Gamepad_c::kButtonStickUp, SDL_CONTROLLER_AXIS_LEFTY, 1 },
+};
+
+// A game-controller axis value as the pad reads it: sticks up positive, the right trigger
+// with them.
+float ControllerAxis( int axis, Sint16 value, float deadZone )
+{
+    const float scaled = ScaleAxis( value, deadZone );
+    const bool negate = axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ||
+                        axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    return negate ? -scaled : scaled;
+}
+
+bool IsAxisButtonDown( const AxisButton_s& button, Sint16 value, float deadZone )
+{
+    if ( button.side == 0 )
+        return value > SdlGamepad_c::kTriggerButtonThreshold;
+    return ControllerAxis( button.axis, value, deadZone ) * float( button.side ) >
+           Gamepad_c::THUMBSTICK_BUTTON_THRESHOLD;
+}
+
+float DeadZone()
+{
+    const InputSystem_c* system = InputSystem_c::Get();
+    return system ? system->GetDeadZone() : InputSystem_c::kDefaultDeadZone;
+}
 
 // A hat's direction bits in the order of its four ids: left, right, up, down.
 constexpr Uint8 kHatDirections[4] = { SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN };
@@ -135,6 +179,22 @@ void SdlGamepad_c::LatchPresses( const SDL_Event& event )
         }
         held = event.jhat.value;
     }
+    else if ( event.type == SDL_CONTROLLERAXISMOTION )
+    {
+        if ( !m_controller || event.caxis.which != GetInstanceId() ||
+             event.caxis.axis >= kControllerAxisCount )
+            return;
+        // Only a trigger or stick direction that was not down already went down.
+        s16& last = m_controllerAxes[event.caxis.axis];
+        const float deadZone = DeadZone();
+        for ( const AxisButton_s& entry : kAxisButtons )
+        {
+            if ( entry.axis == event.caxis.axis && IsAxisButtonDown( entry, event.caxis.value, deadZone ) &&
+                 !IsAxisButtonDown( entry, last, deadZone ) )
+                OnButtonDown( entry.id );
+        }
+        last = event.caxis.value;
+    }
 }
 
 int SdlGamepad_c::GetInstanceId() const
@@ -202,8 +262,7 @@ void SdlGamepad_c::UpdateDevice()
         return;
     }
     SetConnected( true );
-    const InputSystem_c* system = InputSystem_c::Get();
-    const float deadZone = system ? system->GetDeadZone() : InputSystem_c::kDefaultDeadZone;
+    const float deadZone = DeadZone();
     if ( m_controller )
         ReadController( deadZone );
     else
@@ -213,28 +272,16 @@ void SdlGamepad_c::UpdateDevice()
 
 void SdlGamepad_c::ReadController( float deadZone )
 {
-    for ( int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis )
-    {
-        const float value =
-            ScaleAxis( SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ), deadZone );
-        // Sticks up positive; the right trigger with them.
-        const bool negate = axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ||
-                            axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        SetAxis( axis, negate ? -value : value );
-    }
+    for ( int axis = 0; axis < kControllerAxisCount; ++axis )
+        SetAxis( axis, ControllerAxis(
+                           axis, SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ),
+                           deadZone ) );
     for ( const ControllerButton_s& entry : kControllerButtons )
         SetButtonDown( entry.id, SDL_GameControllerGetButton( m_controller, entry.button ) != 0 );
-    SetButtonDown( kButtonLeftTrigger,
-                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT ) >
-                       kTriggerButtonThreshold );
-    SetButtonDown( kButtonRightTrigger,
-                   SDL_GameControllerGetAxis( m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT ) >
-                       kTriggerButtonThreshold );
-    const float t = THUMBSTICK_BUTTON_THRESHOLD;
-    SetButtonDown( kButtonStickLeft, GetAxis( 0 ) < -t );
-    SetButtonDown( kButtonStickRight, GetAxis( 0 ) > t );
-    SetButtonDown( kButtonStickDown, GetAxis( 1 ) < -t );
-    SetButtonDown( kButtonStickUp, GetAxis( 1 ) > t );
+    for ( const AxisButton_s& entry : kAxisButtons )
+        SetButtonDown(
+            entry.id,
+            IsAxisButtonDown( entry, SDL_GameControllerGetAxis( m_controller, entry.axis ), deadZone ) );
 }
 
 void SdlGamepad_c::ReadJoystick( float deadZone )
@@ -300,6 +347,8 @@ void SdlGamepad_c::OpenDevice( int index )
     m_buttonCount = std::clamp( SDL_JoystickNumButtons( m_joystick ), 0, int( kRawButtonCount ) );
     for ( int hat = 0; hat < m_hatCount; ++hat )
         m_hatValues[hat] = SDL_JoystickGetHat( m_joystick, hat );
+    for ( int axis = 0; m_controller && axis < kControllerAxisCount; ++axis )
+        m_controllerAxes[axis] = SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) );
     m_haptic = SDL_HapticOpenFromJoystick( m_joystick );
     if ( m_haptic )
         SetRumbleSupported( SDL_HapticRumbleInit( m_haptic ) == 0 );

@@ -3,8 +3,8 @@
 // yet: as a game controller when SDL has a mapping for it, else as a raw joystick, with its
 // haptic device when it has one. An open slot reads the device each update and closes when
 // it is unplugged. The frame that opens a device reports it not connected. An SDL event watch
-// latches the buttons and hat directions of the open device that went down since the last
-// update.
+// latches the buttons, hat directions, triggers and left-stick directions of the open device
+// that went down since the last update.
 
 #include "input/Gamepad.h"
 
@@ -25,6 +25,7 @@ public:
         kTypeXinput = 1, // fixed layout, not offered for remapping
     };
     static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
+    static constexpr int kControllerAxisCount = 6;         // a game controller's axes in SDL
 
     // Starts watching SDL's events for buttons going down.
     SdlGamepad_c();
@@ -48,7 +49,7 @@ public:
     int GetInstanceId() const;
 
 private:
-    // The button watch: hands the pad the buttons of a button-down or hat event of its
+    // The button watch: hands the pad the buttons of a button-down, hat or axis event of its
     // device, as read in UpdateDevice. Always 0.
     static int ButtonFilter( void* gamepad, SDL_Event* event );
     void LatchPresses( const SDL_Event& event );
@@ -69,6 +70,8 @@ private:
     int m_hatCount = 0;             // at most kHatCount
     u8 m_hatValues[kHatCount] = {}; // SDL's direction bits per hat, as its last event gave them
     int m_buttonCount = 0;          // at most kRawButtonCount
+    // A game controller's axes as their last events gave them.
+    s16 m_controllerAxes[kControllerAxisCount] = {};
 };
 
 } // namespace kel

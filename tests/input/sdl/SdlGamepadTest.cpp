@@ -1,9 +1,12 @@
 // The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
-// raw joysticks, buttons pressed between updates, unplugging, slots by instance id,
-// XInput-class recognition and rumble.
+// raw joysticks, buttons, triggers and stick directions pressed between updates (also as the
+// players' controllers see them), unplugging, slots by instance id, XInput-class recognition
+// and rumble.
 
 #include "input/sdl/SdlGamepad.h"
 #include "PressSequences.h"
+#include "input/actions/GameActions.h"
+#include "input/actions/kel_PS_Controller.h"
 #include "input/sdl/SdlInputSystem.h"
 
 #include <SDL2/SDL.h>
@@ -190,28 +193,53 @@ std::vector<int> DownIds( const kel::Gamepad_c& pad )
     return ids;
 }
 
+enum PadInputKind_e
+{
+    kPadButton,
+    kPadHat, // hat 0
+    kPadAxis,
+};
+
 // An input of the controller in slot 0 or the raw joystick in slot 1 (AttachControllerAndStick).
 struct PadInput_s
 {
     int slot;
-    bool hat;  // hat 0 pushed in the direction value, else button value
-    int value; // SDL's button or hat direction
-    int id;    // the engine's id of it
+    PadInputKind_e kind;
+    int value;         // SDL's button, hat direction or axis
+    int id;            // the engine's id of it
+    Sint16 rest = 0;   // an axis let go
+    Sint16 pushed = 0; // an axis pushed
 };
 const PadInput_s kPadInputs[] = {
-    { 0, false, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
-    { 0, false, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
-    { 1, false, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
-    { 1, true, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
+    { 0, kPadButton, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
+    { 0, kPadButton, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
+    { 0, kPadAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kel::Gamepad_c::kButtonRightTrigger, -32768, 32767 },
+    { 0, kPadAxis, SDL_CONTROLLER_AXIS_LEFTY, kel::Gamepad_c::kButtonStickUp, 0, -32768 },
+    { 1, kPadButton, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
+    { 1, kPadHat, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
 };
+
+// Whether a press of the input makes its pad report any pressed (the stick directions do not).
+bool CountsAsAny( const PadInput_s& input )
+{
+    return input.id < kel::Gamepad_c::kButtonStickLeft || input.id > kel::Gamepad_c::kButtonStickUp;
+}
 
 // The input goes down or up on its virtual device, which SDL then reads.
 void SetPadInput( SDL_Joystick* joystick, const PadInput_s& input, bool down )
 {
-    if ( input.hat )
-        SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? input.value : SDL_HAT_CENTERED ) );
-    else
+    switch ( input.kind )
+    {
+    case kPadButton:
         SDL_JoystickSetVirtualButton( joystick, input.value, down ? 1 : 0 );
+        break;
+    case kPadHat:
+        SDL_JoystickSetVirtualHat( joystick, 0, Uint8( down ? input.value : SDL_HAT_CENTERED ) );
+        break;
+    case kPadAxis:
+        SDL_JoystickSetVirtualAxis( joystick, input.value, down ? input.pushed : input.rest );
+        break;
+    }
     SDL_GameControllerUpdate();
 }
 
@@ -229,7 +257,7 @@ TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
         kel::SdlGamepad_c& pad = Pad( tap.slot );
         EXPECT_EQ( DownIds( pad ), std::vector<int>{ tap.id } ) << "id " << tap.id;
         EXPECT_TRUE( pad.IsButtonPressed( tap.id ) ) << "id " << tap.id;
-        EXPECT_TRUE( pad.IsAnyPressed() );
+        EXPECT_EQ( pad.IsAnyPressed(), CountsAsAny( tap ) ) << "id " << tap.id;
         EXPECT_TRUE( DownIds( Pad( 1 - tap.slot ) ).empty() ) << "id " << tap.id << " on the other pad";
         Update();
         EXPECT_TRUE( DownIds( pad ).empty() ) << "id " << tap.id;
@@ -251,7 +279,8 @@ TEST_F( SdlGamepadTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHe
             [&]( char change ) { SetPadInput( joystick, input, change == 'D' ); }, [this] { Update(); },
             [&]
             {
-                EXPECT_EQ( pad.IsAnyPressed(), pad.IsButtonPressed( input.id ) ) << "id " << input.id;
+                if ( CountsAsAny( input ) )
+                    EXPECT_EQ( pad.IsAnyPressed(), pad.IsButtonPressed( input.id ) ) << "id " << input.id;
                 return kel_test::PressState_s{ pad.IsButtonDown( input.id ), pad.IsButtonPressed( input.id ),
                                                pad.IsButtonReleased( input.id ) };
             } );
@@ -277,6 +306,82 @@ TEST_F( SdlGamepadTest, AHatDirectionHeldWhileAnotherJoinsIsNotPressedAgain )
     EXPECT_TRUE( pad.IsButtonDown( up ) );
     EXPECT_FALSE( pad.IsButtonPressed( up ) );
     EXPECT_TRUE( pad.IsButtonPressed( left ) );
+}
+
+TEST_F( SdlGamepadTest, ATriggerOrStickDirectionMovedFurtherWhileDownIsNotPressedAgain )
+{
+    Attach( "Test Pad", true );
+    Update();
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+    const kel::Gamepad_c& pad = Pad( 0 );
+    const struct
+    {
+        int axis;
+        int id;
+        Sint16 down;    // beyond the threshold
+        Sint16 further; // further still
+    } cases[] = {
+        { SDL_CONTROLLER_AXIS_TRIGGERLEFT, kel::Gamepad_c::kButtonLeftTrigger, 10000, 32767 },
+        { SDL_CONTROLLER_AXIS_LEFTX, kel::Gamepad_c::kButtonStickLeft, -20000, -32768 },
+    };
+    for ( const auto& c : cases )
+    {
+        SDL_JoystickSetVirtualAxis( joystick, c.axis, c.down );
+        SDL_GameControllerUpdate();
+        Update();
+        ASSERT_TRUE( pad.IsButtonPressed( c.id ) ) << "id " << c.id;
+        // It wavers while held.
+        for ( const Sint16 value : { c.further, c.down, c.further } )
+        {
+            SDL_JoystickSetVirtualAxis( joystick, c.axis, value );
+            SDL_GameControllerUpdate();
+        }
+        Update();
+        EXPECT_TRUE( pad.IsButtonDown( c.id ) ) << "id " << c.id;
+        EXPECT_FALSE( pad.IsButtonPressed( c.id ) ) << "id " << c.id;
+    }
+}
+
+// The players' controllers on the SDL pads, as the game reads them each frame.
+class SdlPadControllerTest : public SdlGamepadTest
+{
+protected:
+    SdlPadControllerTest()
+    {
+        framework::controller_manager = framework::PS_ControllerManager();
+        framework::PS_Controller::Init();
+    }
+    ~SdlPadControllerTest() override { framework::controller_manager = framework::PS_ControllerManager(); }
+
+    void Frame()
+    {
+        Update();
+        framework::PS_Controller::Update();
+    }
+};
+
+TEST_F( SdlPadControllerTest, ARightTriggerTapBetweenFramesFires )
+{
+    Attach( "Test Pad", true );
+    Frame();
+    Frame();
+    ASSERT_TRUE( Pad( 0 ).IsConnected() );
+    SDL_Joystick* joystick = Joystick( 0 );
+    ASSERT_NE( joystick, nullptr );
+    for ( const Sint16 value : { 32767, -32768 } )
+    {
+        SDL_JoystickSetVirtualAxis( joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, value );
+        SDL_GameControllerUpdate();
+    }
+    Frame();
+    const framework::ButtonState& fire =
+        framework::PS_Controller::GetController( 0 ).getButton( framework::kActionShipFire );
+    EXPECT_TRUE( fire.down );
+    EXPECT_TRUE( fire.pressed );
+    Frame();
+    EXPECT_FALSE( fire.down );
+    EXPECT_TRUE( fire.released );
 }
 
 TEST_F( SdlGamepadTest, UnpluggedPadClosesAndReopensWhenPluggedBackIn )
