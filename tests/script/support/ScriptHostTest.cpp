@@ -103,7 +103,8 @@ TEST_F( ScriptHostTest, LibraryWhoseNameDoesNotFitIsNotWritten )
     {
         std::size_t length; // in bytes
         const char* letter;
-    } cases[] = { { 254, "a" }, { 255, "b" }, { 300, "c" }, { 252, "\xE2\x82\xAC" }, { 258, "\xE2\x82\xAC" } };
+    } cases[] = {
+        { 254, "a" }, { 255, "b" }, { 300, "c" }, { 252, "\xE2\x82\xAC" }, { 258, "\xE2\x82\xAC" } };
     for ( const auto& c : cases )
     {
         std::string path = folder;
