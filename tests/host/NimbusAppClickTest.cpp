@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,20 +37,29 @@ namespace
 class ClickApp_c : public NimbusApp
 {
 public:
-    explicit ClickApp_c( const framework::FrameClock_c& clock ) : NimbusApp( 0, nullptr, clock ) {}
+    ClickApp_c( const framework::FrameClock_c& clock, std::string eachFrame )
+        : NimbusApp( 0, nullptr, clock ), m_eachFrame( std::move( eachFrame ) )
+    {
+    }
     int GetLanguage() override { return 1; }
-    void start_gm() override { m_started = exec_gm( PressCountingGame().c_str() ); }
+    void start_gm() override { m_started = exec_gm( PressCountingGame( m_eachFrame ).c_str() ); }
     bool shutdown() override
     {
         m_counts = ReadPressCounts( *GetMachine() );
+        m_fired = GetMachine()->GetGlobals()->Get( GetMachine(), "fired" ).GetInt();
         return NimbusApp::shutdown();
     }
 
     int m_started = -1; // the game script's compile errors
     PressCounts_s m_counts;
+    int m_fired = 0;         // the game's global "fired", which eachFrame may set
+    std::string m_eachFrame; // the game's text at the end of each frame
 };
 
-// SDL's state of the left button and the keys, as the events pushed so far leave it.
+// SDL's state of the pointer (where it rests: over the game's button unless a test moves it), the
+// left button and the keys, as the events pushed so far leave them.
+int s_pointerX = 15;
+int s_pointerY = 15;
 Uint32 s_buttons = 0;
 Uint8 s_keys[SDL_NUM_SCANCODES] = {};
 
@@ -91,8 +102,8 @@ SDL_Event LeftButton( bool down )
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = 15;
-    event.button.y = 15;
+    event.button.x = s_pointerX;
+    event.button.y = s_pointerY;
     return event;
 }
 
@@ -105,11 +116,11 @@ SDL_Event ReturnKey( bool down )
     return event;
 }
 
-// SDL's mouse state: over the button, the left button as the events left it.
-Uint32 PointerOverTheButton( int* x, int* y )
+// SDL's mouse state: the pointer where it rests, the left button as the events left it.
+Uint32 PointerState( int* x, int* y )
 {
-    *x = 15;
-    *y = 15;
+    *x = s_pointerX;
+    *y = s_pointerY;
     return s_buttons;
 }
 
@@ -120,8 +131,11 @@ const Uint8* KeyState( int* count )
     return s_keys;
 }
 
-// Runs the game over frames of SDL events, the pointer over its button; what it counted.
-PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
+// Runs the game, with eachFrame at the end of each of its frames, over frames of SDL events, the
+// pointer resting where s_pointerX and s_pointerY say; what it counted, and its global "fired"
+// into *fired.
+PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames, const std::string& eachFrame = "",
+                         int* fired = nullptr )
 {
     s_buttons = 0;
     std::fill( std::begin( s_keys ), std::end( s_keys ), Uint8( 0 ) );
@@ -133,16 +147,18 @@ PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames )
     kel::ResourceInterface_c::Create();
     new ClickWindow_c( std::move( frames ) );
     kel::SdlInputSystem_c::Create();
-    kel::SdlMouse_c::s_GetState = PointerOverTheButton;
+    kel::SdlMouse_c::s_GetState = PointerState;
     kel::SdlKeyboard_c::s_GetState = KeyState;
     framework::controller_manager = framework::PS_ControllerManager();
     TestFrameClock_c clock;
     PressCounts_s counts;
     {
-        ClickApp_c app( clock );
+        ClickApp_c app( clock, eachFrame );
         app.run();
         EXPECT_EQ( app.m_started, 0 );
         counts = app.m_counts;
+        if ( fired != nullptr )
+            *fired = app.m_fired;
     }
 
     kel::SdlMouse_c::s_GetState = SDL_GetMouseState;
@@ -196,6 +212,38 @@ TEST( NimbusAppClickTest, EveryPressSinceTheFrameBeforeCountsWhateverThatFrameHe
         frames.insert( frames.end(), c.frames.begin(), c.frames.end() );
         EXPECT_EQ( RunFrames( frames ), c.counts ) << c.name;
     }
+}
+
+// A click on a window's button fires the ship as well. Z.SIMGUILayoutUnderMouse() gives the
+// window that lay under the pointer when the GUI last drew, the frame before: a game that fires
+// only while it is null fires for a click beside the window, and not for one on its button.
+TEST( NimbusAppClickTest, TheLayoutUnderTheMouseTellsAClickOnAWindowFromOneOnTheGame )
+{
+    const std::string fireBesideWindows =
+        "if ( player.Pressed( \"SHIP_FIRE\" ) && Z.SIMGUILayoutUnderMouse() == null ) { global fired = 1; }";
+    const struct
+    {
+        const char* where;
+        int x, y;
+        int clicks;
+        int fired;
+    } cases[] = {
+        { "over the window's button", 15, 15, 1, 0 },
+        { "beside the window", 400, 300, 0, 1 },
+    };
+    for ( const auto& c : cases )
+    {
+        s_pointerX = c.x;
+        s_pointerY = c.y;
+        int fired = 0;
+        const PressCounts_s counts =
+            RunFrames( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} },
+                       fireBesideWindows, &fired );
+        EXPECT_EQ( counts.clicks, c.clicks ) << c.where;
+        EXPECT_EQ( counts.shots, 1 ) << c.where;
+        EXPECT_EQ( fired, c.fired ) << c.where;
+    }
+    s_pointerX = s_pointerY = 15;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace
 {
 
 constexpr int kStartTextChars = 1024;  // the start text, NUL included
-constexpr int kLibraryNameChars = 256; // the written library's name, NUL included
+constexpr int kLibraryNameBytes = 256; // the written library's name, NUL included
 
 // The thread of the start text and the start script's path: a start script that cannot be
 // compiled leaves nothing to run, so it ends the program.
@@ -104,7 +104,7 @@ std::string RawStringLiteral( const char* text )
 
 // Compiles text into a library, writes it as path + "m" and runs it in the thread *threadId
 // names; the error count. A library name that does not fit is not written, as one that cannot be
-// opened: cut short, it would name another file, the script itself at 255 characters.
+// opened: cut short, it would name another file, the script itself at 255 bytes.
 int CompileToLibrary( gmMachine* machine, const char* path, const char* text, int* threadId )
 {
     gmStreamBufferDynamic image;
@@ -115,10 +115,10 @@ int CompileToLibrary( gmMachine* machine, const char* path, const char* text, in
     }
     const std::string libraryName = std::string( path ) + "m";
     nimbus_io::File out;
-    if ( libraryName.size() >= size_t( kLibraryNameChars ) )
-        std::printf( "system.Compile: the library name for \"%s\" is longer than %d characters; it was not "
+    if ( libraryName.size() >= size_t( kLibraryNameBytes ) )
+        std::printf( "system.Compile: the library name for \"%s\" is longer than %d bytes; it was not "
                      "written\n",
-                     path, kLibraryNameChars - 1 );
+                     path, kLibraryNameBytes - 1 );
     else if ( out.open( libraryName.c_str(), "wb" ) )
         out.write( image.GetData(), 1, size_t( image.GetSize() ) );
     gmStreamBufferStatic stream( image.GetData(), image.GetSize() );

@@ -91,21 +91,25 @@ TEST_F( ScriptHostTest, LibraryIsWrittenNextToItsSourceAndLoadedBack )
     EXPECT_EQ( Global( "g_from_lib" ).m_value.m_int, 3 );
 }
 
-// The library's name is the path and "m" in at most 255 characters. One that does not fit is not
-// written, cut short it would replace the script itself (a path of 255 characters) or another
-// file (a longer path); the library still runs.
+// The library's name is the path and "m" in at most 255 bytes. One that does not fit is not
+// written, cut short it would replace the script itself (a path of 255 bytes) or another file (a
+// longer path); the library still runs. A name of "€" (three bytes each) is refused by its bytes,
+// though it has fewer than 255 characters.
 TEST_F( ScriptHostTest, LibraryWhoseNameDoesNotFitIsNotWritten )
 {
     const std::string folder = "/apphome/scripts/" + std::string( 150, 'f' ) + "/";
     const auto dataPath = []( const std::string& path ) { return path.substr( sizeof( "/apphome/" ) - 1 ); };
     const struct
     {
-        std::size_t length;
-        char letter;
-    } cases[] = { { 254, 'a' }, { 255, 'b' }, { 300, 'c' } };
+        std::size_t length; // in bytes
+        const char* letter;
+    } cases[] = {
+        { 254, "a" }, { 255, "b" }, { 300, "c" }, { 252, "\xE2\x82\xAC" }, { 258, "\xE2\x82\xAC" } };
     for ( const auto& c : cases )
     {
-        const std::string path = folder + std::string( c.length - folder.size(), c.letter );
+        std::string path = folder;
+        while ( path.size() < c.length )
+            path += c.letter;
         const std::string library = path + "m";
         const std::string cut = library.substr( 0, 255 );
         const std::string script = "global g_from_lib = " + std::to_string( c.length ) + ";";
@@ -125,7 +129,7 @@ TEST_F( ScriptHostTest, LibraryWhoseNameDoesNotFitIsNotWritten )
             continue;
         }
         EXPECT_EQ( printed, "system.Compile: the library name for \"" + path +
-                                "\" is longer than 255 characters; it was not written\n" );
+                                "\" is longer than 255 bytes; it was not written\n" );
         EXPECT_EQ( Read( dataPath( library ) ), "<missing>" ) << c.length;
         if ( cut != path )
             EXPECT_EQ( Read( dataPath( cut ) ), "unrelated data" );

@@ -152,7 +152,7 @@ TEST_F( WStringBindingTest, SwprintfFormatsOneCheckedConversion )
 
 TEST_F( WStringBindingTest, SwprintfReturnsTheFormatItselfUnlessItHasOnePercent )
 {
-    for ( const char* format : { "plain", "100%% %d", "%d and %d", "" } )
+    for ( const char* format : { "plain", "100%%", "100%% %d", "%d and %d", "" } )
     {
         RunScript( std::string( "global format = Z.NewWString( \"" ) + format +
                    "\" ); global same = Z.swprintf( format, 5 ).Equal( format );" );
@@ -178,8 +178,8 @@ TEST_F( WStringBindingTest, SwprintfRefusesUnsafeOrMismatchedConversions )
                               "\" of param 0 (format_string) is not supported\n" );
 
     const char* const mismatched[][2] = {
-        { "%ls", "5" }, { "%d", "1.5" }, { "%f", "1" },
-        { "%S", "5" },  { "%c", "1.0" }, { "%d", "Z.NewWString( \"1\" )" },
+        { "%ls", "5" }, { "%d", "1.5" }, { "%f", "1" },   { "%S", "5" },
+        { "%s", "42" }, { "%c", "1.0" }, { "%x", "2.5" }, { "%d", "Z.NewWString( \"1\" )" },
     };
     for ( const auto& c : mismatched )
         ExpectErrorStops( std::string( "Z.swprintf( Z.NewWString( \"" ) + c[0] + "\" ), " + c[1] + " );",
