@@ -137,8 +137,8 @@ GlBuffer_c::GlBuffer_c( const GfxBufferDesc_c& desc )
 
 GlBuffer_c::~GlBuffer_c()
 {
-    if ( m_fence )
-        glDeleteSync( static_cast<GLsync>( m_fence ) );
+    // A read still under way writes into the pinned memory: it must end before that is freed.
+    WaitForFence();
     glDeleteBuffers( 1, &m_buffer );
     kel_free( m_pinnedMemory );
 }
