@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kel
 {
@@ -54,7 +55,7 @@ constexpr ControllerButton_s kControllerButtons[] = {
 };
 
 // A trigger or a left-stick direction as a button: its id, the SDL axis it is read from, and the
-// side of the axis it lies on (0 for a trigger, down above kTriggerButtonThreshold).
+// side of the axis it lies on (0 for a trigger).
 struct AxisButton_s
 {
     int id;
@@ -70,6 +71,7 @@ constexpr AxisButton_s kAxisButtons[] = {
     { Gamepad_c::kButtonStickDown, SDL_CONTROLLER_AXIS_LEFTY, -1 },
     { Gamepad_c::kButtonStickUp, SDL_CONTROLLER_AXIS_LEFTY, 1 },
 };
+static_assert( std::size( kAxisButtons ) == SdlGamepad_c::kAxisButtonCount );
 
 // A game-controller axis value as the pad reads it: sticks up positive, the right trigger
 // with them.
@@ -81,12 +83,15 @@ float ControllerAxis( int axis, Sint16 value, float deadZone )
     return negate ? -scaled : scaled;
 }
 
-bool IsAxisButtonDown( const AxisButton_s& button, Sint16 value, float deadZone )
+// Whether a trigger or stick direction is down at the value of its axis: one that is up goes down
+// past its press point, one that is held stays down until the value falls below its release point.
+bool IsAxisButtonDown( const AxisButton_s& button, Sint16 value, bool held, float deadZone )
 {
     if ( button.side == 0 )
-        return value > SdlGamepad_c::kTriggerButtonThreshold;
-    return ControllerAxis( button.axis, value, deadZone ) * float( button.side ) >
-           Gamepad_c::THUMBSTICK_BUTTON_THRESHOLD;
+        return held ? value >= SdlGamepad_c::kTriggerButtonRelease
+                    : value > SdlGamepad_c::kTriggerButtonThreshold;
+    const float along = ControllerAxis( button.axis, value, deadZone ) * float( button.side );
+    return held ? along >= SdlGamepad_c::kStickButtonRelease : along > Gamepad_c::THUMBSTICK_BUTTON_THRESHOLD;
 }
 
 float DeadZone()
@@ -184,16 +189,22 @@ void SdlGamepad_c::LatchPresses( const SDL_Event& event )
         if ( !m_controller || event.caxis.which != GetInstanceId() ||
              event.caxis.axis >= kControllerAxisCount )
             return;
-        // Only a trigger or stick direction that was not down already went down.
-        s16& last = m_controllerAxes[event.caxis.axis];
-        const float deadZone = DeadZone();
-        for ( const AxisButton_s& entry : kAxisButtons )
-        {
-            if ( entry.axis == event.caxis.axis && IsAxisButtonDown( entry, event.caxis.value, deadZone ) &&
-                 !IsAxisButtonDown( entry, last, deadZone ) )
-                OnButtonDown( entry.id );
-        }
-        last = event.caxis.value;
+        FollowAxis( event.caxis.axis, event.caxis.value, DeadZone() );
+    }
+}
+
+void SdlGamepad_c::FollowAxis( int axis, s16 value, float deadZone )
+{
+    for ( int index = 0; index < kAxisButtonCount; ++index )
+    {
+        const AxisButton_s& entry = kAxisButtons[index];
+        if ( entry.axis != axis )
+            continue;
+        bool& held = m_axisButtonsDown[index];
+        const bool down = IsAxisButtonDown( entry, value, held, deadZone );
+        if ( down && !held )
+            OnButtonDown( entry.id );
+        held = down;
     }
 }
 
@@ -273,15 +284,15 @@ void SdlGamepad_c::UpdateDevice()
 void SdlGamepad_c::ReadController( float deadZone )
 {
     for ( int axis = 0; axis < kControllerAxisCount; ++axis )
-        SetAxis( axis, ControllerAxis(
-                           axis, SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) ),
-                           deadZone ) );
+    {
+        const Sint16 value = SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) );
+        SetAxis( axis, ControllerAxis( axis, value, deadZone ) );
+        FollowAxis( axis, value, deadZone );
+    }
     for ( const ControllerButton_s& entry : kControllerButtons )
         SetButtonDown( entry.id, SDL_GameControllerGetButton( m_controller, entry.button ) != 0 );
-    for ( const AxisButton_s& entry : kAxisButtons )
-        SetButtonDown(
-            entry.id,
-            IsAxisButtonDown( entry, SDL_GameControllerGetAxis( m_controller, entry.axis ), deadZone ) );
+    for ( int index = 0; index < kAxisButtonCount; ++index )
+        SetButtonDown( kAxisButtons[index].id, m_axisButtonsDown[index] );
 }
 
 void SdlGamepad_c::ReadJoystick( float deadZone )
@@ -347,8 +358,7 @@ void SdlGamepad_c::OpenDevice( int index )
     m_buttonCount = std::clamp( SDL_JoystickNumButtons( m_joystick ), 0, int( kRawButtonCount ) );
     for ( int hat = 0; hat < m_hatCount; ++hat )
         m_hatValues[hat] = SDL_JoystickGetHat( m_joystick, hat );
-    for ( int axis = 0; m_controller && axis < kControllerAxisCount; ++axis )
-        m_controllerAxes[axis] = SDL_GameControllerGetAxis( m_controller, SDL_GameControllerAxis( axis ) );
+    std::fill( std::begin( m_axisButtonsDown ), std::end( m_axisButtonsDown ), false );
     m_haptic = SDL_HapticOpenFromJoystick( m_joystick );
     if ( m_haptic )
         SetRumbleSupported( SDL_HapticRumbleInit( m_haptic ) == 0 );

@@ -4,7 +4,9 @@
 // haptic device when it has one. An open slot reads the device each update and closes when
 // it is unplugged. The frame that opens a device reports it not connected. An SDL event watch
 // latches the buttons, hat directions, triggers and left-stick directions of the open device
-// that went down since the last update.
+// that went down since the last update. A trigger or stick direction goes down past its press
+// point and up again only below a lower release point, so noise about the press point while it
+// is held is no new press; the latch and the update's read share that held state.
 
 #include "input/Gamepad.h"
 
@@ -25,7 +27,10 @@ public:
         kTypeXinput = 1, // fixed layout, not offered for remapping
     };
     static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
+    static constexpr int kTriggerButtonRelease = 9830;     // a held trigger is up again below it (30 %)
+    static constexpr float kStickButtonRelease = 0.3f;     // a held left-stick direction likewise
     static constexpr int kControllerAxisCount = 6;         // a game controller's axes in SDL
+    static constexpr int kAxisButtonCount = 6;             // the triggers and left-stick directions
 
     // Starts watching SDL's events for buttons going down.
     SdlGamepad_c();
@@ -53,6 +58,9 @@ private:
     // device, as read in UpdateDevice. Always 0.
     static int ButtonFilter( void* gamepad, SDL_Event* event );
     void LatchPresses( const SDL_Event& event );
+    // Moves the triggers and stick directions read from the game-controller axis to its value,
+    // latching those that went down.
+    void FollowAxis( int axis, s16 value, float deadZone );
     // Opens the first SDL device no slot holds.
     void Open();
     void OpenDevice( int index );
@@ -70,8 +78,9 @@ private:
     int m_hatCount = 0;             // at most kHatCount
     u8 m_hatValues[kHatCount] = {}; // SDL's direction bits per hat, as its last event gave them
     int m_buttonCount = 0;          // at most kRawButtonCount
-    // A game controller's axes as their last events gave them.
-    s16 m_controllerAxes[kControllerAxisCount] = {};
+    // Per trigger and left-stick direction, whether it is held (in the order of the table in
+    // SdlGamepad.cpp).
+    bool m_axisButtonsDown[kAxisButtonCount] = {};
 };
 
 } // namespace kel

@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -284,6 +285,113 @@ TEST_F( SdlGamepadTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHe
                 return kel_test::PressState_s{ pad.IsButtonDown( input.id ), pad.IsButtonPressed( input.id ),
                                                pad.IsButtonReleased( input.id ) };
             } );
+    }
+}
+
+// What an update of the controller reports for a trigger or stick direction, after its axis took
+// the values before it, in order (as the pad reads them: a trigger 0..32767, a stick
+// -32768..32767).
+struct AxisStep_s
+{
+    std::vector<Sint16> values;
+    bool down;
+    bool pressed;
+};
+
+struct AxisRun_s
+{
+    const char* name;
+    SDL_GameControllerAxis axis;
+    int id;
+    std::vector<AxisStep_s> steps;
+};
+
+// Held at one value over 10 updates, dipping to another and back three times between each two,
+// then let go: one press.
+std::vector<AxisStep_s> NoisyHold( Sint16 held, Sint16 dip )
+{
+    std::vector<AxisStep_s> steps = { { { held, dip, held, dip, held, dip, held }, true, true } };
+    for ( int update = 1; update < 10; ++update )
+        steps.push_back( { { dip, held, dip, held, dip, held }, true, false } );
+    steps.push_back( { { 0 }, false, false } );
+    return steps;
+}
+
+const Sint16 kStick041 = -13435; // 0.41 of the stick's travel left
+const Sint16 kStick039 = -12780;
+
+const AxisRun_s kAxisRuns[] = {
+    { "right trigger held just past half, noisy", SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+      kel::Gamepad_c::kButtonRightTrigger, NoisyHold( 16385, 16382 ) },
+    { "stick held left at 0.41, dipping to 0.39", SDL_CONTROLLER_AXIS_LEFTX, kel::Gamepad_c::kButtonStickLeft,
+      NoisyHold( kStick041, kStick039 ) },
+    { "trigger at half, then just past it",
+      SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+      kel::Gamepad_c::kButtonLeftTrigger,
+      { { { 16384 }, false, false }, { { 16385 }, true, true }, { { 0 }, false, false } } },
+    { "stick at 0.4 up, then just past it",
+      SDL_CONTROLLER_AXIS_LEFTY,
+      kel::Gamepad_c::kButtonStickUp,
+      { { { -13107 }, false, false }, { { -13108 }, true, true }, { { 0 }, false, false } } },
+    // Held down to 30 % of the travel; below it, up until the next pull past half.
+    { "trigger let go to its release point",
+      SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+      kel::Gamepad_c::kButtonRightTrigger,
+      { { { 16385 }, true, true },
+        { { 9830 }, true, false },
+        { { 9829 }, false, false },
+        { { 16384 }, false, false },
+        { { 16385 }, true, true },
+        { { 9829, 16385 }, true, true },
+        { { 0 }, false, false } } },
+    { "stick let go to 0.3",
+      SDL_CONTROLLER_AXIS_LEFTX,
+      kel::Gamepad_c::kButtonStickRight,
+      { { { 13108 }, true, true },
+        { { 9831 }, true, false },
+        { { 9830 }, false, false },
+        { { 13107 }, false, false },
+        { { 9830, 13108 }, true, true },
+        { { 0 }, false, false } } },
+};
+
+// The virtual device's value that the controller reads as a trigger's travel (SDL spreads the
+// trigger's 0..32767 over the device's whole range) or a stick's value.
+Sint16 VirtualAxisValue( SDL_GameControllerAxis axis, Sint16 value )
+{
+    const bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    return trigger ? Sint16( int( std::ceil( value * 65535.0 / 32767.0 ) ) - 32768 ) : value;
+}
+
+TEST_F( SdlGamepadTest, ATriggerOrStickDirectionIsDownPastItsPressPointUntilBelowItsReleasePoint )
+{
+    Attach( "Test Pad", true );
+    Update();
+    SDL_Joystick* joystick = Joystick( 0 );
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID( Pad( 0 ).GetInstanceId() );
+    ASSERT_NE( controller, nullptr );
+    for ( const SDL_GameControllerAxis trigger :
+          { SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT } )
+        SDL_JoystickSetVirtualAxis( joystick, trigger, -32768 );
+    Update();
+    const kel::Gamepad_c& pad = Pad( 0 );
+    ASSERT_TRUE( pad.IsConnected() );
+    for ( const AxisRun_s& run : kAxisRuns )
+    {
+        int index = 0;
+        for ( const AxisStep_s& step : run.steps )
+        {
+            const auto context = ::testing::Message() << run.name << ", update " << index++;
+            for ( const Sint16 value : step.values )
+            {
+                SDL_JoystickSetVirtualAxis( joystick, run.axis, VirtualAxisValue( run.axis, value ) );
+                SDL_GameControllerUpdate();
+                ASSERT_EQ( SDL_GameControllerGetAxis( controller, run.axis ), value ) << context;
+            }
+            Update();
+            EXPECT_EQ( pad.IsButtonDown( run.id ), step.down ) << context;
+            EXPECT_EQ( pad.IsButtonPressed( run.id ), step.pressed ) << context;
+        }
     }
 }
 
