@@ -27,7 +27,7 @@ public:
         kTypeXinput = 1, // fixed layout, not offered for remapping
     };
     static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
-    static constexpr int kTriggerButtonRelease = 9830;     // a held trigger is up again below it (30 %)
+    static constexpr int kTriggerButtonRelease = 9831;     // a held trigger is up again below it (30 %)
     static constexpr float kStickButtonRelease = 0.3f;     // a held left-stick direction likewise
     static constexpr int kControllerAxisCount = 6;         // a game controller's axes in SDL
     static constexpr int kAxisButtonCount = 6;             // the triggers and left-stick directions
