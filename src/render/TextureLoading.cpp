@@ -1,5 +1,6 @@
 #include "render/TextureLoading.h"
 
+#include "core/file/RegularFile.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxDevice.h"
@@ -31,6 +32,8 @@ constexpr int kLodBias = 10;
 // What an image file that is there but does not load is said to be.
 constexpr const char* kTgaFault = "is damaged or not a TGA image";
 constexpr const char* kJpgFault = "is damaged or not a JPEG image";
+// What the file of a name that is read only with a suffix added is said to be when it is there.
+constexpr const char* kNotReadKind = "is a kind of file textures are not read from";
 
 using Texture = StrongHandle<Texture2DObject>;
 
@@ -71,7 +74,8 @@ struct TriedFile
 };
 
 // Reports the texture name as the script gave it: the first tried file that is there names
-// the failure; when none is, the name is missing, with the suffixes tried.
+// the failure; when none is, the line gives the suffixes tried and says that the file of the name
+// itself (a PNG, say) is not of a kind read when it is there, else that the name is missing.
 void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tried )
 {
     for ( const TriedFile& file : tried )
@@ -87,8 +91,11 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
     std::string suffixes;
     for ( std::size_t i = 0; i < tried.size(); ++i )
         suffixes += std::string( i == 0 ? "" : i + 1 == tried.size() ? " and " : ", " ) + tried[i].suffix;
-    framework::ReportLoadFailure( "texture", name,
-                                  framework::MakeDataPath( name ) + " is missing (tried " + suffixes + ")" );
+    const std::string own = framework::MakeDataPath( name );
+    const bool ownFileThere =
+        kel::NotRegularFileAt( own.c_str() ) == nullptr && framework::IsAnythingAt( own );
+    const std::string what = ownFileThere ? kNotReadKind : "is missing";
+    framework::ReportLoadFailure( "texture", name, own + " " + what + " (tried " + suffixes + ")" );
 }
 
 // An image "exists" when it loads: the load is the only look-up, so the file tested is always the

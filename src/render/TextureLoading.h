@@ -22,7 +22,8 @@ namespace lumo2d
 // filters linearly with the level-of-detail bias. With mipmap such a CPU image gets its whole chain
 // of mip levels, each the 2 x 2 mean of the one above; without, level 0 only. A texture whose
 // image did not load has no contents, and is reported under path (LoadFailure.h): the first of
-// the files tried that is there, and why it did not load, or that none is there.
+// the files tried that is there, and why it did not load, or that none is there (and, for a
+// name whose own file is there, such as "gate.png", that it is not read).
 common::StrongHandle<zon::Texture2DObject> loadTexture( const common::StrongHandle<zon::VramManager>& manager,
                                                         const std::string& path, bool mipmap, float bias,
                                                         bool tiled );

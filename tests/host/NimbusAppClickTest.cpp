@@ -56,8 +56,9 @@ public:
     std::string m_eachFrame; // the game's text at the end of each frame
 };
 
-// SDL's state of the pointer (where it rests: over the game's button unless a test moves it), the
-// left button and the keys, as the events pushed so far leave them.
+// SDL's state of the pointer (where it rests: over the game's button unless a test puts it
+// elsewhere or a motion event moves it), the left button and the keys, as the events pushed so far
+// leave them.
 int s_pointerX = 15;
 int s_pointerY = 15;
 Uint32 s_buttons = 0;
@@ -79,8 +80,17 @@ public:
         {
             for ( SDL_Event& event : m_frames[m_updates] )
             {
-                if ( event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP )
+                if ( event.type == SDL_MOUSEMOTION )
+                {
+                    s_pointerX = event.motion.x;
+                    s_pointerY = event.motion.y;
+                }
+                else if ( event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP )
+                {
                     s_buttons = event.type == SDL_MOUSEBUTTONDOWN ? SDL_BUTTON_LMASK : 0;
+                    event.button.x = s_pointerX;
+                    event.button.y = s_pointerY;
+                }
                 else
                     s_keys[event.key.keysym.scancode] = event.type == SDL_KEYDOWN ? 1 : 0;
                 SDL_PushEvent( &event );
@@ -102,8 +112,16 @@ SDL_Event LeftButton( bool down )
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = s_pointerX;
-    event.button.y = s_pointerY;
+    return event;
+}
+
+// The pointer moved to (x, y), where it rests from that frame on.
+SDL_Event PointerTo( int x, int y )
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
     return event;
 }
 
@@ -216,29 +234,38 @@ TEST( NimbusAppClickTest, EveryPressSinceTheFrameBeforeCountsWhateverThatFrameHe
 
 // A click on a window's button fires the ship as well. Z.SIMGUILayoutUnderMouse() gives the
 // window that lay under the pointer when the GUI last drew, the frame before: a game that fires
-// only while it is null fires for a click beside the window, and not for one on its button.
+// only while it is null fires for a click beside the window, and not for one on its button. The
+// GUI learns where the pointer is when it draws: a click in the frame in which the pointer arrives
+// over the window is the game's, and once a frame is drawn after the pointer left, so is every
+// click again.
 TEST( NimbusAppClickTest, TheLayoutUnderTheMouseTellsAClickOnAWindowFromOneOnTheGame )
 {
     const std::string fireBesideWindows =
         "if ( player.Pressed( \"SHIP_FIRE\" ) && Z.SIMGUILayoutUnderMouse() == null ) { global fired = 1; }";
+    const SDL_Event down = LeftButton( true );
+    const SDL_Event up = LeftButton( false );
+    const SDL_Event toButton = PointerTo( 15, 15 );
+    const SDL_Event toBeside = PointerTo( 400, 300 );
     const struct
     {
         const char* where;
-        int x, y;
+        int x, y; // where the pointer rests at the start
+        std::vector<std::vector<SDL_Event>> frames;
         int clicks;
         int fired;
     } cases[] = {
-        { "over the window's button", 15, 15, 1, 0 },
-        { "beside the window", 400, 300, 0, 1 },
+        { "over the window's button", 15, 15, { {}, {}, {}, { down, up }, {}, {}, {} }, 1, 0 },
+        { "beside the window", 400, 300, { {}, {}, {}, { down, up }, {}, {}, {} }, 0, 1 },
+        { "arriving with the click", 400, 300, { {}, {}, {}, { toButton, down, up }, {}, {}, {} }, 0, 1 },
+        { "arriving a frame before", 400, 300, { {}, {}, { toButton }, { down, up }, {}, {}, {} }, 1, 0 },
+        { "leaving a frame before", 15, 15, { {}, {}, { toBeside }, { down, up }, {}, {}, {} }, 0, 1 },
     };
     for ( const auto& c : cases )
     {
         s_pointerX = c.x;
         s_pointerY = c.y;
         int fired = 0;
-        const PressCounts_s counts =
-            RunFrames( { {}, {}, {}, { LeftButton( true ), LeftButton( false ) }, {}, {}, {} },
-                       fireBesideWindows, &fired );
+        const PressCounts_s counts = RunFrames( c.frames, fireBesideWindows, &fired );
         EXPECT_EQ( counts.clicks, c.clicks ) << c.where;
         EXPECT_EQ( counts.shots, 1 ) << c.where;
         EXPECT_EQ( fired, c.fired ) << c.where;

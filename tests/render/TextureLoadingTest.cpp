@@ -231,6 +231,44 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
                "texture \"lost\" did not load: data-win32/lost is missing (tried _r.jpg and _a.jpg)\n" );
 }
 
+// A name not ending in ".tga", ".dds" or ".gtf" reads only files of the name with a suffix
+// added, never its own file: when that is there (a PNG, a lone JPEG) the line says so in place of
+// "is missing".
+TEST_F( TextureLoadingTest, ANamesOwnFileIsToldFromAMissingOne )
+{
+    const std::string pngSignature = "\x89PNG\r\n\x1a\n";
+    Write( "data-win32/Textures/gate.png", pngSignature );
+    WriteJpeg( "Textures/photo.jpg", 4, 4, { 0, 255, 0 } );
+    Write( "data-win32/Textures/shelf.png/.keep", "" );
+    Write( "data-win32/Textures/door.png", pngSignature );
+    WriteTga( "Textures/door.png.tga", 2, 2, { 10, 20, 30, 40 } );
+    const auto line = []( const std::string& name, const char* what )
+    {
+        return "texture \"" + name + "\" did not load: data-win32/" + name + " " + what +
+               " (tried _alpha.jpg, _noalpha.jpg, .tga and .dds)\n";
+    };
+    const char* notRead = "is a kind of file textures are not read from";
+    const struct
+    {
+        const char* path;
+        std::string errors;
+        bool loads;
+    } cases[] = {
+        { "Textures/gate.png", line( "Textures/gate.png", notRead ), false },
+        { "Textures/photo.jpg", line( "Textures/photo.jpg", notRead ), false },
+        { "Textures/none.png", line( "Textures/none.png", "is missing" ), false },
+        { "Textures/shelf.png", line( "Textures/shelf.png", "is missing" ), false }, // a folder
+        { "Textures/door.png", "", true },
+    };
+    for ( const auto& c : cases )
+    {
+        testing::internal::CaptureStderr();
+        const bool loaded = !FirstPixel( Load( c.path ) ).empty();
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.path;
+        EXPECT_EQ( loaded, c.loads ) << c.path;
+    }
+}
+
 TEST_F( TextureLoadingTest, TiledAndMipmappedImagesAreUploaded )
 {
     WriteTga( "tile.tga", 2, 2, { 9, 8, 7, 6 } );
