@@ -30,13 +30,31 @@ float SaneAxis( uint32_t bits )
     return std::isfinite( axis ) ? std::clamp( axis, -1.0f, 1.0f ) : 0.0f;
 }
 
+// The system's reason in brackets after a space, or nothing when none is known (error 0).
+std::string ReasonOf( int error )
+{
+    return error != 0 ? std::string( " (" ) + std::strerror( error ) + ")" : "";
+}
+
 // One line on standard output: the recording goes on without its mouse file.
 void ReportUnwritableMouse( const char* name, int error )
 {
-    const std::string reason = error != 0 ? std::string( " (" ) + std::strerror( error ) + ")" : "";
     std::printf( "Z.SetRecPlayFile: the mouse file \"%s%s\" cannot be opened for writing%s; the recording is "
                  "written without the mouse\n",
-                 name, MouseRecording::kSuffix, reason.c_str() );
+                 name, MouseRecording::kSuffix, ReasonOf( error ).c_str() );
+}
+
+// One line on standard output: the recording file did not open for recording or for playback.
+void ReportUnopened( const char* name, bool writing, int error )
+{
+    if ( writing )
+        std::printf( "Z.SetRecPlayFile: the recording file \"%s\" cannot be opened for writing%s; nothing is "
+                     "recorded\n",
+                     name, ReasonOf( error ).c_str() );
+    else
+        std::printf( "Z.SetPlaybackBin: the recording file \"%s\" cannot be opened for reading%s; nothing is "
+                     "played\n",
+                     name, ReasonOf( error ).c_str() );
 }
 
 } // namespace
@@ -91,6 +109,8 @@ bool Recording::setName( const char* name )
     close();
     const int length = std::snprintf( m_name, sizeof( m_name ), "%s", name != nullptr ? name : "" );
     m_nameFits = length >= 0 && std::size_t( length ) < sizeof( m_name );
+    m_writeFailureSaid = false;
+    m_readFailureSaid = false;
     return m_nameFits;
 }
 
@@ -106,8 +126,17 @@ void Recording::close()
 bool Recording::openFor( Mode_e mode )
 {
     close();
-    if ( !m_nameFits || !m_file.open( m_name, mode == kWriting ? "wb" : "rb" ) )
+    if ( !m_nameFits )
         return false;
+    errno = 0;
+    if ( !m_file.open( m_name, mode == kWriting ? "wb" : "rb" ) )
+    {
+        bool& said = mode == kWriting ? m_writeFailureSaid : m_readFailureSaid;
+        if ( !said )
+            ReportUnopened( m_name, mode == kWriting, errno );
+        said = true;
+        return false;
+    }
     m_mode = mode;
     m_idleToWrite = 0;
     m_framesRecorded = 0;

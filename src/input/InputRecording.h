@@ -55,20 +55,22 @@ public:
 
     // Closes the files, then takes at most kNameCapacity - 1 characters of name. False for a
     // longer name: cut short it would name another file, so the recording opens no file until
-    // the next name.
+    // the next name. A file that does not open is said again for the new name.
     bool setName( const char* name );
     const char* name() const { return m_name; }
 
     // Records the frames of count controllers, in order, with one write and a flush, and the mouse
     // into the mouse file when it changed. The files are opened for writing (new files, idle and
     // frame counts 0) unless they already are; a mouse file that does not open is said in one
-    // line, and the frames are recorded without it.
+    // line, and the frames are recorded without it. A recording file that does not open is said
+    // in one line, the first time for its name; the next call tries it again.
     void record( const Mouse_s& mouse, const Frame_s* frames, int count );
 
     // The next recorded frame of one controller, and the mouse recorded with it. The files are
     // opened for reading from their start unless they already are. False once the recording is
     // used up (also for a file that cannot be opened or holds no complete item); the files are
-    // then closed, so the next call starts the playback again. Axes are finite and within -1..1.
+    // then closed, so the next call starts the playback again. A file that cannot be opened is
+    // said in one line, the first time for its name. Axes are finite and within -1..1.
     bool play( Frame_s& frame );
     // The mouse of the frame played last; null without a mouse file, before its first item and
     // once the playback ends.
@@ -94,6 +96,9 @@ private:
 
     char m_name[kNameCapacity];
     bool m_nameFits = true; // the whole name is in m_name
+    // The line for a file of this name that did not open was printed, for writing or reading.
+    bool m_writeFailureSaid = false;
+    bool m_readFailureSaid = false;
     framework::File m_file;
     Mode_e m_mode = kClosed;
     int m_idleToWrite = 0;         // idle frames recorded but not yet written

@@ -97,6 +97,13 @@ protected:
         return line.GetCStringSafe();
     }
 
+    // What the call gives: "null" or its int.
+    std::string Answer( const std::string& call )
+    {
+        const gmVariable answer = Evaluate( call );
+        return answer.IsNull() ? "null" : std::to_string( answer.GetInt() );
+    }
+
     kel::InputSystem_c m_input;
     kel_test::FakeKeyboard_c* m_keyboard = new kel_test::FakeKeyboard_c; // owned by m_input
     kel_test::FakeMouse_c* m_mouse = new kel_test::FakeMouse_c;
@@ -331,6 +338,87 @@ TEST_F( ControllerRecordingTest, AMouseFileThatDoesNotOpenIsSaidOnceAndTheFrames
         EXPECT_EQ( Read( "data-win32/" + name ).size(), 32u ) << length << ": two frame items";
         EXPECT_EQ( Read( "data-win32/" + name + ".mouse" ) != "<missing>", fits ) << length;
     }
+}
+
+// A recording file that does not open is said in one line for its name, however many frames ask
+// for it, and again once the script names it again; nothing is written, and the calls answer as
+// they always have.
+TEST_F( ControllerRecordingTest, AFileThatDoesNotOpenIsSaidOncePerName )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    m_keyboard->down = { kKeyReturn };
+    const std::string longPart = std::string( 252, 'x' ) + ".bin"; // one byte past a file name's 255
+    const std::string unwritable = "\" cannot be opened for writing (";
+    const std::string unreadable = "\" cannot be opened for reading (";
+    const struct
+    {
+        std::string name;
+        const char* call;
+        const char* answer; // what each call gives: "null" or an int
+        std::string line;
+    } cases[] = {
+        { "takes/sub/x.bin", "Z.RecPlaybackBin( { c } )", "null",
+          "Z.SetRecPlayFile: the recording file \"takes/sub/x.bin" + unwritable +
+              "No such file or directory); nothing is recorded\n" },
+        { longPart, "c.RecPlaybackBin()", "null",
+          "Z.SetRecPlayFile: the recording file \"" + longPart + unwritable +
+              "File name too long); nothing is recorded\n" },
+        { "missing.bin", "Z.SetPlaybackBin( { c } )", "null",
+          "Z.SetPlaybackBin: the recording file \"missing.bin" + unreadable +
+              "No such file or directory); nothing is played\n" },
+        { "takes/x.bin", "c.SetPlaybackBin()", "0",
+          "Z.SetPlaybackBin: the recording file \"takes/x.bin" + unreadable +
+              "No such file or directory); nothing is played\n" },
+    };
+    for ( const auto& entry : cases )
+    {
+        testing::internal::CaptureStdout();
+        for ( int round = 0; round < 2; ++round )
+        {
+            ASSERT_EQ( RunScript( "Z.SetRecPlayFile( \"" + entry.name + "\" );" ), "" );
+            for ( int frame = 0; frame < 3; ++frame )
+            {
+                Frame();
+                EXPECT_EQ( Answer( entry.call ), entry.answer ) << entry.name << " frame " << frame;
+            }
+        }
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), entry.line + entry.line ) << entry.name;
+        EXPECT_EQ( Read( "data-win32/" + entry.name ), "<missing>" ) << entry.name;
+        EXPECT_EQ( Read( "data-win32/" + entry.name + ".mouse" ), "<missing>" ) << entry.name;
+    }
+}
+
+// A name whose file did not open is tried again at each call, without a line: once its folder is
+// made, the recording is written and plays. A playback that runs out prints nothing.
+TEST_F( ControllerRecordingTest, AFileIsTriedAgainAndAPlaybackThatEndsSaysNothing )
+{
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 ); Z.SetRecPlayFile( \"takes/later.bin\" );" ), "" );
+    m_keyboard->down = { kKeyReturn };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ( Answer( "Z.SetPlaybackBin( { c } )" ), "null" );
+    ASSERT_EQ( RunScript( "Z.RecPlaybackBin( { c } );" ), "" );
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "Z.SetPlaybackBin: the recording file \"takes/later.bin\" cannot be opened for reading (No such file "
+        "or directory); nothing is played\n"
+        "Z.SetRecPlayFile: the recording file \"takes/later.bin\" cannot be opened for writing (No such file "
+        "or directory); nothing is recorded\n" );
+
+    Write( "data-win32/takes/.keep", "" );
+    testing::internal::CaptureStdout();
+    for ( int frame = 0; frame < 2; ++frame )
+    {
+        Frame();
+        ASSERT_EQ( RunScript( "Z.RecPlaybackBin( { c } );" ), "" );
+    }
+    EXPECT_EQ( Read( "data-win32/takes/later.bin" ).size(), 32u ) << "two frame items";
+    m_keyboard->down.clear();
+    for ( const char* answer : { "1", "1", "null", "1" } )
+    {
+        Frame();
+        EXPECT_EQ( Answer( "Z.SetPlaybackBin( { c } )" ), answer );
+    }
+    EXPECT_EQ( testing::internal::GetCapturedStdout(), "" );
 }
 
 TEST_F( ControllerRecordingTest, BadArgumentsEndTheThread )
