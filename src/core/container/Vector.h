@@ -1,10 +1,10 @@
 #pragma once
 // Growable array of T. Elements [0, count) are constructed and lie contiguously; the
 // slots from count to capacity hold no object. Growth by one doubles the capacity
-// (1, 2, 4, ...) up to kLargestCount. Storage comes from the global operator new[];
-// indexes are trusted. Growing past kLargestCount throws std::bad_alloc, as a failed
-// allocation does, and leaves the vector as it was. A value passed in may be one of the
-// vector's own elements, even when it grows.
+// (1, 2, 4, ...) up to kLargestCount. Storage comes from operator new[], T's own when it
+// declares one, as for new T[]; indexes are trusted. Growing past kLargestCount throws
+// std::bad_alloc, as a failed allocation does, and leaves the vector as it was. A value
+// passed in may be one of the vector's own elements, even when it grows.
 
 #include "core/algorithm/Hash.h"
 #include "core/common/StrId.h"
@@ -272,9 +272,19 @@ public:
 private:
     static T* AllocateSlots( s32 count )
     {
-        return static_cast<T*>( ::operator new[]( size_t( count ) * sizeof( T ) ) );
+        const size_t bytes = size_t( count ) * sizeof( T );
+        if constexpr ( requires { T::operator new[]( bytes ); } )
+            return static_cast<T*>( T::operator new[]( bytes ) );
+        else
+            return static_cast<T*>( ::operator new[]( bytes ) );
     }
-    static void FreeSlots( T* items ) { ::operator delete[]( static_cast<void*>( items ) ); }
+    static void FreeSlots( T* items )
+    {
+        if constexpr ( requires { T::operator delete[]( items ); } )
+            T::operator delete[]( items );
+        else
+            ::operator delete[]( static_cast<void*>( items ) );
+    }
 
     T* m_items = nullptr; // element array, null while the capacity is 0
     s32 m_count = 0;      // constructed elements

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +168,17 @@ TEST( HashMap, ReserveRoundsUpToPowerOfTwo )
     EXPECT_EQ( map.Capacity(), 128 );
     map.Reserve( 50 );
     EXPECT_EQ( map.Capacity(), 128 );
+    EXPECT_EQ( map.Lookup( 1 )->m_value, 1 );
+}
+
+// A count past the largest power of two an s32 holds fails before any node is allocated.
+TEST( HashMap, ReservePastTheLargestCapacityFailsAndKeepsTheMap )
+{
+    IntMap_c map;
+    map.Insert( { 1, 1 } );
+    EXPECT_THROW( map.Reserve( IntMap_c::kLargestCapacity + 1 ), std::bad_alloc );
+    EXPECT_THROW( map.Reserve( INT_MAX ), std::bad_alloc );
+    EXPECT_EQ( map.Capacity(), 64 );
     EXPECT_EQ( map.Lookup( 1 )->m_value, 1 );
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <sys/mman.h>
 
@@ -16,6 +17,35 @@ template <typename T> std::string Joined( const Vector_c<T>& items )
         text += item;
     return text;
 }
+
+// A byte whose arrays are address space that is reserved but never readable: a vector of
+// them reaches a billion slots without taking memory, and Blocks() shows what it asked for.
+struct ReservedByte_s
+{
+    static void* operator new[]( size_t bytes )
+    {
+        void* block = mmap( nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0 );
+        if ( block == MAP_FAILED )
+            throw std::bad_alloc();
+        Blocks()[block] = bytes;
+        return block;
+    }
+    static void operator delete[]( void* block )
+    {
+        if ( !block )
+            return;
+        munmap( block, Blocks()[block] );
+        Blocks().erase( block );
+    }
+    // The bytes of each array handed out and not yet freed.
+    static std::map<void*, size_t>& Blocks()
+    {
+        static std::map<void*, size_t> blocks;
+        return blocks;
+    }
+
+    char byte;
+};
 
 Vector_c<std::string> Letters( const char* letters )
 {
@@ -135,4 +165,24 @@ TEST( Vector, RangesPastTheLargestCountFailAsAnAllocationDoes )
     letters.Append( first, first ); // an empty range is still fine
     EXPECT_EQ( letters.Size(), 2 );
     munmap( reserved, length );
+}
+
+// Past 2^30 slots doubling would overflow the count: growth by one asks for kLargestCount
+// slots, and from there fails before asking, leaving the vector as it was.
+TEST( Vector, GrowthByOneNearTheLargestCount )
+{
+    constexpr s32 kLargest = Vector_c<ReservedByte_s>::kLargestCount;
+    Vector_c<ReservedByte_s> bytes;
+    bytes.Reserve( s32( 1 ) << 30 );
+    bytes.GrowByOne();
+    EXPECT_EQ( bytes.Capacity(), kLargest );
+    const std::map<void*, size_t> grown = { { bytes.Begin(), size_t( kLargest ) } };
+    EXPECT_EQ( ReservedByte_s::Blocks(), grown );
+
+    EXPECT_THROW( bytes.GrowByOne(), std::bad_alloc );
+    EXPECT_EQ( bytes.Capacity(), kLargest );
+    EXPECT_EQ( bytes.Size(), 0 );
+    EXPECT_EQ( ReservedByte_s::Blocks(), grown );
+    bytes.Reset();
+    EXPECT_TRUE( ReservedByte_s::Blocks().empty() );
 }
