@@ -50,21 +50,21 @@ TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
         std::string errors; // an include that does not load is left out with a line
     };
     const Case_s cases[] = {
-        { "no includes\n", "no includes\n" }, // and no define line
-        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny" },
-        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON" },
-        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N" }, // not expanded again
-        { "a#include \"blank.h\"b", kDefine + "ab" },                       // empty: no line
+        { "no includes\n", "no includes\n", "" }, // and no define line
+        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny", "" },
+        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON", "" },
+        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N", "" }, // not expanded again
+        { "a#include \"blank.h\"b", kDefine + "ab", "" },                       // empty: no line
         { "a#include \"missing.h\"b", kDefine + "ab",
           "shader include \"missing.h\" did not load: memory:a/b/missing.h is missing; "
           "memory:a/b/s.glsl is compiled without it\n" },
         { "a#include \"\"b", kDefine + "ab",
           "shader include \"\" did not load: memory:a/b/ is missing; memory:a/b/s.glsl is compiled without "
           "it\n" },
-        { "#include \"common.h", "#include \"common.h" }, // unpaired quote stays
-        { "#include <common.h>\nx", "#include <common.h>\nx" },
+        { "#include \"common.h", "#include \"common.h", "" }, // unpaired quote stays
+        { "#include <common.h>\nx", "#include <common.h>\nx", "" },
         // The name must close on the directive's line; the later directive still expands.
-        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON" },
+        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON", "" },
     };
     for ( const Case_s& c : cases )
     {
