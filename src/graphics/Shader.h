@@ -17,25 +17,13 @@ class ShaderProgram_c;
 class Shader_c : public Resource_c
 {
 public:
-    // One #include "name" directive of a source.
-    struct ShaderInclude_s
-    {
-        String_c path;     // the shader's folder followed by the name
-        String_c contents; // empty when the file does not load
-        int position;      // of the directive's '#'
-        int length;        // through the closing quote
-    };
-
-    // Reads name through the file system, expands its includes and compiles it. A file that does
-    // not load (missing, empty, or larger than 1 GiB) is retried once with the device's source
-    // extension when name has none.
+    // Reads name through the file system, expands its includes (ShaderIncludes.h) and compiles
+    // it; false, with nothing compiled, when the includes take the text past 1 GiB. A file that
+    // does not load (missing, empty, or larger than 1 GiB) is retried once with the device's
+    // source extension when name has none.
     virtual bool Load( const char* name );
     // False in this class: only backends compile.
     virtual bool Compile( const char* source, int length );
-    // Replaces each directive by the named file of name's folder (nothing when it does not
-    // load); included text is not expanded again. With any directive, the platform's define
-    // line goes in front. A directive without a closing quote on its line stays as it is.
-    virtual void ApplyIncludes( String_c& source, const char* name );
     // One layout per constant block, the default block first; null in this class.
     virtual const Vector_c<ConstantLayout_c>* GetConstants() const;
     void ReleaseResources() override;

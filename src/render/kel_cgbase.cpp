@@ -1,7 +1,9 @@
 #include "render/kel_cgbase.h"
 
 #include "core/framework/DataPath.h"
+#include "core/framework/LoadFailure.h"
 #include "graphics/GfxDevice.h"
+#include "graphics/ShaderIncludes.h"
 
 #include <string>
 
@@ -27,7 +29,15 @@ kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char*
     if ( !device )
         return nullptr;
     const std::string path = programFilePath( name );
-    return profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
+    kel::IntrusivePtr_c<kel::Shader_c> shader =
+        profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
+    if ( !shader )
+    {
+        const kel::String_c fault = kel::ShaderIncludeFault( path.c_str() );
+        if ( !fault.empty() )
+            ReportLoadFailure( "shader program", name, fault.c_str() );
+    }
+    return shader;
 }
 
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName )

@@ -17,7 +17,9 @@ namespace framework::cgbase
 // The device's file of the program file name, as above; empty when there is no device.
 std::string programFilePath( const char* name );
 // The device shader of the program file name: profile 0 loads a vertex stage, any other a
-// fragment stage. Null when there is no device or the file does not load.
+// fragment stage. Null when there is no device or the file does not load; a file whose includes
+// take its text past 1 GiB is reported under name (LoadFailure.h), naming the include
+// (ShaderIncludes.h).
 kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name );
 // The device program of a vertex and a fragment program file; null when there is no device.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName );

@@ -2,6 +2,7 @@
 #include "RecordingDevice.h"
 #include "core/file/FileSystem.h"
 #include "core/file/FileSystemFiles.h"
+#include "graphics/ShaderIncludes.h"
 #include "graphics/null/NullShader.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,11 @@ protected:
     }
 
     // source after include expansion for a shader at memory:a/b/s.glsl.
-    static std::string Expand( const char* source )
+    static std::string Expand( const std::string& source )
     {
-        NullShader_c shader;
-        String_c text( source );
-        shader.ApplyIncludes( text, "memory:a/b/s.glsl" );
-        return text.c_str();
+        String_c text( source.c_str() );
+        EXPECT_STREQ( ExpandShaderIncludes( text, "memory:a/b/s.glsl" ).c_str(), "" );
+        return std::string( text.c_str(), size_t( text.length() ) );
     }
 };
 
@@ -42,25 +42,52 @@ const std::string kDefine = "#define KEL_OSX 1\r\n";
 
 TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
 {
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/blank.h", "" ) );
     struct Case_s
     {
         const char* source;
         std::string expanded;
+        std::string errors; // an include that does not load is left out with a line
     };
     const Case_s cases[] = {
-        { "no includes\n", "no includes\n" }, // and no define line
-        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny" },
-        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON" },
-        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N" }, // not expanded again
-        { "a#include \"missing.h\"b", kDefine + "ab" },                     // missing: empty text
-        { "a#include \"\"b", kDefine + "ab" },                              // no name: nothing loads
-        { "#include \"common.h", "#include \"common.h" },                   // unpaired quote stays
-        { "#include <common.h>\nx", "#include <common.h>\nx" },
+        { "no includes\n", "no includes\n", "" }, // and no define line
+        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny", "" },
+        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON", "" },
+        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N", "" }, // not expanded again
+        { "a#include \"blank.h\"b", kDefine + "ab", "" },                       // empty: no line
+        { "a#include \"missing.h\"b", kDefine + "ab",
+          "shader include \"missing.h\" did not load: memory:a/b/missing.h is missing; "
+          "memory:a/b/s.glsl is compiled without it\n" },
+        { "a#include \"\"b", kDefine + "ab",
+          "shader include \"\" did not load: memory:a/b/ is missing; memory:a/b/s.glsl is compiled without "
+          "it\n" },
+        { "#include \"common.h", "#include \"common.h", "" }, // unpaired quote stays
+        { "#include <common.h>\nx", "#include <common.h>\nx", "" },
         // The name must close on the directive's line; the later directive still expands.
-        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON" },
+        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON", "" },
     };
     for ( const Case_s& c : cases )
+    {
+        testing::internal::CaptureStderr();
         EXPECT_EQ( Expand( c.source ), c.expanded ) << c.source;
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.source;
+    }
+}
+
+// Each include is read into its place once: a long run of them gives every piece in order.
+TEST_F( ShaderSourceTest, ManyIncludesSpliceInOrder )
+{
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/long.h", "a longer text than its directive" ) );
+    std::string source;
+    std::string expanded = kDefine;
+    for ( int i = 0; i < 40000; ++i )
+    {
+        const bool longer = i % 3 == 0;
+        source += longer ? "#include \"long.h\"" : "#include \"common.h\"";
+        source += std::to_string( i ) + "\n";
+        expanded += ( longer ? "a longer text than its directive" : "COMMON" ) + std::to_string( i ) + "\n";
+    }
+    EXPECT_TRUE( Expand( source ) == expanded ); // not printed: megabytes of text
 }
 
 TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )

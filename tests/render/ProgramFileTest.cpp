@@ -1,3 +1,4 @@
+#include "core/file/WholeFileLimit.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileFixture.h"
 #include "graphics/null/NullDevice.h"
@@ -6,6 +7,7 @@
 #include "render/zon/VramManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -99,6 +101,63 @@ TEST_F( ProgramFileLoad, AStageThatDoesNotLoadIsReportedOnceUnderItsName )
                        when == std::string( "first" ) ? c.errors : "" )
                 << c.name << " " << when;
         }
+    }
+}
+
+// The most memory the process has held, in bytes.
+long long PeakBytes()
+{
+    rusage usage{};
+    getrusage( RUSAGE_SELF, &usage );
+    return static_cast<long long>( usage.ru_maxrss ) * 1024;
+}
+
+// A stage whose includes would take its text past 1 GiB is refused before any of them is read,
+// naming the include that passed the limit. The includes are sparse files: reading one would
+// take a gigabyte.
+TEST_F( ProgramFileLoad, AStageThatIncludesPastTheLimitIsRefusedBeforeItIsRead )
+{
+    const std::string directive = "#include \"edge.h\"";
+    const std::string edgeSource = directive + "\nvoid main() {}\n";
+    // With the define line in front and the directive replaced, one byte past the limit.
+    const std::string define = "#define KEL_OSX 1\r\n";
+    const long long edge =
+        common::kMaxWholeFileBytes + 1 - (long long)( define.size() + edgeSource.size() - directive.size() );
+    Write( "data-win32/Shaders/twice.vp.gl", "#include \"big.h\"\n#include \"big.h\"\nvoid main() {}\n" );
+    Write( "data-win32/Shaders/huge.vp.gl", "#include \"common.h\"\n#include \"huge.h\"\n" );
+    Write( "data-win32/Shaders/edge.vp.gl", edgeSource );
+    Write( "data-win32/Shaders/common.h", "// common\n" );
+    WriteSparse( "data-win32/Shaders/big.h", common::kMaxWholeFileBytes - 1 );
+    WriteSparse( "data-win32/Shaders/huge.h", common::kMaxWholeFileBytes + 1 );
+    WriteSparse( "data-win32/Shaders/edge.h", edge );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    const struct
+    {
+        const char* name;
+        bool stage; // loaded as a script's stage, else as the engine loads its own programs
+        std::string errors;
+    } cases[] = {
+        { "Shaders/twice.vpo", false,
+          "shader program \"Shaders/twice.vpo\" did not load: data-win32/Shaders/twice.vp.gl is larger than "
+          "1 GiB "
+          "with data-win32/Shaders/big.h included\n" },
+        { "Shaders/huge.vpo", true,
+          "shader program \"Shaders/huge.vpo\" did not load: data-win32/Shaders/huge.h is larger than 1 "
+          "GiB\n" },
+        { "Shaders/edge.vpo", true,
+          "shader program \"Shaders/edge.vpo\" did not load: data-win32/Shaders/edge.vp.gl is larger than 1 "
+          "GiB "
+          "with data-win32/Shaders/edge.h included\n" },
+    };
+    const long long before = PeakBytes();
+    for ( const auto& c : cases )
+    {
+        zon::CgVertexShader stage( zon::DefaultVramManager::Get() );
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE( c.stage ? stage.load( c.name ) : loadProgramFromFile( 0, c.name ) != nullptr );
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.name;
+        EXPECT_LT( PeakBytes() - before, 128ll << 20 ) << c.name << " was read";
     }
 }
 

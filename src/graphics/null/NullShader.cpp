@@ -14,7 +14,7 @@ bool NullShader_c::Load( const char* name )
 bool NullShader_c::Compile( const char* source, int length )
 {
     NullDevice_c::Record( "Shader Compile %d", length );
-    m_source = String_c( source, length );
+    m_source.assign( source, length );
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/common/StrId.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxContext.h"
+#include "graphics/ShaderIncludes.h"
 #include "graphics/ShaderProgram.h"
 #include "render/kel_cgbase.h"
 #include "render/zon/GlWrap.h"
@@ -35,9 +36,9 @@ bool CgShader::load( const char* name )
     load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name ) );
     if ( m_shader )
         return true;
-    // Without a device there is no path, and nothing loads.
+    // Without a device there is no path, and nothing loads; includes past the limit were reported.
     const std::string path = framework::cgbase::programFilePath( name );
-    if ( !path.empty() )
+    if ( !path.empty() && kel::ShaderIncludeFault( path.c_str() ).empty() )
         framework::ReportNotLoaded( "shader program", name, path,
                                     framework::WholeFileFault( path, "does not compile" ) );
     return false;

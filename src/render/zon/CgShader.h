@@ -48,7 +48,7 @@ public:
 
     // The stage of the program file name ("x.vpo", "x.fpo"), then initialise_parameters. False
     // when the file does not load, which leaves the shader null and, with a device, is reported
-    // under name (LoadFailure.h).
+    // under name (LoadFailure.h); one whose includes pass the limit, by loadProgramFromFile alone.
     bool load( const char* name );
     void load( const kel::IntrusivePtr_c<kel::Shader_c>& shader );
 
