@@ -147,7 +147,18 @@ template <typename T> IntrusivePtr_c<T> ResourceSystem_c::LoadPtr( const char* n
         record->event.Wait( kWaitForever );
         return IntrusivePtr_c<T>( static_cast<T*>( record->resource.Get() ) );
     }
-    const bool loaded = streaming ? object->LoadStreaming( name ) : object->Load( name );
+    bool loaded = false;
+    try
+    {
+        loaded = streaming ? object->LoadStreaming( name ) : object->Load( name );
+    }
+    catch ( ... )
+    {
+        // A load that throws ends as a failed one, so the requests waiting for it go on.
+        record->resource = nullptr;
+        record->event.Set();
+        throw;
+    }
     if ( loaded )
     {
         AddResource( object.Get(), name );

@@ -48,6 +48,18 @@ TEST_F( ResourceSystemTest, FailedLoadIsRememberedUntilTheNextUpdate )
     EXPECT_EQ( TestResource_c::ms_loadCount, 2 );
 }
 
+// A load that throws does not leave its record loading: a later request for the name would wait
+// for it forever.
+TEST_F( ResourceSystemTest, ALoadThatThrowsFailsAndLaterRequestsDoNotWait )
+{
+    EXPECT_THROW( Load( "throw-a" ), std::bad_alloc );
+    EXPECT_FALSE( Load( "throw-a" ) );
+    EXPECT_EQ( TestResource_c::ms_loadCount, 1 );
+    m_system->Update( 0.0f );
+    EXPECT_THROW( Load( "throw-a" ), std::bad_alloc );
+    EXPECT_EQ( TestResource_c::ms_loadCount, 2 );
+}
+
 TEST_F( ResourceSystemTest, FreedByTheFirstUpdateAfterItsLastUserLetGo )
 {
     IntrusivePtr_c<TestResource_c> resource = Load( "a" );

@@ -1,6 +1,6 @@
 #pragma once
 // A resource class for tests: counts its loads and deletions, and fails to load names
-// that begin with "fail". Load can be slowed down to let other requests arrive meanwhile.
+// that begin with "fail" and throws std::bad_alloc for those that begin with "throw". Load can be slowed down to let other requests arrive meanwhile.
 
 #include "core/resource/Resource.h"
 #include "core/resource/ResourceSystem.h"
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
 
 class TestResource_c : public kel::Resource_c
@@ -24,6 +25,8 @@ public:
         ++ms_loadCount;
         if ( ms_loadMilliseconds > 0 )
             std::this_thread::sleep_for( std::chrono::milliseconds( ms_loadMilliseconds ) );
+        if ( std::strncmp( name, "throw", 5 ) == 0 )
+            throw std::bad_alloc();
         return std::strncmp( name, "fail", 4 ) != 0;
     }
 
