@@ -1,10 +1,12 @@
 // Every reader that takes a whole file into memory refuses a file just over the limit before it
 // asks for the memory, and says so in its own words, naming the file. The files are sparse, so
-// they cost no disk and read as zeros; a reader that read one would take a gigabyte. (Here
-// because the display tests link every library that has such a reader.)
+// they cost no disk and read as zeros; a reader that read one would take a gigabyte. A pack's
+// compressed entry of that size is refused alike, before it is inflated. (Here because the
+// display tests link every library that has such a reader.)
 
 #include "core/common/StringUtil.h"
 #include "core/config/ConfigFile.h"
+#include "core/file/MountManager.h"
 #include "core/file/PackFile.h"
 #include "core/file/PackFileIndex.h"
 #include "core/file/PackFormat.h"
@@ -13,6 +15,8 @@
 #include "display/FontInfo.h"
 #include "display/ScreenTextFont.h"
 #include "display/SvgImporter.h"
+#include "host/FileFunctions.h"
+#include "render/TextureBinding.h"
 #include "render/VertexArrayDeviceFixture.h"
 #include "render/VramManagerBinding.h"
 #include "render/zon/CgShader.h"
@@ -21,18 +25,27 @@
 #include "script/ScriptRunner.h"
 #include "script/libs/gmStandardLibraries.h"
 #include "script/support/BinaryStreamer.h"
+#include "script/support/ScriptHost.h"
+#include "script/text/LocDBBinding.h"
+#include "script/text/WStringBinding.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
 
 constexpr long long kJustOver = common::kMaxWholeFileBytes + 1;
+// More memory than a reader that refuses a file takes, and less than one that reads it.
+constexpr long long kTaken = 16 << 20;
 
 // The data folder of DataFolderTest, held by a fixture that is a test of its own.
 struct DataFolder : DataFolderTest
@@ -42,12 +55,23 @@ struct DataFolder : DataFolderTest
     using DataFolderTest::WriteSparse;
 };
 
-// The most memory the process has held, in bytes.
+// Starts a new peak: from here VmHWM counts from the memory the process holds now.
+void ResetPeak()
+{
+    std::ofstream clear( "/proc/self/clear_refs" );
+    clear << "5" << std::flush;
+    EXPECT_TRUE( clear.good() ) << "the peak cannot be reset";
+}
+
+// The most memory the process has held since the last ResetPeak, in bytes.
 long long PeakBytes()
 {
-    rusage usage{};
-    getrusage( RUSAGE_SELF, &usage );
-    return static_cast<long long>( usage.ru_maxrss ) * 1024;
+    std::ifstream status( "/proc/self/status" );
+    for ( std::string line; std::getline( status, line ); )
+        if ( line.compare( 0, 6, "VmHWM:" ) == 0 )
+            return std::stoll( line.substr( 6 ) ) * 1024;
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
 }
 
 // The words of a pack file, in host order.
@@ -59,6 +83,93 @@ std::string Words( std::initializer_list<kel::s32> words )
     return bytes;
 }
 
+// The raw deflate output for bytes, flushed as flush asks.
+std::string Deflate( z_stream& zip, std::string_view bytes, int flush )
+{
+    std::string out( deflateBound( &zip, uLong( bytes.size() ) ), '\0' );
+    zip.next_in = reinterpret_cast<Bytef*>( const_cast<char*>( bytes.data() ) );
+    zip.avail_in = uInt( bytes.size() );
+    zip.next_out = reinterpret_cast<Bytef*>( out.data() );
+    zip.avail_out = uInt( out.size() );
+    EXPECT_NE( deflate( &zip, flush ), Z_STREAM_ERROR );
+    out.resize( out.size() - zip.avail_out );
+    return out;
+}
+
+// A zlib stream of length zero bytes, about 1 MB a GiB, made without compressing them all: one
+// MiB ended by a full flush needs nothing before it, so its output is repeated.
+std::string ZerosStream( long long length )
+{
+    const std::string mib( 1 << 20, '\0' );
+    z_stream zip{};
+    EXPECT_EQ( deflateInit2( &zip, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY ), Z_OK );
+    const std::string piece = Deflate( zip, mib, Z_FULL_FLUSH );
+    std::string stream = "\x78\x9c"; // deflate with a 32 KiB window
+    stream.reserve( piece.size() * std::size_t( length >> 20 ) + 64 );
+    for ( long long i = 0; i < length >> 20; ++i )
+        stream += piece;
+    stream +=
+        Deflate( zip, std::string_view( mib ).substr( 0, std::size_t( length % ( 1 << 20 ) ) ), Z_FINISH );
+    deflateEnd( &zip );
+    // Adler-32 of zeros: the low sum stays 1 and the high one adds it for every byte.
+    const uLong adler = uLong( length % 65521 ) << 16 | 1;
+    for ( int shift = 24; shift >= 0; shift -= 8 )
+        stream += char( adler >> shift );
+    return stream;
+}
+
+// Writes the pack baseName whose entries are zlib streams of zeros, of each file's length;
+// entries of one length share their stream.
+void WritePackOfZeros( DataFolder& folder, const char* baseName,
+                       const std::vector<std::pair<std::string, long long>>& files )
+{
+    const kel::s32 count = kel::s32( files.size() );
+    std::string index = Words( { 0, 0, count } );
+    std::string data = Words( { kel::kPackVersion, 0, count } );
+    std::map<long long, std::pair<kel::s32, kel::s32>> streams; // length to offset and packed size
+    for ( const auto& [path, length] : files )
+    {
+        auto stream = streams.find( length );
+        if ( stream == streams.end() )
+        {
+            const std::string bytes = ZerosStream( length );
+            stream = streams.emplace( length, std::pair( kel::s32( data.size() ), kel::s32( bytes.size() ) ) )
+                         .first;
+            data += bytes;
+        }
+        index += Words( { kel::s32( length ), stream->second.second, stream->second.first,
+                          kel::s32( kel::PackFile_c::GetPathHash( path.c_str() ) ) } );
+    }
+    folder.Write( kel::PackFileIndex_c::GetIndexFileName( baseName ).c_str(), index + Words( { 0 } ) );
+    folder.Write( kel::PackFile_c::GetPackFileName( baseName ).c_str(), data + Words( { 0 } ) );
+}
+
+// Writes the pack baseName of one entry whose data file starts with words and is length bytes
+// long, sparse after them.
+void WriteSparsePack( DataFolder& folder, const char* baseName, std::initializer_list<kel::s32> words,
+                      long long length )
+{
+    const std::string data = kel::PackFile_c::GetPackFileName( baseName ).c_str();
+    folder.Write( kel::PackFileIndex_c::GetIndexFileName( baseName ).c_str(),
+                  Words( { 0, 0, 1, 4, kel::kPackHeaderSize, 7, 0 } ) );
+    folder.Write( data, Words( words ) );
+    ASSERT_EQ( truncate( data.c_str(), off_t( length ) ), 0 );
+}
+
+// The pack mounted over the data folder while it lives, as the program mounts its own.
+class MountedPack
+{
+public:
+    explicit MountedPack( const char* baseName ) : m_pack( baseName, false )
+    {
+        kel::FileSystem_c::Get()->Mount( "/", &m_pack, false );
+    }
+    ~MountedPack() { static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &m_pack ); }
+
+private:
+    kel::PackFile_c m_pack;
+};
+
 class WholeFileReadersTest : public VertexArrayDeviceFixture, public ScriptRunner
 {
 protected:
@@ -69,7 +180,18 @@ protected:
         gmBindStandardLibraries( &m_machine );
         gm_vram_manager_init( m_machine );
         lumo2d::RegisterDisplayFunc( m_machine );
+        lumo2d::gm_texture_init( m_machine );
+        gm_wstring_init( m_machine );
+        gm_loc_db_init( m_machine );
+        gm_file_init( m_machine );
+        static const gmFunctionEntry s_compile = { "Compile", gmfCompile, nullptr };
+        m_machine.RegisterLibrary( &s_compile, 1, "system", false );
         RunScript( "global vram = Z.NewVramManager();" );
+    }
+    void TearDown() override
+    {
+        Loc_DB::ReleaseMainDB();
+        VertexArrayDeviceFixture::TearDown();
     }
 
     DataFolder m_folder;
@@ -78,22 +200,36 @@ protected:
 TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
 {
     const std::string index = kel::PackFileIndex_c::GetIndexFileName( "big" ).c_str();
-    const std::string data = std::string( "packed" ) + kel::kPackDataExtension + kel::GetPlatformCharString();
-    // One entry, then a compressed data file: its header, then sparse bytes.
-    m_folder.Write( kel::PackFileIndex_c::GetIndexFileName( "packed" ).c_str(),
-                    Words( { 0, 0, 1, 4, kel::kPackHeaderSize, 7, 0 } ) );
-    m_folder.Write( data, Words( { kel::kPackVersion, 1, 64 } ) );
-    ASSERT_EQ( truncate( data.c_str(), off_t( kJustOver ) ), 0 );
+    const auto dataName = []( const char* baseName )
+    { return std::string( kel::PackFile_c::GetPackFileName( baseName ).c_str() ); };
+    // Compressed data files of one entry: their header words, then sparse bytes. The first is
+    // over the limit; the second is exactly at it, and refused for its image length, which is
+    // checked after the limit; the third inflates past the limit.
+    WriteSparsePack( m_folder, "packed", { kel::kPackVersion, 1, 64 }, kJustOver );
+    WriteSparsePack( m_folder, "atlimit", { kel::kPackVersion, 1, 11 }, common::kMaxWholeFileBytes );
+    WriteSparsePack( m_folder, "inflated", { kel::kPackVersion, 1, kel::s32( kJustOver ) }, 2 << 20 );
     // The bitmap text font's own programs.
     m_folder.Write( "data-win32/font.fp.gl", "void main() {}\n" );
     m_folder.Write( "data-win32/font_blurred.fp.gl", "void main() {}\n" );
 
     const struct
     {
-        std::string file;                  // made sparse, just over the limit
+        std::string file;                  // made sparse, or an entry of the pack when packed
         std::function<std::string()> read; // what the reader gives besides its output
         std::string output;                // on standard output and standard error
+        long long length = kJustOver;      // of the file
+        bool packed = false;               // a compressed entry of the pack "readers"
+        bool reads = false;                // the reader takes the file into memory
     } cases[] = {
+        // First, so that a peak carried over to the rows after it shows. Longer than the 32 MiB up to
+        // which the C library may hand out memory it already holds.
+        { "data-win32/read.bin",
+          []
+          {
+              nimbus_misc::BinaryStreamerMemory memory;
+              return std::to_string( memory.readFileToMemory( "read.bin" ) );
+          },
+          "1", 40 << 20, false, true },
         { "data-win32/big.fp.gl",
           []
           {
@@ -124,7 +260,22 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
               kel::PackFile_c pack( "packed", false );
               return std::to_string( pack.DoesFileExist( 7u ) );
           },
-          "0Error pack file " + data + " not loaded: it is larger than 1 GiB\n" },
+          "0Error pack file " + dataName( "packed" ) + " not loaded: it is larger than 1 GiB\n" },
+        { "",
+          []
+          {
+              kel::PackFile_c pack( "atlimit", false );
+              return std::to_string( pack.DoesFileExist( 7u ) );
+          },
+          "0Error pack file " + dataName( "atlimit" ) +
+              " not loaded: compressed image length 11 does not fit the 1073741824-byte file\n" },
+        { "",
+          []
+          {
+              kel::PackFile_c pack( "inflated", false );
+              return std::to_string( pack.DoesFileExist( 7u ) );
+          },
+          "0Error pack file " + dataName( "inflated" ) + " not loaded: it is larger than 1 GiB\n" },
         { "data-win32/big.bin",
           []
           {
@@ -140,6 +291,16 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
           },
           "glyph file \"Fonts/big.abc\" refused: data-win32/Fonts/big.abc is larger than 1 GiB; the font "
           "has no glyphs\ntexture \"Fonts/big\" did not load: data-win32/Fonts/big.dds is missing\n" },
+        // A length whose low 32 bits are 5: cut to them, the file would read as 5 bytes.
+        { "data-win32/Fonts/huge.abc",
+          []
+          {
+              const lumo2d::FontInfo font( "Fonts/huge" );
+              return std::string();
+          },
+          "glyph file \"Fonts/huge.abc\" refused: data-win32/Fonts/huge.abc is larger than 1 GiB; the font "
+          "has no glyphs\ntexture \"Fonts/huge\" did not load: data-win32/Fonts/huge.dds is missing\n",
+          ( 4ll << 30 ) + 5 },
         { "data-win32/Fonts/text.abc",
           []
           {
@@ -160,19 +321,64 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
               return importer.getErrors();
           },
           "SvgImporter: Can not load file.\nSvgImporter: data-win32/big.svg is larger than 1 GiB.\n" },
+        // Entries of the pack, each a zlib stream of zeros of about 1 MB.
+        { "data-win32/packed.fp.gl",
+          []
+          {
+              zon::CgFragmentShader stage( zon::DefaultVramManager::Get() );
+              return std::to_string( stage.load( "packed.fpo" ) );
+          },
+          "0shader program \"packed.fpo\" did not load: data-win32/packed.fp.gl is larger than 1 GiB\n",
+          kJustOver, true },
+        { "data-win32/packed.tga", [this] { return RunScript( "Z.NewTexture( vram, \"packed.tga\" );" ); },
+          "texture \"packed.tga\" did not load: data-win32/packed.tga is larger than 1 GiB\n", kJustOver,
+          true },
+        { "scripts/packed.gm",
+          [this] { return RunScript( "system.Compile( \"/apphome/scripts/packed.gm\", false, 0, 1 );" ); },
+          "system.Compile: \"/apphome/scripts/packed.gm\" did not load: scripts/packed.gm is larger "
+          "than 1 GiB\nError loading /apphome/scripts/packed.gm\n",
+          kJustOver, true },
+        { "data-common/packed.tab", [this] { return RunScript( "Z.NewLocDB( \"packed.tab\" );" ); },
+          "Loc_DB: /datacom/packed.tab did not load: data-common/packed.tab is larger than 1 GiB\n",
+          kJustOver, true },
+        { "data-win32/packed.bin",
+          []
+          {
+              nimbus_misc::BinaryStreamerMemory memory;
+              return std::to_string( memory.readFileToMemory( "packed.bin" ) );
+          },
+          "0memory streamer file \"packed.bin\" did not load: data-win32/packed.bin is larger than 1 GiB\n",
+          kJustOver, true },
+        // Existence comes from the index, also for an entry that would be inflated.
+        { "data-win32/over.bin",
+          [this] { return std::to_string( EvaluateInt( "Z.FileExists( \"over.bin\" )" ) ); }, "1", kJustOver,
+          true },
+        { "data-win32/at.bin",
+          [this] { return std::to_string( EvaluateInt( "Z.FileExists( \"at.bin\" )" ) ); }, "1",
+          common::kMaxWholeFileBytes, true },
     };
-    const long long before = PeakBytes();
+    std::vector<std::pair<std::string, long long>> entries;
+    for ( const auto& c : cases )
+        if ( c.packed )
+            entries.emplace_back( c.file, c.length );
+    WritePackOfZeros( m_folder, "readers", entries );
+    const MountedPack pack( "readers" );
     for ( const auto& c : cases )
     {
-        if ( !c.file.empty() )
-            m_folder.WriteSparse( c.file, kJustOver );
+        if ( !c.file.empty() && !c.packed )
+            m_folder.WriteSparse( c.file, c.length );
+        ResetPeak();
+        const long long before = PeakBytes();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const std::string result = c.read();
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ( result + out + err, c.output ) << c.file;
-        EXPECT_LT( PeakBytes() - before, 128ll << 20 ) << c.file << " was read";
+        if ( c.reads )
+            EXPECT_GE( PeakBytes() - before, c.length ) << c.file << " was not read";
+        else
+            EXPECT_LT( PeakBytes() - before, kTaken ) << c.file << " was read";
     }
 }
 

@@ -43,8 +43,42 @@ s32 ReadWord( const unsigned char* bytes )
     return word;
 }
 
+// Whether length bytes may be held in memory; the reason when they may not.
+bool FitsInMemory( s64 length, String_c& reason )
+{
+    if ( common::FitsWholeFileLimit( length ) )
+        return true;
+    reason.format( "it %s", common::kLargerThanWholeFileLimit );
+    return false;
+}
+
+// A packed entry too large to inflate into memory: it has its length and reads nothing, so a
+// reader of the whole file refuses it by its length before it asks for the memory.
+class UninflatedEntry_c : public Stream_c
+{
+public:
+    explicit UninflatedEntry_c( s64 length ) : m_length( length )
+    {
+        m_readable = true;
+        m_seekable = true;
+    }
+
+    s64 GetLength() override { return m_length; }
+    s64 GetCurrentPos() override { return m_position; }
+    s64 Seek( s64 offset, FileSeekMethod_e method ) override
+    {
+        m_position = ClampedSeekTarget( offset, method, m_position, m_length );
+        return m_position;
+    }
+
+private:
+    s64 m_length;       // the entry's inflated length
+    s64 m_position = 0; // 0 .. m_length
+};
+
 // The image of a compressed data file: its first 8 bytes, the inflated bytes 8 .. n - 1
-// and its last 4 bytes at n. Null, with the reason, when it does not inflate to exactly that.
+// and its last 4 bytes at n. Null, with the reason, when it does not inflate to exactly that or
+// n passes the whole-file limit.
 Stream_c* InflateImage( Stream_c& file, s64 fileLength, s32 imageLength, String_c& reason )
 {
     const s64 packedLength = fileLength - kPackHeaderSize - kPackTrailerSize;
@@ -55,6 +89,8 @@ Stream_c* InflateImage( Stream_c& file, s64 fileLength, s32 imageLength, String_
                        (long long)fileLength );
         return nullptr;
     }
+    if ( !FitsInMemory( imageLength, reason ) )
+        return nullptr;
     std::unique_ptr<unsigned char[]> whole( new unsigned char[size_t( fileLength )] );
     if ( !ReadExactly( file, whole.get(), fileLength, 0 ) )
     {
@@ -156,11 +192,8 @@ Stream_c* PackFile_c::OpenDataImage( Stream_c* file, bool keepInMemory, String_c
     const bool compressed = ReadWord( header + 4 ) != 0;
     if ( !compressed && !keepInMemory )
         return owned.release();
-    if ( !common::FitsWholeFileLimit( fileLength ) )
-    {
-        reason.format( "it %s", common::kLargerThanWholeFileLimit );
+    if ( !FitsInMemory( fileLength, reason ) )
         return nullptr;
-    }
     if ( compressed )
         return InflateImage( *file, fileLength, ReadWord( header + 8 ), reason );
     std::unique_ptr<unsigned char[]> image( new unsigned char[size_t( fileLength )] );
@@ -191,6 +224,8 @@ Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
         return nullptr;
     if ( entry.packedSize == 0 )
         return new PackFileStream_c( m_data, entry.size, entry.offset );
+    if ( !common::FitsWholeFileLimit( entry.size ) )
+        return new UninflatedEntry_c( entry.size );
     std::unique_ptr<unsigned char[]> packed( new unsigned char[size_t( entry.packedSize )] );
     if ( !ReadExactly( *m_data, packed.get(), entry.packedSize, entry.offset ) )
         return nullptr;
@@ -219,6 +254,11 @@ bool PackFile_c::DoesFileExist( const char* path )
 bool PackFile_c::DoesFileExist( u32 hash ) const
 {
     return m_index && m_index->GetFileProperties( hash ).size > 0;
+}
+
+s64 PackFile_c::GetFileLength( const char* path )
+{
+    return m_index ? std::max( m_index->GetFileProperties( GetPathHash( path ) ).size, 0 ) : 0;
 }
 
 bool PackFile_c::GetFileTime( const char* path, u64& creation, u64& access, u64& modification )

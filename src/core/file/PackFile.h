@@ -19,7 +19,8 @@ class PackFile_c : public FileSystem_c
 public:
     // Loads baseName + ".pki"/".pkd" + platform word. keepInMemory reads a plain data file
     // whole instead of keeping it open. A data file read whole (compressed, or kept in memory)
-    // larger than common::kMaxWholeFileBytes is refused, as is an index file of that size.
+    // larger than common::kMaxWholeFileBytes is refused, as is a compressed data file whose
+    // inflated image is, and an index file of that size.
     PackFile_c( const char* baseName, bool keepInMemory );
     ~PackFile_c() override;
 
@@ -27,11 +28,16 @@ public:
     Stream_c* OpenForRead( const char* path, ShareMode_e share ) override;
     // The entry's stream, or null for a missing or empty entry and for a packed entry that
     // does not inflate to its recorded size; the latter prints one line naming the data
-    // file and the entry (its path, or its hash when opened by hash).
+    // file and the entry (its path, or its hash when opened by hash). A packed entry larger
+    // than common::kMaxWholeFileBytes is not inflated: its stream has the entry's length and
+    // reads nothing, so a whole-file reader refuses it by its length, as it does such a file.
     Stream_c* OpenForRead( u32 hash );
-    // Whether the entry exists and holds bytes: exactly when OpenForRead may succeed.
+    // Whether the entry exists and holds bytes: exactly when OpenForRead may succeed. Existence
+    // and length come from the index, without opening the entry.
     bool DoesFileExist( const char* path ) override;
     bool DoesFileExist( u32 hash ) const;
+    // The entry's recorded size; 0 for a missing entry.
+    s64 GetFileLength( const char* path ) override;
     // The data file's times for a path in the pack; false when the data is held in memory.
     bool GetFileTime( const char* path, u64& creation, u64& access, u64& modification ) override;
 

@@ -1,6 +1,7 @@
 #include "core/framework/File.h"
 
 #include "core/file/FileSystem.h"
+#include "core/file/RegularFile.h"
 #include "core/framework/DataPath.h"
 
 #include <algorithm>
@@ -123,8 +124,11 @@ bool File::puts( const char* )
 
 bool File::exists( const char* path )
 {
-    File file;
-    return file.open( path, "rb" );
+    kel::FileSystem_c* files = kel::FileSystem_c::Get();
+    if ( files == nullptr || path == nullptr )
+        return false;
+    const std::string mapped = MakeDataPath( path );
+    return files->DoesFileExist( mapped.c_str() ) && kel::NotRegularFileAt( mapped.c_str() ) == nullptr;
 }
 
 } // namespace framework

@@ -52,7 +52,8 @@ public:
     // Writes nothing; reports whether a file is open.
     bool puts( const char* text );
 
-    // Whether the path opens for reading.
+    // Whether the mount manager finds a file at the path, asking without opening it (a pack
+    // answers from its index), and no folder, FIFO or device stands there.
     static bool exists( const char* path );
 
 private:

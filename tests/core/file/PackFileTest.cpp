@@ -377,6 +377,7 @@ TEST( PackFile, RefusesADamagedPackWithOneClearMessage )
 }
 
 // ... and one line that names the data file and the entry: its path, or its hash when opened by hash.
+// Its length and existence are answered all the same.
 TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
 {
     // Both files compress; "a.txt" comes first, so its zlib stream starts at image offset 12.
@@ -412,6 +413,11 @@ TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
             return "Error pack file " + std::string( folder.DataName().c_str() ) + ": entry " + entry +
                    " does not inflate to " + std::to_string( GetWord( index, 12 ) ) + " bytes\n";
         };
+        // Length and existence come from the index: asking does not inflate, so nothing is printed.
+        testing::internal::CaptureStdout();
+        EXPECT_EQ( pack->GetFileLength( "a.txt" ), GetWord( index, 12 ) );
+        EXPECT_TRUE( pack->DoesFileExist( "a.txt" ) );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), "" );
         const u32 hash = PackFile_c::GetPathHash( "a.txt" );
         char hashText[9];
         std::snprintf( hashText, sizeof( hashText ), "%08x", hash );
