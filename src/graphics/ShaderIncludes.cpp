@@ -155,9 +155,7 @@ String_c ExpandShaderIncludes( String_c& source, const char* path )
                     " is compiled without it" );
     }
     text.append( source, from, source.length() - from );
-    // The source goes first, so the two texts are not held beside a third.
-    source.clear();
-    source = text;
+    source.swap( text );
     return String_c();
 }
 

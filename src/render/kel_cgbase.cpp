@@ -23,8 +23,10 @@ std::string programFilePath( const char* name )
     return path;
 }
 
-kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name )
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name, bool* includesRefused )
 {
+    if ( includesRefused )
+        *includesRefused = false;
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     if ( !device )
         return nullptr;
@@ -36,6 +38,8 @@ kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char*
         const kel::String_c fault = kel::ShaderIncludeFault( path.c_str() );
         if ( !fault.empty() )
             ReportLoadFailure( "shader program", name, fault.c_str() );
+        if ( includesRefused )
+            *includesRefused = !fault.empty();
     }
     return shader;
 }

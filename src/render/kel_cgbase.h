@@ -19,8 +19,9 @@ std::string programFilePath( const char* name );
 // The device shader of the program file name: profile 0 loads a vertex stage, any other a
 // fragment stage. Null when there is no device or the file does not load; a file whose includes
 // take its text past 1 GiB is reported under name (LoadFailure.h), naming the include
-// (ShaderIncludes.h).
-kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name );
+// (ShaderIncludes.h), and sets includesRefused when given.
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name,
+                                                        bool* includesRefused = nullptr );
 // The device program of a vertex and a fragment program file; null when there is no device.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName );
 

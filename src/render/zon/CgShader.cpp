@@ -3,7 +3,6 @@
 #include "core/common/StrId.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxContext.h"
-#include "graphics/ShaderIncludes.h"
 #include "graphics/ShaderProgram.h"
 #include "render/kel_cgbase.h"
 #include "render/zon/GlWrap.h"
@@ -33,12 +32,13 @@ CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& ma
 
 bool CgShader::load( const char* name )
 {
-    load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name ) );
+    bool includesRefused = false;
+    load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name, &includesRefused ) );
     if ( m_shader )
         return true;
     // Without a device there is no path, and nothing loads; includes past the limit were reported.
     const std::string path = framework::cgbase::programFilePath( name );
-    if ( !path.empty() && kel::ShaderIncludeFault( path.c_str() ).empty() )
+    if ( !path.empty() && !includesRefused )
         framework::ReportNotLoaded( "shader program", name, path,
                                     framework::WholeFileFault( path, "does not compile" ) );
     return false;
