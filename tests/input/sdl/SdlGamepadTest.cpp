@@ -335,6 +335,17 @@ std::vector<AxisStep_s> NoisyHold( Sint16 held, Sint16 dip )
     return steps;
 }
 
+// Pulled just past the press point (pressed), let go to the release point (held), just below it
+// (released), back to the press point (atPress), past it, then below the release point and past
+// the press point again between two updates, then let go.
+std::vector<AxisStep_s> LetGoToTheReleasePoint( Sint16 pressed, Sint16 atPress, Sint16 held, Sint16 released )
+{
+    return { { { pressed }, true, true },    { { held }, true, false },
+             { { released }, false, false }, { { atPress }, false, false },
+             { { pressed }, true, true },    { { released, pressed }, true, true },
+             { { 0 }, false, false } };
+}
+
 const Sint16 kStick041 = -13435; // 0.41 of the stick's travel left
 const Sint16 kStick039 = -12780;
 
@@ -352,25 +363,10 @@ const AxisRun_s kAxisRuns[] = {
       kel::Gamepad_c::kButtonStickUp,
       { { { -13107 }, false, false }, { { -13108 }, true, true }, { { 0 }, false, false } } },
     // Held down to 30 % of the travel; below it, up until the next pull past half.
-    { "trigger let go to its release point",
-      SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
-      kel::Gamepad_c::kButtonRightTrigger,
-      { { { 16385 }, true, true },
-        { { 9831 }, true, false },
-        { { 9830 }, false, false },
-        { { 16384 }, false, false },
-        { { 16385 }, true, true },
-        { { 9830, 16385 }, true, true },
-        { { 0 }, false, false } } },
-    { "stick let go to 0.3",
-      SDL_CONTROLLER_AXIS_LEFTX,
-      kel::Gamepad_c::kButtonStickRight,
-      { { { 13108 }, true, true },
-        { { 9831 }, true, false },
-        { { 9830 }, false, false },
-        { { 13107 }, false, false },
-        { { 9830, 13108 }, true, true },
-        { { 0 }, false, false } } },
+    { "trigger let go to its release point", SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+      kel::Gamepad_c::kButtonRightTrigger, LetGoToTheReleasePoint( 16385, 16384, 9831, 9830 ) },
+    { "stick let go to 0.3", SDL_CONTROLLER_AXIS_LEFTX, kel::Gamepad_c::kButtonStickRight,
+      LetGoToTheReleasePoint( 13108, 13107, 9831, 9830 ) },
 };
 
 // The virtual device's value that the controller reads as a trigger's travel (SDL spreads the
@@ -455,14 +451,7 @@ const struct
 } kAxisHalfRuns[] = {
     { "held at 0.41 and 0.39 in turn", HoldTakingTurns( 13435, 12780 ) },
     { "held at 0.41, dipping to 0.39 between updates", NoisyHold( 13435, 12780 ) },
-    { "let go to 0.3",
-      { { { 13108 }, true, true },
-        { { 9831 }, true, false },
-        { { 9830 }, false, false },
-        { { 13107 }, false, false },
-        { { 13108 }, true, true },
-        { { 9830, 13108 }, true, true },
-        { { 0 }, false, false } } },
+    { "let go to 0.3", LetGoToTheReleasePoint( 13108, 13107, 9831, 9830 ) },
 };
 
 TEST_F( SdlGamepadTest, AnAxisHalfIsDownPastItsPressPointUntilBelowItsReleasePoint )
