@@ -147,26 +147,23 @@ template <typename T> IntrusivePtr_c<T> ResourceSystem_c::LoadPtr( const char* n
         record->event.Wait( kWaitForever );
         return IntrusivePtr_c<T>( static_cast<T*>( record->resource.Get() ) );
     }
-    bool loaded = false;
     try
     {
-        loaded = streaming ? object->LoadStreaming( name ) : object->Load( name );
+        if ( streaming ? object->LoadStreaming( name ) : object->Load( name ) )
+            AddResource( object.Get(), name );
+        else
+        {
+            record->resource = nullptr;
+            object = nullptr;
+        }
     }
     catch ( ... )
     {
-        // A load that throws ends as a failed one, so the requests waiting for it go on.
+        // A load or listing that throws ends as a failed load, so the requests waiting for it
+        // go on.
         record->resource = nullptr;
         record->event.Set();
         throw;
-    }
-    if ( loaded )
-    {
-        AddResource( object.Get(), name );
-    }
-    else
-    {
-        record->resource = nullptr;
-        object = nullptr;
     }
     record->event.Set();
     return object;

@@ -83,15 +83,30 @@ float ControllerAxis( int axis, Sint16 value, float deadZone )
     return negate ? -scaled : scaled;
 }
 
-// Whether a trigger or stick direction is down at the value of its axis: one that is up goes down
-// past its press point, one that is held stays down until the value falls below its release point.
+// Whether a stick direction or axis half is down at along, its axis's value on its side: one that
+// is up goes down past the press point, one that is held stays down until along falls below the
+// release point.
+bool IsPastStickPoint( float along, bool held )
+{
+    return held ? along >= SdlGamepad_c::kStickButtonRelease : along > Gamepad_c::THUMBSTICK_BUTTON_THRESHOLD;
+}
+
+// Whether a trigger or stick direction is down at the value of its axis, as IsPastStickPoint with
+// the trigger's own points.
 bool IsAxisButtonDown( const AxisButton_s& button, Sint16 value, bool held, float deadZone )
 {
     if ( button.side == 0 )
         return held ? value >= SdlGamepad_c::kTriggerButtonRelease
                     : value > SdlGamepad_c::kTriggerButtonThreshold;
-    const float along = ControllerAxis( button.axis, value, deadZone ) * float( button.side );
-    return held ? along >= SdlGamepad_c::kStickButtonRelease : along > Gamepad_c::THUMBSTICK_BUTTON_THRESHOLD;
+    return IsPastStickPoint( ControllerAxis( button.axis, value, deadZone ) * float( button.side ), held );
+}
+
+// Moves an input read from an axis to down, latching it on the pad when it went down.
+void Follow( Gamepad_c& pad, int id, bool& held, bool down )
+{
+    if ( down && !held )
+        pad.OnButtonDown( id );
+    held = down;
 }
 
 float DeadZone()
@@ -111,6 +126,7 @@ struct AxisHalf_s
     bool positive;
 };
 
+// The axis halves that have a digital byte, in the order of SdlGamepad_c's held states.
 constexpr AxisHalf_s kDigitalHalves[] = {
     { Gamepad_c::kButtonAxis0Negative, 0, false }, { Gamepad_c::kButtonAxis0Positive, 0, true },
     { Gamepad_c::kButtonAxis1Positive, 1, true },  { Gamepad_c::kButtonAxis1Negative, 1, false },
@@ -119,6 +135,7 @@ constexpr AxisHalf_s kDigitalHalves[] = {
     { Gamepad_c::kButtonAxis4Negative, 4, false }, { Gamepad_c::kButtonAxis4Positive, 4, true },
     { Gamepad_c::kButtonAxis5Positive, 5, true },  { Gamepad_c::kButtonAxis5Negative, 5, false },
 };
+static_assert( std::size( kDigitalHalves ) == SdlGamepad_c::kAxisHalfCount );
 
 // A strength as 0..1 and a length as whole milliseconds (at least 1), whatever was asked.
 float RumbleStrength( float strength )
@@ -191,6 +208,11 @@ void SdlGamepad_c::LatchPresses( const SDL_Event& event )
             return;
         FollowAxis( event.caxis.axis, event.caxis.value, DeadZone() );
     }
+    else if ( event.type == SDL_JOYAXISMOTION )
+    {
+        if ( !m_controller && event.jaxis.which == GetInstanceId() && event.jaxis.axis < m_axisCount )
+            FollowAxisHalves( event.jaxis.axis, ScaleAxis( event.jaxis.value, DeadZone() ) );
+    }
 }
 
 void SdlGamepad_c::FollowAxis( int axis, s16 value, float deadZone )
@@ -201,10 +223,20 @@ void SdlGamepad_c::FollowAxis( int axis, s16 value, float deadZone )
         if ( entry.axis != axis )
             continue;
         bool& held = m_axisButtonsDown[index];
-        const bool down = IsAxisButtonDown( entry, value, held, deadZone );
-        if ( down && !held )
-            OnButtonDown( entry.id );
-        held = down;
+        Follow( *this, entry.id, held, IsAxisButtonDown( entry, value, held, deadZone ) );
+    }
+    FollowAxisHalves( axis, ControllerAxis( axis, value, deadZone ) );
+}
+
+void SdlGamepad_c::FollowAxisHalves( int axis, float value )
+{
+    for ( int index = 0; index < kAxisHalfCount; ++index )
+    {
+        const AxisHalf_s& half = kDigitalHalves[index];
+        if ( half.axis != axis )
+            continue;
+        bool& held = m_axisHalvesDown[index];
+        Follow( *this, half.id, held, IsPastStickPoint( half.positive ? value : -value, held ) );
     }
 }
 
@@ -306,17 +338,17 @@ void SdlGamepad_c::ReadJoystick( float deadZone )
             SetButtonDown( kButtonHat0 + 4 * hat + direction, ( value & kHatDirections[direction] ) != 0 );
     }
     for ( int axis = 0; axis < m_axisCount; ++axis )
-        SetAxis( axis, ScaleAxis( SDL_JoystickGetAxis( m_joystick, axis ), deadZone ) );
+    {
+        const float value = ScaleAxis( SDL_JoystickGetAxis( m_joystick, axis ), deadZone );
+        SetAxis( axis, value );
+        FollowAxisHalves( axis, value );
+    }
 }
 
 void SdlGamepad_c::SetAxisHalves()
 {
-    const float t = THUMBSTICK_BUTTON_THRESHOLD;
-    for ( const AxisHalf_s& half : kDigitalHalves )
-    {
-        const float value = GetAxis( half.axis );
-        SetButtonDown( half.id, half.positive ? value > t : value < -t );
-    }
+    for ( int index = 0; index < kAxisHalfCount; ++index )
+        SetButtonDown( kDigitalHalves[index].id, m_axisHalvesDown[index] );
 }
 
 void SdlGamepad_c::Open()
@@ -359,6 +391,7 @@ void SdlGamepad_c::OpenDevice( int index )
     for ( int hat = 0; hat < m_hatCount; ++hat )
         m_hatValues[hat] = SDL_JoystickGetHat( m_joystick, hat );
     std::fill( std::begin( m_axisButtonsDown ), std::end( m_axisButtonsDown ), false );
+    std::fill( std::begin( m_axisHalvesDown ), std::end( m_axisHalvesDown ), false );
     m_haptic = SDL_HapticOpenFromJoystick( m_joystick );
     if ( m_haptic )
         SetRumbleSupported( SDL_HapticRumbleInit( m_haptic ) == 0 );

@@ -3,10 +3,11 @@
 // yet: as a game controller when SDL has a mapping for it, else as a raw joystick, with its
 // haptic device when it has one. An open slot reads the device each update and closes when
 // it is unplugged. The frame that opens a device reports it not connected. An SDL event watch
-// latches the buttons, hat directions, triggers and left-stick directions of the open device
-// that went down since the last update. A trigger or stick direction goes down past its press
-// point and up again only below a lower release point, so noise about the press point while it
-// is held is no new press; the latch and the update's read share that held state.
+// latches the buttons, hat directions, triggers, left-stick directions and axis halves of the
+// open device that went down since the last update. A trigger, stick direction or axis half goes
+// down past its press point and up again only below a lower release point, so noise about the
+// press point while it is held is no new press; the latch and the update's read share that held
+// state.
 
 #include "input/Gamepad.h"
 
@@ -28,9 +29,10 @@ public:
     };
     static constexpr int kTriggerButtonThreshold = 0x4000; // raw trigger value counted as down
     static constexpr int kTriggerButtonRelease = 9831;     // a held trigger is up again below it (30 %)
-    static constexpr float kStickButtonRelease = 0.3f;     // a held left-stick direction likewise
+    static constexpr float kStickButtonRelease = 0.3f;     // a held stick direction or axis half likewise
     static constexpr int kControllerAxisCount = 6;         // a game controller's axes in SDL
     static constexpr int kAxisButtonCount = 6;             // the triggers and left-stick directions
+    static constexpr int kAxisHalfCount = 12;              // the axis halves with a digital byte, 164..175
 
     // Starts watching SDL's events for buttons going down.
     SdlGamepad_c();
@@ -58,15 +60,18 @@ private:
     // device, as read in UpdateDevice. Always 0.
     static int ButtonFilter( void* gamepad, SDL_Event* event );
     void LatchPresses( const SDL_Event& event );
-    // Moves the triggers and stick directions read from the game-controller axis to its value,
-    // latching those that went down.
+    // Moves the triggers, stick directions and axis halves read from the game-controller axis to
+    // its value, latching those that went down.
     void FollowAxis( int axis, s16 value, float deadZone );
+    // Moves the axis halves of the axis to its value as the pad reads it, latching those that
+    // went down.
+    void FollowAxisHalves( int axis, float value );
     // Opens the first SDL device no slot holds.
     void Open();
     void OpenDevice( int index );
     void ReadController( float deadZone );
     void ReadJoystick( float deadZone );
-    // The axis-half ids from the axes.
+    // The axis-half ids from their held states.
     void SetAxisHalves();
 
     _SDL_GameController* m_controller = nullptr; // null unless open as a game controller
@@ -81,6 +86,8 @@ private:
     // Per trigger and left-stick direction, whether it is held (in the order of the table in
     // SdlGamepad.cpp).
     bool m_axisButtonsDown[kAxisButtonCount] = {};
+    // Per axis half 164..175, whether it is held (in the order of the table in SdlGamepad.cpp).
+    bool m_axisHalvesDown[kAxisHalfCount] = {};
 };
 
 } // namespace kel

@@ -2,7 +2,11 @@
 #include "core/resource/TestResource.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kel;
@@ -16,6 +20,37 @@ protected:
     IntrusivePtr_c<TestResource_c> Load( const char* name )
     {
         return m_system->LoadPtr<TestResource_c>( name, false );
+    }
+
+    // Load on a thread of its own, given a minute to answer. A request still waiting then is
+    // waiting for a load left unfinished: that is a failure, and the load's record is ended here
+    // so that neither the request nor the system's shutdown waits forever.
+    IntrusivePtr_c<TestResource_c> LoadWithinAMinute( const char* name )
+    {
+        std::promise<IntrusivePtr_c<TestResource_c>> answer;
+        std::future<IntrusivePtr_c<TestResource_c>> answered = answer.get_future();
+        std::thread request(
+            [&]
+            {
+                try
+                {
+                    answer.set_value( Load( name ) );
+                }
+                catch ( ... )
+                {
+                    answer.set_exception( std::current_exception() );
+                }
+            } );
+        if ( answered.wait_for( std::chrono::minutes( 1 ) ) != std::future_status::ready )
+        {
+            ADD_FAILURE() << "a request for \"" << name
+                          << "\" still waited after a minute: the load before it was left unfinished";
+            if ( IntrusivePtr_c<ResourceSystem_c::LoadingResource_s> record =
+                     m_system->GetLoadingResource( TestResource_c::GetClassId(), name ) )
+                record->event.Set();
+        }
+        request.join();
+        return answered.get();
     }
 };
 
@@ -48,16 +83,26 @@ TEST_F( ResourceSystemTest, FailedLoadIsRememberedUntilTheNextUpdate )
     EXPECT_EQ( TestResource_c::ms_loadCount, 2 );
 }
 
-// A load that throws does not leave its record loading: a later request for the name would wait
-// for it forever.
+// A load that throws, in the load itself or while the loaded resource is listed, does not leave
+// its record loading: a later request for the name, and the class's release at shutdown, would
+// wait for it forever.
 TEST_F( ResourceSystemTest, ALoadThatThrowsFailsAndLaterRequestsDoNotWait )
 {
-    EXPECT_THROW( Load( "throw-a" ), std::bad_alloc );
-    EXPECT_FALSE( Load( "throw-a" ) );
-    EXPECT_EQ( TestResource_c::ms_loadCount, 1 );
-    m_system->Update( 0.0f );
-    EXPECT_THROW( Load( "throw-a" ), std::bad_alloc );
-    EXPECT_EQ( TestResource_c::ms_loadCount, 2 );
+    for ( const char* name : { "throw-a", "unlisted-a" } )
+    {
+        TestResource_c::ResetCounts();
+        // The update between the two forgets the failure, so the name is loaded again.
+        for ( int load = 1; load <= 2; ++load )
+        {
+            SCOPED_TRACE( ::testing::Message() << name << ", load " << load );
+            EXPECT_THROW( Load( name ), std::bad_alloc );
+            EXPECT_FALSE( LoadWithinAMinute( name ) );
+            EXPECT_EQ( TestResource_c::ms_loadCount, load );
+            EXPECT_EQ( TestResource_c::ms_deletedCount, load );
+            EXPECT_FALSE( m_system->CheckResourceExists( TestResource_c::GetClassId(), name ) );
+            m_system->Update( 0.0f );
+        }
+    }
 }
 
 TEST_F( ResourceSystemTest, FreedByTheFirstUpdateAfterItsLastUserLetGo )

@@ -1,6 +1,9 @@
 #pragma once
 // A resource class for tests: counts its loads and deletions, and fails to load names
-// that begin with "fail" and throws std::bad_alloc for those that begin with "throw". Load can be slowed down to let other requests arrive meanwhile.
+// that begin with "fail" and throws std::bad_alloc for those that begin with "throw". Names that
+// begin with "unlisted" load, but asking the resource its class id next (as listing it in its
+// class map does) throws std::bad_alloc. Load can be slowed down to let other requests arrive
+// meanwhile.
 
 #include "core/resource/Resource.h"
 #include "core/resource/ResourceSystem.h"
@@ -17,7 +20,12 @@ class TestResource_c : public kel::Resource_c
 {
 public:
     static kel::s32 GetClassId() { return ms_classId; }
-    kel::s32 GetId() const override { return ms_classId; }
+    kel::s32 GetId() const override
+    {
+        if ( m_throwOnNextId.exchange( false ) )
+            throw std::bad_alloc();
+        return ms_classId;
+    }
     ~TestResource_c() override { ++ms_deletedCount; }
 
     bool Load( const char* name )
@@ -27,6 +35,7 @@ public:
             std::this_thread::sleep_for( std::chrono::milliseconds( ms_loadMilliseconds ) );
         if ( std::strncmp( name, "throw", 5 ) == 0 )
             throw std::bad_alloc();
+        m_throwOnNextId = std::strncmp( name, "unlisted", 8 ) == 0;
         return std::strncmp( name, "fail", 4 ) != 0;
     }
 
@@ -41,6 +50,9 @@ public:
     static inline std::atomic<int> ms_loadCount = 0;        // Load calls
     static inline std::atomic<int> ms_deletedCount = 0;     // destructor calls
     static inline std::atomic<int> ms_loadMilliseconds = 0; // how long each Load takes
+
+private:
+    mutable std::atomic<bool> m_throwOnNextId = false; // set by the load of an "unlisted" name
 };
 
 // Each test gets a new resource system with TestResource_c registered and the counts reset.

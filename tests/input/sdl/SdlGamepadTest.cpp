@@ -1,7 +1,7 @@
 // The SDL gamepad slots on SDL's virtual joysticks: opening, reading mapped controllers and
-// raw joysticks, buttons, triggers and stick directions pressed between updates (also as the
-// players' controllers see them), unplugging, slots by instance id, XInput-class recognition
-// and rumble.
+// raw joysticks, buttons, triggers, stick directions and axis halves pressed between updates
+// (also as the players' controllers see them), unplugging, slots by instance id, XInput-class
+// recognition and rumble.
 
 #include "input/sdl/SdlGamepad.h"
 #include "PressSequences.h"
@@ -210,20 +210,34 @@ struct PadInput_s
     int id;            // the engine's id of it
     Sint16 rest = 0;   // an axis let go
     Sint16 pushed = 0; // an axis pushed
+    int half = -1;     // the axis half that a controller's axis pushed also holds down
 };
 const PadInput_s kPadInputs[] = {
     { 0, kPadButton, SDL_CONTROLLER_BUTTON_B, kel::Gamepad_c::kButtonB },
     { 0, kPadButton, SDL_CONTROLLER_BUTTON_DPAD_UP, kel::Gamepad_c::kButtonDpadUp },
-    { 0, kPadAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kel::Gamepad_c::kButtonRightTrigger, -32768, 32767 },
-    { 0, kPadAxis, SDL_CONTROLLER_AXIS_LEFTY, kel::Gamepad_c::kButtonStickUp, 0, -32768 },
+    { 0, kPadAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kel::Gamepad_c::kButtonRightTrigger, -32768, 32767,
+      kel::Gamepad_c::kButtonAxis5Negative },
+    { 0, kPadAxis, SDL_CONTROLLER_AXIS_LEFTY, kel::Gamepad_c::kButtonStickUp, 0, -32768,
+      kel::Gamepad_c::kButtonAxis1Positive },
     { 1, kPadButton, 5, kel::Gamepad_c::kButtonRaw0 + 5 },
     { 1, kPadHat, SDL_HAT_DOWN, kel::Gamepad_c::kButtonHat0 + 3 },
+    { 1, kPadAxis, 0, kel::Gamepad_c::kButtonAxis0Negative, 0, -32768 },
 };
 
-// Whether a press of the input makes its pad report any pressed (the stick directions do not).
+// The ids a press of the input holds down.
+std::vector<int> IdsOf( const PadInput_s& input )
+{
+    if ( input.half < 0 )
+        return { input.id };
+    return { input.id, input.half };
+}
+
+// Whether a press of the input makes its pad report any pressed (the stick directions do not,
+// their axis halves do).
 bool CountsAsAny( const PadInput_s& input )
 {
-    return input.id < kel::Gamepad_c::kButtonStickLeft || input.id > kel::Gamepad_c::kButtonStickUp;
+    return input.id < kel::Gamepad_c::kButtonStickLeft || input.id > kel::Gamepad_c::kButtonStickUp ||
+           input.half >= 0;
 }
 
 // The input goes down or up on its virtual device, which SDL then reads.
@@ -256,8 +270,9 @@ TEST_F( SdlGamepadTest, AButtonTappedBetweenTwoUpdatesIsOnePressOfItsOwnPad )
             SetPadInput( joystick, tap, down );
         Update();
         kel::SdlGamepad_c& pad = Pad( tap.slot );
-        EXPECT_EQ( DownIds( pad ), std::vector<int>{ tap.id } ) << "id " << tap.id;
-        EXPECT_TRUE( pad.IsButtonPressed( tap.id ) ) << "id " << tap.id;
+        EXPECT_EQ( DownIds( pad ), IdsOf( tap ) ) << "id " << tap.id;
+        for ( const int id : IdsOf( tap ) )
+            EXPECT_TRUE( pad.IsButtonPressed( id ) ) << "id " << id;
         EXPECT_EQ( pad.IsAnyPressed(), CountsAsAny( tap ) ) << "id " << tap.id;
         EXPECT_TRUE( DownIds( Pad( 1 - tap.slot ) ).empty() ) << "id " << tap.id << " on the other pad";
         Update();
@@ -282,6 +297,9 @@ TEST_F( SdlGamepadTest, EveryPressSinceTheLastUpdateIsAPressWhateverThatUpdateHe
             {
                 if ( CountsAsAny( input ) )
                     EXPECT_EQ( pad.IsAnyPressed(), pad.IsButtonPressed( input.id ) ) << "id " << input.id;
+                if ( input.half >= 0 )
+                    EXPECT_EQ( pad.IsButtonPressed( input.half ), pad.IsButtonPressed( input.id ) )
+                        << "id " << input.half;
                 return kel_test::PressState_s{ pad.IsButtonDown( input.id ), pad.IsButtonPressed( input.id ),
                                                pad.IsButtonReleased( input.id ) };
             } );
@@ -317,6 +335,17 @@ std::vector<AxisStep_s> NoisyHold( Sint16 held, Sint16 dip )
     return steps;
 }
 
+// Pulled just past the press point (pressed), let go to the release point (held), just below it
+// (released), back to the press point (atPress), past it, then below the release point and past
+// the press point again between two updates, then let go.
+std::vector<AxisStep_s> LetGoToTheReleasePoint( Sint16 pressed, Sint16 atPress, Sint16 held, Sint16 released )
+{
+    return { { { pressed }, true, true },    { { held }, true, false },
+             { { released }, false, false }, { { atPress }, false, false },
+             { { pressed }, true, true },    { { released, pressed }, true, true },
+             { { 0 }, false, false } };
+}
+
 const Sint16 kStick041 = -13435; // 0.41 of the stick's travel left
 const Sint16 kStick039 = -12780;
 
@@ -334,25 +363,10 @@ const AxisRun_s kAxisRuns[] = {
       kel::Gamepad_c::kButtonStickUp,
       { { { -13107 }, false, false }, { { -13108 }, true, true }, { { 0 }, false, false } } },
     // Held down to 30 % of the travel; below it, up until the next pull past half.
-    { "trigger let go to its release point",
-      SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
-      kel::Gamepad_c::kButtonRightTrigger,
-      { { { 16385 }, true, true },
-        { { 9831 }, true, false },
-        { { 9830 }, false, false },
-        { { 16384 }, false, false },
-        { { 16385 }, true, true },
-        { { 9830, 16385 }, true, true },
-        { { 0 }, false, false } } },
-    { "stick let go to 0.3",
-      SDL_CONTROLLER_AXIS_LEFTX,
-      kel::Gamepad_c::kButtonStickRight,
-      { { { 13108 }, true, true },
-        { { 9831 }, true, false },
-        { { 9830 }, false, false },
-        { { 13107 }, false, false },
-        { { 9830, 13108 }, true, true },
-        { { 0 }, false, false } } },
+    { "trigger let go to its release point", SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+      kel::Gamepad_c::kButtonRightTrigger, LetGoToTheReleasePoint( 16385, 16384, 9831, 9830 ) },
+    { "stick let go to 0.3", SDL_CONTROLLER_AXIS_LEFTX, kel::Gamepad_c::kButtonStickRight,
+      LetGoToTheReleasePoint( 13108, 13107, 9831, 9830 ) },
 };
 
 // The virtual device's value that the controller reads as a trigger's travel (SDL spreads the
@@ -391,6 +405,97 @@ TEST_F( SdlGamepadTest, ATriggerOrStickDirectionIsDownPastItsPressPointUntilBelo
             Update();
             EXPECT_EQ( pad.IsButtonDown( run.id ), step.down ) << context;
             EXPECT_EQ( pad.IsButtonPressed( run.id ), step.pressed ) << context;
+        }
+    }
+}
+
+// An axis half of the controller in slot 0 or of a raw joystick of 8 axes in slot 1, and the
+// sign of the device values that push it.
+struct AxisHalfInput_s
+{
+    const char* name;
+    int slot;
+    int axis;
+    int id;
+    int sign;
+};
+
+const AxisHalfInput_s kAxisHalfInputs[] = {
+    { "left stick x, negative", 0, SDL_CONTROLLER_AXIS_LEFTX, kel::Gamepad_c::kButtonAxis0Negative, -1 },
+    { "left stick y (up), positive", 0, SDL_CONTROLLER_AXIS_LEFTY, kel::Gamepad_c::kButtonAxis1Positive, -1 },
+    { "right stick y (down), negative", 0, SDL_CONTROLLER_AXIS_RIGHTY, kel::Gamepad_c::kButtonAxis3Negative,
+      1 },
+    { "left trigger, positive", 0, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kel::Gamepad_c::kButtonAxis4Positive, 1 },
+    { "right trigger, negative", 0, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kel::Gamepad_c::kButtonAxis5Negative,
+      1 },
+    { "raw axis 2, negative", 1, 2, kel::Gamepad_c::kButtonAxis2Negative, -1 },
+    { "raw axis 5, positive", 1, 5, kel::Gamepad_c::kButtonAxis5Positive, 1 },
+};
+
+// Held at one value, then at another in the next update and so on over 10 updates, then let go:
+// one press.
+std::vector<AxisStep_s> HoldTakingTurns( Sint16 held, Sint16 other )
+{
+    std::vector<AxisStep_s> steps = { { { held }, true, true } };
+    for ( int update = 1; update < 10; ++update )
+        steps.push_back( { { update % 2 ? other : held }, true, false } );
+    steps.push_back( { { 0 }, false, false } );
+    return steps;
+}
+
+// Runs of an axis half, its axis's values given as how far they push the half (0..32767).
+const struct
+{
+    const char* name;
+    std::vector<AxisStep_s> steps;
+} kAxisHalfRuns[] = {
+    { "held at 0.41 and 0.39 in turn", HoldTakingTurns( 13435, 12780 ) },
+    { "held at 0.41, dipping to 0.39 between updates", NoisyHold( 13435, 12780 ) },
+    { "let go to 0.3", LetGoToTheReleasePoint( 13108, 13107, 9831, 9830 ) },
+};
+
+TEST_F( SdlGamepadTest, AnAxisHalfIsDownPastItsPressPointUntilBelowItsReleasePoint )
+{
+    Attach( "Test Pad", true );
+    Attach( "Eight Axes", false, 8, 4 );
+    Update();
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID( Pad( 0 ).GetInstanceId() );
+    ASSERT_NE( controller, nullptr );
+    ASSERT_FALSE( Pad( 1 ).IsMappedController() );
+    for ( const SDL_GameControllerAxis trigger :
+          { SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT } )
+        SDL_JoystickSetVirtualAxis( Joystick( 0 ), trigger, -32768 );
+    Update();
+    ASSERT_TRUE( Pad( 0 ).IsConnected() );
+    ASSERT_TRUE( Pad( 1 ).IsConnected() );
+    for ( const AxisHalfInput_s& input : kAxisHalfInputs )
+    {
+        SDL_Joystick* joystick = Joystick( input.slot );
+        const kel::Gamepad_c& pad = Pad( input.slot );
+        const auto axis = SDL_GameControllerAxis( input.axis );
+        for ( const auto& run : kAxisHalfRuns )
+        {
+            int index = 0;
+            for ( const AxisStep_s& step : run.steps )
+            {
+                const auto context = ::testing::Message()
+                                     << input.name << ", " << run.name << ", update " << index++;
+                for ( const Sint16 push : step.values )
+                {
+                    const Sint16 value = Sint16( input.sign * push );
+                    SDL_JoystickSetVirtualAxis( joystick, input.axis,
+                                                input.slot == 0 ? VirtualAxisValue( axis, value ) : value );
+                    SDL_GameControllerUpdate();
+                    ASSERT_EQ( input.slot == 0 ? SDL_GameControllerGetAxis( controller, axis )
+                                               : SDL_JoystickGetAxis( joystick, input.axis ),
+                               value )
+                        << context;
+                }
+                Update();
+                EXPECT_EQ( pad.IsButtonDown( input.id ), step.down ) << context;
+                EXPECT_EQ( pad.IsButtonPressed( input.id ), step.pressed ) << context;
+                EXPECT_EQ( pad.IsAnyPressed(), step.pressed ) << context;
+            }
         }
     }
 }
