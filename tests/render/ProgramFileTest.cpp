@@ -130,9 +130,8 @@ long long PeakBytes()
     return 0;
 }
 
-// More than a stage takes that refuses or reads a few megabytes, far less than one that fills
-// a text to a length that a file only states.
-constexpr long long kTaken = 64ll << 20;
+// More than a stage takes that refuses a file by its length, far less than one that reads it.
+constexpr long long kTaken = 128ll << 20;
 
 // A stage whose includes would take its text past 1 GiB is refused before any of them is read,
 // naming the include that passed the limit. The includes are sparse files: reading one would
@@ -281,17 +280,21 @@ TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
     std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
     device->SetShaderPlatformWord( "gl" );
     const std::string dataName = kel::PackFile_c::GetPackFileName( base ).c_str();
+    // Memory grows by what the pack takes to find that an entry does not inflate: the 4 MiB read
+    // and inflated, and, under AddressSanitizer, the shadow of the block of the stated length
+    // (an eighth of it); a text of the stated length would take all of it.
     const struct
     {
         const char* name;
         bool loads;
+        long long stated; // the length the entry's index gives
         std::string output; // the pack's line
         std::string errors;
     } cases[] = {
-        { "Shaders/whole.vpo", false,
+        { "Shaders/whole.vpo", false, common::kMaxWholeFileBytes,
           "Error pack file " + dataName + ": entry data-win32/Shaders/whole.vp.gl does not inflate to 1073741824 bytes\n",
           "shader program \"Shaders/whole.vpo\" did not load: data-win32/Shaders/whole.vp.gl does not load\n" },
-        { "Shaders/uses.vpo", true,
+        { "Shaders/uses.vpo", true, common::kMaxWholeFileBytes / 2,
           "Error pack file " + dataName + ": entry data-win32/Shaders/half.h does not inflate to 536870912 bytes\n",
           "shader include \"half.h\" did not load: data-win32/Shaders/half.h does not load; "
           "data-win32/Shaders/uses.vp.gl is compiled without it\n" },
@@ -306,7 +309,7 @@ TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
         EXPECT_EQ( stage.load( c.name ), c.loads ) << c.name;
         EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.name;
         EXPECT_EQ( testing::internal::GetCapturedStdout(), c.output ) << c.name;
-        EXPECT_LT( PeakBytes() - before, kTaken ) << c.name;
+        EXPECT_LT( PeakBytes() - before, c.stated / 4 ) << c.name;
     }
 }
 
