@@ -7,7 +7,6 @@
 #include "core/framework/LoadFailure.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,20 +49,6 @@ s32 Find( std::string_view text, s32 from )
     return position == std::string_view::npos ? -1 : s32( position );
 }
 
-// Reads exactly count bytes from the stream's position into bytes; false when it delivers fewer.
-bool ReadExactly( Stream_c& stream, char* bytes, s64 count )
-{
-    while ( count > 0 )
-    {
-        const int read = stream.Read( bytes, int( std::min<s64>( count, INT_MAX ) ) );
-        if ( read <= 0 )
-            return false;
-        bytes += read;
-        count -= read;
-    }
-    return true;
-}
-
 // Appends the whole file at path, sized by its open stream (a packed entry's inflated bytes,
 // not its index's word), with room for more bytes after it. Returns why it was not appended:
 // null, "does not load" (it does not open or read whole), "is empty" or the whole-file limit's
@@ -82,7 +67,7 @@ const char* AppendFile( String_c& text, const char* path, s64 more = 0 )
         return common::kLargerThanWholeFileLimit;
     text.reserve( s32( std::min<s64>( start + length + more, common::kMaxWholeFileBytes ) ) );
     text.resize( s32( start + length ) );
-    if ( ReadExactly( *stream, text.Begin() + start, length ) )
+    if ( stream->ReadExactly( text.Begin() + start, length ) )
         return nullptr;
     text.resize( start );
     return kShaderFileNotRead;

@@ -307,8 +307,10 @@ TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ( stage.load( c.name ), c.loads ) << c.name;
-        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.name;
-        EXPECT_EQ( testing::internal::GetCapturedStdout(), c.output ) << c.name;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ( errors, c.errors ) << c.name;
+        EXPECT_EQ( output, c.output ) << c.name;
         EXPECT_LT( PeakBytes() - before, c.stated / 4 ) << c.name;
     }
 }

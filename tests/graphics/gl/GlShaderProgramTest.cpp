@@ -251,7 +251,7 @@ TEST_P( GlShaderProgramTest, ACompileErrorNumbersTheLinesOfItsFile )
     const auto source = []( const std::string& lineFour, const std::string& lineThirteen )
     {
         std::string text = "in vec4 inPosition;\n";
-        for ( int line = 2; line <= 11; ++line )
+        for ( int line = 2; line <= 10; ++line )
             text += line == 4 ? lineFour + "\n" : "// line " + std::to_string( line ) + "\n";
         return text + "void main()\n{\n" + lineThirteen + "\n}\n";
     };
@@ -280,6 +280,7 @@ TEST_P( GlShaderProgramTest, ACompileErrorNumbersTheLinesOfItsFile )
         SCOPED_TRACE( c.what );
         const std::string name = "memory:shaders/error" + std::to_string( ++number ) + suffix;
         ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), name.c_str(), c.source ) );
+        Shader_c::TakeLoadFault();
         testing::internal::CaptureStderr();
         if ( c.vertex )
         {
@@ -292,6 +293,9 @@ TEST_P( GlShaderProgramTest, ACompileErrorNumbersTheLinesOfItsFile )
             EXPECT_FALSE( shader.Load( name.c_str() ) );
         }
         const std::string errors = testing::internal::GetCapturedStderr();
+        const ShaderLoadFault_s fault = Shader_c::TakeLoadFault(); // for the stage's line
+        EXPECT_EQ( fault.kind, ShaderLoadFault_s::kNotCompiled );
+        EXPECT_STREQ( fault.reason.c_str(), "does not compile" );
         const std::string head = "Shader " + name + " does not compile:\n";
         ASSERT_EQ( errors.rfind( head, 0 ), 0u ) << errors;
         EXPECT_EQ( errors.find( "\n" + c.where ), head.size() - 1 ) << errors;
