@@ -37,7 +37,8 @@ String_c LoadShaderText( const char* path, const char** fault = nullptr );
 // with <include path> included"; a refused source is left as it was. includedPaths, when given,
 // gets one entry per directive: the path of the file spliced as source string number index + 1,
 // empty for one left out.
-String_c ExpandShaderIncludes( String_c& source, const char* path, Vector_c<String_c>* includedPaths = nullptr );
+String_c ExpandShaderIncludes( String_c& source, const char* path,
+                               Vector_c<String_c>* includedPaths = nullptr );
 
 // Why the includes of the shader file at path refuse it, as ExpandShaderIncludes says; empty when
 // they do not or the file does not load. Reads the file, none of its includes.

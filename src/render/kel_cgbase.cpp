@@ -22,7 +22,8 @@ std::string programFilePath( const char* name )
     return path;
 }
 
-kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name, kel::ShaderLoadFault_s* fault )
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name,
+                                                        kel::ShaderLoadFault_s* fault )
 {
     if ( fault )
         *fault = kel::ShaderLoadFault_s();

@@ -66,13 +66,14 @@ TEST( GlShaderSource, PreambleFollowsTheVersionLineAndTheDriver )
         { "#version 1200\nmain", true, false, 120, "", "", "", "#version 1200\nmain" },
         { "main #version", true, false, 120, "", "", "", "main #version" }, // no number
         { "main", true, true, 130, k130Header,
-          "#define BEGIN_BUFFER(x) layout(std140) uniform VertexBuffer##x {\n#define END_BUFFER() };\n", first,
-          "main" },
+          "#define BEGIN_BUFFER(x) layout(std140) uniform VertexBuffer##x {\n#define END_BUFFER() };\n",
+          first, "main" },
         { "main", false, true, 450, k130Header,
           "#define BEGIN_BUFFER(x) layout(std140) uniform PixelBuffer##x {\n#define END_BUFFER() };\n", first,
           "main" },
         { "main", true, true, 120, k120Header, "#define in attribute\n#define out varying\n", first, "main" },
-        { "main", true, false, 450, k120Header, "#define in attribute\n#define out varying\n", first, "main" },
+        { "main", true, false, 450, k120Header, "#define in attribute\n#define out varying\n", first,
+          "main" },
         { "main", false, false, 450, k120Header, "#define in varying\n", first, "main" },
     };
     for ( const Case_s& c : cases )
@@ -82,7 +83,8 @@ TEST( GlShaderSource, PreambleFollowsTheVersionLineAndTheDriver )
             PrepareGlShaderSource( source, c.vertex, c.uniformBuffers, c.version );
         EXPECT_EQ( preamble.header, c.header ) << c.source << " vertex " << c.vertex << " " << c.version;
         EXPECT_EQ( preamble.defines, c.defines ) << c.source << " vertex " << c.vertex << " " << c.version;
-        EXPECT_EQ( preamble.numbering, c.numbering ) << c.source << " vertex " << c.vertex << " " << c.version;
+        EXPECT_EQ( preamble.numbering, c.numbering )
+            << c.source << " vertex " << c.vertex << " " << c.version;
         EXPECT_STREQ( source.c_str(), c.patched.c_str() );
     }
 }

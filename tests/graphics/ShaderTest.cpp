@@ -75,8 +75,8 @@ TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
         { "#include \"common.h", "#include \"common.h", "" }, // unpaired quote stays
         { "#include <common.h>\nx", "#include <common.h>\nx", "" },
         // The name must close on the directive's line; the later directive still expands.
-        { "#include \"a\nb\" #include \"common.h\"", kFront + "#include \"a\nb\" " + Spliced( 1, "COMMON", 2 ),
-          "" },
+        { "#include \"a\nb\" #include \"common.h\"",
+          kFront + "#include \"a\nb\" " + Spliced( 1, "COMMON", 2 ), "" },
         // Lines end in "\r\n" as well.
         { "a\r\nb\r\n#include \"common.h\"\r\nc", kFront + "a\r\nb\r\n" + Spliced( 1, "COMMON", 3 ) + "\r\nc",
           "" },
@@ -153,11 +153,11 @@ TEST_F( ShaderSourceTest, NullDeviceShadersKeepTheirSourceAndGiveProgramsTheirBl
     const std::string expanded = kFront + Spliced( 1, "COMMON", 1 ) + " main";
     EXPECT_EQ( static_cast<const NullShader_c&>( *vertex ).GetSource().c_str(), expanded );
     EXPECT_FALSE( device->GetPixelShader( "memory:a/b/missing.glsl" ) );
-    EXPECT_EQ( device.TakeLog(),
-               ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
-                        "Shader Load memory:a/b/uses.hlsl",
-                        "Shader Compile " + std::to_string( expanded.size() ),
-                        "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
+    EXPECT_EQ(
+        device.TakeLog(),
+        ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
+                 "Shader Load memory:a/b/uses.hlsl", "Shader Compile " + std::to_string( expanded.size() ),
+                 "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
 
     const IntrusivePtr_c<Shader_c> pixel = device->GetPixelShader( "memory:a/b/plain.hlsl" );
     ASSERT_TRUE( pixel );

@@ -143,7 +143,8 @@ TEST_F( ProgramFileLoad, AStageThatIncludesPastTheLimitIsRefusedBeforeItIsRead )
     // "#line" lines around it: fits.h takes the text to the limit exactly, edge.h one byte past.
     const std::string front = "#define KEL_OSX 1\r\n#line 0 0\n";
     const std::string around = "\n#line 0 1\n\n#line 0 0\n";
-    const long long fits = common::kMaxWholeFileBytes - (long long)( front.size() + around.size() + rest.size() );
+    const long long fits =
+        common::kMaxWholeFileBytes - (long long)( front.size() + around.size() + rest.size() );
     Write( "data-win32/Shaders/twice.vp.gl", "#include \"big.h\"\n#include \"big.h\"\nvoid main() {}\n" );
     Write( "data-win32/Shaders/huge.vp.gl", "#include \"common.h\"\n#include \"huge.h\"\n" );
     Write( "data-win32/Shaders/edge.vp.gl", "#include \"edge.h\"" + rest );
@@ -287,15 +288,18 @@ TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
     {
         const char* name;
         bool loads;
-        long long stated; // the length the entry's index gives
+        long long stated;   // the length the entry's index gives
         std::string output; // the pack's line
         std::string errors;
     } cases[] = {
         { "Shaders/whole.vpo", false, common::kMaxWholeFileBytes,
-          "Error pack file " + dataName + ": entry data-win32/Shaders/whole.vp.gl does not inflate to 1073741824 bytes\n",
-          "shader program \"Shaders/whole.vpo\" did not load: data-win32/Shaders/whole.vp.gl does not load\n" },
+          "Error pack file " + dataName +
+              ": entry data-win32/Shaders/whole.vp.gl does not inflate to 1073741824 bytes\n",
+          "shader program \"Shaders/whole.vpo\" did not load: data-win32/Shaders/whole.vp.gl does not "
+          "load\n" },
         { "Shaders/uses.vpo", true, common::kMaxWholeFileBytes / 2,
-          "Error pack file " + dataName + ": entry data-win32/Shaders/half.h does not inflate to 536870912 bytes\n",
+          "Error pack file " + dataName +
+              ": entry data-win32/Shaders/half.h does not inflate to 536870912 bytes\n",
           "shader include \"half.h\" did not load: data-win32/Shaders/half.h does not load; "
           "data-win32/Shaders/uses.vp.gl is compiled without it\n" },
     };

@@ -42,7 +42,8 @@ bool GlShader_c::Load( const char* name )
     if ( !m_compileLog.empty() )
     {
         // Once: a program asked for every frame would repeat its log every frame.
-        std::string message = std::string( "Shader " ) + name + " does not compile:\n" + m_compileLog.c_str() + "\n";
+        std::string message =
+            std::string( "Shader " ) + name + " does not compile:\n" + m_compileLog.c_str() + "\n";
         // The log's first number is the source string: 0 the file, n its n-th include.
         for ( s32 i = 0; i < m_includedPaths.Size(); ++i )
         {
