@@ -6,17 +6,44 @@
 namespace kel
 {
 
+namespace
+{
+thread_local ShaderLoadFault_s s_lastLoadFault; // of the last failed Load on this thread
+
+bool Fail( ShaderLoadFault_s::Kind_e kind, const String_c& reason )
+{
+    s_lastLoadFault.kind = kind;
+    s_lastLoadFault.reason = reason;
+    return false;
+}
+} // namespace
+
 bool Shader_c::Load( const char* name )
 {
-    String_c source = LoadShaderText( name );
+    const char* fault = nullptr;
+    String_c source = LoadShaderText( name, &fault );
     if ( !source.empty() )
-        return ExpandShaderIncludes( source, name ).empty() && Compile( source.c_str(), source.length() );
+    {
+        m_includedPaths.Reset();
+        const String_c refusal = ExpandShaderIncludes( source, name, &m_includedPaths );
+        if ( !refusal.empty() )
+            return Fail( ShaderLoadFault_s::kRefused, refusal );
+        return Compile( source.c_str(), source.length() ) ||
+               Fail( ShaderLoadFault_s::kNotCompiled, "does not compile" );
+    }
     const GfxDevice_c* device = GfxDevice_c::Get();
     if ( !device || !String_c::ExtractFileExtension( String_c( name ) ).empty() )
-        return false;
+        return Fail( ShaderLoadFault_s::kNotRead, fault );
     String_c withExtension( name );
     withExtension += device->GetShaderSourceExtension();
     return Load( withExtension.c_str() );
+}
+
+ShaderLoadFault_s Shader_c::TakeLoadFault()
+{
+    ShaderLoadFault_s fault = s_lastLoadFault;
+    s_lastLoadFault = ShaderLoadFault_s();
+    return fault;
 }
 
 bool Shader_c::Compile( [[maybe_unused]] const char* source, [[maybe_unused]] int length )
@@ -33,6 +60,7 @@ void Shader_c::ReleaseResources()
 {
     m_programs.Reset();
     m_samplerNames.Reset();
+    m_includedPaths.Reset();
 }
 
 int Shader_c::GetTextureUnit( const StrId_c& id ) const

@@ -3,7 +3,6 @@
 #include "core/framework/DataPath.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxDevice.h"
-#include "graphics/ShaderIncludes.h"
 
 #include <string>
 
@@ -23,23 +22,25 @@ std::string programFilePath( const char* name )
     return path;
 }
 
-kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name, bool* includesRefused )
+kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name,
+                                                        kel::ShaderLoadFault_s* fault )
 {
-    if ( includesRefused )
-        *includesRefused = false;
+    if ( fault )
+        *fault = kel::ShaderLoadFault_s();
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     if ( !device )
         return nullptr;
     const std::string path = programFilePath( name );
+    kel::Shader_c::TakeLoadFault(); // an earlier load's
     kel::IntrusivePtr_c<kel::Shader_c> shader =
         profile == 0 ? device->GetVertexShader( path.c_str() ) : device->GetPixelShader( path.c_str() );
     if ( !shader )
     {
-        const kel::String_c fault = kel::ShaderIncludeFault( path.c_str() );
-        if ( !fault.empty() )
-            ReportLoadFailure( "shader program", name, fault.c_str() );
-        if ( includesRefused )
-            *includesRefused = !fault.empty();
+        const kel::ShaderLoadFault_s why = kel::Shader_c::TakeLoadFault();
+        if ( why.kind == kel::ShaderLoadFault_s::kRefused )
+            ReportLoadFailure( "shader program", name, why.reason.c_str() );
+        if ( fault )
+            *fault = why;
     }
     return shader;
 }

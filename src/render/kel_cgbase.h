@@ -17,11 +17,11 @@ namespace framework::cgbase
 // The device's file of the program file name, as above; empty when there is no device.
 std::string programFilePath( const char* name );
 // The device shader of the program file name: profile 0 loads a vertex stage, any other a
-// fragment stage. Null when there is no device or the file does not load; a file whose includes
-// take its text past 1 GiB is reported under name (LoadFailure.h), naming the include
-// (ShaderIncludes.h), and sets includesRefused when given.
+// fragment stage, reading the file once. Null when there is no device or the file does not
+// load; a file whose includes take its text past 1 GiB is reported under name (LoadFailure.h),
+// naming the include (ShaderIncludes.h). fault, when given, gets why the load failed.
 kel::IntrusivePtr_c<kel::Shader_c> loadProgramFromFile( int profile, const char* name,
-                                                        bool* includesRefused = nullptr );
+                                                        kel::ShaderLoadFault_s* fault = nullptr );
 // The device program of a vertex and a fragment program file; null when there is no device.
 kel::IntrusivePtr_c<kel::ShaderProgram_c> loadProgramPair( const char* vertexName, const char* fragmentName );
 

@@ -52,24 +52,29 @@ TEST( GlShaderSource, PreambleFollowsTheVersionLineAndTheDriver )
         int version;
         std::string header;
         std::string defines;
+        std::string numbering;
         std::string patched;
     };
+    // After a header, the source's first line is numbered 1 (GLSL 1.20 and 1.30 number the
+    // line after "#line n" n + 1).
+    const std::string first = "#line 0 0\n";
     const Case_s cases[] = {
-        { "#version 120\nmain", true, true, 450, kAttributePreamble, "", "//ersion 120\nmain" },
-        { "#version 120\nmain", false, true, 450, "", "", "//ersion 120\nmain" },
-        { "x\n#version  120\r\n", false, false, 120, "", "", "x\n//ersion  120\r\n" },
-        { "#version 330\nmain", true, true, 450, "", "", "#version 330\nmain" },
-        { "#version 1200\nmain", true, false, 120, "", "", "#version 1200\nmain" },
-        { "main #version", true, false, 120, "", "", "main #version" }, // no number
+        { "#version 120\nmain", true, true, 450, kAttributePreamble, "", first, "//ersion 120\nmain" },
+        { "#version 120\nmain", false, true, 450, "", "", "", "//ersion 120\nmain" },
+        { "x\n#version  120\r\n", false, false, 120, "", "", "", "x\n//ersion  120\r\n" },
+        { "#version 330\nmain", true, true, 450, "", "", "", "#version 330\nmain" },
+        { "#version 1200\nmain", true, false, 120, "", "", "", "#version 1200\nmain" },
+        { "main #version", true, false, 120, "", "", "", "main #version" }, // no number
         { "main", true, true, 130, k130Header,
           "#define BEGIN_BUFFER(x) layout(std140) uniform VertexBuffer##x {\n#define END_BUFFER() };\n",
-          "main" },
+          first, "main" },
         { "main", false, true, 450, k130Header,
-          "#define BEGIN_BUFFER(x) layout(std140) uniform PixelBuffer##x {\n#define END_BUFFER() };\n",
+          "#define BEGIN_BUFFER(x) layout(std140) uniform PixelBuffer##x {\n#define END_BUFFER() };\n", first,
           "main" },
-        { "main", true, true, 120, k120Header, "#define in attribute\n#define out varying\n", "main" },
-        { "main", true, false, 450, k120Header, "#define in attribute\n#define out varying\n", "main" },
-        { "main", false, false, 450, k120Header, "#define in varying\n", "main" },
+        { "main", true, true, 120, k120Header, "#define in attribute\n#define out varying\n", first, "main" },
+        { "main", true, false, 450, k120Header, "#define in attribute\n#define out varying\n", first,
+          "main" },
+        { "main", false, false, 450, k120Header, "#define in varying\n", first, "main" },
     };
     for ( const Case_s& c : cases )
     {
@@ -78,6 +83,8 @@ TEST( GlShaderSource, PreambleFollowsTheVersionLineAndTheDriver )
             PrepareGlShaderSource( source, c.vertex, c.uniformBuffers, c.version );
         EXPECT_EQ( preamble.header, c.header ) << c.source << " vertex " << c.vertex << " " << c.version;
         EXPECT_EQ( preamble.defines, c.defines ) << c.source << " vertex " << c.vertex << " " << c.version;
+        EXPECT_EQ( preamble.numbering, c.numbering )
+            << c.source << " vertex " << c.vertex << " " << c.version;
         EXPECT_STREQ( source.c_str(), c.patched.c_str() );
     }
 }

@@ -37,7 +37,17 @@ protected:
     }
 };
 
-const std::string kDefine = "#define KEL_OSX 1\r\n";
+// What goes in front of a source with includes: the define line, then "#line" numbering the next
+// line 1 (GLSL 1.20 and 1.30 number the line after "#line n" n + 1).
+const std::string kFront = "#define KEL_OSX 1\r\n#line 0 0\n";
+
+// What the include numbered number, on line of its source, becomes: its text, numbered from 1 as
+// source string number, then the rest of the directive's line numbered line again.
+std::string Spliced( int number, const std::string& text, int line )
+{
+    return "\n#line 0 " + std::to_string( number ) + "\n" + text + "\n#line " + std::to_string( line - 1 ) +
+           " 0\n";
+}
 } // namespace
 
 TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
@@ -51,20 +61,25 @@ TEST_F( ShaderSourceTest, IncludesExpandOneLevelFromTheShadersFolder )
     };
     const Case_s cases[] = {
         { "no includes\n", "no includes\n", "" }, // and no define line
-        { "x\n#include \"common.h\"\ny", kDefine + "x\nCOMMON\ny", "" },
-        { "#include \"common.h\"#include \"common.h\"", kDefine + "COMMONCOMMON", "" },
-        { "#include \"nested.h\"", kDefine + "N #include \"common.h\" N", "" }, // not expanded again
-        { "a#include \"blank.h\"b", kDefine + "ab", "" },                       // empty: no line
-        { "a#include \"missing.h\"b", kDefine + "ab",
+        { "x\n#include \"common.h\"\ny", kFront + "x\n" + Spliced( 1, "COMMON", 2 ) + "\ny", "" },
+        { "#include \"common.h\"#include \"common.h\"",
+          kFront + Spliced( 1, "COMMON", 1 ) + Spliced( 2, "COMMON", 1 ), "" },
+        { "#include \"nested.h\"", kFront + Spliced( 1, "N #include \"common.h\" N", 1 ), "" }, // not again
+        { "a#include \"blank.h\"b", kFront + "ab", "" }, // empty: no line
+        { "a#include \"missing.h\"b\n#include \"common.h\"", kFront + "ab\n" + Spliced( 2, "COMMON", 2 ),
           "shader include \"missing.h\" did not load: memory:a/b/missing.h is missing; "
           "memory:a/b/s.glsl is compiled without it\n" },
-        { "a#include \"\"b", kDefine + "ab",
+        { "a#include \"\"b", kFront + "ab",
           "shader include \"\" did not load: memory:a/b/ is missing; memory:a/b/s.glsl is compiled without "
           "it\n" },
         { "#include \"common.h", "#include \"common.h", "" }, // unpaired quote stays
         { "#include <common.h>\nx", "#include <common.h>\nx", "" },
         // The name must close on the directive's line; the later directive still expands.
-        { "#include \"a\nb\" #include \"common.h\"", kDefine + "#include \"a\nb\" COMMON", "" },
+        { "#include \"a\nb\" #include \"common.h\"",
+          kFront + "#include \"a\nb\" " + Spliced( 1, "COMMON", 2 ), "" },
+        // Lines end in "\r\n" as well.
+        { "a\r\nb\r\n#include \"common.h\"\r\nc", kFront + "a\r\nb\r\n" + Spliced( 1, "COMMON", 3 ) + "\r\nc",
+          "" },
     };
     for ( const Case_s& c : cases )
     {
@@ -79,13 +94,14 @@ TEST_F( ShaderSourceTest, ManyIncludesSpliceInOrder )
 {
     ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/long.h", "a longer text than its directive" ) );
     std::string source;
-    std::string expanded = kDefine;
+    std::string expanded = kFront;
     for ( int i = 0; i < 40000; ++i )
     {
         const bool longer = i % 3 == 0;
         source += longer ? "#include \"long.h\"" : "#include \"common.h\"";
         source += std::to_string( i ) + "\n";
-        expanded += ( longer ? "a longer text than its directive" : "COMMON" ) + std::to_string( i ) + "\n";
+        expanded += Spliced( i + 1, longer ? "a longer text than its directive" : "COMMON", i + 1 ) +
+                    std::to_string( i ) + "\n";
     }
     EXPECT_TRUE( Expand( source ) == expanded ); // not printed: megabytes of text
 }
@@ -101,19 +117,47 @@ TEST_F( ShaderSourceTest, LoadRetriesNamesWithoutAnExtension )
     EXPECT_FALSE( shader.Load( "memory:a/b/missing" ) );
 }
 
+// A device hands back only null; a failed Load leaves why, once, for its caller to say.
+TEST_F( ShaderSourceTest, AFailedLoadLeavesWhyForItsCaller )
+{
+    const std::unique_ptr<NullDevice_c> device( NullDevice_c::Create() );
+    const struct
+    {
+        const char* name;
+        ShaderLoadFault_s::Kind_e kind;
+        const char* reason;
+    } cases[] = {
+        { "memory:a/b/plain.hlsl", ShaderLoadFault_s::kNone, "" },
+        { "memory:a/b/missing.glsl", ShaderLoadFault_s::kNotRead, kShaderFileNotRead },
+        { "memory:a/b/empty.glsl", ShaderLoadFault_s::kNotRead, kShaderFileEmpty },
+        { "memory:a/b/empty", ShaderLoadFault_s::kNotRead, kShaderFileNotRead }, // empty.hlsl is missing
+    };
+    for ( const auto& c : cases )
+    {
+        Shader_c::TakeLoadFault();
+        NullShader_c shader;
+        EXPECT_EQ( shader.Load( c.name ), c.kind == ShaderLoadFault_s::kNone ) << c.name;
+        const ShaderLoadFault_s fault = Shader_c::TakeLoadFault();
+        EXPECT_EQ( fault.kind, c.kind ) << c.name;
+        EXPECT_STREQ( fault.reason.c_str(), c.reason ) << c.name;
+        EXPECT_EQ( Shader_c::TakeLoadFault().kind, ShaderLoadFault_s::kNone ) << c.name << ": taken";
+    }
+}
+
 TEST_F( ShaderSourceTest, NullDeviceShadersKeepTheirSourceAndGiveProgramsTheirBlocks )
 {
     ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:a/b/uses.hlsl", "#include \"common.h\" main" ) );
     RecordingDevice_c device;
     const IntrusivePtr_c<Shader_c> vertex = device->GetVertexShader( "memory:a/b/uses" );
     ASSERT_TRUE( vertex );
-    EXPECT_EQ( static_cast<const NullShader_c&>( *vertex ).GetSource().c_str(), kDefine + "COMMON main" );
+    const std::string expanded = kFront + Spliced( 1, "COMMON", 1 ) + " main";
+    EXPECT_EQ( static_cast<const NullShader_c&>( *vertex ).GetSource().c_str(), expanded );
     EXPECT_FALSE( device->GetPixelShader( "memory:a/b/missing.glsl" ) );
-    EXPECT_EQ( device.TakeLog(),
-               ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
-                        "Shader Load memory:a/b/uses.hlsl",
-                        "Shader Compile " + std::to_string( kDefine.size() + 11 ),
-                        "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
+    EXPECT_EQ(
+        device.TakeLog(),
+        ( Log_t{ "GetVertexShader memory:a/b/uses", "Shader Load memory:a/b/uses",
+                 "Shader Load memory:a/b/uses.hlsl", "Shader Compile " + std::to_string( expanded.size() ),
+                 "GetPixelShader memory:a/b/missing.glsl", "Shader Load memory:a/b/missing.glsl" } ) );
 
     const IntrusivePtr_c<Shader_c> pixel = device->GetPixelShader( "memory:a/b/plain.hlsl" );
     ASSERT_TRUE( pixel );

@@ -1,16 +1,23 @@
+#include "core/file/MountManager.h"
+#include "core/file/PackFile.h"
+#include "core/file/PackFileIndex.h"
+#include "core/file/PackFormat.h"
 #include "core/file/WholeFileLimit.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileFixture.h"
+#include "graphics/ShaderIncludes.h"
 #include "graphics/null/NullDevice.h"
 #include "render/kel_cgbase.h"
 #include "render/zon/CgShader.h"
 #include "render/zon/VramManager.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <zlib.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -104,32 +111,49 @@ TEST_F( ProgramFileLoad, AStageThatDoesNotLoadIsReportedOnceUnderItsName )
     }
 }
 
-// The most memory the process has held, in bytes.
+// Starts a new peak: from here VmHWM counts from the memory the process holds now.
+void ResetPeak()
+{
+    std::ofstream clear( "/proc/self/clear_refs" );
+    clear << "5" << std::flush;
+    EXPECT_TRUE( clear.good() ) << "the peak cannot be reset";
+}
+
+// The most memory the process has held since the last ResetPeak, in bytes.
 long long PeakBytes()
 {
-    rusage usage{};
-    getrusage( RUSAGE_SELF, &usage );
-    return static_cast<long long>( usage.ru_maxrss ) * 1024;
+    std::ifstream status( "/proc/self/status" );
+    for ( std::string line; std::getline( status, line ); )
+        if ( line.compare( 0, 6, "VmHWM:" ) == 0 )
+            return std::stoll( line.substr( 6 ) ) * 1024;
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
 }
+
+// More than a stage takes that refuses a file by its length, far less than one that reads it.
+constexpr long long kTaken = 128ll << 20;
 
 // A stage whose includes would take its text past 1 GiB is refused before any of them is read,
 // naming the include that passed the limit. The includes are sparse files: reading one would
 // take a gigabyte.
 TEST_F( ProgramFileLoad, AStageThatIncludesPastTheLimitIsRefusedBeforeItIsRead )
 {
-    const std::string directive = "#include \"edge.h\"";
-    const std::string edgeSource = directive + "\nvoid main() {}\n";
-    // With the define line in front and the directive replaced, one byte past the limit.
-    const std::string define = "#define KEL_OSX 1\r\n";
-    const long long edge =
-        common::kMaxWholeFileBytes + 1 - (long long)( define.size() + edgeSource.size() - directive.size() );
+    const std::string rest = "\nvoid main() {}\n";
+    // The define and "#line" lines in front, the directive replaced by the include with its
+    // "#line" lines around it: fits.h takes the text to the limit exactly, edge.h one byte past.
+    const std::string front = "#define KEL_OSX 1\r\n#line 0 0\n";
+    const std::string around = "\n#line 0 1\n\n#line 0 0\n";
+    const long long fits =
+        common::kMaxWholeFileBytes - (long long)( front.size() + around.size() + rest.size() );
     Write( "data-win32/Shaders/twice.vp.gl", "#include \"big.h\"\n#include \"big.h\"\nvoid main() {}\n" );
     Write( "data-win32/Shaders/huge.vp.gl", "#include \"common.h\"\n#include \"huge.h\"\n" );
-    Write( "data-win32/Shaders/edge.vp.gl", edgeSource );
+    Write( "data-win32/Shaders/edge.vp.gl", "#include \"edge.h\"" + rest );
+    Write( "data-win32/Shaders/fits.vp.gl", "#include \"fits.h\"" + rest );
     Write( "data-win32/Shaders/common.h", "// common\n" );
     WriteSparse( "data-win32/Shaders/big.h", common::kMaxWholeFileBytes - 1 );
     WriteSparse( "data-win32/Shaders/huge.h", common::kMaxWholeFileBytes + 1 );
-    WriteSparse( "data-win32/Shaders/edge.h", edge );
+    WriteSparse( "data-win32/Shaders/edge.h", fits + 1 );
+    WriteSparse( "data-win32/Shaders/fits.h", fits );
     std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
     device->SetShaderPlatformWord( "gl" );
     const struct
@@ -150,14 +174,148 @@ TEST_F( ProgramFileLoad, AStageThatIncludesPastTheLimitIsRefusedBeforeItIsRead )
           "GiB "
           "with data-win32/Shaders/edge.h included\n" },
     };
-    const long long before = PeakBytes();
     for ( const auto& c : cases )
     {
         zon::CgVertexShader stage( zon::DefaultVramManager::Get() );
+        ResetPeak();
+        const long long before = PeakBytes();
         testing::internal::CaptureStderr();
         EXPECT_FALSE( c.stage ? stage.load( c.name ) : loadProgramFromFile( 0, c.name ) != nullptr );
         EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.name;
-        EXPECT_LT( PeakBytes() - before, 128ll << 20 ) << c.name << " was read";
+        EXPECT_LT( PeakBytes() - before, kTaken ) << c.name << " was read";
+    }
+    // A text exactly at the limit is taken; checked without reading the gigabyte.
+    EXPECT_STREQ( kel::ShaderIncludeFault( "data-win32/Shaders/fits.vp.gl" ).c_str(), "" );
+}
+
+// An include that does not load is left out with a line that says why.
+TEST_F( ProgramFileLoad, AnIncludeThatDoesNotLoadIsLeftOutWithWhy )
+{
+    Write( "data-win32/Shaders/empty.h", "" );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    const std::string longest( 255, 'n' );
+    const std::string tooLong( 256, 'n' );
+    const std::string folderTooLong = std::string( 256, 'd' ) + "/x.h";
+    const struct
+    {
+        std::string include;
+        std::string why; // after "data-win32/Shaders/<include> "
+    } cases[] = {
+        { "lost.h", "is missing" },
+        { "empty.h", "" }, // left out without a line
+        { longest, "is missing" },
+        { tooLong, "has a file or folder name longer than 255 bytes" },
+        { folderTooLong, "has a file or folder name longer than 255 bytes" },
+    };
+    int number = 0;
+    for ( const auto& c : cases )
+    {
+        const std::string name = "Shaders/uses" + std::to_string( ++number ) + ".vpo";
+        const std::string path = "data-win32/Shaders/uses" + std::to_string( number ) + ".vp.gl";
+        Write( path, "#include \"" + c.include + "\"\nvoid main() {}\n" );
+        zon::CgVertexShader stage( zon::DefaultVramManager::Get() );
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE( stage.load( name.c_str() ) ) << c.include;
+        const std::string line = "shader include \"" + c.include + "\" did not load: data-win32/Shaders/" +
+                                 c.include + " " + c.why + "; " + path + " is compiled without it\n";
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.why.empty() ? "" : line ) << c.include;
+    }
+}
+
+// The words of a pack file, in host order.
+std::string Words( std::initializer_list<kel::s32> words )
+{
+    std::string bytes;
+    for ( const kel::s32 word : words )
+        bytes.append( reinterpret_cast<const char*>( &word ), sizeof( word ) );
+    return bytes;
+}
+
+// The index and the data file of a pack whose entries state the given lengths and all hold one
+// zlib stream of 4 MiB of zeros, stored, so no entry inflates to its length: a damaged pack.
+std::pair<std::string, std::string> StatedPack( const std::vector<std::pair<std::string, kel::s32>>& entries )
+{
+    const std::string zeros( 4 << 20, '\0' );
+    std::string stream( compressBound( uLong( zeros.size() ) ), '\0' );
+    uLongf packed = uLongf( stream.size() );
+    EXPECT_EQ( compress2( reinterpret_cast<Bytef*>( stream.data() ), &packed,
+                          reinterpret_cast<const Bytef*>( zeros.data() ), uLong( zeros.size() ), 0 ),
+               Z_OK );
+    stream.resize( packed );
+    const kel::s32 count = kel::s32( entries.size() );
+    std::string index = Words( { 0, 0, count } );
+    for ( const auto& [path, length] : entries )
+        index += Words( { length, kel::s32( stream.size() ), kel::kPackHeaderSize,
+                          kel::s32( kel::PackFile_c::GetPathHash( path.c_str() ) ) } );
+    return { index + Words( { 0 } ), Words( { kel::kPackVersion, 0, count } ) + stream + Words( { 0 } ) };
+}
+
+// A pack mounted over the data folder while it lives, as the program mounts its own.
+class MountedPack
+{
+public:
+    explicit MountedPack( const char* baseName ) : m_pack( baseName, false )
+    {
+        kel::FileSystem_c::Get()->Mount( "/", &m_pack, false );
+    }
+    ~MountedPack() { static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &m_pack ); }
+
+private:
+    kel::PackFile_c m_pack;
+};
+
+// A stage or include in a pack is read once, from its entry as opened, so memory grows by what
+// the entry inflates to and not by the length its index states; an entry that does not inflate
+// is said once by the pack, and the stage's line says it did not load.
+TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
+{
+    const char* base = "lantern";
+    const auto [index, data] =
+        StatedPack( { { "data-win32/Shaders/whole.vp.gl", kel::s32( common::kMaxWholeFileBytes ) },
+                      { "data-win32/Shaders/half.h", kel::s32( common::kMaxWholeFileBytes / 2 ) } } );
+    Write( kel::PackFileIndex_c::GetIndexFileName( base ).c_str(), index );
+    Write( kel::PackFile_c::GetPackFileName( base ).c_str(), data );
+    Write( "data-win32/Shaders/uses.vp.gl", "#include \"half.h\"\nvoid main() {}\n" );
+    const MountedPack pack( base );
+    std::unique_ptr<kel::NullDevice_c> device( kel::NullDevice_c::Create() );
+    device->SetShaderPlatformWord( "gl" );
+    const std::string dataName = kel::PackFile_c::GetPackFileName( base ).c_str();
+    // Memory grows by what the pack takes to find that an entry does not inflate: the 4 MiB read
+    // and inflated, and, under AddressSanitizer, the shadow of the block of the stated length
+    // (an eighth of it); a text of the stated length would take all of it.
+    const struct
+    {
+        const char* name;
+        bool loads;
+        long long stated;   // the length the entry's index gives
+        std::string output; // the pack's line
+        std::string errors;
+    } cases[] = {
+        { "Shaders/whole.vpo", false, common::kMaxWholeFileBytes,
+          "Error pack file " + dataName +
+              ": entry data-win32/Shaders/whole.vp.gl does not inflate to 1073741824 bytes\n",
+          "shader program \"Shaders/whole.vpo\" did not load: data-win32/Shaders/whole.vp.gl does not "
+          "load\n" },
+        { "Shaders/uses.vpo", true, common::kMaxWholeFileBytes / 2,
+          "Error pack file " + dataName +
+              ": entry data-win32/Shaders/half.h does not inflate to 536870912 bytes\n",
+          "shader include \"half.h\" did not load: data-win32/Shaders/half.h does not load; "
+          "data-win32/Shaders/uses.vp.gl is compiled without it\n" },
+    };
+    for ( const auto& c : cases )
+    {
+        zon::CgVertexShader stage( zon::DefaultVramManager::Get() );
+        ResetPeak();
+        const long long before = PeakBytes();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ( stage.load( c.name ), c.loads ) << c.name;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ( errors, c.errors ) << c.name;
+        EXPECT_EQ( output, c.output ) << c.name;
+        EXPECT_LT( PeakBytes() - before, c.stated / 4 ) << c.name;
     }
 }
 

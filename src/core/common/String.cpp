@@ -528,11 +528,15 @@ void String_c::swap( String_c& other )
 {
     if ( &other == this )
         return;
-    s32 longer = std::max( m_length, other.m_length );
-    reserve( longer );
-    other.reserve( longer );
-    std::swap_ranges( m_data, m_data + longer + 1, other.m_data );
+    // Heap buffers change owners; inline texts are exchanged with the inline buffers.
+    std::swap( m_inline, other.m_inline );
+    std::swap( m_data, other.m_data );
+    std::swap( m_capacity, other.m_capacity );
     std::swap( m_length, other.m_length );
+    if ( m_data == other.m_inline )
+        m_data = m_inline;
+    if ( other.m_data == m_inline )
+        other.m_data = other.m_inline;
 }
 
 String_c& String_c::LTrim()

@@ -100,6 +100,7 @@ public:
 
     // Sets the length, padding with spaces.
     void resize( s32 count );
+    // Exchanges the texts; a heap buffer moves to the other string, nothing is copied there.
     void swap( String_c& other );
     // Strip newlines, tabs, spaces and carriage returns.
     String_c& LTrim();

@@ -6,8 +6,6 @@
 #include "core/file/RamFileSystem.h"
 #include "core/file/WholeFileLimit.h"
 
-#include <algorithm>
-#include <climits>
 #include <memory>
 
 namespace kel
@@ -17,21 +15,6 @@ namespace
 {
 
 FileSystem_c* g_MountManager = nullptr; // made once by Create, never freed
-
-// Reads exactly n bytes from the stream's position; false when it delivers fewer.
-bool ReadWhole( Stream_c& stream, unsigned char* dst, s64 n )
-{
-    while ( n > 0 )
-    {
-        const int chunk = int( std::min<s64>( n, INT_MAX ) );
-        const int count = stream.Read( dst, chunk );
-        if ( count <= 0 )
-            return false;
-        dst += count;
-        n -= count;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -90,7 +73,7 @@ bool FileSystem_c::Load( const char* path, Vector_c<unsigned char>& bytes )
     if ( length <= 0 || !common::FitsWholeFileLimit( length ) )
         return false;
     bytes.Resize( s32( length ) );
-    return ReadWhole( *stream, bytes.Begin(), length );
+    return stream->ReadExactly( bytes.Begin(), length );
 }
 
 s64 FileSystem_c::Load( const char* path, unsigned char*& buffer, bool addNul, s64 bufferCapacity )
@@ -111,7 +94,7 @@ s64 FileSystem_c::Load( const char* path, unsigned char*& buffer, bool addNul, s
     {
         return 0;
     }
-    return ReadWhole( *stream, buffer, length ) ? length : 0;
+    return stream->ReadExactly( buffer, length ) ? length : 0;
 }
 
 FileSystem_c* FileSystem_c::Create()

@@ -1,6 +1,7 @@
 #include "core/file/Stream.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kel
 {
@@ -37,6 +38,20 @@ s64 ClampedSeekTarget( s64 offset, FileSeekMethod_e method, s64 position, s64 le
     if ( __builtin_add_overflow( base, offset, &target ) )
         target = offset < 0 ? 0 : length;
     return std::clamp<s64>( target, 0, length );
+}
+
+bool Stream_c::ReadExactly( void* dst, s64 n )
+{
+    unsigned char* bytes = static_cast<unsigned char*>( dst );
+    while ( n > 0 )
+    {
+        const int count = Read( bytes, int( std::min<s64>( n, INT_MAX ) ) );
+        if ( count <= 0 )
+            return false;
+        bytes += count;
+        n -= count;
+    }
+    return true;
 }
 
 s64 Stream_c::Copy( Stream_c& src, Stream_c& dst, s64 count )

@@ -100,6 +100,9 @@ public:
     bool IsWritable() const { return m_writable; }
     bool IsSeekable() const { return m_seekable; }
 
+    // Reads exactly n bytes from the position into dst; false when the stream delivers fewer.
+    bool ReadExactly( void* dst, s64 n );
+
     // Copies up to count bytes from src's position to dst's position; returns the bytes written.
     static s64 Copy( Stream_c& src, Stream_c& dst, s64 count );
 

@@ -42,7 +42,15 @@ bool GlShader_c::Load( const char* name )
     if ( !m_compileLog.empty() )
     {
         // Once: a program asked for every frame would repeat its log every frame.
-        PrintOnce( std::string( "Shader " ) + name + " does not compile:\n" + m_compileLog.c_str() + "\n" );
+        std::string message =
+            std::string( "Shader " ) + name + " does not compile:\n" + m_compileLog.c_str() + "\n";
+        // The log's first number is the source string: 0 the file, n its n-th include.
+        for ( s32 i = 0; i < m_includedPaths.Size(); ++i )
+        {
+            if ( !m_includedPaths[i].empty() )
+                message += "source " + std::to_string( i + 1 ) + " is " + m_includedPaths[i].c_str() + "\n";
+        }
+        PrintOnce( message );
         m_compileLog.clear();
     }
     return loaded;
@@ -59,8 +67,8 @@ bool GlShader_c::Compile( const char* source, int length )
     const GlShaderPreamble_s preamble = PrepareGlShaderSource(
         text, type == GL_VERTEX_SHADER, caps.uniformBuffers, caps.shadingLanguageVersion );
 
-    const GLchar* strings[] = { preamble.header, preamble.defines, text.c_str() };
-    glShaderSource( m_glObject, 3, strings, nullptr );
+    const GLchar* strings[] = { preamble.header, preamble.defines, preamble.numbering, text.c_str() };
+    glShaderSource( m_glObject, 4, strings, nullptr );
     glCompileShader( m_glObject );
     GLint compiled = GL_FALSE;
     glGetShaderiv( m_glObject, GL_COMPILE_STATUS, &compiled );

@@ -36,6 +36,9 @@ const char kFallbackHeader[] = "#version 120\n#define BEGIN_BUFFER(x)\n#define E
 const char kFallbackVertexDefines[] = "#define in attribute\n#define out varying\n";
 const char kFallbackPixelDefines[] = "#define in varying\n";
 
+// GLSL 1.20 and 1.30 number the line after "#line n" n + 1.
+const char kFirstLine[] = "#line 0 0\n";
+
 const char kVarMarker[] = "//var ";
 const char kTexUnitMarker[] = " TEXUNIT";
 const char kNoResource[] = "  ";
@@ -176,13 +179,13 @@ GlShaderPreamble_s PrepareGlShaderSource( String_c& source, bool vertex, bool un
         {
             source[version] = '/';
             source[version + 1] = '/';
-            return { vertex ? kAttributePreamble : "", "" };
+            return { vertex ? kAttributePreamble : "", "", vertex ? kFirstLine : "" };
         }
-        return { "", "" };
+        return { "", "", "" };
     }
     if ( uniformBuffers && shadingLanguageVersion >= 130 )
-        return { kUniformBufferHeader, vertex ? kVertexBufferMacros : kPixelBufferMacros };
-    return { kFallbackHeader, vertex ? kFallbackVertexDefines : kFallbackPixelDefines };
+        return { kUniformBufferHeader, vertex ? kVertexBufferMacros : kPixelBufferMacros, kFirstLine };
+    return { kFallbackHeader, vertex ? kFallbackVertexDefines : kFallbackPixelDefines, kFirstLine };
 }
 
 void ParseGlShaderVars( const char* source, Vector_c<StrId_c>& samplerNames,

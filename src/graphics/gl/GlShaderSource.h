@@ -19,11 +19,12 @@ struct GlNameInfo_c
     int elementCount = 0;
 };
 
-// Two texts that go, in order, in front of a shader source.
+// Three texts that go, in order, in front of a shader source.
 struct GlShaderPreamble_s
 {
-    const char* header;  // version and extensions
-    const char* defines; // macros
+    const char* header;    // version and extensions
+    const char* defines;   // macros
+    const char* numbering; // "#line" numbering the source's first line 1, after a header
 };
 
 // Texture units a "//var" line may name; lines with others are refused.

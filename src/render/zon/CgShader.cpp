@@ -3,6 +3,7 @@
 #include "core/common/StrId.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxContext.h"
+#include "graphics/ShaderIncludes.h"
 #include "graphics/ShaderProgram.h"
 #include "render/kel_cgbase.h"
 #include "render/zon/GlWrap.h"
@@ -32,15 +33,16 @@ CgShader::CgShader( [[maybe_unused]] const common::StrongHandle<VramManager>& ma
 
 bool CgShader::load( const char* name )
 {
-    bool includesRefused = false;
-    load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name, &includesRefused ) );
+    kel::ShaderLoadFault_s fault;
+    load( framework::cgbase::loadProgramFromFile( m_vertex ? 0 : 1, name, &fault ) );
     if ( m_shader )
         return true;
     // Without a device there is no path, and nothing loads; includes past the limit were reported.
     const std::string path = framework::cgbase::programFilePath( name );
-    if ( !path.empty() && !includesRefused )
+    if ( !path.empty() && fault.kind != kel::ShaderLoadFault_s::kRefused )
         framework::ReportNotLoaded( "shader program", name, path,
-                                    framework::WholeFileFault( path, "does not compile" ) );
+                                    fault.kind == kel::ShaderLoadFault_s::kNone ? kel::kShaderFileNotRead
+                                                                                : fault.reason.c_str() );
     return false;
 }
 

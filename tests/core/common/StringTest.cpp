@@ -337,21 +337,50 @@ TEST( String, Editing )
     EXPECT_EQ( std::string( gap.c_str() + 41 ), "bc" );
 }
 
-TEST( String, SwapKeepsEachBuffer )
+// A swap hands each heap buffer to the other string instead of copying the texts, so a text
+// taking another's place costs no memory; inline texts trade places.
+TEST( String, SwapExchangesTheBuffers )
 {
-    String_c shortString( "short" );
-    String_c longString( std::string( 40, 'L' ).c_str() );
-    const char* shortBuffer = shortString.c_str();
-    const char* longBuffer = longString.c_str();
-    shortString.swap( longString );
-    EXPECT_EQ( Text( shortString ), std::string( 40, 'L' ) );
-    EXPECT_EQ( Text( longString ), "short" );
-    EXPECT_EQ( longString.c_str(), longBuffer );
-    EXPECT_NE( shortString.c_str(), shortBuffer ); // had to grow to take the longer text
-    ExpectWellFormed( shortString );
-    ExpectWellFormed( longString );
-    shortString.swap( shortString );
-    EXPECT_EQ( Text( shortString ), std::string( 40, 'L' ) );
+    const std::string longer( 5000, 'L' );
+    const std::string shorter( 1000, 'S' );
+    struct Case_s
+    {
+        std::string first;
+        std::string second;
+    };
+    const Case_s cases[] = {
+        { shorter, longer }, { "short", longer }, { longer, "short" }, { "ab", "cde" }, { "", longer },
+    };
+    for ( const Case_s& c : cases )
+    {
+        String_c first( c.first.c_str() );
+        String_c second( c.second.c_str() );
+        const bool firstInline = first.capacity() == String_c::kInlineCapacity;
+        const bool secondInline = second.capacity() == String_c::kInlineCapacity;
+        const char* firstBuffer = first.c_str();
+        const char* secondBuffer = second.c_str();
+        const s32 firstCapacity = first.capacity();
+        const s32 secondCapacity = second.capacity();
+        first.swap( second );
+        EXPECT_EQ( Text( first ), c.second );
+        EXPECT_EQ( Text( second ), c.first );
+        EXPECT_EQ( first.capacity(), secondCapacity ) << c.first.size() << " " << c.second.size();
+        EXPECT_EQ( second.capacity(), firstCapacity ) << c.first.size() << " " << c.second.size();
+        if ( !secondInline )
+            EXPECT_EQ( first.c_str(), secondBuffer );
+        if ( !firstInline )
+            EXPECT_EQ( second.c_str(), firstBuffer );
+        ExpectWellFormed( first );
+        ExpectWellFormed( second );
+        // Each string still works on its own buffer after the swap.
+        first += "+";
+        second += "-";
+        EXPECT_EQ( Text( first ), c.second + "+" );
+        EXPECT_EQ( Text( second ), c.first + "-" );
+    }
+    String_c self( longer.c_str() );
+    self.swap( self );
+    EXPECT_EQ( Text( self ), longer );
 }
 
 TEST( String, Search )

@@ -235,6 +235,74 @@ TEST_P( GlShaderProgramTest, ACompileLogIsPrintedOnce )
         << errors;
 }
 
+// The numbers in a compile error are the file's own lines, whatever is put in front of the text
+// and spliced into it; an error inside an include has the include's number before its line, and
+// the log is followed by what each number is.
+TEST_P( GlShaderProgramTest, ACompileErrorNumbersTheLinesOfItsFile )
+{
+    const std::string suffix = GetParam() ? "_1" : "_0";
+    std::string ten;
+    for ( int line = 1; line <= 10; ++line )
+        ten += "// line " + std::to_string( line ) + " of ten.h\n";
+    std::string broken = "// line 1\n// line 2\nfloat broken = ;\n";
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:shaders/ten.h", ten ) );
+    ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), "memory:shaders/broken.h", broken ) );
+    // Line 4 holds the directive when there is one; line 13 the error when it is in the file.
+    const auto source = []( const std::string& lineFour, const std::string& lineThirteen )
+    {
+        std::string text = "in vec4 inPosition;\n";
+        for ( int line = 2; line <= 10; ++line )
+            text += line == 4 ? lineFour + "\n" : "// line " + std::to_string( line ) + "\n";
+        return text + "void main()\n{\n" + lineThirteen + "\n}\n";
+    };
+    const std::string vertexError = "    gl_Position = inPosition * thisIsAnError;";
+    const std::string pixelError = "    gl_FragColor = vec4( thisIsAnError );";
+    const std::string fine = "    gl_Position = inPosition;";
+    struct Case_s
+    {
+        const char* what;
+        bool vertex;
+        std::string source;
+        std::string where; // the error's "source:line(" in the log
+        std::string key;   // what follows the log
+    };
+    const Case_s cases[] = {
+        { "vertex program", true, source( "// line 4", vertexError ), "0:13(", "" },
+        { "vertex program with an include", true, source( "#include \"ten.h\"", vertexError ), "0:13(",
+          "source 1 is memory:shaders/ten.h\n" },
+        { "fragment program", false, source( "// line 4", pixelError ), "0:13(", "" },
+        { "inside an include", true, source( "#include \"broken.h\"", fine ), "1:3(",
+          "source 1 is memory:shaders/broken.h\n" },
+    };
+    int number = 0;
+    for ( const Case_s& c : cases )
+    {
+        SCOPED_TRACE( c.what );
+        const std::string name = "memory:shaders/error" + std::to_string( ++number ) + suffix;
+        ASSERT_TRUE( WriteFile( *FileSystem_c::Get(), name.c_str(), c.source ) );
+        Shader_c::TakeLoadFault();
+        testing::internal::CaptureStderr();
+        if ( c.vertex )
+        {
+            GlVertexShader_c shader;
+            EXPECT_FALSE( shader.Load( name.c_str() ) );
+        }
+        else
+        {
+            GlPixelShader_c shader;
+            EXPECT_FALSE( shader.Load( name.c_str() ) );
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const ShaderLoadFault_s fault = Shader_c::TakeLoadFault(); // for the stage's line
+        EXPECT_EQ( fault.kind, ShaderLoadFault_s::kNotCompiled );
+        EXPECT_STREQ( fault.reason.c_str(), "does not compile" );
+        const std::string head = "Shader " + name + " does not compile:\n";
+        ASSERT_EQ( errors.rfind( head, 0 ), 0u ) << errors;
+        EXPECT_EQ( errors.find( "\n" + c.where ), head.size() - 1 ) << errors;
+        EXPECT_EQ( errors.size() - errors.rfind( c.key ), c.key.size() ) << errors;
+    }
+}
+
 TEST_P( GlShaderProgramTest, ReleasingAStageDeletesItsShaderObject )
 {
     GlVertexShader_c shader;
