@@ -35,8 +35,8 @@ public:
     // than common::kMaxWholeFileBytes is refused without a word, before it is inflated: its
     // reader says why (GetOpenFault).
     Stream_c* OpenForRead( u32 hash );
-    // Whether the entry exists and holds bytes: exactly when OpenForRead may succeed. Existence
-    // and length come from the index, without opening the entry.
+    // Whether the entry exists and holds bytes: OpenForRead may succeed unless it is a packed
+    // entry past the limit. Existence and length come from the index, without opening the entry.
     bool DoesFileExist( const char* path ) override;
     bool DoesFileExist( u32 hash ) const;
     // The entry's recorded size; 0 for a missing entry.
