@@ -56,7 +56,8 @@ void upload( Texture2DObject& texture, int width, int height, const unsigned cha
 }
 
 // The device's DDS file of the data path of name + extension; false when it does not load.
-bool loadFromDevice( Texture2DObject& texture, const std::string& name, const std::string& extension = ".dds" )
+bool loadFromDevice( Texture2DObject& texture, const std::string& name,
+                     const std::string& extension = ".dds" )
 {
     return texture.loadQuietly( name.c_str(), kFormat, kFormat, kType, extension.c_str() );
 }
@@ -108,7 +109,8 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
     std::string suffixes;
     for ( std::size_t i = 0; i < tried.size(); ++i )
         suffixes += std::string( i == 0 ? "" : i + 1 == tried.size() ? " and " : ", " ) + tried[i].suffix;
-    framework::ReportLoadFailure( "texture", name, whatIsAt( framework::MakeDataPath( name ) ) + " (tried " + suffixes + ")" );
+    framework::ReportLoadFailure( "texture", name,
+                                  whatIsAt( framework::MakeDataPath( name ) ) + " (tried " + suffixes + ")" );
 }
 
 // An image "exists" when it loads: the load is the only look-up, so the file tested is always the
@@ -183,7 +185,8 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
     {
         // A DDS name is read as written; a ".gtf" one with ".dds" added.
         const bool dds = kind == ".dds";
-        if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path, dds ? extension : ".dds" ) &&
+        if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path,
+                              dds ? extension : ".dds" ) &&
              hasDevice() )
             reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;

@@ -297,7 +297,8 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
               return std::string();
           },
           "glyph file \"Fonts/packed.abc\" refused: data-win32/Fonts/packed.abc is larger than 1 GiB; the "
-          "font has no glyphs\ntexture \"Fonts/packed\" did not load: data-win32/Fonts/packed.dds is missing\n",
+          "font has no glyphs\ntexture \"Fonts/packed\" did not load: data-win32/Fonts/packed.dds is "
+          "missing\n",
           kJustOver, true },
         { "data-win32/packed.dae",
           [this]

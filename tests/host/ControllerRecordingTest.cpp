@@ -409,10 +409,11 @@ TEST_F( ControllerRecordingTest, ARefusedPackEntryIsToldByTheTrueReason )
     } cases[] = {
         { "big.bin", "Z.SetPlaybackBin: the recording file \"big.bin" + unreadable +
                          "data-win32/big.bin is larger than 1 GiB); nothing is played\n" },
-        { "bad.bin", "Error pack file " + std::string( kel::PackFile_c::GetPackFileName( "recordings" ).c_str() ) +
-                         ": entry data-win32/bad.bin does not inflate to 64 bytes\n"
-                         "Z.SetPlaybackBin: the recording file \"bad.bin" +
-                         unreadable + "data-win32/bad.bin does not inflate to 64 bytes); nothing is played\n" },
+        { "bad.bin",
+          "Error pack file " + std::string( kel::PackFile_c::GetPackFileName( "recordings" ).c_str() ) +
+              ": entry data-win32/bad.bin does not inflate to 64 bytes\n"
+              "Z.SetPlaybackBin: the recording file \"bad.bin" +
+              unreadable + "data-win32/bad.bin does not inflate to 64 bytes); nothing is played\n" },
     };
     for ( const auto& c : cases )
     {

@@ -117,12 +117,12 @@ TEST_F( TextureLoadingTest, NamesWithoutExtensionTryTheImagesInOrder )
         const char* path;
         Pixel_t pixel;
     } cases[] = {
-        { "both", { 0, 0, 255, 100 } },     // colour from _color, alpha from _alpha
-        { "alone", { 255, 255, 255, 60 } }, // white with the alpha
-        { "odd", { 255, 255, 255, 60 } },   // a colour image of another size is not used
-        { "photo", { 0, 255, 0, 255 } },    // the JPEG, never the TGA
-        { "plain", { 10, 20, 30, 40 } },    // the TGA of the name
-        { "abc", { 1, 2, 3, 4 } },          // too short for an extension
+        { "both", { 0, 0, 255, 100 } },      // colour from _color, alpha from _alpha
+        { "alone", { 255, 255, 255, 60 } },  // white with the alpha
+        { "odd", { 255, 255, 255, 60 } },    // a colour image of another size is not used
+        { "photo", { 0, 255, 0, 255 } },     // the JPEG, never the TGA
+        { "plain", { 10, 20, 30, 40 } },     // the TGA of the name
+        { "abc", { 1, 2, 3, 4 } },           // too short for an extension
         { "plain.tga", { 10, 20, 30, 40 } }, // the TGA named directly
         { "upper.TGA", { 5, 6, 7, 8 } },     // in any case
         { "mixed.Tga", { 5, 6, 7, 8 } },
@@ -274,7 +274,8 @@ TEST_F( TextureLoadingTest, ANamesOwnFileIsToldFromAMissingOne )
         { "Textures/link.png", line( "Textures/link.png", "is a folder" ), false }, // a link to one
         { "Textures/pipe.png", line( "Textures/pipe.png", "is a FIFO" ), false },
         { "Textures/zipped.png",
-          "texture \"Textures/zipped.png\" did not load: data-win32/Textures/zipped.png.gz is the gzip copy of "
+          "texture \"Textures/zipped.png\" did not load: data-win32/Textures/zipped.png.gz is the gzip copy "
+          "of "
           "a kind of file textures are not read from (tried _alpha.jpg, _noalpha.jpg, .tga and .dds)\n",
           false },
         { "Textures/door.png", "", true },

@@ -72,12 +72,12 @@ public:
     virtual bool RemoveDir( [[maybe_unused]] const char* path ) { return false; }
     // Whether the folder opens for enumeration.
     virtual bool DoesDirectoryExist( const char* path );
-
-    // Creates the folder and every missing parent; true when it exists afterwards.
-    bool CreateDirectoryTree( const char* path );
     // Why the file at path, which the file system finds, does not open for reading, when the
     // file system refused it itself (a pack's entry: "is larger than 1 GiB"); empty otherwise.
     virtual String_c GetOpenFault( [[maybe_unused]] const char* path ) { return String_c(); }
+
+    // Creates the folder and every missing parent; true when it exists afterwards.
+    bool CreateDirectoryTree( const char* path );
     // Whether the file is longer than a whole-file read takes (common::kMaxWholeFileBytes).
     bool IsTooLongToLoad( const char* path );
     // Reads the whole file into bytes; false for a missing, unreadable or empty file, and for

@@ -427,8 +427,8 @@ TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
         testing::internal::CaptureStdout();
         EXPECT_EQ( pack->OpenForRead( "a.txt", kShareRead ), nullptr );
         EXPECT_EQ( testing::internal::GetCapturedStdout(), message( "a.txt" ) );
-        EXPECT_EQ( std::string( pack->GetOpenFault( "a.txt" ).c_str() ), "does not inflate to " + std::to_string( GetWord( index, 12 ) ) +
-                                                       " bytes" );
+        EXPECT_EQ( std::string( pack->GetOpenFault( "a.txt" ).c_str() ),
+                   "does not inflate to " + std::to_string( GetWord( index, 12 ) ) + " bytes" );
         testing::internal::CaptureStdout();
         EXPECT_EQ( pack->OpenForRead( hash ), nullptr );
         EXPECT_EQ( testing::internal::GetCapturedStdout(), message( hashText ) );

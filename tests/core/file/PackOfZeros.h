@@ -89,7 +89,8 @@ inline std::pair<std::string, std::string> PackFiles( const std::vector<Entry_s>
         {
             const std::string bytes = ZerosStream( inflated );
             stream =
-                streams.emplace( inflated, std::pair( kel::s32( data.size() ), kel::s32( bytes.size() ) ) ).first;
+                streams.emplace( inflated, std::pair( kel::s32( data.size() ), kel::s32( bytes.size() ) ) )
+                    .first;
             data += bytes;
         }
         index += Words( { kel::s32( entry.length ), stream->second.second, stream->second.first,
@@ -102,8 +103,9 @@ inline std::pair<std::string, std::string> PackFiles( const std::vector<Entry_s>
 inline void WritePack( const char* baseName, const std::vector<Entry_s>& entries )
 {
     const auto [index, data] = PackFiles( entries );
-    for ( const auto& [name, bytes] : { std::pair( kel::PackFileIndex_c::GetIndexFileName( baseName ), index ),
-                                        std::pair( kel::PackFile_c::GetPackFileName( baseName ), data ) } )
+    for ( const auto& [name, bytes] :
+          { std::pair( kel::PackFileIndex_c::GetIndexFileName( baseName ), index ),
+            std::pair( kel::PackFile_c::GetPackFileName( baseName ), data ) } )
     {
         std::ofstream file( name.c_str(), std::ios::binary | std::ios::trunc );
         file.write( bytes.data(), std::streamsize( bytes.size() ) );
