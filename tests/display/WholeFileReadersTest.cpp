@@ -1,8 +1,9 @@
 // Every reader that takes a whole file into memory refuses a file just over the limit before it
 // asks for the memory, and says so in its own words, naming the file. The files are sparse, so
 // they cost no disk and read as zeros; a reader that read one would take a gigabyte. A pack's
-// compressed entry of that size is refused alike, before it is inflated. (Here because the
-// display tests link every library that has such a reader.)
+// compressed entry of that size is refused when it is opened, before it is inflated, and each
+// reader names it alike. (Here because the display tests link every library that has such a
+// reader.)
 
 #include "core/common/StringUtil.h"
 #include "core/config/ConfigFile.h"
