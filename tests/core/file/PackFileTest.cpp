@@ -443,8 +443,8 @@ TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
 // length and existence come from the index.
 TEST( PackFile, PackedEntryOverTheWholeFileLimitGivesNoStream )
 {
-    TempFolder_c folder;
-    const String_c baseName = folder / "lantern";
+    PackFolder_c folder;
+    const String_c baseName = folder.BaseName();
     const long long over = common::kMaxWholeFileBytes + 1;
     pack_of_zeros::WritePack( baseName.c_str(), { { "big.bin", over }, { "small.bin", 100 } } );
     for ( const bool keepInMemory : { false, true } )
