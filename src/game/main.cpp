@@ -12,6 +12,7 @@
 #include "core/file/FileSystem.h"
 #include "core/file/FolderCloudStorage.h"
 #include "core/file/FolderServices.h"
+#include "core/file/MountManager.h"
 #include "core/file/PackFile.h"
 #include "core/file/SaveGame.h"
 #include "core/memory/DefaultHeap.h"
@@ -138,6 +139,8 @@ int main( int argc, char** argv )
     }
     kel::SaveGame_c::Destroy();
     kel::Engine_c::Destroy();
+    // No later read (a static destructor's, a thread's) may reach the pack once it is gone.
+    static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( pack );
     delete pack;
     if ( status == EXIT_SUCCESS )
         std::printf( "falling off the end of main now...\n" );

@@ -44,17 +44,23 @@ void ReportUnwritableMouse( const char* name, int error )
                  name, MouseRecording::kSuffix, ReasonOf( error ).c_str() );
 }
 
-// One line on standard output: the recording file did not open for recording or for playback.
+// One line on standard output: the recording file did not open for recording or for playback. A
+// file refused by the file system that holds it (a pack's entry) is told by what it said, not by
+// the error of the mounts looked in after it.
 void ReportUnopened( const char* name, bool writing, int error )
 {
     if ( writing )
+    {
         std::printf( "Z.SetRecPlayFile: the recording file \"%s\" cannot be opened for writing%s; nothing is "
                      "recorded\n",
                      name, ReasonOf( error ).c_str() );
-    else
-        std::printf( "Z.SetPlaybackBin: the recording file \"%s\" cannot be opened for reading%s; nothing is "
-                     "played\n",
-                     name, ReasonOf( error ).c_str() );
+        return;
+    }
+    const std::string fault = framework::File::openFault( name );
+    const std::string reason = fault.empty() ? ReasonOf( error ) : " (" + fault + ")";
+    std::printf( "Z.SetPlaybackBin: the recording file \"%s\" cannot be opened for reading%s; nothing is "
+                 "played\n",
+                 name, reason.c_str() );
 }
 
 } // namespace

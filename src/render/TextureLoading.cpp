@@ -1,9 +1,11 @@
 #include "render/TextureLoading.h"
 
+#include "core/file/FileSystem.h"
 #include "core/file/RegularFile.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/LoadFailure.h"
 #include "graphics/GfxDevice.h"
+#include "render/textures/Extension.h"
 #include "render/textures/Jpg.h"
 #include "render/textures/RasterImage.h"
 #include "render/zon/GlWrap.h"
@@ -33,7 +35,7 @@ constexpr int kLodBias = 10;
 constexpr const char* kTgaFault = "is damaged or not a TGA image";
 constexpr const char* kJpgFault = "is damaged or not a JPEG image";
 // What the file of a name that is read only with a suffix added is said to be when it is there.
-constexpr const char* kNotReadKind = "is a kind of file textures are not read from";
+constexpr const char* kNotReadKind = "a kind of file textures are not read from";
 
 using Texture = StrongHandle<Texture2DObject>;
 
@@ -53,10 +55,11 @@ void upload( Texture2DObject& texture, int width, int height, const unsigned cha
         texture.texImage2D( 0, unsigned( width ), unsigned( height ), kInternalFormat, kType, pixels );
 }
 
-// The device's DDS file of the data path of name + ".dds"; false when it does not load.
-bool loadFromDevice( Texture2DObject& texture, const std::string& name )
+// The device's DDS file of the data path of name + extension; false when it does not load.
+bool loadFromDevice( Texture2DObject& texture, const std::string& name,
+                     const std::string& extension = ".dds" )
 {
-    return texture.loadQuietly( name.c_str(), kFormat, kFormat, kType );
+    return texture.loadQuietly( name.c_str(), kFormat, kFormat, kType, extension.c_str() );
 }
 
 // Without a device no texture loads, and none is reported.
@@ -73,9 +76,24 @@ struct TriedFile
     const char* fault;
 };
 
+// What is at the data path of a name that is never read itself: "<path> is a folder" (a FIFO...),
+// "<path> is a kind of file textures are not read from" for a file, the same of its gzip copy when
+// only that is there, else "<path> is missing".
+std::string whatIsAt( const std::string& path )
+{
+    if ( const char* other = kel::NotRegularFileAt( path.c_str() ) )
+        return path + " is " + other;
+    kel::FileSystem_c* files = kel::FileSystem_c::Get();
+    if ( files != nullptr && files->DoesFileExist( path.c_str() ) )
+        return path + " is " + kNotReadKind;
+    if ( files != nullptr && files->DoesFileExist( ( path + ".gz" ).c_str() ) )
+        return path + ".gz is the gzip copy of " + kNotReadKind;
+    return path + " is missing";
+}
+
 // Reports the texture name as the script gave it: the first tried file that is there names
 // the failure; when none is, the line gives the suffixes tried and says that the file of the name
-// itself (a PNG, say) is not of a kind read when it is there, else that the name is missing.
+// itself (a PNG, say) is not of a kind read when it is there, or what else is there (whatIsAt).
 void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tried )
 {
     for ( const TriedFile& file : tried )
@@ -91,11 +109,8 @@ void reportNotLoaded( const std::string& name, const std::vector<TriedFile>& tri
     std::string suffixes;
     for ( std::size_t i = 0; i < tried.size(); ++i )
         suffixes += std::string( i == 0 ? "" : i + 1 == tried.size() ? " and " : ", " ) + tried[i].suffix;
-    const std::string own = framework::MakeDataPath( name );
-    const bool ownFileThere =
-        kel::NotRegularFileAt( own.c_str() ) == nullptr && framework::IsAnythingAt( own );
-    const std::string what = ownFileThere ? kNotReadKind : "is missing";
-    framework::ReportLoadFailure( "texture", name, own + " " + what + " (tried " + suffixes + ")" );
+    framework::ReportLoadFailure( "texture", name,
+                                  whatIsAt( framework::MakeDataPath( name ) ) + " (tried " + suffixes + ")" );
 }
 
 // An image "exists" when it loads: the load is the only look-up, so the file tested is always the
@@ -156,19 +171,23 @@ Texture loadTexture( const StrongHandle<zon::VramManager>& manager, const std::s
                      float bias, bool tiled )
 {
     const std::string extension = path.size() >= 5 ? path.substr( path.size() - 4 ) : std::string();
+    const std::string kind = textures::textures_internal::LowerExtension( extension ); // of any case
     Texture texture( new Texture2DObject( manager ) );
     textures::RasterImage image;
     bool deviceLoaded = false;
-    if ( extension == ".tga" )
+    if ( kind == ".tga" )
     {
         // A failed load leaves the image empty.
         if ( !loadTga( path, image ) )
             reportNotLoaded( path, { { "", kTgaFault } } );
     }
-    else if ( extension == ".dds" || extension == ".gtf" )
+    else if ( kind == ".dds" || extension == ".gtf" )
     {
-        const bool dds = extension == ".dds";
-        if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path ) && hasDevice() )
+        // A DDS name is read as written; a ".gtf" one with ".dds" added.
+        const bool dds = kind == ".dds";
+        if ( !loadFromDevice( *texture, dds ? path.substr( 0, path.size() - 4 ) : path,
+                              dds ? extension : ".dds" ) &&
+             hasDevice() )
             reportNotLoaded( path, { { dds ? "" : ".dds", TextureObject::kDdsFault } } );
         deviceLoaded = true;
     }

@@ -14,7 +14,8 @@ namespace lumo2d
 
 // The texture of path, by these rules:
 // - a name ending in ".tga" is that TGA; in ".dds" or ".gtf" the device loads the DDS file of the
-//   data path of the name (".dds" names as they are, others with ".dds" appended);
+//   data path of the name (".dds" names as they are, others with ".dds" appended); ".tga" and
+//   ".dds" in any case;
 // - any other name is, in this order: name + "_alpha.jpg" (white, its first byte as alpha) with
 //   the colour of name + "_color.jpg" when that loads at the same size; name + "_noalpha.jpg"
 //   (alpha 255); name + ".tga"; else the device's DDS file of name + ".dds".

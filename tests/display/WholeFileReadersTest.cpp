@@ -1,8 +1,9 @@
 // Every reader that takes a whole file into memory refuses a file just over the limit before it
 // asks for the memory, and says so in its own words, naming the file. The files are sparse, so
 // they cost no disk and read as zeros; a reader that read one would take a gigabyte. A pack's
-// compressed entry of that size is refused alike, before it is inflated. (Here because the
-// display tests link every library that has such a reader.)
+// compressed entry of that size is refused when it is opened, before it is inflated, and each
+// reader names it alike. (Here because the display tests link every library that has such a
+// reader.)
 
 #include "core/common/StringUtil.h"
 #include "core/config/ConfigFile.h"
@@ -10,6 +11,7 @@
 #include "core/file/PackFile.h"
 #include "core/file/PackFileIndex.h"
 #include "core/file/PackFormat.h"
+#include "core/file/PackOfZeros.h"
 #include "core/framework/FileFixture.h"
 #include "display/DisplayFunctions.h"
 #include "display/FontInfo.h"
@@ -31,19 +33,20 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace
 {
 
 constexpr long long kJustOver = common::kMaxWholeFileBytes + 1;
+// The file a reader takes into memory, and what its peak grows by at least: the kernel's count
+// of the memory held is not exact to the page.
+constexpr long long kReadLength = 40 << 20;
+constexpr long long kReadAtLeast = 32 << 20;
 // More memory than a reader that refuses a file takes, and less than one that reads it.
 constexpr long long kTaken = 16 << 20;
 
@@ -74,76 +77,6 @@ long long PeakBytes()
     return 0;
 }
 
-// The words of a pack file, in host order.
-std::string Words( std::initializer_list<kel::s32> words )
-{
-    std::string bytes;
-    for ( const kel::s32 word : words )
-        bytes.append( reinterpret_cast<const char*>( &word ), sizeof( word ) );
-    return bytes;
-}
-
-// The raw deflate output for bytes, flushed as flush asks.
-std::string Deflate( z_stream& zip, std::string_view bytes, int flush )
-{
-    std::string out( deflateBound( &zip, uLong( bytes.size() ) ), '\0' );
-    zip.next_in = reinterpret_cast<Bytef*>( const_cast<char*>( bytes.data() ) );
-    zip.avail_in = uInt( bytes.size() );
-    zip.next_out = reinterpret_cast<Bytef*>( out.data() );
-    zip.avail_out = uInt( out.size() );
-    EXPECT_NE( deflate( &zip, flush ), Z_STREAM_ERROR );
-    out.resize( out.size() - zip.avail_out );
-    return out;
-}
-
-// A zlib stream of length zero bytes, about 1 MB a GiB, made without compressing them all: one
-// MiB ended by a full flush needs nothing before it, so its output is repeated.
-std::string ZerosStream( long long length )
-{
-    const std::string mib( 1 << 20, '\0' );
-    z_stream zip{};
-    EXPECT_EQ( deflateInit2( &zip, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY ), Z_OK );
-    const std::string piece = Deflate( zip, mib, Z_FULL_FLUSH );
-    std::string stream = "\x78\x9c"; // deflate with a 32 KiB window
-    stream.reserve( piece.size() * std::size_t( length >> 20 ) + 64 );
-    for ( long long i = 0; i < length >> 20; ++i )
-        stream += piece;
-    stream +=
-        Deflate( zip, std::string_view( mib ).substr( 0, std::size_t( length % ( 1 << 20 ) ) ), Z_FINISH );
-    deflateEnd( &zip );
-    // Adler-32 of zeros: the low sum stays 1 and the high one adds it for every byte.
-    const uLong adler = uLong( length % 65521 ) << 16 | 1;
-    for ( int shift = 24; shift >= 0; shift -= 8 )
-        stream += char( adler >> shift );
-    return stream;
-}
-
-// Writes the pack baseName whose entries are zlib streams of zeros, of each file's length;
-// entries of one length share their stream.
-void WritePackOfZeros( DataFolder& folder, const char* baseName,
-                       const std::vector<std::pair<std::string, long long>>& files )
-{
-    const kel::s32 count = kel::s32( files.size() );
-    std::string index = Words( { 0, 0, count } );
-    std::string data = Words( { kel::kPackVersion, 0, count } );
-    std::map<long long, std::pair<kel::s32, kel::s32>> streams; // length to offset and packed size
-    for ( const auto& [path, length] : files )
-    {
-        auto stream = streams.find( length );
-        if ( stream == streams.end() )
-        {
-            const std::string bytes = ZerosStream( length );
-            stream = streams.emplace( length, std::pair( kel::s32( data.size() ), kel::s32( bytes.size() ) ) )
-                         .first;
-            data += bytes;
-        }
-        index += Words( { kel::s32( length ), stream->second.second, stream->second.first,
-                          kel::s32( kel::PackFile_c::GetPathHash( path.c_str() ) ) } );
-    }
-    folder.Write( kel::PackFileIndex_c::GetIndexFileName( baseName ).c_str(), index + Words( { 0 } ) );
-    folder.Write( kel::PackFile_c::GetPackFileName( baseName ).c_str(), data + Words( { 0 } ) );
-}
-
 // Writes the pack baseName of one entry whose data file starts with words and is length bytes
 // long, sparse after them.
 void WriteSparsePack( DataFolder& folder, const char* baseName, std::initializer_list<kel::s32> words,
@@ -151,8 +84,8 @@ void WriteSparsePack( DataFolder& folder, const char* baseName, std::initializer
 {
     const std::string data = kel::PackFile_c::GetPackFileName( baseName ).c_str();
     folder.Write( kel::PackFileIndex_c::GetIndexFileName( baseName ).c_str(),
-                  Words( { 0, 0, 1, 4, kel::kPackHeaderSize, 7, 0 } ) );
-    folder.Write( data, Words( words ) );
+                  pack_of_zeros::Words( { 0, 0, 1, 4, kel::kPackHeaderSize, 7, 0 } ) );
+    folder.Write( data, pack_of_zeros::Words( words ) );
     ASSERT_EQ( truncate( data.c_str(), off_t( length ) ), 0 );
 }
 
@@ -229,7 +162,7 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
               nimbus_misc::BinaryStreamerMemory memory;
               return std::to_string( memory.readFileToMemory( "read.bin" ) );
           },
-          "1", 40 << 20, false, true },
+          "1", kReadLength, false, true },
         { "data-win32/big.fp.gl",
           []
           {
@@ -349,6 +282,39 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
           },
           "0memory streamer file \"packed.bin\" did not load: data-win32/packed.bin is larger than 1 GiB\n",
           kJustOver, true },
+        { "data-win32/packed.dds",
+          []
+          {
+              zon::Texture2DObject texture( zon::DefaultVramManager::Get() );
+              return std::to_string( texture.load( "packed", {}, 0, 0, 0, 0, 0 ) );
+          },
+          "0texture \"packed\" did not load: data-win32/packed.dds is larger than 1 GiB\n", kJustOver, true },
+        { "packed.xml", [] { return std::to_string( kel::ConfigFile_c().Read( "packed.xml" ) ); },
+          "0packed.xml is larger than 1 GiB, not read\n", kJustOver, true },
+        { "data-win32/Fonts/packed.abc",
+          []
+          {
+              const lumo2d::FontInfo font( "Fonts/packed" );
+              return std::string();
+          },
+          "glyph file \"Fonts/packed.abc\" refused: data-win32/Fonts/packed.abc is larger than 1 GiB; the "
+          "font has no glyphs\ntexture \"Fonts/packed\" did not load: data-win32/Fonts/packed.dds is "
+          "missing\n",
+          kJustOver, true },
+        { "data-win32/packed.dae",
+          [this]
+          { return RunScript( "Collada.GetObjects( \"packed.dae\", 1, vram, 0, vector3( 1, 1, 1 ) );" ); },
+          "Collada file \"packed.dae\" did not load: data-win32/packed.dae is larger than 1 GiB\n", kJustOver,
+          true },
+        { "data-win32/packed.svg",
+          []
+          {
+              lumo2d::SvgImporter importer;
+              importer.LoadFile( "packed.svg" );
+              return importer.getErrors();
+          },
+          "SvgImporter: Can not load file.\nSvgImporter: data-win32/packed.svg is larger than 1 GiB.\n",
+          kJustOver, true },
         // Existence comes from the index, also for an entry that would be inflated.
         { "data-win32/over.bin",
           [this] { return std::to_string( EvaluateInt( "Z.FileExists( \"over.bin\" )" ) ); }, "1", kJustOver,
@@ -357,11 +323,11 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
           [this] { return std::to_string( EvaluateInt( "Z.FileExists( \"at.bin\" )" ) ); }, "1",
           common::kMaxWholeFileBytes, true },
     };
-    std::vector<std::pair<std::string, long long>> entries;
+    std::vector<pack_of_zeros::Entry_s> entries;
     for ( const auto& c : cases )
         if ( c.packed )
-            entries.emplace_back( c.file, c.length );
-    WritePackOfZeros( m_folder, "readers", entries );
+            entries.push_back( { c.file, c.length } );
+    pack_of_zeros::WritePack( "readers", entries );
     const MountedPack pack( "readers" );
     for ( const auto& c : cases )
     {
@@ -376,7 +342,7 @@ TEST_F( WholeFileReadersTest, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamed )
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ( result + out + err, c.output ) << c.file;
         if ( c.reads )
-            EXPECT_GE( PeakBytes() - before, c.length ) << c.file << " was not read";
+            EXPECT_GE( PeakBytes() - before, kReadAtLeast ) << c.file << " was not read";
         else
             EXPECT_LT( PeakBytes() - before, kTaken ) << c.file << " was read";
     }

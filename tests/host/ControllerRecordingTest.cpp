@@ -4,6 +4,9 @@
 
 #include "host/ControllerRecording.h"
 
+#include "core/file/MountManager.h"
+#include "core/file/PackOfZeros.h"
+#include "core/file/WholeFileLimit.h"
 #include "core/framework/FileFixture.h"
 #include "input/FakeDevices.h"
 #include "input/InputRecording.h"
@@ -386,6 +389,41 @@ TEST_F( ControllerRecordingTest, AFileThatDoesNotOpenIsSaidOncePerName )
         EXPECT_EQ( Read( "data-win32/" + entry.name ), "<missing>" ) << entry.name;
         EXPECT_EQ( Read( "data-win32/" + entry.name + ".mouse" ), "<missing>" ) << entry.name;
     }
+}
+
+// A recording in the pack that the pack refuses to open is told by what the pack says of it, not
+// by the missing plain file looked for after it: an entry larger than a whole-file read takes, and
+// one that does not inflate (which the pack's own line names first). Neither plays.
+TEST_F( ControllerRecordingTest, ARefusedPackEntryIsToldByTheTrueReason )
+{
+    pack_of_zeros::WritePack( "recordings", { { "data-win32/big.bin", common::kMaxWholeFileBytes + 1 },
+                                              { "data-win32/bad.bin", 64, 40 } } );
+    kel::PackFile_c pack( "recordings", false );
+    kel::FileSystem_c::Get()->Mount( "/", &pack, false );
+    ASSERT_EQ( RunScript( "global c = Z.NewController( 0 );" ), "" );
+    const std::string unreadable = "\" cannot be opened for reading (";
+    const struct
+    {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        { "big.bin", "Z.SetPlaybackBin: the recording file \"big.bin" + unreadable +
+                         "data-win32/big.bin is larger than 1 GiB); nothing is played\n" },
+        { "bad.bin",
+          "Error pack file " + std::string( kel::PackFile_c::GetPackFileName( "recordings" ).c_str() ) +
+              ": entry data-win32/bad.bin does not inflate to 64 bytes\n"
+              "Z.SetPlaybackBin: the recording file \"bad.bin" +
+              unreadable + "data-win32/bad.bin does not inflate to 64 bytes); nothing is played\n" },
+    };
+    for ( const auto& c : cases )
+    {
+        ASSERT_EQ( RunScript( std::string( "Z.SetRecPlayFile( \"" ) + c.name + "\" );" ), "" );
+        testing::internal::CaptureStdout();
+        Frame();
+        EXPECT_EQ( Answer( "Z.SetPlaybackBin( { c } )" ), "null" ) << c.name;
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), c.lines ) << c.name;
+    }
+    static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &pack );
 }
 
 // A name whose file did not open is tried again at each call, without a line: once its folder is

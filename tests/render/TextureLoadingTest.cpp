@@ -17,6 +17,7 @@
 #pragma GCC diagnostic pop
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,19 +109,23 @@ TEST_F( TextureLoadingTest, NamesWithoutExtensionTryTheImagesInOrder )
     WriteTga( "photo.tga", 4, 4, { 255, 0, 0, 255 } );
     WriteTga( "plain.tga", 2, 2, { 10, 20, 30, 40 } );
     WriteTga( "abc.tga", 2, 2, { 1, 2, 3, 4 } );
+    WriteTga( "upper.TGA", 2, 2, { 5, 6, 7, 8 } );
+    WriteTga( "mixed.Tga", 2, 2, { 5, 6, 7, 8 } );
 
     const struct
     {
         const char* path;
         Pixel_t pixel;
     } cases[] = {
-        { "both", { 0, 0, 255, 100 } },     // colour from _color, alpha from _alpha
-        { "alone", { 255, 255, 255, 60 } }, // white with the alpha
-        { "odd", { 255, 255, 255, 60 } },   // a colour image of another size is not used
-        { "photo", { 0, 255, 0, 255 } },    // the JPEG, never the TGA
-        { "plain", { 10, 20, 30, 40 } },    // the TGA of the name
-        { "abc", { 1, 2, 3, 4 } },          // too short for an extension
-        { "plain.tga", { 10, 20, 30, 40 } } // the TGA named directly
+        { "both", { 0, 0, 255, 100 } },      // colour from _color, alpha from _alpha
+        { "alone", { 255, 255, 255, 60 } },  // white with the alpha
+        { "odd", { 255, 255, 255, 60 } },    // a colour image of another size is not used
+        { "photo", { 0, 255, 0, 255 } },     // the JPEG, never the TGA
+        { "plain", { 10, 20, 30, 40 } },     // the TGA of the name
+        { "abc", { 1, 2, 3, 4 } },           // too short for an extension
+        { "plain.tga", { 10, 20, 30, 40 } }, // the TGA named directly
+        { "upper.TGA", { 5, 6, 7, 8 } },     // in any case
+        { "mixed.Tga", { 5, 6, 7, 8 } },
     };
     for ( const auto& c : cases )
     {
@@ -155,6 +160,11 @@ TEST_F( TextureLoadingTest, DdsFilesAreReadByTheDeviceUnderOneExtension )
 
     Load( "sky.dds" );
     EXPECT_EQ( DeviceLoads(), "Texture Load data-win32/sky.dds\n" );
+    // A DDS name in any case is read as written.
+    Load( "sky.DDS" );
+    EXPECT_EQ( DeviceLoads(), "Texture Load data-win32/sky.DDS\n" );
+    Load( "Sky.Dds" );
+    EXPECT_EQ( DeviceLoads(), "Texture Load data-win32/Sky.Dds\n" );
     Load( "old.gtf" );
     EXPECT_EQ( DeviceLoads(), "Texture Load data-win32/old.gtf.dds\n" );
     // A TGA named directly that does not load leaves the texture empty.
@@ -232,14 +242,17 @@ TEST_F( TextureLoadingTest, ATextureThatDoesNotLoadIsReportedOnceUnderItsName )
 }
 
 // A name not ending in ".tga", ".dds" or ".gtf" reads only files of the name with a suffix
-// added, never its own file: when that is there (a PNG, a lone JPEG) the line says so in place of
-// "is missing".
+// added, never its own file: the line says what is there in its place (a PNG, a lone JPEG, a
+// folder, a FIFO, only a gzip copy), or that it is missing.
 TEST_F( TextureLoadingTest, ANamesOwnFileIsToldFromAMissingOne )
 {
     const std::string pngSignature = "\x89PNG\r\n\x1a\n";
     Write( "data-win32/Textures/gate.png", pngSignature );
     WriteJpeg( "Textures/photo.jpg", 4, 4, { 0, 255, 0 } );
     Write( "data-win32/Textures/shelf.png/.keep", "" );
+    std::filesystem::create_directory_symlink( "shelf.png", "data-win32/Textures/link.png" );
+    WriteGzip( "data-win32/Textures/zipped.png.gz", pngSignature );
+    FifoGuard_c fifo( "data-win32/Textures/pipe.png" );
     Write( "data-win32/Textures/door.png", pngSignature );
     WriteTga( "Textures/door.png.tga", 2, 2, { 10, 20, 30, 40 } );
     const auto line = []( const std::string& name, const char* what )
@@ -257,16 +270,27 @@ TEST_F( TextureLoadingTest, ANamesOwnFileIsToldFromAMissingOne )
         { "Textures/gate.png", line( "Textures/gate.png", notRead ), false },
         { "Textures/photo.jpg", line( "Textures/photo.jpg", notRead ), false },
         { "Textures/none.png", line( "Textures/none.png", "is missing" ), false },
-        { "Textures/shelf.png", line( "Textures/shelf.png", "is missing" ), false }, // a folder
+        { "Textures/shelf.png", line( "Textures/shelf.png", "is a folder" ), false },
+        { "Textures/link.png", line( "Textures/link.png", "is a folder" ), false }, // a link to one
+        { "Textures/pipe.png", line( "Textures/pipe.png", "is a FIFO" ), false },
+        { "Textures/zipped.png",
+          "texture \"Textures/zipped.png\" did not load: data-win32/Textures/zipped.png.gz is the gzip copy "
+          "of "
+          "a kind of file textures are not read from (tried _alpha.jpg, _noalpha.jpg, .tga and .dds)\n",
+          false },
         { "Textures/door.png", "", true },
     };
-    for ( const auto& c : cases )
-    {
-        testing::internal::CaptureStderr();
-        const bool loaded = !FirstPixel( Load( c.path ) ).empty();
-        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.path;
-        EXPECT_EQ( loaded, c.loads ) << c.path;
-    }
+    fifo.Run(
+        [&]
+        {
+            for ( const auto& c : cases )
+            {
+                testing::internal::CaptureStderr();
+                const bool loaded = !FirstPixel( Load( c.path ) ).empty();
+                EXPECT_EQ( testing::internal::GetCapturedStderr(), c.errors ) << c.path;
+                EXPECT_EQ( loaded, c.loads ) << c.path;
+            }
+        } );
 }
 
 TEST_F( TextureLoadingTest, TiledAndMipmappedImagesAreUploaded )

@@ -5,6 +5,7 @@
 // operating system's files refuse what is not a regular file with a line, RegularFile.h).
 // Streams and enumerators returned are owned by the caller.
 
+#include "core/common/String.h"
 #include "core/common/Types.h"
 #include "core/container/Vector.h"
 #include "core/file/Stream.h"
@@ -71,6 +72,9 @@ public:
     virtual bool RemoveDir( [[maybe_unused]] const char* path ) { return false; }
     // Whether the folder opens for enumeration.
     virtual bool DoesDirectoryExist( const char* path );
+    // Why the file at path, which the file system finds, does not open for reading, when the
+    // file system refused it itself (a pack's entry: "is larger than 1 GiB"); empty otherwise.
+    virtual String_c GetOpenFault( [[maybe_unused]] const char* path ) { return String_c(); }
 
     // Creates the folder and every missing parent; true when it exists afterwards.
     bool CreateDirectoryTree( const char* path );

@@ -173,6 +173,20 @@ bool MountManager_c::GetFileTime( const char* path, u64& creation, u64& access, 
     return result;
 }
 
+String_c MountManager_c::GetOpenFault( const char* path )
+{
+    String_c fault;
+    AskMounts( path,
+               [&]( FileSystem_c* fileSystem, const char* rest )
+               {
+                   if ( !fileSystem->DoesFileExist( rest ) )
+                       return false;
+                   fault = fileSystem->GetOpenFault( rest );
+                   return true;
+               } );
+    return fault;
+}
+
 DirEnum_c* MountManager_c::OpenDirectory( const char* path )
 {
     DirEnum_c* result = nullptr;

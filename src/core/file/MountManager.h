@@ -35,6 +35,8 @@ public:
     // The first length above 0.
     s64 GetFileLength( const char* path ) override;
     bool GetFileTime( const char* path, u64& creation, u64& access, u64& modification ) override;
+    // The fault of the newest mount that finds the file.
+    String_c GetOpenFault( const char* path ) override;
     bool RemoveFile( const char* path ) override;
     // Both paths must resolve to the same writable mount.
     bool RenameFile( const char* from, const char* to ) override;

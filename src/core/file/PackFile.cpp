@@ -52,30 +52,6 @@ bool FitsInMemory( s64 length, String_c& reason )
     return false;
 }
 
-// A packed entry too large to inflate into memory: it has its length and reads nothing, so a
-// reader of the whole file refuses it by its length before it asks for the memory.
-class UninflatedEntry_c : public Stream_c
-{
-public:
-    explicit UninflatedEntry_c( s64 length ) : m_length( length )
-    {
-        m_readable = true;
-        m_seekable = true;
-    }
-
-    s64 GetLength() override { return m_length; }
-    s64 GetCurrentPos() override { return m_position; }
-    s64 Seek( s64 offset, FileSeekMethod_e method ) override
-    {
-        m_position = ClampedSeekTarget( offset, method, m_position, m_length );
-        return m_position;
-    }
-
-private:
-    s64 m_length;       // the entry's inflated length
-    s64 m_position = 0; // 0 .. m_length
-};
-
 // The image of a compressed data file: its first 8 bytes, the inflated bytes 8 .. n - 1
 // and its last 4 bytes at n. Null, with the reason, when it does not inflate to exactly that or
 // n passes the whole-file limit.
@@ -225,7 +201,7 @@ Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
     if ( entry.packedSize == 0 )
         return new PackFileStream_c( m_data, entry.size, entry.offset );
     if ( !common::FitsWholeFileLimit( entry.size ) )
-        return new UninflatedEntry_c( entry.size );
+        return nullptr;
     std::unique_ptr<unsigned char[]> packed( new unsigned char[size_t( entry.packedSize )] );
     if ( !ReadExactly( *m_data, packed.get(), entry.packedSize, entry.offset ) )
         return nullptr;
@@ -241,6 +217,8 @@ Stream_c* PackFile_c::OpenEntry( u32 hash, const char* path )
             entryName.format( "%08x", hash );
         Printf( "Error pack file %s: entry %s does not inflate to %d bytes\n", m_dataName.c_str(),
                 entryName.c_str(), entry.size );
+        std::lock_guard<std::mutex> lock( m_uninflatedLock );
+        m_uninflated.insert( hash );
         return nullptr;
     }
     return new MemStream_c( bytes.release(), entry.size, true );
@@ -259,6 +237,21 @@ bool PackFile_c::DoesFileExist( u32 hash ) const
 s64 PackFile_c::GetFileLength( const char* path )
 {
     return m_index ? std::max( m_index->GetFileProperties( GetPathHash( path ) ).size, 0 ) : 0;
+}
+
+String_c PackFile_c::GetOpenFault( const char* path )
+{
+    const u32 hash = GetPathHash( path );
+    const PackfileFileProperties_s entry =
+        m_index ? m_index->GetFileProperties( hash ) : PackfileFileProperties_s{};
+    String_c fault;
+    if ( entry.size <= 0 || entry.packedSize == 0 )
+        return fault;
+    if ( !common::FitsWholeFileLimit( entry.size ) )
+        fault = common::kLargerThanWholeFileLimit;
+    else if ( std::lock_guard<std::mutex> lock( m_uninflatedLock ); m_uninflated.count( hash ) != 0 )
+        fault.format( "does not inflate to %d bytes", entry.size );
+    return fault;
 }
 
 bool PackFile_c::GetFileTime( const char* path, u64& creation, u64& access, u64& modification )

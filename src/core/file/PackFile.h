@@ -9,6 +9,9 @@
 #include "core/common/String.h"
 #include "core/file/FileSystem.h"
 
+#include <mutex>
+#include <unordered_set>
+
 namespace kel
 {
 
@@ -29,15 +32,18 @@ public:
     // The entry's stream, or null for a missing or empty entry and for a packed entry that
     // does not inflate to its recorded size; the latter prints one line naming the data
     // file and the entry (its path, or its hash when opened by hash). A packed entry larger
-    // than common::kMaxWholeFileBytes is not inflated: its stream has the entry's length and
-    // reads nothing, so a whole-file reader refuses it by its length, as it does such a file.
+    // than common::kMaxWholeFileBytes is refused without a word, before it is inflated: its
+    // reader says why (GetOpenFault).
     Stream_c* OpenForRead( u32 hash );
-    // Whether the entry exists and holds bytes: exactly when OpenForRead may succeed. Existence
-    // and length come from the index, without opening the entry.
+    // Whether the entry exists and holds bytes: OpenForRead may succeed unless it is a packed
+    // entry past the limit. Existence and length come from the index, without opening the entry.
     bool DoesFileExist( const char* path ) override;
     bool DoesFileExist( u32 hash ) const;
     // The entry's recorded size; 0 for a missing entry.
     s64 GetFileLength( const char* path ) override;
+    // "is larger than 1 GiB" for a packed entry past the limit, "does not inflate to N bytes"
+    // for one that an open found damaged; else empty.
+    String_c GetOpenFault( const char* path ) override;
     // The data file's times for a path in the pack; false when the data is held in memory.
     bool GetFileTime( const char* path, u64& creation, u64& access, u64& modification ) override;
 
@@ -60,6 +66,8 @@ private:
     String_c m_dataName;                // the data file's name, for messages
     Stream_c* m_data = nullptr;         // owned: the image in memory, or the open data file
     PackFileIndex_c* m_index = nullptr; // owned; null when the pack did not load
+    std::mutex m_uninflatedLock;        // guards m_uninflated: opens may come from any thread
+    std::unordered_set<u32> m_uninflated; // hashes of packed entries that did not inflate
 };
 
 } // namespace kel

@@ -131,4 +131,14 @@ bool File::exists( const char* path )
     return files->DoesFileExist( mapped.c_str() ) && kel::NotRegularFileAt( mapped.c_str() ) == nullptr;
 }
 
+std::string File::openFault( const char* path )
+{
+    kel::FileSystem_c* files = kel::FileSystem_c::Get();
+    if ( files == nullptr || path == nullptr )
+        return {};
+    const std::string mapped = MakeDataPath( path );
+    const kel::String_c fault = files->GetOpenFault( mapped.c_str() );
+    return fault.empty() ? std::string() : mapped + " " + fault.c_str();
+}
+
 } // namespace framework

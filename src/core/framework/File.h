@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace framework
 {
@@ -55,6 +56,10 @@ public:
     // Whether the mount manager finds a file at the path, asking without opening it (a pack
     // answers from its index), and no folder, FIFO or device stands there.
     static bool exists( const char* path );
+    // Why the file at the path, which the mount manager finds, did not open for reading when a
+    // file system refused it: "<data path> is larger than 1 GiB" for a pack's entry past the
+    // limit, "<data path> does not inflate to N bytes" for a damaged one; else empty.
+    static std::string openFault( const char* path );
 
 private:
     std::unique_ptr<kel::Stream_c> m_stream; // the open stream; null while closed

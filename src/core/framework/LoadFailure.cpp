@@ -26,6 +26,13 @@ bool WasCopyRead( const std::string& copyPath )
     return copyFault && copyFault->empty();
 }
 
+// What the file system said of the file at the data path when it refused to open it, else otherwise.
+std::string OpenFaultOr( const std::string& path, const char* otherwise )
+{
+    const kel::String_c fault = kel::FileSystem_c::Get()->GetOpenFault( path.c_str() );
+    return fault.empty() ? otherwise : fault.c_str();
+}
+
 } // namespace
 
 void ReportLoadFailure( const char* kind, const std::string& name, const std::string& reason )
@@ -54,7 +61,7 @@ std::string NotLoadedReason( const std::string& path, const char* otherwise )
     if ( WasCopyRead( copy ) )
         return copy + " " + otherwise;
     if ( IsFileFound( path ) )
-        return path + " " + otherwise;
+        return path + " " + OpenFaultOr( path, otherwise );
     if ( const std::optional<std::string> copyFault = common::FileBuffer::CopyFault( copy ) )
         return copy + " was not used (" + *copyFault + "), and " + path + " is missing";
     return path + " is missing";

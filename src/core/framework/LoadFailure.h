@@ -23,8 +23,9 @@ bool IsAnythingAt( const std::string& path );
 // What is at the data path of a file that did not load, and why it did not, naming only files
 // that are there: "<path> is missing" when nothing is; "<path> is not a regular file (it is a
 // FIFO)"; for a gzip copy that a load tried (FileBuffer), "<path>.gz was not used (<why>), and
-// <path> is missing" or, when it was read, "<path>.gz <otherwise>"; else "<path> <otherwise>",
-// what its reader makes of it, such as "is damaged or not a TGA image".
+// <path> is missing" or, when it was read, "<path>.gz <otherwise>"; else "<path> <fault>" with
+// what the file system said when it refused to open it (a pack's entry "is larger than 1 GiB"),
+// or "<path> <otherwise>", what its reader makes of it, such as "is damaged or not a TGA image".
 std::string NotLoadedReason( const std::string& path, const char* otherwise );
 // What a read of the whole file (common::kMaxWholeFileBytes at most) that failed makes of the file
 // at the data path: "is larger than 1 GiB" when the file system finds a larger file there and no

@@ -19,9 +19,9 @@ namespace
 {
 constexpr int kByteTypeCode = 3;
 
-std::string DdsPath( const char* name )
+std::string DdsPath( const char* name, const char* extension = ".dds" )
 {
-    return framework::MakeDataPath( name ) + ".dds";
+    return framework::MakeDataPath( name ) + extension;
 }
 } // namespace
 
@@ -147,7 +147,8 @@ bool TextureObject::load( const char* name, [[maybe_unused]] AllocFlags flags, [
     return loaded;
 }
 
-bool TextureObject::loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode )
+bool TextureObject::loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode,
+                                 const char* extension )
 {
     kel::GfxDevice_c* device = kel::GfxDevice_c::Get();
     kel::IntrusivePtr_c<kel::Texture_c> texture = device ? device->CreateTexture() : nullptr;
@@ -160,7 +161,7 @@ bool TextureObject::loadQuietly( const char* name, int internalFormat, int forma
     m_colourTarget = false;
     m_depthStencilTarget = false;
     m_surface = &texture->GetSurface();
-    const bool loaded = texture->Load( DdsPath( name ).c_str() );
+    const bool loaded = texture->Load( DdsPath( name, extension ).c_str() );
     record( unsigned( texture->GetWidth() ), unsigned( texture->GetHeight() ), 1, internalFormat, formatCode,
             typeCode );
     return loaded;

@@ -78,8 +78,10 @@ public:
     // under name (LoadFailure.h); the object keeps the empty device texture.
     bool load( const char* name, AllocFlags flags, int unused0, int internalFormat, int unused1,
                int formatCode, int typeCode );
-    // The same without a word, for a caller that reports under a name of its own.
-    bool loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode );
+    // The same without a word, for a caller that reports under a name of its own; the file is the
+    // data path of name + extension.
+    bool loadQuietly( const char* name, int internalFormat, int formatCode, int typeCode,
+                      const char* extension = ".dds" );
     // Records the size, the codes and the number of mip levels (floor(log2(max side)) + 1). With
     // data of width x height byte pixels (RGBA, or alpha for format code 3) it also allocates a
     // plain texture of that many levels and uploads data as level 0 and each level below as the

@@ -429,14 +429,16 @@ unsigned char* BinaryStreamerMemory::lockBuffer()
 bool BinaryStreamerMemory::readFileToMemory( const char* path )
 {
     framework::File file;
-    if ( !file.open( path, "rb" ) )
-        return false;
-    const kel::s64 size = file.bytesize();
-    bool read = common::FitsWholeFileLimit( size );
+    const bool opened = file.open( path, "rb" );
+    const kel::s64 size = opened ? file.bytesize() : 0;
+    bool read = opened && common::FitsWholeFileLimit( size );
+    // Said of a file past the limit: refused here, or by a pack when it was opened.
     if ( !read )
         framework::ReportLargerThanWholeFileLimit( "memory streamer file", path,
                                                    framework::MakeDataPath( path ) );
-    else
+    if ( !opened )
+        return false;
+    if ( read )
     {
         m_buffer.resize( std::size_t( size ) );
         read = file.read( m_buffer.data(), 1, m_buffer.size() ) == m_buffer.size();

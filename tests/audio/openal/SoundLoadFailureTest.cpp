@@ -8,6 +8,9 @@
 #include "ScratchFolder.h"
 #include "audio/SimpleAudio.h"
 #include "audio/SoundFiles.h"
+#include "core/file/MountManager.h"
+#include "core/file/PackOfZeros.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <unistd.h>
 
@@ -67,7 +70,14 @@ TEST_F( SoundLoadFailureTest, ASoundThatDoesNotLoadIsReportedOnceUnderItsName )
           "sound\n" },
         { "se_packed", false, "sound \"se_packed\" did not load: data-win32/se_packed.wav is missing\n" },
         { "se_fifo", false, "data-win32/se_fifo.wav is not a regular file (it is a FIFO); not opened\n" },
+        // Entries of the pack past the whole-file limit are refused when opened, streams too.
+        { "BGM_big", false, "sound \"BGM_big\" did not load: data-win32/BGM_big.ogg is larger than 1 GiB\n" },
+        { "se_big", false, "sound \"se_big\" did not load: data-win32/se_big.wav is larger than 1 GiB\n" },
     };
+    pack_of_zeros::WritePack( "sounds", { { "data-win32/BGM_big.ogg", common::kMaxWholeFileBytes + 1 },
+                                          { "data-win32/se_big.wav", common::kMaxWholeFileBytes + 1 } } );
+    kel::PackFile_c pack( "sounds", false );
+    kel::FileSystem_c::Get()->Mount( "/", &pack, false );
     fifo.Run(
         [&]
         {
@@ -84,4 +94,5 @@ TEST_F( SoundLoadFailureTest, ASoundThatDoesNotLoadIsReportedOnceUnderItsName )
                 }
             }
         } );
+    static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &pack );
 }

@@ -3,7 +3,9 @@
 #include "core/file/MountManager.h"
 #include "core/file/PackBuilder.h"
 #include "core/file/PackFileIndex.h"
+#include "core/file/PackOfZeros.h"
 #include "core/file/PosixFileSystem.h"
+#include "core/file/WholeFileLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -421,15 +423,46 @@ TEST( PackFile, PackedEntryThatDoesNotInflateToItsSizeGivesNoStream )
         const u32 hash = PackFile_c::GetPathHash( "a.txt" );
         char hashText[9];
         std::snprintf( hashText, sizeof( hashText ), "%08x", hash );
+        EXPECT_EQ( std::string( pack->GetOpenFault( "a.txt" ).c_str() ), "" ) << "not opened yet";
         testing::internal::CaptureStdout();
         EXPECT_EQ( pack->OpenForRead( "a.txt", kShareRead ), nullptr );
         EXPECT_EQ( testing::internal::GetCapturedStdout(), message( "a.txt" ) );
+        EXPECT_EQ( std::string( pack->GetOpenFault( "a.txt" ).c_str() ),
+                   "does not inflate to " + std::to_string( GetWord( index, 12 ) ) + " bytes" );
         testing::internal::CaptureStdout();
         EXPECT_EQ( pack->OpenForRead( hash ), nullptr );
         EXPECT_EQ( testing::internal::GetCapturedStdout(), message( hashText ) );
         std::unique_ptr<Stream_c> other( pack->OpenForRead( "b.txt", kShareRead ) );
         ASSERT_NE( other, nullptr );
         EXPECT_EQ( ReadAll( *other ), files[1].bytes );
+    }
+}
+
+// A packed entry larger than a whole-file read takes is refused when it is opened, by path or by
+// hash, before it is inflated and without a word: its reader says why, from GetOpenFault. Its
+// length and existence come from the index.
+TEST( PackFile, PackedEntryOverTheWholeFileLimitGivesNoStream )
+{
+    PackFolder_c folder;
+    const String_c baseName = folder.BaseName();
+    const long long over = common::kMaxWholeFileBytes + 1;
+    pack_of_zeros::WritePack( baseName.c_str(), { { "big.bin", over }, { "small.bin", 100 } } );
+    for ( const bool keepInMemory : { false, true } )
+    {
+        SCOPED_TRACE( keepInMemory ? "kept in memory" : "read from the file" );
+        testing::internal::CaptureStdout();
+        PackFile_c pack( baseName.c_str(), keepInMemory );
+        EXPECT_EQ( pack.OpenForRead( "big.bin", kShareRead ), nullptr );
+        EXPECT_EQ( pack.OpenForRead( PackFile_c::GetPathHash( "big.bin" ) ), nullptr );
+        EXPECT_TRUE( pack.DoesFileExist( "big.bin" ) );
+        EXPECT_EQ( pack.GetFileLength( "big.bin" ), over );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), "" );
+        EXPECT_EQ( std::string( pack.GetOpenFault( "big.bin" ).c_str() ), "is larger than 1 GiB" );
+        std::unique_ptr<Stream_c> small( pack.OpenForRead( "small.bin", kShareRead ) );
+        ASSERT_NE( small, nullptr );
+        EXPECT_EQ( ReadAll( *small ), std::string( 100, '\0' ) );
+        EXPECT_EQ( std::string( pack.GetOpenFault( "small.bin" ).c_str() ), "" );
+        EXPECT_EQ( std::string( pack.GetOpenFault( "none.bin" ).c_str() ), "" );
     }
 }
 

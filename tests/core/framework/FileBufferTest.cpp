@@ -5,6 +5,7 @@
 #include "core/framework/GzipInflate.h"
 #include "core/framework/LoadFailure.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -61,6 +62,42 @@ TEST_F( FileBufferTest, OverrideFolderIsTriedFirst )
     FileBuffer::SetOverrideFolder( "none" );
     ASSERT_EQ( buffer.load( "x.bin" ), 0 ); // falls back to the name itself
     EXPECT_EQ( Bytes( buffer ), "plain" );
+}
+
+// A gzip member header, deflate blocks stored as they are and the trailer take 18 bytes and 5 a
+// block of at most 65535 bytes.
+constexpr std::size_t kStoredBlock = 65535;
+std::size_t StoredBlocks( std::size_t length )
+{
+    return ( length - 18 + kStoredBlock + 5 - 1 ) / ( kStoredBlock + 5 );
+}
+// The zeros a stored gzip copy of length bytes holds.
+std::size_t StoredLength( std::size_t length )
+{
+    return length - 18 - 5 * StoredBlocks( length );
+}
+// A gzip copy of zeros exactly length bytes long, its deflate blocks stored.
+std::string StoredGzip( std::size_t length )
+{
+    const std::size_t blocks = StoredBlocks( length );
+    std::size_t left = StoredLength( length );
+    std::string gzip( "\x1f\x8b\x08\0\0\0\0\0\0\xff", 10 );
+    gzip.reserve( length );
+    for ( std::size_t block = 0; block < blocks; ++block )
+    {
+        const std::size_t size = std::min( kStoredBlock, left - ( blocks - block - 1 ) );
+        gzip += char( block + 1 == blocks ? 1 : 0 ); // the last block is final
+        for ( const unsigned half : { unsigned( size ), unsigned( ~size & 0xffff ) } )
+            gzip += { char( half & 0xff ), char( ( half >> 8 ) & 0xff ) };
+        gzip.append( size, '\0' );
+        left -= size;
+    }
+    const std::string zeros( StoredLength( length ), '\0' );
+    const uLong crc = crc32( 0, reinterpret_cast<const Bytef*>( zeros.data() ), uInt( zeros.size() ) );
+    for ( const uLong word : { crc, uLong( zeros.size() ) } )
+        for ( int shift = 0; shift < 32; shift += 8 )
+            gzip += char( ( word >> shift ) & 0xff );
+    return gzip;
 }
 
 TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
@@ -145,6 +182,16 @@ TEST_F( FileBufferTest, GzipCopyIsInflatedAndNeverReadRaw )
         EXPECT_EQ( FileBuffer().load( c.name ), c.result ) << c.name;
         EXPECT_EQ( testing::internal::GetCapturedStderr(), "" ) << c.name << " again";
     }
+    // A copy of exactly the limit compressed is read.
+    const std::string exact = StoredGzip( framework::kMaxInflatedBytes );
+    ASSERT_EQ( exact.size(), framework::kMaxInflatedBytes );
+    Write( "data-win32/exact.bin.gz", exact );
+    FileBuffer atLimit;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ( atLimit.load( "exact.bin" ), 0 );
+    EXPECT_EQ( testing::internal::GetCapturedStderr(), "" );
+    EXPECT_EQ( atLimit.size(), StoredLength( framework::kMaxInflatedBytes ) );
+
     buffer.text();
     ASSERT_EQ( buffer.load( "gzonly.txt" ), 0 );
     EXPECT_EQ( Bytes( buffer ), std::string( "only compressed\0", 16 ) );
