@@ -7,12 +7,13 @@
 
 #include "core/common/StringUtil.h"
 #include "core/config/ConfigFile.h"
-#include "core/file/MountManager.h"
+#include "core/file/MountedPack.h"
 #include "core/file/PackFile.h"
 #include "core/file/PackFileIndex.h"
 #include "core/file/PackFormat.h"
 #include "core/file/PackOfZeros.h"
 #include "core/framework/FileFixture.h"
+#include "core/memory/PeakMemory.h"
 #include "display/DisplayFunctions.h"
 #include "display/FontInfo.h"
 #include "display/ScreenTextFont.h"
@@ -34,13 +35,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+using peak_memory::PeakBytes;
+using peak_memory::ResetPeak;
 
 constexpr long long kJustOver = common::kMaxWholeFileBytes + 1;
 // The file a reader takes into memory, and what its peak grows by at least: the kernel's count
@@ -58,25 +61,6 @@ struct DataFolder : DataFolderTest
     using DataFolderTest::WriteSparse;
 };
 
-// Starts a new peak: from here VmHWM counts from the memory the process holds now.
-void ResetPeak()
-{
-    std::ofstream clear( "/proc/self/clear_refs" );
-    clear << "5" << std::flush;
-    EXPECT_TRUE( clear.good() ) << "the peak cannot be reset";
-}
-
-// The most memory the process has held since the last ResetPeak, in bytes.
-long long PeakBytes()
-{
-    std::ifstream status( "/proc/self/status" );
-    for ( std::string line; std::getline( status, line ); )
-        if ( line.compare( 0, 6, "VmHWM:" ) == 0 )
-            return std::stoll( line.substr( 6 ) ) * 1024;
-    ADD_FAILURE() << "no VmHWM in /proc/self/status";
-    return 0;
-}
-
 // Writes the pack baseName of one entry whose data file starts with words and is length bytes
 // long, sparse after them.
 void WriteSparsePack( DataFolder& folder, const char* baseName, std::initializer_list<kel::s32> words,
@@ -88,20 +72,6 @@ void WriteSparsePack( DataFolder& folder, const char* baseName, std::initializer
     folder.Write( data, pack_of_zeros::Words( words ) );
     ASSERT_EQ( truncate( data.c_str(), off_t( length ) ), 0 );
 }
-
-// The pack mounted over the data folder while it lives, as the program mounts its own.
-class MountedPack
-{
-public:
-    explicit MountedPack( const char* baseName ) : m_pack( baseName, false )
-    {
-        kel::FileSystem_c::Get()->Mount( "/", &m_pack, false );
-    }
-    ~MountedPack() { static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &m_pack ); }
-
-private:
-    kel::PackFile_c m_pack;
-};
 
 class WholeFileReadersTest : public VertexArrayDeviceFixture, public ScriptRunner
 {

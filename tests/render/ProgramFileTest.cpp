@@ -1,10 +1,12 @@
-#include "core/file/MountManager.h"
+#include "core/file/MountedPack.h"
 #include "core/file/PackFile.h"
 #include "core/file/PackFileIndex.h"
 #include "core/file/PackFormat.h"
+#include "core/file/PackOfZeros.h"
 #include "core/file/WholeFileLimit.h"
 #include "core/framework/DataPath.h"
 #include "core/framework/FileFixture.h"
+#include "core/memory/PeakMemory.h"
 #include "graphics/ShaderIncludes.h"
 #include "graphics/null/NullDevice.h"
 #include "render/kel_cgbase.h"
@@ -14,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,9 @@
 
 namespace
 {
+
+using peak_memory::PeakBytes;
+using peak_memory::ResetPeak;
 
 using framework::cgbase::loadProgramFromFile;
 
@@ -109,25 +113,6 @@ TEST_F( ProgramFileLoad, AStageThatDoesNotLoadIsReportedOnceUnderItsName )
                 << c.name << " " << when;
         }
     }
-}
-
-// Starts a new peak: from here VmHWM counts from the memory the process holds now.
-void ResetPeak()
-{
-    std::ofstream clear( "/proc/self/clear_refs" );
-    clear << "5" << std::flush;
-    EXPECT_TRUE( clear.good() ) << "the peak cannot be reset";
-}
-
-// The most memory the process has held since the last ResetPeak, in bytes.
-long long PeakBytes()
-{
-    std::ifstream status( "/proc/self/status" );
-    for ( std::string line; std::getline( status, line ); )
-        if ( line.compare( 0, 6, "VmHWM:" ) == 0 )
-            return std::stoll( line.substr( 6 ) ) * 1024;
-    ADD_FAILURE() << "no VmHWM in /proc/self/status";
-    return 0;
 }
 
 // More than a stage takes that refuses a file by its length, far less than one that reads it.
@@ -223,19 +208,12 @@ TEST_F( ProgramFileLoad, AnIncludeThatDoesNotLoadIsLeftOutWithWhy )
     }
 }
 
-// The words of a pack file, in host order.
-std::string Words( std::initializer_list<kel::s32> words )
-{
-    std::string bytes;
-    for ( const kel::s32 word : words )
-        bytes.append( reinterpret_cast<const char*>( &word ), sizeof( word ) );
-    return bytes;
-}
-
 // The index and the data file of a pack whose entries state the given lengths and all hold one
-// zlib stream of 4 MiB of zeros, stored, so no entry inflates to its length: a damaged pack.
+// zlib stream of 4 MiB of zeros, stored, so no entry inflates to its length (a damaged pack) while
+// the packed size passes the pack's check of how far an entry may inflate.
 std::pair<std::string, std::string> StatedPack( const std::vector<std::pair<std::string, kel::s32>>& entries )
 {
+    using pack_of_zeros::Words;
     const std::string zeros( 4 << 20, '\0' );
     std::string stream( compressBound( uLong( zeros.size() ) ), '\0' );
     uLongf packed = uLongf( stream.size() );
@@ -251,23 +229,9 @@ std::pair<std::string, std::string> StatedPack( const std::vector<std::pair<std:
     return { index + Words( { 0 } ), Words( { kel::kPackVersion, 0, count } ) + stream + Words( { 0 } ) };
 }
 
-// A pack mounted over the data folder while it lives, as the program mounts its own.
-class MountedPack
-{
-public:
-    explicit MountedPack( const char* baseName ) : m_pack( baseName, false )
-    {
-        kel::FileSystem_c::Get()->Mount( "/", &m_pack, false );
-    }
-    ~MountedPack() { static_cast<kel::MountManager_c*>( kel::FileSystem_c::Get() )->Unmount( &m_pack ); }
-
-private:
-    kel::PackFile_c m_pack;
-};
-
 // A stage or include in a pack is read once, from its entry as opened, so memory grows by what
 // the entry inflates to and not by the length its index states; an entry that does not inflate
-// is said once by the pack, and the stage's line says it did not load.
+// is said once by the pack, and the line of the stage or include that needed it gives that reason.
 TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
 {
     const char* base = "lantern";
@@ -296,11 +260,12 @@ TEST_F( ProgramFileLoad, APackedEntryIsReadOnceByWhatItHolds )
           "Error pack file " + dataName +
               ": entry data-win32/Shaders/whole.vp.gl does not inflate to 1073741824 bytes\n",
           "shader program \"Shaders/whole.vpo\" did not load: data-win32/Shaders/whole.vp.gl does not "
-          "load\n" },
+          "inflate to 1073741824 bytes\n" },
         { "Shaders/uses.vpo", true, common::kMaxWholeFileBytes / 2,
           "Error pack file " + dataName +
               ": entry data-win32/Shaders/half.h does not inflate to 536870912 bytes\n",
-          "shader include \"half.h\" did not load: data-win32/Shaders/half.h does not load; "
+          "shader include \"half.h\" did not load: data-win32/Shaders/half.h does not inflate to "
+          "536870912 bytes; "
           "data-win32/Shaders/uses.vp.gl is compiled without it\n" },
     };
     for ( const auto& c : cases )
