@@ -10,12 +10,6 @@
 # run JOBS at a time.
 # Usage: run_test_programs.sh BUILD_DIR [JOBS]   (JOBS defaults to nproc)
 set -euo pipefail
-tree=$(cd "$1" && pwd)
-jobs=${2:-$(nproc)}
-list="$tree/test-programs.txt"
-[ -s "$list" ] || { echo "run_test_programs.sh: no $list; configure and build the tree first" >&2; exit 1; }
-logs="$tree/whole-runs"
-rm -rf "$logs"; mkdir -p "$logs"
 
 # Runs one program whole with its seed and environment, in the tree's test folder as ctest does;
 # its output goes to its log and its one line of result to <log>.report.
@@ -31,8 +25,22 @@ run_one() {
   fi
   cat "$log.report"
 }
-export -f run_one
-export tree logs
+
+# The script runs itself for each lane: --one BUILD_DIR then PROGRAM ENVIRONMENT SEED, one or
+# more times, runs those programs one after the other.
+if [ "${1:-}" = --one ]; then
+  tree=$2; logs="$tree/whole-runs"; shift 2
+  while [ $# -ge 3 ]; do run_one "$1" "$2" "$3"; shift 3; done
+  exit 0
+fi
+
+self=$(realpath "$0")
+tree=$(cd "$1" && pwd)
+jobs=${2:-$(nproc)}
+list="$tree/test-programs.txt"
+[ -s "$list" ] || { echo "run_test_programs.sh: no $list; configure and build the tree first" >&2; exit 1; }
+logs="$tree/whole-runs"
+rm -rf "$logs"; mkdir -p "$logs"
 
 plain=() window=()
 while IFS=$'\t' read -r label program environment; do
@@ -49,11 +57,10 @@ done <"$list"
 # while it resets, which a program that opens a window in each test would meet).
 if [ ${#window[@]} -gt 0 ]; then
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" \
-    bash -c 'for (( i = 1; i < $#; i += 3 )); do run_one "${@:i:3}"; done' _ "${window[@]}" &
+    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" bash "$self" --one "$tree" "${window[@]}" &
 fi
 if [ ${#plain[@]} -gt 0 ]; then
-  printf '%s\0' "${plain[@]}" | xargs -0 -n 3 -P "$jobs" bash -c 'run_one "$@"' _
+  printf '%s\0' "${plain[@]}" | xargs -0 -n 3 -P "$jobs" bash "$self" --one "$tree"
 fi
 wait
 if grep -h "^-- whole [a-z0-9_]*: FAILED" "$logs"/*.report; then

@@ -2,7 +2,7 @@
 // The recording null device with a render-state wrapper of the test's own in the shared one's
 // place (made before the test's members, which may take it as the shared one), flushed, so that
 // a test's log holds only its own calls and no state a test leaves in the wrapper reaches another;
-// shared layouts are released after each test with the device they were made on.
+// the shared layouts are made on the test's device and released after it.
 
 #include "render/zon/GlWrap.h"
 #include "render/zon/NullDeviceFixture.h"
@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         NullDeviceFixture::SetUp();
+        zon::VertexArraySpec::Shutdown(); // any made before, without this device
         zon::GlWrap::_context->flushState();
         TakeLog();
     }
