@@ -100,7 +100,7 @@ endfunction()
 
 # lantern_test(NAME LABEL DIRS dir... [EXCLUDE regex] DEPS dep... [ENVIRONMENT VAR=value]): one
 # GoogleTest executable of every .cpp below the DIRS, registered with CTest under LABEL, its tests
-# run with the one ENVIRONMENT variable.
+# run with the one ENVIRONMENT variable. The program is also listed for lantern_test_program_list.
 function(lantern_test name label)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "EXCLUDE;ENVIRONMENT" "DIRS;DEPS")
   set(_sources "")
@@ -130,6 +130,16 @@ function(lantern_test name label)
     list(APPEND _properties ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties} DISCOVERY_TIMEOUT 60)
+  set_property(GLOBAL APPEND PROPERTY LANTERN_TEST_PROGRAMS "${label}\t$<TARGET_FILE:${name}>\t${ARG_ENVIRONMENT}")
+endfunction()
+
+# lantern_test_program_list(FILE): writes FILE with one line per lantern_test program, its label,
+# path and ENVIRONMENT variable (empty without one) separated by tabs, for the scripts that run
+# each program whole (scripts/run_test_programs.sh).
+function(lantern_test_program_list file)
+  get_property(_programs GLOBAL PROPERTY LANTERN_TEST_PROGRAMS)
+  list(JOIN _programs "\n" _lines)
+  file(GENERATE OUTPUT ${file} CONTENT "${_lines}\n")
 endfunction()
 
 find_package(Threads REQUIRED)

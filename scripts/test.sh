@@ -2,7 +2,9 @@
 # Sets up a fresh Debian machine, then builds and runs every test:
 #   1. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, the tests that need a
 #      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer, then a
-#      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png);
+#      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png),
+#      then each test program once more whole, its tests in one process in a shuffled order (the
+#      seed printed), so that no test can pass only because of the tests that ran before it;
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus (and dictionary, if any) plus a short bounded run.
 # The benchmarks and the libFuzzer targets are built with the first build, whose libraries carry
@@ -39,13 +41,17 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1
 # Full-screen switches wait a moment for the X server to answer, and synthesized X input drives
 # the display's one pointer and keyboard, so both run alone, after the rest. Leaks are checked by
 # the headless run: with the GL driver's threads alive, the leak checker's own thread crashes at
-# exit now and then, failing a test that passed. On a loaded machine SDL now and then cannot
-# reach the X server ("x11 not available"): the tests that failed run once more, alone, by name.
-(cd "$root/build/asan" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24" sh -c "
+# exit now and then, failing a test that passed. The X server resets when its last client leaves
+# and drops the connections made meanwhile ("x11 not available"), so it runs with -noreset; on a
+# loaded machine the tests that failed still run once more, alone, by name.
+(cd "$root/build/asan" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" sh -c "
   { ctest --output-on-failure -j$jobs --timeout 600 -L gl -E 'FullScreen|XTest' ||
     bash '$root/scripts/rerun_failed_tests.sh'; } &&
   ctest --output-on-failure --timeout 600 -L gl -R 'FullScreen|XTest'")
 bash "$root/scripts/demo_smoke.sh" "$root/build/artifacts/demo.png" "$root/build/asan/src/lantern"
+
+step "Each test program whole, shuffled"
+bash "$root/scripts/run_test_programs.sh" "$root/build/asan" "$jobs"
 
 step "ThreadSanitizer build (threading tests)"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" \

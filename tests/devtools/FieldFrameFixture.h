@@ -103,5 +103,6 @@ private:
         SIMGUI::s_input_text_selection_end = -1;
         SIMGUI::s_input_text_clipboard.clear();
         SIMGUI::s_input_text_blink_counter = 0;
+        SIMGUI::shutdown(); // the debug font, whose load a frame's text tries
     }
 };

@@ -51,6 +51,7 @@ protected:
             key = {};
         keyboard.readLock = 0;
         tarvo::g_Pgm = nullptr;
+        SIMGUI::shutdown(); // the debug font, made on this test's device
         ScriptRenderFixture::TearDown();
     }
 

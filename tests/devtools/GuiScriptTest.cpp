@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         ResetGui();
+        SIMGUI::shutdown(); // the debug font, made on this test's device
         ScriptRenderFixture::TearDown();
     }
     static void ResetGui()

@@ -25,6 +25,7 @@ protected:
         framework::Keyboard::_single_keyboard.readLock = 0;
         SIMGUI::s_left_mouse_button_cur_down = SIMGUI::s_left_mouse_button_prev_down = false;
         m_wrap.color( { 1, 1, 1, 1 } );
+        SIMGUI::shutdown(); // the debug font, made on this test's device
         VertexArrayDeviceFixture::TearDown();
     }
 

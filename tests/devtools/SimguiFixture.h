@@ -1,6 +1,7 @@
 #pragma once
 // The developer GUI on the recording null device with its inline draws recorded, helpers to
-// feed the mouse and keyboard one frame at a time, and every GUI static reset after each test.
+// feed the mouse and keyboard one frame at a time, and every GUI static reset after each test
+// (the debug font released with the device it was made on).
 
 #include "InlineRecorder.h"
 #include "devtools/simgui.h"
@@ -37,6 +38,7 @@ protected:
         display_slider_value( true );
         ctrl_edit_slider_value( true );
         s_slider_input_text_ids[0] = s_slider_input_text_ids[1] = ID();
+        shutdown(); // the debug font, made on this test's device
         VertexArrayDeviceFixture::TearDown();
     }
 

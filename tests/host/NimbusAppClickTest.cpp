@@ -13,13 +13,13 @@
 #include "graphics/null/NullDevice.h"
 #include "graphics/util/ResourceInterface.h"
 #include "host/PressCountingGame.h"
+#include "host/app/AppRunWrapper.h"
 #include "host/app/TestFrameClock.h"
 #include "input/actions/kel_PS_Controller.h"
 #include "input/sdl/SdlInputSystem.h"
 #include "input/sdl/SdlKeyboard.h"
 #include "input/sdl/SdlMouse.h"
 #include "input/state/Mouse.h"
-#include "render/zon/GlWrap.h"
 #include "script/gmMachine.h"
 
 #include <SDL2/SDL.h>
@@ -157,9 +157,7 @@ PressCounts_s RunFrames( std::vector<std::vector<SDL_Event>> frames, const std::
 {
     s_buttons = 0;
     std::fill( std::begin( s_keys ), std::end( s_keys ), Uint8( 0 ) );
-    // A run ends by releasing the render wrapper, which the next one needs.
-    if ( !zon::GlWrap::_context )
-        zon::GlWrap::_context = common::StrongHandle<zon::GlWrap>( new zon::GlWrap ).detach();
+    AppRunWrapper_c wrapper;
     kel::Engine_c::Create()->Initialise( 0, nullptr );
     kel::NullDevice_c::Create(); // from here on the engine owns what is made
     kel::ResourceInterface_c::Create();

@@ -14,12 +14,14 @@
 #include "graphics/gl/GlContext.h"
 #include "graphics/gl/GlDevice.h"
 #include "graphics/sdl/SdlWindow.h"
+#include "render/zon/GlWrap.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A vertex stage that passes 2D positions through, and a pixel stage that draws the middle of
@@ -34,6 +36,11 @@ inline constexpr char kTexturePixelSource[] =
 class GlDeviceTestContext : public DisplayTestContext
 {
 protected:
+    // Each test draws through a render-state wrapper of its own, released before its device, so
+    // that no state object a test leaves cached in the wrapper outlives the device it was made on.
+    GlDeviceTestContext() : m_savedWrap( std::exchange( zon::GlWrap::_context, m_ownWrap.get() ) ) {}
+    ~GlDeviceTestContext() override { zon::GlWrap::_context = m_savedWrap; }
+
     class Device_c : public kel::GlDevice_c
     {
     public:
@@ -61,6 +68,8 @@ protected:
 
     void TearDown() override
     {
+        zon::GlWrap::_context = m_savedWrap;
+        m_ownWrap = nullptr;
         m_device.reset();
         m_resources.reset();
         m_window.reset();
@@ -127,6 +136,8 @@ protected:
         return { pixel[0], pixel[1], pixel[2], pixel[3] };
     }
 
+    common::StrongHandle<zon::GlWrap> m_ownWrap{ new zon::GlWrap };
+    zon::GlWrap* m_savedWrap;
     ScratchFolder_c m_folder;
     std::unique_ptr<kel::SdlWindow_c> m_window;
     std::unique_ptr<kel::ResourceSystem_c> m_resources;

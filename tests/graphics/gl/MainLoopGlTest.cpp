@@ -13,6 +13,7 @@
 #include "graphics/gl/GlDevice.h"
 #include "graphics/sdl/SdlWindow.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/app/AppRunWrapper.h"
 #include "host/app/kel_App.h"
 #include "render/zon/Caps.h"
 #include "render/zon/GlWrap.h"
@@ -64,6 +65,7 @@ using MainLoopGlTest = DisplayTestContext;
 
 TEST_F( MainLoopGlTest, FramesArePresentedLetterboxedInTheRenderWindowsClearColour )
 {
+    AppRunWrapper_c wrapper;
     ScratchFolder_c folder;
     Engine_c::Create()->Initialise( 0, nullptr ); // with its file and resource systems
     String_c error;

@@ -37,12 +37,14 @@ protected:
         FileSystem_c::Get()->Mount( "/", m_pack.get(), true );
         m_resourceInterface.reset( ResourceInterface_c::Create() );
         m_savedWrap = std::exchange( zon::GlWrap::_context, &m_wrap );
+        m_wrapInPlace = true;
         m_renderWindow.setup();
     }
 
     void TearDown() override
     {
-        if ( m_savedWrap )
+        // The wrapper found may be none, which must come back too.
+        if ( m_wrapInPlace )
         {
             GfxContext_c* context = GfxContext_c::Get();
             if ( context->IsFrameOpen() )
@@ -95,6 +97,7 @@ protected:
     std::unique_ptr<ResourceInterface_c> m_resourceInterface;
     zon::GlWrap m_wrap;
     zon::GlWrap* m_savedWrap = nullptr;
+    bool m_wrapInPlace = false;
     zon::Window m_renderWindow;
 };
 } // namespace

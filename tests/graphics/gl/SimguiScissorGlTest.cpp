@@ -44,6 +44,7 @@ TEST_F( SimguiScissorGlTest, ClipFollowsTheWidgetsInALetterboxedArea )
     EXPECT_EQ( topDown( 9, 40 ), kBlack );
     EXPECT_EQ( topDown( 70, 40 ), kBlack );
     SIMGUI::LayoutManager::s_me = SIMGUI::LayoutManager();
+    SIMGUI::shutdown(); // the debug font, made on this test's device
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "graphics/null/NullDevice.h"
 #include "graphics/util/Graphics2DSystem.h"
 #include "graphics/util/ResourceInterface.h"
+#include "host/app/AppRunWrapper.h"
 #include "host/app/TestFrameClock.h"
 #include "host/app/kel_App.h"
 
@@ -90,6 +91,7 @@ public:
 
 TEST( MainLoopTest, MinimisedOrUnopenedFramesSkipTheWorkButAreStillPacedAndUpdated )
 {
+    AppRunWrapper_c wrapper;
     kel::Engine_c* engine = kel::Engine_c::Create();
     engine->Initialise( 0, nullptr );
     kel::IntrusivePtr_c<TestDeviceContext_c> device( new TestDeviceContext_c );
@@ -131,6 +133,7 @@ public:
 
 TEST( MainLoopTest, QueuedQuadsAreDrawnBeforeTheFrameIsPresented )
 {
+    AppRunWrapper_c wrapper;
     kel::Engine_c* engine = kel::Engine_c::Create();
     engine->Initialise( 0, nullptr );
     kel::NullDevice_c* device = kel::NullDevice_c::Create(); // these three the engine deletes

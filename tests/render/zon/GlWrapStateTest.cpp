@@ -236,4 +236,6 @@ TEST( GlWrapContextTest, TheOneWrapperExistsBeforeMainAndIsReleased )
     EXPECT_EQ( GlWrap::_context->strong_count(), 1 );
     GlWrap::releaseContext();
     EXPECT_EQ( GlWrap::_context, nullptr );
+    // The tests that follow in this process draw through a wrapper.
+    GlWrap::_context = common::StrongHandle<GlWrap>( new GlWrap ).detach();
 }
