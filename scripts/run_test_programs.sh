@@ -17,8 +17,8 @@ run_one() {
   local program=$1 environment=$2 seed=$3 name log start=$SECONDS env=()
   name=$(basename "$program"); log="$logs/$name.log"
   if [ -n "$environment" ]; then env=("$environment"); fi
-  if (cd "$tree/tests" && env "${env[@]}" "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        --gtest_filter="-$order_dependent") >"$log" 2>&1; then
+  if (cd "$tree/tests" && env "${env[@]}" "$program" --gtest_shuffle --gtest_random_seed="$seed") \
+        >"$log" 2>&1; then
     echo "-- whole $name (seed $seed): ok in $((SECONDS - start))s" >"$log.report"
   else
     { echo "-- whole $name: FAILED with --gtest_shuffle --gtest_random_seed=$seed; the end of $log:"
@@ -26,10 +26,6 @@ run_one() {
   fi
   cat "$log.report"
 }
-
-# Tests still known to fail after others, left out here until mended (ctest runs them alone): the
-# fluid drawer's passes after VaporDrawerGlTest, the static wall update after RockDrawerGlTest.
-order_dependent=FluidDrawerPassesGlTest.OneDrawAndTwoDrawsGiveTheSameImages:FluidDrawerPassesGlTest.DistortionEffectsLeaveHazeRedAndEmptyTheQueue:WallFieldGlTest.AStaticWallUpdateFloodsDecodesAndCopiesWithinTheFirstHeldRender
 
 # The script runs itself for each lane: --one BUILD_DIR then PROGRAM ENVIRONMENT SEED, one or
 # more times, runs those programs one after the other.
