@@ -18,7 +18,7 @@ run_one() {
   name=$(basename "$program"); log="$logs/$name.log"
   if [ -n "$environment" ]; then env=("$environment"); fi
   if (cd "$tree/tests" && env "${env[@]}" "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        --gtest_filter="-$own_process:$order_dependent") >"$log" 2>&1; then
+        --gtest_filter="-$own_process") >"$log" 2>&1; then
     echo "-- whole $name (seed $seed): ok in $((SECONDS - start))s" >"$log.report"
   else
     { echo "-- whole $name: FAILED with --gtest_shuffle --gtest_random_seed=$seed; the end of $log:"
@@ -31,10 +31,6 @@ run_one() {
 # picture tests through scripts/screenshot.sh): what they test runs outside this process, and they
 # take a third of the step's time, so ctest alone runs them.
 own_process='ProgramTest.*:DemoLevelTest.*:DemoPictureGlTest.*:FirstLevelGlTest.*'
-
-# Tests still known to fail after others, left out here until mended (ctest runs them alone): the
-# fluid drawer's passes after VaporDrawerGlTest, the static wall update after RockDrawerGlTest.
-order_dependent=FluidDrawerPassesGlTest.OneDrawAndTwoDrawsGiveTheSameImages:FluidDrawerPassesGlTest.DistortionEffectsLeaveHazeRedAndEmptyTheQueue:WallFieldGlTest.AStaticWallUpdateFloodsDecodesAndCopiesWithinTheFirstHeldRender
 
 # The script runs itself for each lane: --one BUILD_DIR then PROGRAM ENVIRONMENT SEED, one or
 # more times, runs those programs one after the other.

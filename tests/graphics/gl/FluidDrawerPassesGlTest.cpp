@@ -5,6 +5,7 @@
 
 #include "GlWrapTestContext.h"
 #include "graphics/gl/GlTexture.h"
+#include "liquid/FluidTest.h"
 #include "liquid/TrivialFluidManager.h"
 #include "liquid/drawers/FluidDrawer.h"
 
@@ -46,7 +47,8 @@ protected:
     void TearDown() override
     {
         m_drawer = nullptr;
-        FluidDrawer::Shutdown();
+        // The drawers' and the liquid manager's shared programs, made on this test's device.
+        fluidtest::ShutdownFluidTest();
         GlWrapTestContext::TearDown();
     }
 

@@ -3,6 +3,7 @@
 
 #include "GlWrapTestContext.h"
 #include "core/maths/Matrix.h"
+#include "liquid/FluidTest.h"
 #include "liquid/TrivialFluidManager.h"
 #include "liquid/drawers/RockDecoDrawer.h"
 #include "render/glutils/OffscreenBits.h"
@@ -25,7 +26,8 @@ class RockDecoDrawerGlTest : public GlWrapTestContext
 protected:
     void TearDown() override
     {
-        RockDecoDrawer::Shutdown();
+        // The drawers' and the liquid manager's shared programs, made on this test's device.
+        fluidtest::ShutdownFluidTest();
         GlWrapTestContext::TearDown();
     }
 

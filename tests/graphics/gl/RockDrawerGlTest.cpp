@@ -4,6 +4,7 @@
 #include "GlWrapTestContext.h"
 
 #include "effects/liquid/RockDrawer.h"
+#include "liquid/FluidTest.h"
 #include "liquid/TrivialFluidManager.h"
 #include "render/glutils/TextureObjectHelper.h"
 
@@ -48,7 +49,8 @@ protected:
     {
         m_drawer = nullptr;
         m_manager = nullptr;
-        RockDrawer::Shutdown();
+        // The drawers' and the liquid manager's shared programs, made on this test's device.
+        fluidtest::ShutdownFluidTest();
         GlWrapTestContext::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "TextureReadBack.h"
 #include "core/maths/Matrix.h"
 #include "effects/liquid/VaporDrawer.h"
+#include "liquid/FluidTest.h"
 #include "liquid/TrivialFluidManager.h"
 #include "render/glutils/TextureObjectHelper.h"
 
@@ -55,7 +56,8 @@ protected:
     {
         m_drawer = nullptr;
         m_manager = nullptr;
-        VaporDrawer::Shutdown();
+        // The drawers' and the liquid manager's shared programs, made on this test's device.
+        fluidtest::ShutdownFluidTest();
         m_vram = nullptr;
         GlWrapTestContext::TearDown();
     }
