@@ -21,7 +21,7 @@ run_one() {
         --gtest_filter="-$own_process") >"$log" 2>&1; then
     echo "-- whole $name (seed $seed): ok in $((SECONDS - start))s" >"$log.report"
   else
-    { echo "-- whole $name: FAILED with --gtest_shuffle --gtest_random_seed=$seed; the end of $log:"
+    { echo "-- whole $name: FAILED with --gtest_shuffle --gtest_random_seed=$seed --gtest_filter='-$own_process'; the end of $log:"
       tail -n 40 "$log"; } >"$log.report"
   fi
   cat "$log.report"

@@ -4,7 +4,8 @@
 #      window and OpenGL (label gl) on a virtual X display with Mesa's software renderer, then a
 #      smoke run of the demo level with its recorded session (picture in build/artifacts/demo.png),
 #      then each test program once more whole, its tests in one process in a shuffled order (the
-#      seed printed), so that no test can pass only because of the tests that ran before it;
+#      seed printed; the tests that start the program in a process of their own are left to
+#      ctest), so that no test can pass only because of the tests that ran before it;
 #   2. the threading tests under ThreadSanitizer;
 #   3. every libFuzzer target over its seed corpus (and dictionary, if any) plus a short bounded run.
 # The benchmarks and the libFuzzer targets are built with the first build, whose libraries carry
