@@ -63,6 +63,9 @@ protected:
     void SetUp() override
     {
         SimguiFixture::SetUp();
+        // Any script machine sets the yield flag when a native call fails, so tests before this
+        // one, of any suite, may have left it set.
+        ResetDebuggerState();
         m_machine.SetDebugMode( true );
         tarvo::g_Pgm = &m_machine;
     }
@@ -71,6 +74,15 @@ protected:
     {
         debug_gui::SetInlineSink( nullptr );
         s_faces.clear();
+        ResetDebuggerState();
+        SIMGUI::s_color_set.clear();
+        tarvo::g_Pgm = nullptr;
+        SimguiFixture::TearDown();
+    }
+
+    // The debugger's windows, breakpoints and stepping state as at start-up.
+    static void ResetDebuggerState()
+    {
         s_source_windows.clear();
         s_thread_windows.clear();
         s_break_points.clear();
@@ -78,9 +90,6 @@ protected:
         s_lock = s_break = s_enable_break = s_yield_call = false;
         s_step = 0;
         s_view_id = -1;
-        SIMGUI::s_color_set.clear();
-        tarvo::g_Pgm = nullptr;
-        SimguiFixture::TearDown();
     }
 
     // Runs the script as file, then the threads it started until they sleep or block; returns

@@ -35,18 +35,27 @@ protected:
         gm_wstring_init( m_machine );
         gm_controller_init( m_machine );
         framework::PS_Controller::Init();
-        framework::g_ActiveCouchCoopMethod = 0;
-        for ( framework::MappingBlock_t* block :
-              { &framework::gPlayer0GamepadMapping, &framework::gPlayer0KeyboardMapping,
-                &framework::gPlayer0MouseMapping, &framework::gPlayer1GamepadMapping,
-                &framework::gPlayer1KeyboardMapping, &framework::gPlayer1MouseMapping } )
-            *block = framework::MappingBlock_t();
+        ResetMappings();
         Frame(); // lets go of whatever an earlier test held
         for ( int player = 0; player < framework::PS_Controller::kControllerCount; ++player )
         {
             framework::PS_Controller::GetController( player ).clear();
             framework::PS_Controller::GetController( player ).setVibration( false );
         }
+    }
+
+    // The mappings a test loaded or changed are not left to the tests after it.
+    ~ControllerScriptTest() override { ResetMappings(); }
+
+    // The players' saved mapping blocks and couch co-op method as at start-up.
+    static void ResetMappings()
+    {
+        framework::g_ActiveCouchCoopMethod = 0;
+        for ( framework::MappingBlock_t* block :
+              { &framework::gPlayer0GamepadMapping, &framework::gPlayer0KeyboardMapping,
+                &framework::gPlayer0MouseMapping, &framework::gPlayer1GamepadMapping,
+                &framework::gPlayer1KeyboardMapping, &framework::gPlayer1MouseMapping } )
+            *block = framework::MappingBlock_t();
     }
 
     void Frame()
